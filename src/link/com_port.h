@@ -1,0 +1,30 @@
+// The serial streams ComIn / ComOut over the platform's serial device, and the receive ring.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace drivelink {
+
+// Binds both streams to the port and programs the line format (8 data bits, parity letter,
+// stop-bit code; the six rates of the divisor table).
+void AssignCom(uint16_t base, unsigned baud, int dataBits, char parity, int stopCode);
+void OpenComIn();    // drops what the ring held
+void OpenComOut();
+void CloseComIn();
+void CloseComOut();
+
+bool CharWaiting();
+uint8_t ReadChar();          // 1Ah when nothing is waiting; never waits
+void WriteChar(uint8_t c);   // the character has left before the call returns
+
+// Waits until a character is waiting or the monotonic deadline passes. True when one is waiting.
+bool WaitForReceived(int64_t deadlineMs);
+
+// Bytes dropped because the ring was full (since the last OpenComIn).
+uint64_t DroppedBytes();
+
+// Platform port index (0 = COM1 at 3F8h, 1 = COM2 at 2F8h) for a base address.
+int PortForBase(uint16_t base);
+
+void ResetComPort();
+}  // namespace drivelink

@@ -1,0 +1,9 @@
+// The configuration file VEXA.CFG.
+#pragma once
+
+namespace drivelink {
+int LoadLinkConfig();   // 0 read, 1 missing; always reopens the port
+void SaveLinkConfig();  // replaces the file atomically; silent when it cannot
+// The scan's reader: search limit and interface from the first five lines.
+void ReadScanSettings();
+}  // namespace drivelink

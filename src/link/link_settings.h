@@ -1,0 +1,35 @@
+// Link settings, the drive list, opening the port, the drive scan and the link dialogs.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace drivelink {
+
+struct PortSettings {
+  uint16_t Base = 0x3F8;
+  std::string BaseText = "$3F8";
+  unsigned Baud = 1200;
+  uint8_t DataBits = 8;
+  char Parity = 'N';
+  uint8_t StopCode = 1;
+};
+
+constexpr int kMaxDrives = 254;
+
+extern PortSettings Port;
+extern int MaxScanAddress;
+extern uint16_t DriveAddress;
+extern int DriveCount;
+extern uint8_t DriveList[kMaxDrives + 1];   // entries 1..DriveCount
+extern std::string DriveListTexts[kMaxDrives + 1];
+extern uint8_t LinkConfigured;
+extern bool PortOpen;
+
+void LinkDefaults();
+void OpenComPort();
+int ScanDrives();
+void ConfigureLink();
+void OptionsDialog();
+void RebuildDriveListTexts();
+
+}  // namespace drivelink

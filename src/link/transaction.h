@@ -1,0 +1,27 @@
+// The command transaction with echo check, acknowledgement and error reports.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace drivelink {
+
+enum LinkStatus : uint8_t {
+  kDone = 0, kNoAnswer = 1, kCommError = 2, kDriveError = 3,
+  kBadEarlyAck = 4, kBadEarlyAckO = 5, kOffline = 6
+};
+
+extern uint8_t DrivePresent;
+extern uint8_t ProgramRunning;
+
+// Command text including "#" and the final CR.
+uint8_t SendCommand(std::string_view command, bool quiet);
+// Sends the command and returns what the drive answers after the echo, up to and including CR.
+uint8_t ReadReply(std::string_view command, std::string& reply);
+
+// The per-character time limit: the monotonic deadline for a wait started now (1-2 s after a
+// start in second 0..57 of the minute, second 2 of the next minute after 58 or 59).
+int64_t CharDeadline();
+
+void ResetTransaction();
+}  // namespace drivelink

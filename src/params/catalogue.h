@@ -1,0 +1,35 @@
+// The parameter catalogue: the tool's model of the drive's 70 parameters.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace params {
+
+enum class ParameterKind : uint8_t { Number, Choice, Flags, Status, Display, Command, NotShown };
+
+struct ParameterEntry {
+  std::string Number;        // at most 6: "P1004"
+  std::string NameDe;        // at most 40
+  std::string NameEn;        // at most 40
+  std::string ChoicesDe[8];  // at most 25 each
+  std::string ChoicesEn[8];
+  std::string Value;         // at most 15
+};
+
+constexpr int kCatalogueSize = 71;
+// Indices 1..71; index 9 stays empty. Index 0 unused.
+extern ParameterEntry ParameterCatalogue[kCatalogueSize + 1];
+
+// Fixed per index: how the editor shows the entry, how many choices/boxes, whether it is file-borne.
+ParameterKind KindOf(int index);
+int KindCount(int index);       // n of "choice n" / "flags n"; 0 otherwise
+bool IsFileBorne(int index);
+const std::string& DefaultValue(int index);
+
+void BuildCatalogue();
+// Stores a value cut to its field (15 characters).
+void SetValue(int index, std::string_view value);
+void ResetCatalogue();  // all texts empty, as before the first BuildCatalogue
+
+}  // namespace params

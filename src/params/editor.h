@@ -1,0 +1,13 @@
+// The parameter editor and its input helpers (also used by the jog screen).
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <string>
+
+namespace params {
+void EditParameters(bool online);
+void ShowStatusText(int index, bool keepPosition);
+// Reads a number typed at the cursor; firstKey is the key that started the entry (0 = none).
+std::string ReadNumberInput(uint8_t firstKey);
+void FormatDecimals(std::string& number, int decimals);
+}  // namespace params

@@ -1,0 +1,32 @@
+// The menu and pick-list selector, the key reader that feeds it, and the shared selection state.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace ui {
+
+// Result flags in the selection variable.
+constexpr uint16_t kFlagLeftUp = 0x100;
+constexpr uint16_t kFlagRightDown = 0x200;
+constexpr uint16_t kFlagHelp = 0x8000;
+
+// Draws the grid of labels into the current window and lets the user pick one.
+// `selection` is read on entry (its low byte is the item to highlight) and written on return.
+void MenuSelect(int firstColumn, int firstRow, int columnWidth, int requestedColumns,
+                std::span<const std::string> labels, int count, uint16_t& selection,
+                uint8_t normalAttr, uint8_t selectedAttr);
+
+// Key reader: one code per call, extended keys translated to control codes. Blocking.
+uint8_t ReadMenuKey();
+
+// Start of the key reader (PendingKeys emptied) and of the menu module (profile part 2).
+void InitKeyReader();
+void InitMenu();
+
+// Shared selection variable of every pull-down and most pick lists, and the shared label table
+// (entries 1..6 used; index 0 unused).
+extern uint16_t MenuChoice;
+extern std::string MenuItems[7];
+
+}  // namespace ui

@@ -1,0 +1,40 @@
+// Test harness: a virtual platform with simulated drives on COM1, in a scratch working directory.
+#pragma once
+#include <string>
+
+#include "platform/virtual_backend.h"
+#include "sim/line.h"
+
+namespace testing_support {
+
+// Creates and enters a fresh temporary working directory; goes back and removes it on exit.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  const std::string& Path() const { return path_; }
+  // Writes a file (bytes as given) into the directory.
+  void Write(const std::string& name, const std::string& bytes) const;
+  std::string Read(const std::string& name) const;  // empty when missing
+  bool Exists(const std::string& name) const;
+
+ private:
+  std::string path_, previous_;
+};
+
+// Virtual backend installed, the screen cleared, the console reset, a sim::Line on COM1.
+// Lower-level module state is NOT reset here: call the Reset functions a test needs, or run
+// app::Main, whose start-up resets everything.
+struct Harness {
+  Harness();
+  ~Harness();
+  platform::VirtualBackend vb;
+  sim::Line line;
+  ScratchDir dir;
+  // Screen text helpers (CP437 rows; compare with "..."_cp literals).
+  std::string Row(int row) const { return platform::ScreenRow(row); }
+  bool ScreenHas(std::string_view text) const;
+  std::string Dump() const { return platform::ScreenDump(); }
+};
+
+}  // namespace testing_support
