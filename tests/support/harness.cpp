@@ -1,0 +1,61 @@
+#include "support/harness.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/screen.h"
+
+namespace testing_support {
+
+ScratchDir::ScratchDir() {
+  namespace fs = std::filesystem;
+  previous_ = fs::current_path().string();
+  std::string tmpl = (fs::temp_directory_path() / "vexa-test-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+  fs::current_path(path_);
+}
+
+ScratchDir::~ScratchDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::current_path(previous_, ec);
+  fs::remove_all(path_, ec);
+}
+
+void ScratchDir::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream f(path_ + "/" + name, std::ios::binary | std::ios::trunc);
+  f << bytes;
+}
+
+std::string ScratchDir::Read(const std::string& name) const {
+  std::ifstream f(path_ + "/" + name, std::ios::binary);
+  if (!f) return {};
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool ScratchDir::Exists(const std::string& name) const { return std::filesystem::exists(path_ + "/" + name); }
+
+Harness::Harness() {
+  std::memset(platform::Cells(), 0, platform::kScreenBytes);
+  platform::Install(&vb);
+  console::Reset();
+  vb.AttachPeer(0, &line);
+}
+
+Harness::~Harness() { platform::Install(nullptr); }
+
+bool Harness::ScreenHas(std::string_view text) const {
+  for (int row = 1; row <= platform::kRows; ++row)
+    if (Row(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace testing_support
