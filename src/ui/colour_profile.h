@@ -12,6 +12,9 @@ struct ColourProfile {
   bool MenuFlag = true;
 };
 void ResetColourProfile();
+// Defaults of one part only (each part's start resets its own settings before reading).
+void ResetColourProfileWindowPart();
+void ResetColourProfileMenuPart();
 void ReadColourProfileWindowPart();  // bytes 0..6
 void ReadColourProfileMenuPart();    // bytes 7..9
 const ColourProfile& Profile();

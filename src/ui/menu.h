@@ -13,6 +13,7 @@ constexpr uint16_t kFlagHelp = 0x8000;
 
 // Draws the grid of labels into the current window and lets the user pick one.
 // `selection` is read on entry (its low byte is the item to highlight) and written on return.
+// Item i (1..count) has the label labels[i - 1]; items are placed column by column.
 void MenuSelect(int firstColumn, int firstRow, int columnWidth, int requestedColumns,
                 std::span<const std::string> labels, int count, uint16_t& selection,
                 uint8_t normalAttr, uint8_t selectedAttr);
