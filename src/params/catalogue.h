@@ -1,5 +1,6 @@
 // The parameter catalogue: the tool's model of the drive's 70 parameters.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,6 +8,12 @@
 namespace params {
 
 enum class ParameterKind : uint8_t { Number, Choice, Flags, Status, Display, Command, NotShown };
+
+// Field capacities; a longer text keeps its first characters.
+constexpr size_t kNumberSize = 6;
+constexpr size_t kNameSize = 40;
+constexpr size_t kChoiceSize = 25;
+constexpr size_t kValueSize = 15;
 
 struct ParameterEntry {
   std::string Number;        // at most 6: "P1004"
@@ -22,11 +29,14 @@ constexpr int kCatalogueSize = 71;
 extern ParameterEntry ParameterCatalogue[kCatalogueSize + 1];
 
 // Fixed per index: how the editor shows the entry, how many choices/boxes, whether it is file-borne.
+// Index 9 and indices outside 1..71 are NotShown, count 0, not file-borne, default "".
 ParameterKind KindOf(int index);
-int KindCount(int index);       // n of "choice n" / "flags n"; 0 otherwise
+int KindCount(int index);       // n of "choice n" / "flags n"; 2 for display and command; else 0
 bool IsFileBorne(int index);
 const std::string& DefaultValue(int index);
 
+// Fills every used entry with its texts and default value, then reads the values from the drive
+// at DriveAddress; off-line every value keeps its default.
 void BuildCatalogue();
 // Stores a value cut to its field (15 characters).
 void SetValue(int index, std::string_view value);
