@@ -1,0 +1,78 @@
+#include "app/app.h"
+
+#include <cstring>
+
+#include "app/help_viewer.h"
+#include "app/main_menu.h"
+#include "app/start_up.h"
+#include "link/com_port.h"
+#include "link/drive_select.h"
+#include "link/link_config.h"
+#include "link/link_settings.h"
+#include "link/transaction.h"
+#include "params/catalogue.h"
+#include "platform/screen.h"
+#include "program/program_editor.h"
+#include "ui/colour_profile.h"
+#include "ui/cursor.h"
+#include "ui/menu.h"
+#include "ui/window_stack.h"
+
+namespace app {
+
+namespace {
+
+// Everything a previous run in this process may have left behind (tests run Main again).
+void ResetModules() {
+  uint8_t* cells = platform::Cells();
+  for (int i = 0; i < platform::kScreenBytes; i += 2) {
+    cells[i] = ' ';
+    cells[i + 1] = 0x07;
+  }
+  console::Reset();
+  drivelink::ResetComPort();
+  drivelink::ResetTransaction();
+  drivelink::ResetDriveSelect();
+  params::ResetCatalogue();
+  program::ResetProgramEditor();
+  program::ShowHelpHook = &ShowHelp;
+  ResetMainMenu();
+  ui::ResetColourProfile();
+}
+
+}  // namespace
+
+int Main() {
+  ResetModules();
+
+  // The toolkit: window stack (reads FARBEN.PRM), cursor shape memory, key reader, menus
+  // (reads FARBEN.PRM again).
+  ui::InitWindowStack();
+  ui::InitCursor();
+  ui::InitKeyReader();
+  ui::InitMenu();
+
+  console::SetTextAttr(0x07);
+  console::ClearRegion();
+  ui::HideCursor();
+
+  drivelink::LinkDefaults();
+  drivelink::DriveCount = 0;
+  drivelink::DriveList[1] = 0;
+  drivelink::LinkConfigured = 0;
+  program::ClearProgram();
+
+  ShowSplash();
+  StartLink(AskDriveConnection());
+
+  MainMenu();
+
+  drivelink::CloseComIn();
+  drivelink::CloseComOut();
+  if (drivelink::LinkConfigured == 1) drivelink::SaveLinkConfig();
+  ui::RestoreCursor();
+  ui::CloseAllWindows();
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,156 @@
+#include "app/help_viewer.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <list>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "ui/cursor.h"
+#include "ui/window_stack.h"
+
+namespace app {
+
+namespace {
+
+constexpr const char* kHelpFile = "VEXAHILF.TXT";
+constexpr size_t kMaxLines = 500;       // the closing line included
+constexpr size_t kLineWidth = 80;       // longer lines are cut
+constexpr int kPageLines = 21;
+// Paging back walks two pages plus one line for PgUp, one page plus one for Up.
+constexpr int kStepsPgUp = 43;
+constexpr int kStepsUp = 22;
+
+constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kPgDn = 0x51;
+constexpr uint8_t kPgUp = 0x49;
+constexpr uint8_t kUp = 0x48;
+constexpr uint8_t kDown = 0x50;
+constexpr uint8_t kNoKey = 0xFF;
+
+constexpr std::string_view kHeading = "VEXA Hilfe";
+constexpr std::string_view kClosing = "Ende Hilfe";
+
+using HelpLines = std::list<std::string>;  // doubly linked, one record per line
+using Position = HelpLines::const_iterator;
+
+bool BeginsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// One line of the file, cut to 80 characters. A line ends at CR LF, at LF alone or at a CR
+// alone; 1Ah, the DOS end-of-file mark, ends the file. Past the end: empty lines.
+std::string ReadLine(std::ifstream& in) {
+  std::string line;
+  if (!in) return line;
+  int c;
+  while ((c = in.get()) != std::ifstream::traits_type::eof()) {
+    if (c == 0x1A) {
+      in.setstate(std::ios::eofbit);
+      break;
+    }
+    if (c == '\n') break;
+    if (c == '\r') {
+      if (in.peek() == '\n') in.get();
+      break;
+    }
+    if (line.size() < kLineWidth) line.push_back(static_cast<char>(c));
+  }
+  return line;
+}
+
+void ShowMissingNotice() {
+  ui::OpenWindow(33, 10, 46, 13, 0x74, 0x74, ui::SingleFrame(), "");
+  ui::HideCursor();
+  console::Write("keine Hilfe");
+  console::Write(" verfügbar"_cp);  // the window wraps it onto the next row
+  platform::Current().Pause(4000);
+  ui::CloseWindow();
+}
+
+// Reads a key, the second code of an extended key in place of the 00h, until it is one of
+// the paging keys. The codes compared are plain bytes, so "Q", "I", "H" and "P" page as well.
+uint8_t ReadPagingKey() {
+  auto& backend = platform::Current();
+  for (;;) {
+    uint8_t key = backend.ReadKey();
+    if (key == 0) key = backend.ReadKey();
+    if (key == kEsc || key == kPgDn || key == kPgUp || key == kUp || key == kDown) return key;
+  }
+}
+
+// Walks the display position back for PgUp or Up; at a heading the walk turns forward, so
+// paging back stops at the heading (and passes over a bare "VEXA Hilfe" line).
+void PageBack(const HelpLines& lines, Position& pos, uint8_t key) {
+  const int steps = key == kPgUp ? kStepsPgUp : kStepsUp;
+  auto text = [&](Position p) -> std::string_view {
+    return p == lines.end() ? std::string_view() : std::string_view(*p);
+  };
+  int j = 1;
+  for (;;) {
+    if (BeginsWith(text(pos), kHeading)) {
+      j = key == kPgUp ? kStepsPgUp : kStepsUp - 1;
+      ++pos;
+    } else if (pos != lines.begin()) {
+      --pos;
+    }
+    if (text(pos) == kHeading) ++pos;
+    if (j == steps) return;
+    ++j;
+  }
+}
+
+}  // namespace
+
+void ShowHelp() {
+  std::ifstream in(kHelpFile, std::ios::binary);
+  if (!in.is_open()) {
+    ShowMissingNotice();
+    return;
+  }
+
+  ui::OpenWindow(1, 2, 80, 25, 0x35, 0x18, ui::SingleFrame(), "");
+  console::SetTextColor(1);
+
+  HelpLines lines;
+  lines.push_back(ReadLine(in));
+  while (!BeginsWith(lines.back(), kClosing) && lines.size() < kMaxLines) {
+    lines.push_back(ReadLine(in));
+  }
+  // Every line before the closing line is shown; the closing line never is.
+  const Position shownEnd =
+      BeginsWith(lines.back(), kClosing) ? std::prev(lines.end()) : lines.end();
+
+  int page = kPageLines;
+  Position pos = lines.begin();
+  int count = 0;
+  bool done = false;
+  uint8_t key = kNoKey;
+  while (!done) {
+    ++count;
+    if (pos != shownEnd) {
+      console::WriteLine(*pos);
+      ++pos;
+    }
+    if (count == page) {
+      key = ReadPagingKey();
+      if (key == kEsc) done = true;
+      page = key == kDown ? 1 : kPageLines;
+      count = 0;
+      if (key == kUp || key == kPgUp) console::ClearRegion();
+    }
+    if (key == kPgUp || key == kUp) {
+      PageBack(lines, pos, key);
+      key = kNoKey;
+    }
+  }
+
+  lines.clear();
+  ui::CloseWindow();
+}
+
+}  // namespace app

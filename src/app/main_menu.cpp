@@ -1,0 +1,177 @@
+#include "app/main_menu.h"
+
+#include <span>
+
+#include "app/help_viewer.h"
+#include "app/pending_screens.h"
+#include "app/terminal_mode.h"
+#include "link/link_settings.h"
+#include "link/transaction.h"
+#include "params/param_file.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "program/program_files.h"
+#include "program/program_editor.h"
+#include "program/program_transfer.h"
+#include "ui/menu.h"
+#include "ui/window_stack.h"
+
+namespace app {
+
+uint16_t MainChoice = 1;
+std::string MainMenuItems[8];
+
+namespace {
+
+constexpr uint8_t kNormal = 0x38;    // dark grey on cyan
+constexpr uint8_t kSelected = 0x3A;  // light green on cyan
+
+enum BarItem : uint16_t {
+  kBarFile = 1, kBarParameter, kBarManual, kBarTerminal, kBarOptions, kBarHelp, kBarEnd
+};
+
+// Items 1..count of a label table whose index 0 is unused.
+std::span<const std::string> Labels(const std::string* table, int count) {
+  return std::span<const std::string>(table + 1, static_cast<size_t>(count));
+}
+
+void StoreBarLabels() {
+  MainMenuItems[1] = " File  ";
+  MainMenuItems[2] = "Parameter";
+  MainMenuItems[3] = "Manuell";
+  MainMenuItems[4] = "Terminal";
+  MainMenuItems[5] = "Optionen";
+  MainMenuItems[6] = " Hilfe";
+  MainMenuItems[7] = " Ende";
+}
+
+// File pull-down: new program, program file, program listed out of the drive, end.
+void FileLoop() {
+  do {
+    FileMenu();
+    switch (ui::MenuChoice) {
+      case 0:
+        ui::CloseWindow();
+        break;
+      case 1:
+        ui::CloseWindow();
+        program::NewProgram();
+        break;
+      case 2:
+        ui::CloseWindow();
+        program::OpenProgramFile();
+        break;
+      case 3:
+        ui::CloseWindow();
+        program::OpenDriveProgram();
+        break;
+      case 4:
+        ui::CloseWindow();
+        MainChoice = kBarEnd;
+        break;
+      default:
+        break;
+    }
+    // The program screens leave their own pick-list results in MenuChoice; the pull-down
+    // opens again unless that is 0 or 4.
+  } while (ui::MenuChoice != 0 && ui::MenuChoice != 4);
+}
+
+// Parameter pull-down: link settings, the drive's parameters, a parameter file.
+void ParameterLoop() {
+  do {
+    ParameterMenu();
+    switch (ui::MenuChoice) {
+      case 0:
+        ui::CloseWindow();
+        break;
+      case 1:
+        // The link dialog leaves its own window open on top of the pull-down.
+        drivelink::ConfigureLink();
+        ui::CloseWindow();
+        ui::MenuChoice = 1;
+        break;
+      case 2:
+        ui::CloseWindow();
+        if (drivelink::DrivePresent == 1) params::ReadDriveParameters();
+        break;
+      case 3:
+        ui::CloseWindow();
+        params::LoadParameterFile();
+        break;
+      default:
+        break;
+    }
+    // Closes the pull-down after the link dialog, or whatever an action left open; with no
+    // window open it does nothing.
+    ui::CloseWindow();
+  } while (ui::MenuChoice != 0);
+}
+
+}  // namespace
+
+void FileMenu() {
+  ui::OpenWindow(1, 2, 22, 7, 0x35, 0x33, ui::SingleFrame(), "");
+  ui::MenuItems[1] = "Neu  ";
+  ui::MenuItems[2] = "Öffnen file"_cp;
+  ui::MenuItems[3] = "Öffnen Programm VEXA"_cp;
+  ui::MenuItems[4] = "Ende";
+  console::ClearRegion();
+  // Left, Right and "?" come back with a flag: the pull-down stays open on the same item.
+  do {
+    ui::MenuSelect(1, 1, 22, 1, Labels(ui::MenuItems, 4), 4, ui::MenuChoice, kNormal, kSelected);
+  } while (ui::MenuChoice > 5);
+}
+
+void ParameterMenu() {
+  ui::OpenWindow(12, 2, 30, 6, 0x35, 0x33, ui::SingleFrame(), "");
+  ui::MenuItems[1] = "Schnittstelle  ";
+  ui::MenuItems[2] = "VEXA Parameter";
+  ui::MenuItems[3] = "Parameter File";
+  console::ClearRegion();
+  do {
+    ui::MenuSelect(1, 1, 16, 1, Labels(ui::MenuItems, 3), 3, ui::MenuChoice, kNormal, kSelected);
+  } while (ui::MenuChoice > 3);
+}
+
+void MainMenu() {
+  MainChoice = kBarFile;
+  ui::MenuChoice = 1;
+  StoreBarLabels();
+  do {
+    // The bar goes into the current window, the whole screen: row 1, columns 1-77.
+    ui::MenuSelect(1, 1, 11, 7, Labels(MainMenuItems, 7), 7, MainChoice, kNormal, kSelected);
+    switch (MainChoice) {
+      case kBarFile:
+        FileLoop();
+        break;
+      case kBarParameter:
+        ParameterLoop();
+        break;
+      case kBarManual:
+        manual::ManualScreen();
+        break;
+      case kBarTerminal:
+        TerminalMode();
+        console::ClearRegion();
+        break;
+      case kBarOptions:
+        drivelink::OptionsDialog();
+        break;
+      case kBarHelp:
+        ShowHelp();
+        ui::CloseWindow();
+        break;
+      default:
+        // " Ende", or a selection carrying a flag (Up, Down, "?"): the bar is shown again.
+        break;
+    }
+  } while (MainChoice != 0 && MainChoice != kBarEnd);
+}
+
+void ResetMainMenu() {
+  MainChoice = kBarFile;
+  for (auto& label : MainMenuItems) label.clear();
+}
+
+}  // namespace app

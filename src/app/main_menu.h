@@ -1,0 +1,22 @@
+// The main menu bar with its File and Parameter pull-downs, and the dispatch to every screen.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+// Selection of the bar, 1..7 (7 ends the program); set to 1 when the main menu starts.
+extern uint16_t MainChoice;
+// Labels of the bar, entries 1..7 (index 0 unused).
+extern std::string MainMenuItems[8];
+
+// Runs the bar until " Ende" or File -> "Ende".
+void MainMenu();
+// Open their pull-down window, run the selection and leave the window open with the
+// choice in ui::MenuChoice.
+void FileMenu();
+void ParameterMenu();
+
+void ResetMainMenu();
+
+}  // namespace app

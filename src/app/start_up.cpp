@@ -1,0 +1,112 @@
+#include "app/start_up.h"
+
+#include <string>
+
+#include "link/link_config.h"
+#include "link/link_settings.h"
+#include "link/queries.h"
+#include "link/transaction.h"
+#include "params/catalogue.h"
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "ui/window_stack.h"
+
+namespace app {
+
+namespace {
+
+constexpr uint8_t kEnter = 0x0D;
+constexpr int kBlue = 1;
+
+// Reads one key as the user typed it: an extended key is one key of two codes.
+uint8_t ReadOneKey() {
+  auto& backend = platform::Current();
+  uint8_t key = backend.ReadKey();
+  if (key == 0 && backend.KeyAvailable()) backend.ReadKey();
+  return key;
+}
+
+// The configuration file names the drives but opening the port leaves the link off-line:
+// address the first listed drive, and go on-line only when it answers.
+uint8_t ConnectListedDrive() {
+  if (drivelink::DriveCount < 1) return 1;
+  drivelink::DrivePresent = 1;
+  if (drivelink::PingDrive() == drivelink::kDone) return 0;
+  drivelink::DrivePresent = 0;
+  return 1;
+}
+
+}  // namespace
+
+void ShowSplash() {
+  ui::OpenWindow(30, 9, 48, 17, 0x33, 0x33, ui::SingleFrame(), "");
+  console::SetTextColor(kBlue);
+  console::WriteLine("     BRAXOLT");
+  console::WriteLine(" Antriebstechnik");
+  console::WriteLine("      GmbH");
+  console::WriteLine("");
+  console::WriteLine("  VEXA ... V01");
+  console::WriteLine("");
+  console::Write("  Version 0198");
+  // An extended key leaves its second code waiting; the connection question discards it.
+  platform::Current().ReadKey();
+  ui::CloseWindow();
+}
+
+uint8_t AskDriveConnection() {
+  auto& backend = platform::Current();
+  while (backend.KeyAvailable()) backend.ReadKey();
+  ui::OpenWindow(19, 9, 56, 14, 0x33, 0x33, ui::SingleFrame(), "");
+  console::SetTextColor(kBlue);
+  console::WriteLine("(1) Baudrate und Adressen");
+  console::WriteLine("    automatisch erkennen?");
+  console::WriteLine("(2) oder Daten aus Config-File");
+  console::Write("(3) oder kein Antrieb angeschlossen");
+  uint8_t key = ReadOneKey();
+  uint8_t answer = kConnectNoDrive;
+  if (key == '1' || key == kEnter) answer = kConnectAutomatic;
+  else if (key == '2') answer = kConnectConfigFile;
+  ui::CloseWindow();
+  return answer;
+}
+
+void StartLink(uint8_t connection) {
+  uint8_t status;
+  switch (connection) {
+    case kConnectAutomatic:
+      drivelink::OpenComPort();
+      status = static_cast<uint8_t>(drivelink::ScanDrives());
+      break;
+    case kConnectConfigFile:
+      status = static_cast<uint8_t>(drivelink::LoadLinkConfig());
+      if (status == 0) status = ConnectListedDrive();
+      break;
+    default:
+      drivelink::OpenComPort();
+      status = 2;
+      break;
+  }
+
+  if (status != 0) {
+    // Off-line: the catalogue keeps its defaults, every transaction is refused.
+    drivelink::DrivePresent = 0;
+    params::BuildCatalogue();
+    return;
+  }
+
+  drivelink::LinkConfigured = 1;
+  drivelink::SaveLinkConfig();
+  ui::OpenWindow(24, 11, 56, 11, 0x33, 0x33, ui::SingleFrame(), "");
+  console::SetTextColor(kBlue);
+  console::Write("Bitte warten - Initialisierung");
+  drivelink::PingDrive();  // failures are reported by the transaction itself
+  drivelink::DriveAddress = drivelink::DriveList[1];
+  params::BuildCatalogue();
+  // Parameter 265 selects the drive's language; 0 is German.
+  std::string language = "#" + std::to_string(drivelink::DriveAddress) + "p265=0\r";
+  drivelink::SendCommand(language, false);
+  ui::CloseWindow();
+}
+
+}  // namespace app

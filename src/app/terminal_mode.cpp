@@ -1,0 +1,61 @@
+#include "app/terminal_mode.h"
+
+#include <cstdint>
+
+#include "link/com_port.h"
+#include "platform/backend.h"
+#include "platform/screen.h"
+
+namespace app {
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+// One key at most per pass, then this pause: about five keys a second reach the drive.
+constexpr int kPassPauseMs = 200;
+// A drive that talks without pause is drained for this long before the keyboard is looked at.
+constexpr int kDrainSeconds = 4;
+
+int ClockSecond() {
+  return static_cast<int>((platform::Current().TimeOfDayMs() / 1000) % 60);
+}
+
+}  // namespace
+
+void TerminalMode() {
+  auto& backend = platform::Current();
+  console::ClearRegion();
+  console::WriteLine("Beenden mit ESC");
+  while (backend.KeyAvailable()) backend.ReadKey();
+
+  bool done = false;
+  bool scanCodeNext = false;  // the second code of an extended key is sent, never taken as Esc
+  while (!done) {
+    if (backend.KeyAvailable()) {
+      uint8_t key = backend.ReadKey();
+      if (scanCodeNext) {
+        drivelink::WriteChar(key);
+        scanCodeNext = false;
+      } else if (key == kEsc) {
+        done = true;  // the pass is finished first
+      } else {
+        drivelink::WriteChar(key);
+        scanCodeNext = key == 0;
+      }
+    }
+    backend.Pause(kPassPauseMs);
+
+    // The limit counts as reached once the clock's second is at or past it (counted across
+    // the change of minute): a drain that misses the exact second must not run for a minute.
+    int s0 = ClockSecond();
+    bool limitReached = false;
+    while (drivelink::CharWaiting() && !limitReached) {
+      int elapsed = (ClockSecond() - s0 + 60) % 60;
+      if (elapsed >= kDrainSeconds) limitReached = true;  // this character is still read
+      // Received bytes are cells like any other text, never raw output to the terminal.
+      console::Write(static_cast<char>(drivelink::ReadChar()));
+    }
+  }
+}
+
+}  // namespace app

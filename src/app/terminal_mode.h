@@ -1,0 +1,7 @@
+// The terminal: typed keys go to the drive unchanged, whatever the drive sends is shown.
+#pragma once
+
+namespace app {
+// Runs on the current window until Esc; works whether or not the link is on-line.
+void TerminalMode();
+}  // namespace app
