@@ -1,0 +1,110 @@
+// The three-page parameter editor: drawing a page and the key loop.
+#include "params/editor.h"
+
+#include "params/catalogue.h"
+#include "params/choice_values.h"
+#include "params/editor_actions.h"
+#include "params/key_input.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "ui/window_stack.h"
+
+namespace params {
+namespace {
+
+struct Page {
+  int First, Last, Rows;
+};
+// Index 9 is unused, so page 1 has one row less.
+constexpr Page kPages[3] = {{2, 22, 20}, {23, 43, 21}, {44, 64, 21}};
+
+int IndexAt(int page, int row) {
+  if (page == 0) return row <= 7 ? row + 1 : row + 2;
+  return kPages[page].First - 1 + row;
+}
+
+void DrawPage(int page) {
+  console::ClearRegion();
+  for (int index = kPages[page].First; index <= kPages[page].Last; ++index) {
+    if (index == 9) continue;
+    const ParameterEntry& e = ParameterCatalogue[index];
+    console::Write(e.Number + ": " + e.NameDe + ": ");
+    const int y = console::WhereY();
+    console::GotoXY(kValueColumn, y);
+    console::Write(e.Value);
+    switch (KindOf(index)) {
+      case ParameterKind::Choice:
+      case ParameterKind::Display:
+        console::GotoXY(kValueColumn, y);
+        console::Write(ChoiceTextForValue(index, e.Value));
+        console::NewLine();
+        break;
+      case ParameterKind::Status:
+        ShowStatusText(index, false);
+        break;
+      default:
+        console::NewLine();
+        break;
+    }
+  }
+  console::SetTextColor(14);
+  console::Write(page == 0
+      ? "Bewegen mit Return       Ändern mit Leertaste         Nächste Seite (Pgdn)"_cp
+      : "Bewegen mit Return       Ändern mit Leertaste       Vorherige Seite (Pgup)"_cp);
+  console::SetTextColor(1);
+}
+
+// Space on an entry; true when the row moves on.
+bool RunAction(int index, int row, bool online) {
+  switch (KindOf(index)) {
+    case ParameterKind::Choice:
+    case ParameterKind::Command:
+      return RunChoiceAction(index, row, online);
+    case ParameterKind::Flags:
+      return RunFlagsAction(index, row, online);
+    case ParameterKind::Status:
+      return RunResetAction(index, row, online);
+    case ParameterKind::Number:
+      return RunNumberAction(index, row, online);
+    case ParameterKind::Display:
+    case ParameterKind::NotShown:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+void EditParameters(bool online) {
+  ui::OpenWindow(1, 2, 77, 25, 0x35, 0x33, ui::SingleFrame(), "");
+  console::SetTextColor(1);
+  int page = 0;
+  int row = 1;
+  bool redraw = true;
+  for (;;) {
+    if (redraw) {
+      DrawPage(page);
+      row = 1;
+      redraw = false;
+    }
+    console::GotoXY(kValueColumn, row);
+    const int key = ReadKeyCode();
+    if (key == ' ') {
+      if (RunAction(IndexAt(page, row), row, online)) ++row;
+    } else if (key == kKeyReturn) {
+      ++row;
+    } else if (key == kKeyPgDn) {
+      page = page == 0 ? 1 : 2;
+      redraw = true;
+    } else if (key == kKeyPgUp) {
+      page = 0;
+      redraw = true;
+    } else if (key == kKeyEsc) {
+      ui::CloseWindow();
+      return;
+    }
+    if (row > kPages[page].Rows) row = 1;
+  }
+}
+
+}  // namespace params

@@ -1,0 +1,198 @@
+// Editing one entry: pick list, check boxes, status reset and number input.
+#include "params/editor_actions.h"
+
+#include <span>
+#include <string>
+
+#include "link/queries.h"
+#include "link/transaction.h"
+#include "params/catalogue.h"
+#include "params/choice_values.h"
+#include "params/editor.h"
+#include "params/key_input.h"
+#include "params/value_text.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "ui/menu.h"
+#include "ui/window_stack.h"
+
+namespace params {
+namespace {
+
+constexpr int kP1004 = 28, kP1017 = 41;
+constexpr uint8_t kDialogText = 0x31, kDialogFrame = 0x1F;
+constexpr uint8_t kMenuNormal = 0x38, kMenuSelected = 0x3A;
+
+void OpenDialog(int x1, int y1, int x2, int y2, std::string_view title) {
+  ui::OpenWindow(x1, y1, x2, y2, kDialogText, kDialogFrame, ui::SingleFrame(), title);
+  console::SetTextColor(1);
+}
+
+int Width(const std::string& text) { return static_cast<int>(text.size()); }
+
+// Blanks the value field of the row and leaves the cursor at its start.
+void ClearValueField(int row, int blanks) {
+  console::GotoXY(kValueColumn, row);
+  console::Write(std::string(static_cast<size_t>(blanks), ' '));
+  console::GotoXY(kValueColumn, row);
+}
+
+// A read-back text as the row can show it: a failed read-back may hold the line ends and the
+// time-out mark of a partial answer; line ends would move the cursor onto other rows, and a text
+// past the field would wrap into the next one.
+std::string FieldText(std::string_view text) {
+  std::string shown;
+  for (char c : text)
+    if (c != '\r' && c != '\n' && shown.size() < 25) shown.push_back(c);
+  return shown;
+}
+
+uint8_t SendValue(const ParameterEntry& e, std::string_view value) {
+  return drivelink::SendCommand("#" + e.Number + "=" + std::string(value) + "\r", false);
+}
+
+// "Standard Parameter" overwrites every value in the drive: asked once more.
+bool ConfirmStandardValues() {
+  OpenDialog(14, 10, 67, 13, "ACHTUNG");
+  console::WriteLine("   Wirklich Standardwerte einstellen ? N/(J)");
+  console::Write("Dadurch werden alle aktuellen Werte überschrieben !"_cp);
+  const int key = ReadKeyCode();
+  ui::CloseWindow();
+  return IsYes(key, true, false);
+}
+
+}  // namespace
+
+bool RunChoiceAction(int index, int row, bool online) {
+  ParameterEntry& e = ParameterCatalogue[index];
+  const int n = KindCount(index);
+  OpenDialog(25, 10, 27 + Width(e.ChoicesDe[0]), 11 + n, "Auswahl");
+  ui::MenuChoice = 1;
+  do {
+    ui::MenuSelect(1, 1, 23, 1, std::span<const std::string>(e.ChoicesDe), n, ui::MenuChoice,
+                   kMenuNormal, kMenuSelected);
+  } while (ui::MenuChoice > n);
+  if (ui::MenuChoice == 0) {
+    ui::CloseWindow();
+    return true;
+  }
+  int slot = ui::MenuChoice - 1;
+  const int value = ValueForSlot(index, slot);
+  if (index == kP1017 && slot == 2) slot = 1;
+  bool sendIt = online;
+  int written = value;
+  if (index == kP1004 && slot == 1 && !ConfirmStandardValues()) {
+    slot = 0;
+    written = ValueForSlot(index, 0);
+    sendIt = false;  // declined: stored as "save", never sent
+  }
+  if (sendIt) {
+    const uint8_t status = SendValue(e, std::to_string(written));
+    // A command entry stays as it was: its value means nothing once the drive has acted on it.
+    if (index == kP1004 || status != drivelink::kDone) {
+      ui::CloseWindow();
+      return false;
+    }
+  }
+  e.Value = std::to_string(written);
+  ui::CloseWindow();
+  ClearValueField(row, 25);
+  console::Write(e.ChoicesDe[slot]);
+  console::NewLine();
+  return true;
+}
+
+bool RunFlagsAction(int index, int row, bool online) {
+  ParameterEntry& e = ParameterCatalogue[index];
+  const int n = KindCount(index);
+  OpenDialog(12, 12 + n, 68, 14 + n, "");
+  console::Write("Zeile weiter: Return     Ändern:Space     Beenden: ESC"_cp);
+  OpenDialog(25, 10, 31 + Width(e.ChoicesDe[0]), 11 + n, "Auswahl");
+
+  int16_t sum = ValueAsInt16(e.Value);
+  bool ticked[8];
+  for (int k = 0; k < 8; ++k) ticked[k] = (static_cast<uint16_t>(sum) >> k) & 1u;
+  for (int k = 1; k <= n; ++k) {
+    console::Write(std::string("[") + (ticked[k - 1] ? 'x' : ' ') + "] " + e.ChoicesDe[k - 1]);
+    if (k < n) console::NewLine();  // the last line stays open: no scroll in the last row
+  }
+  int box = 1;
+  int weight = 1;
+  console::GotoXY(2, 1);
+  for (;;) {
+    const int key = ReadKeyCode();
+    if (key == kKeyEsc) break;
+    if (key == ' ') {
+      const bool on = !ticked[box - 1];
+      ticked[box - 1] = on;
+      console::Write(on ? 'x' : ' ');
+      sum = static_cast<int16_t>(on ? sum + weight : sum - weight);
+    } else if (key != kKeyReturn) {
+      continue;
+    }
+    ++box;
+    weight *= 2;
+    if (box > n) {
+      box = 1;
+      weight = 1;
+    }
+    console::GotoXY(2, box);
+  }
+  bool any = false;
+  for (int k = 0; k < n; ++k) any = any || ticked[k];
+  if (!any) sum = 0;  // also drops bits beyond the boxes
+
+  const std::string value = std::to_string(sum);
+  if (online && SendValue(e, value) != drivelink::kDone) {
+    ui::CloseWindow();
+    ui::CloseWindow();
+    return false;
+  }
+  e.Value = value;
+  ui::CloseWindow();
+  ui::CloseWindow();
+  ClearValueField(row, 22);
+  console::Write(e.Value);
+  console::NewLine();
+  return false;
+}
+
+bool RunResetAction(int index, int row, bool /*online*/) {
+  ParameterEntry& e = ParameterCatalogue[index];
+  OpenDialog(25, 10, 56, 12, "Auswahl");
+  console::Write("RESET (mit Return bestätigen)"_cp);
+  const int key = ReadKeyCode();
+  ui::CloseWindow();
+  if (key != kKeyReturn) return false;
+  // The reset goes to the drive in both modes: a status word is the drive's, not the file's.
+  if (SendValue(e, "0") == drivelink::kDone) {
+    std::string answer;
+    if (drivelink::QueryNumber(e.Number, answer) == drivelink::kDone) {
+      SetValue(index, answer);
+      ClearValueField(row, 22);
+      ShowStatusText(index, false);
+    }
+  }
+  return true;
+}
+
+bool RunNumberAction(int index, int row, bool online) {
+  ParameterEntry& e = ParameterCatalogue[index];
+  console::GotoXY(kValueColumn, row);
+  const std::string text = ReadNumberInput(0);
+  if (online) {
+    SendValue(e, text);  // whatever the outcome, the read-back shows what the drive holds
+    ClearValueField(row, 22);
+    std::string answer;
+    if (drivelink::QueryNumber(e.Number, answer) == drivelink::kDone) SetValue(index, answer);
+    console::Write(FieldText(answer));
+  } else {
+    ClearValueField(row, 22);
+    console::Write(text);
+    SetValue(index, text);
+  }
+  console::NewLine();
+  return false;
+}
+
+}  // namespace params
