@@ -1,0 +1,106 @@
+// The drive search: first the baud rate at which a drive echoes the probe "#", twice over,
+// then the addresses 0 .. MaxScanAddress that acknowledge the address command.
+#include <string>
+
+#include "link/com_port.h"
+#include "link/link_config.h"
+#include "link/link_settings.h"
+#include "link/link_text.h"
+#include "link/transaction.h"
+#include "platform/backend.h"
+#include "platform/screen.h"
+#include "ui/window_stack.h"
+
+namespace drivelink {
+namespace {
+
+// One pass over the six rates; the last rate at which "#" or "*" came back within 200 ms.
+unsigned ProbeRates(unsigned found) {
+  auto& be = platform::Current();
+  for (unsigned rate = 1200; rate <= 38400; rate = rate < 38400 ? rate * 2 : rate + 1) {
+    do {
+      ReadChar();
+    } while (CharWaiting());
+    Port.Baud = rate;
+    OpenComPort();
+    WriteChar('#');
+    be.Pause(200);
+    uint8_t c = ReadChar();
+    if (c == '#' || c == '*') found = rate;
+  }
+  return found;
+}
+
+}  // namespace
+
+int ScanDrives() {
+  auto& be = platform::Current();
+  const unsigned baudBefore = Port.Baud;
+  DrivePresent = 1;
+  int result = 0;
+  Port.Baud = 1200;
+  ReadScanSettings();
+  OpenComPort();
+
+  // Rates A and B start different, so a pass where nothing answers never agrees.
+  unsigned rateA = ProbeRates(0);
+  unsigned rateB = ProbeRates(1);
+
+  if (rateA != rateB) {
+    ui::OpenWindow(10, 10, 26, 13, 0x74, 0x74, ui::SingleFrame(), "");
+    console::SetTextColor(1);
+    console::WriteLine("kein Antrieb");
+    console::Write("  vorhanden");
+    WaitAnyKey();
+    ui::CloseWindow();
+    // The stepping ended one above 38400, which no divisor covers: the rate goes back to the
+    // one before the search and the port is opened with it again.
+    Port.Baud = baudBefore;
+    OpenComPort();
+    DrivePresent = 0;
+    RebuildDriveListTexts();
+    return 2;
+  }
+
+  Port.Baud = rateB;
+  OpenComPort();
+  ui::OpenWindow(30, 10, 48, 14, 0x33, 0x33, ui::SingleFrame(), "");
+  console::SetTextColor(1);
+  console::WriteLine("Baudrate: " + std::to_string(rateB));
+  console::WriteLine("  Bitte warten");
+  be.Pause(500);
+
+  int count = 0;
+  for (int a = 0; a <= MaxScanAddress; ++a) {
+    console::GotoXY(1, console::WhereY());
+    console::Write("scan Adresse:" + std::to_string(a));
+    DrivePresent = 1;
+    if (SendCommand("#" + std::to_string(a) + "\r", true) == kDone && count < kMaxDrives) {
+      ++count;
+      DriveList[count] = static_cast<uint8_t>(a);
+    }
+  }
+  DriveCount = count;
+
+  console::GotoXY(1, console::WhereY() - 1);
+  console::Write(std::string(16, ' '));
+  console::NewLine();
+  console::Write(std::string(16, ' '));
+  console::GotoXY(1, console::WhereY());
+  std::string found = "Adresse :";
+  for (int k = 1; k <= count; ++k) {
+    if (k > 1) found += ",";
+    found += std::to_string(DriveList[k]);
+  }
+  console::Write(std::string_view(found).substr(0, kMaxText));
+  be.Pause(8000);
+  ui::CloseWindow();
+  if (count == 0) {
+    result = 1;
+    DrivePresent = 0;
+  }
+  RebuildDriveListTexts();
+  return result;
+}
+
+}  // namespace drivelink

@@ -1,0 +1,125 @@
+// Drive selection, value entry and the position status line of the working screens.
+#include "link/drive_select.h"
+
+#include <span>
+#include <string>
+
+#include "link/link_settings.h"
+#include "link/queries.h"
+#include "link/transaction.h"
+#include "params/catalogue.h"
+#include "params/editor.h"
+#include "platform/screen.h"
+#include "ui/menu.h"
+#include "ui/window_stack.h"
+
+namespace drivelink {
+
+bool InPositionShown = false;
+uint8_t LastKey = '~';
+
+void ShowPositionStatus(int statusLevel, int errorLevel, int returnLevel) {
+  std::string value;
+  bool ok = QueryValue("P51", value) == kDone;
+  if (ok) {
+    ui::SelectWindow(statusLevel);
+    console::GotoXY(1, 1);
+    console::Write(std::string(18, ' '));
+    console::GotoXY(1, 1);
+    console::WriteLine("Pos:" + value);
+    ok = QueryNumber("P336", value) == kDone;
+  }
+  if (ok) {
+    ui::SelectWindow(statusLevel);
+    if (value == "1") {
+      if (!InPositionShown) {
+        console::Write("In Position");
+        InPositionShown = true;
+      }
+    } else {
+      console::Write(std::string(12, ' '));
+      InPositionShown = false;
+    }
+  } else {
+    DrivePresent = 0;
+    ui::SelectWindow(errorLevel);
+    ui::CloseWindow();
+    ui::OpenWindow(61, 13, 75, 16, 0x31, 0x38, ui::SingleFrame(), "");
+    console::ClearRegion();
+    console::SetTextColor(4);
+    console::WriteLine("kein Antrieb");
+    console::Write("  vorhanden");
+  }
+  ui::SelectWindow(returnLevel);
+}
+
+uint8_t SetParameterValue(int index, int decimals, int level) {
+  params::ParameterEntry& entry = params::ParameterCatalogue[index];
+  const std::string old = entry.Value;
+  std::string number = params::ReadNumberInput(LastKey);
+  params::FormatDecimals(number, decimals);
+  params::SetValue(index, number);
+  // The drive is sent the value as the entry holds it, so the screen shows what was sent.
+  uint8_t status = SendCommand("#" + entry.Number + "=" + entry.Value + "\r", false);
+  if (status != kDone) entry.Value = old;
+
+  ui::SelectWindow(level);
+  const bool narrow = level == 3 || level == 15;
+  const int column = narrow ? 6 : 16;
+  console::GotoXY(column, console::WhereY());
+  console::Write(std::string(narrow ? 14 : 10, ' '));
+  console::GotoXY(column, console::WhereY());
+  console::Write(entry.Value);
+  return status;
+}
+
+namespace {
+void ShowDriveNumber(int infoLevel) {
+  ui::SelectWindow(infoLevel);
+  console::ClearRegion();
+  console::WriteLine("Antrieb Nr.");
+  console::Write("     " + std::to_string(DriveAddress));
+}
+
+uint8_t AddressDrive() {
+  return SendCommand("#" + std::to_string(DriveAddress) + "\r", false);
+}
+}  // namespace
+
+void SelectDriveDialog(int x, int y, int infoLevel, int returnLevel, uint16_t fallback) {
+  const int n = DriveCount;
+  uint16_t selection = 0;
+  // An empty list has nothing to pick: that is the same as Esc, the fallback is addressed.
+  if (n > 0) {
+    ui::OpenWindow(x, y - (n + 2), x + 9, y, 0x31, 0x1F, ui::SingleFrame(), "");
+    console::SetTextColor(1);
+    console::WriteLine("Adresse");
+    selection = 1;
+    std::span<const std::string> labels(&DriveListTexts[1], static_cast<size_t>(n));
+    do {
+      ui::MenuSelect(3, 2, 2, 1, labels, n, selection, 0x38, 0x3A);
+    } while (selection > n);
+    ui::CloseWindow();
+  }
+  DriveAddress = selection != 0 ? DriveList[selection] : fallback;
+
+  if (infoLevel != 0) ShowDriveNumber(infoLevel);
+  if (AddressDrive() != kDone) {
+    if (infoLevel == 0) {
+      DrivePresent = 0;
+    } else {
+      DriveAddress = fallback;
+      ShowDriveNumber(infoLevel);
+      if (AddressDrive() != kDone) DrivePresent = 0;
+    }
+  }
+  ui::SelectWindow(returnLevel);
+  LastKey = '~';
+}
+
+void ResetDriveSelect() {
+  InPositionShown = false;
+  LastKey = '~';
+}
+
+}  // namespace drivelink

@@ -1,0 +1,209 @@
+// The configuration file VEXA.CFG: search limit, interface, baud rate and the drive list.
+//
+//   [auto search limit address]   line 1
+//   10                            MaxScanAddress
+//                                 empty
+//   [Interface Parameter]         line 4
+//   $3F8                          base address text
+//   1200                          baud rate
+//   2                             n, then n drive addresses, one per line
+#include "link/link_config.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "link/link_settings.h"
+
+namespace drivelink {
+namespace {
+
+constexpr const char* kFileName = "VEXA.CFG";
+constexpr int kCr = 0x0D;
+constexpr int kLf = 0x0A;
+
+// Reads the file byte by byte: a hostile file is never read further than its items need.
+class CfgReader {
+ public:
+  explicit CfgReader(FILE* f) : f_(f) {}
+
+  // Goes past the next CR (and an LF right after it). A line ends only at CR.
+  void SkipLine() {
+    int c;
+    while ((c = std::getc(f_)) != EOF && c != kCr) {
+    }
+    if (c == kCr) SkipLf();
+  }
+
+  // The next run of characters above 20h; blanks, control characters and line ends before it
+  // are passed over, the rest of its line is skipped. Empty at the end of the file.
+  std::string Word() {
+    int c;
+    while ((c = std::getc(f_)) != EOF && c <= 0x20) {
+    }
+    std::string word;
+    while (c != EOF && c > 0x20) {
+      if (word.size() < 255) word.push_back(static_cast<char>(c));
+      c = std::getc(f_);
+    }
+    if (c == kCr) {
+      SkipLf();
+    } else if (c != EOF) {
+      SkipLine();
+    }
+    return word;
+  }
+
+  // From the start of a line at most max characters, stopping at CR; the rest is skipped.
+  std::string Head(size_t max) {
+    std::string text;
+    int c;
+    while (text.size() < max && (c = std::getc(f_)) != EOF) {
+      if (c == kCr) {
+        SkipLf();
+        return text;
+      }
+      text.push_back(static_cast<char>(c));
+    }
+    SkipLine();
+    return text;
+  }
+
+ private:
+  void SkipLf() {
+    int c = std::getc(f_);
+    if (c != kLf && c != EOF) std::ungetc(c, f_);
+  }
+  FILE* f_;
+};
+
+// An integer as the tool reads it: leading blanks, an optional sign, then "$" and hexadecimal
+// digits or decimal digits up to the end of the text. Nothing when the text is anything else.
+std::optional<long> ParseInteger(const std::string& text) {
+  size_t i = 0, n = text.size();
+  while (i < n && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int radix = 10;
+  if (i < n && text[i] == '$') {
+    radix = 16;
+    ++i;
+  }
+  if (i == n) return std::nullopt;
+  long value = 0;
+  for (; i < n; ++i) {
+    char c = text[i];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (radix == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else if (radix == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else return std::nullopt;
+    value = value * radix + d;
+    if (value > 0xFFFFFFL) return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+// A number item: missing at the end of the file it reads as 0; a text that is no number, or a
+// number outside [low, high], leaves the setting as it was.
+template <typename T>
+void ReadNumberInto(CfgReader& r, T& setting, long low, long high) {
+  std::string word = r.Word();
+  std::optional<long> v = word.empty() ? std::optional<long>(0) : ParseInteger(word);
+  if (v && *v >= low && *v <= high) setting = static_cast<T>(*v);
+}
+
+// The base address text (at most 5 characters) and the base address it gives: 0 for a text
+// that is not a number, with which no drive answers.
+void ReadBase(CfgReader& r) {
+  Port.BaseText = r.Head(5);
+  std::optional<long> v = ParseInteger(Port.BaseText);
+  Port.Base = (v && *v >= 0 && *v <= 0xFFFF) ? static_cast<uint16_t>(*v) : 0;
+}
+
+// Lines 1..5: the search limit and the interface.
+void ReadHead(CfgReader& r) {
+  r.SkipLine();
+  ReadNumberInto(r, MaxScanAddress, 0, 255);
+  r.SkipLine();
+  r.SkipLine();
+  ReadBase(r);
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+int LoadLinkConfig() {
+  int result;
+  FILE* f = std::fopen(kFileName, "rb");
+  if (!f) {
+    Port.Base = 0x3F8;
+    Port.BaseText = "$3F8";
+    Port.Baud = 1200;
+    DriveAddress = 1;
+    result = 1;
+  } else {
+    CfgReader r(f);
+    ReadHead(r);
+    ReadNumberInto(r, Port.Baud, 0, 65535);
+    int n = -1;
+    ReadNumberInto(r, n, 0, 255);
+    if (n >= 0) {  // else the list stays as it was
+      if (n > kMaxDrives) n = kMaxDrives;  // the list holds no more
+      DriveCount = n;
+      for (int k = 1; k <= n; ++k) ReadNumberInto(r, DriveList[k], 0, 255);
+    }
+    RebuildDriveListTexts();
+    std::fclose(f);
+    result = 0;
+  }
+  OpenComPort();
+  return result;
+}
+
+void ReadScanSettings() {
+  FILE* f = std::fopen(kFileName, "rb");
+  if (!f) {
+    MaxScanAddress = 10;
+    return;
+  }
+  CfgReader r(f);
+  ReadHead(r);
+  std::fclose(f);
+}
+
+void SaveLinkConfig() {
+  std::string text;
+  auto line = [&text](const std::string& s) { text += s + "\r\n"; };
+  line("[auto search limit address]");
+  line(std::to_string(MaxScanAddress));
+  line("");
+  line("[Interface Parameter]");
+  line(Port.BaseText);
+  line(std::to_string(Port.Baud));
+  line(std::to_string(DriveCount));
+  for (int k = 1; k <= DriveCount; ++k) line(std::to_string(DriveList[k]));
+
+  // Written beside the old file and renamed over it, so an interrupted save never leaves a
+  // half-written VEXA.CFG. A file that cannot be written is silently not written.
+  std::string temp = std::string(kFileName) + ".tmp" + std::to_string(::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), kFileName) != 0) ::unlink(temp.c_str());
+}
+
+}  // namespace drivelink

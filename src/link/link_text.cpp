@@ -1,0 +1,81 @@
+#include "link/link_text.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/screen.h"
+#include "ui/window_stack.h"
+
+namespace drivelink {
+
+void AppendLimited(std::string& text, uint8_t c) {
+  if (text.size() < kMaxText) text.push_back(static_cast<char>(c));
+}
+
+void WaitAnyKey() {
+  auto& be = platform::Current();
+  if (be.ReadKey() == 0 && be.KeyAvailable()) be.ReadKey();
+}
+
+std::string ReadTypedLine() {
+  auto& be = platform::Current();
+  int x1, y1, x2, y2;
+  console::GetRegion(x1, y1, x2, y2);
+  // Leave the window's last column free: writing there would wrap (and scroll the window).
+  int room = (x2 - x1 + 1) - console::WhereX();
+  if (room < 1) room = 1;
+  std::string line;
+  for (;;) {
+    uint8_t k = be.ReadKey();
+    if (k == 0) {
+      if (be.KeyAvailable()) be.ReadKey();  // extended keys have no place in a number
+      continue;
+    }
+    if (k == 0x0D) return line;
+    if (k == 0x08) {
+      if (!line.empty()) {
+        line.pop_back();
+        console::Write("\x08 \x08");
+      }
+    } else if (k == 0x1B) {
+      for (size_t i = 0; i < line.size(); ++i) console::Write("\x08 \x08");
+      line.clear();
+    } else if (k >= 0x20 && static_cast<int>(line.size()) < room) {
+      line.push_back(static_cast<char>(k));
+      console::Write(static_cast<char>(k));
+    }
+  }
+}
+
+std::optional<long> WholeNumber(const std::string& line) {
+  size_t i = 0, n = line.size();
+  while (i < n && line[i] == ' ') ++i;
+  bool negative = false;
+  if (i < n && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+  size_t start = i;
+  long value = 0;
+  while (i < n && line[i] >= '0' && line[i] <= '9') {
+    if (value > 100000000L) return std::nullopt;
+    value = value * 10 + (line[i++] - '0');
+  }
+  if (i == start) return std::nullopt;
+  while (i < n && line[i] == ' ') ++i;
+  if (i != n) return std::nullopt;
+  return negative ? -value : value;
+}
+
+long AskNumber(int x1, int y1, int x2, int y2, std::string_view title, long low, long high,
+               long extra) {
+  for (;;) {
+    ui::OpenWindow(x1, y1, x2, y2, 0x35, 0x33, ui::SingleFrame(), title);
+    console::ClearRegion();
+    console::WriteLine("Adresse?");
+    console::Write("   ");
+    std::optional<long> n = WholeNumber(ReadTypedLine());
+    ui::CloseWindow();
+    if (n && ((*n >= low && *n <= high) || (extra >= 0 && *n == extra))) return *n;
+  }
+}
+
+}  // namespace drivelink

@@ -1,0 +1,56 @@
+// Parameter queries: "#" name "?" CR, answered by LF, the value line, LF, CR.
+#include "link/queries.h"
+
+#include <string>
+
+#include "link/link_settings.h"
+#include "link/link_text.h"
+#include "link/transaction.h"
+
+namespace drivelink {
+
+uint8_t QueryValue(std::string_view name, std::string& value) {
+  std::string cmd = "#";
+  cmd.append(name);
+  cmd += "?\r";
+  if (cmd.size() > kMaxText) cmd.resize(kMaxText);
+  uint8_t result = ReadReply(cmd, value);
+  if (result != 0 || value.empty()) return result;
+
+  // The value follows the "=" of "name=value"; switch values come as "ON" / "OFF" without a
+  // name, and an "O" before N or F is taken for one even when it stands inside the name.
+  size_t len = value.size();
+  size_t k = 0;  // 0-based position of the cut character
+  for (; k < len; ++k) {
+    char c = value[k];
+    if (c == '=') break;
+    if (c == 'O' && k + 1 < len && (value[k + 1] == 'N' || value[k + 1] == 'F')) break;
+  }
+  if (k == len) k = len - 1;
+  bool onOff = value[k] == 'O' && k + 1 < len && (value[k + 1] == 'N' || value[k + 1] == 'F');
+  if (onOff) {
+    value.erase(0, k);
+  } else {
+    value.erase(0, k + 1);
+  }
+  // The answer line ends with LF, CR.
+  value.erase(value.size() >= 2 ? value.size() - 2 : 0);
+  return result;
+}
+
+uint8_t QueryNumber(std::string_view name, std::string& value) {
+  uint8_t result = QueryValue(name, value);
+  if (result == 0) {
+    // The number is the leading run of "-", ".", "/" and digits (2Dh..39h).
+    size_t i = 0;
+    while (i < value.size() && value[i] >= 0x2D && value[i] <= 0x39) ++i;
+    value.erase(i);
+  }
+  return result;
+}
+
+uint8_t PingDrive() {
+  return SendCommand("#" + std::to_string(DriveList[1]) + "\r", false);
+}
+
+}  // namespace drivelink

@@ -1,0 +1,298 @@
+// The command transaction: every command character must come back as an echo before the next
+// one is sent, and the drive closes the command with an acknowledgement, the program-mode
+// answer or an error report.
+#include "link/transaction.h"
+
+#include <string>
+
+#include "link/com_port.h"
+#include "link/link_text.h"
+#include "platform/backend.h"
+#include "platform/screen.h"
+#include "ui/window_stack.h"
+
+namespace drivelink {
+
+uint8_t DrivePresent = 0;
+uint8_t ProgramRunning = 0;
+
+namespace {
+
+constexpr uint8_t kLf = 0x0A;
+constexpr uint8_t kCr = 0x0D;
+
+// No answer of the drive is longer than a text; a line that keeps sending without the closing
+// CR ends a collection after this many characters as if it had gone silent.
+constexpr int kMaxCollected = 1024;
+
+// One transaction in progress: its status and whether the screen shows anything.
+struct Exchange {
+  uint8_t status = kDone;
+  bool quiet = false;
+
+  // The character wait: the limit is taken before the character is requested (for an echo,
+  // before the command character is sent). A wait entered with the status already set reads
+  // at once; a time-out sets timeoutStatus and the read yields 1Ah.
+  uint8_t WaitRead(int64_t deadline, uint8_t timeoutStatus = kNoAnswer) {
+    if (status == kDone && !WaitForReceived(deadline)) status = timeoutStatus;
+    return ReadChar();
+  }
+  uint8_t WaitRead() { return WaitRead(CharDeadline()); }
+
+  void Show(uint8_t c) const {
+    if (!quiet) console::Write(static_cast<char>(c));
+  }
+  void Show(std::string_view text) const {
+    if (!quiet) console::Write(text);
+  }
+  void NewLine() const {
+    if (!quiet) console::NewLine();
+  }
+};
+
+// The drive error window (also used for the unsolicited message of a running program).
+void ShowDriveMessage(int x2, int y2, const std::string& message) {
+  ui::OpenWindow(30, 15, x2, y2, 0x74, 0x74, ui::SingleFrame(), "Fehler VEXA");
+  console::Write(message);
+  WaitAnyKey();
+  ui::CloseWindow();
+}
+
+// While a program that the tool started runs, the drive may send a message of its own. It
+// begins with LF or CR and ends with LF; any other first character is dropped.
+void TakeUnsolicitedMessage() {
+  if (ProgramRunning != 1 || !CharWaiting()) return;
+  uint8_t c = ReadChar();
+  if (c != kLf && c != kCr) return;
+  auto& be = platform::Current();
+  std::string message;
+  be.Pause(200);
+  bool lf = false;
+  // The rest of an over-long message stays in the input and is discarded with it.
+  while (CharWaiting() && !lf && message.size() < kMaxText) {
+    c = ReadChar();
+    if (c == kLf) {
+      lf = true;
+    } else {
+      message.push_back(static_cast<char>(c));
+    }
+    be.Pause(200);
+  }
+  ShowDriveMessage(31 + static_cast<int>(message.size()), 18, message);
+  ui::SelectWindow(1);
+  ProgramRunning = 0;
+}
+
+void DiscardInput() {
+  while (CharWaiting()) ReadChar();
+}
+
+// "o" in place of an echo: the drive acknowledged early ("ok", digit, LF, CR) and sends one
+// more character, which is taken unseen; sending goes on.
+void TakeEarlyAck(Exchange& x) {
+  x.Show('o');
+  if (x.WaitRead() != 'k') { x.status = kBadEarlyAckO; return; }
+  x.Show('k');
+  uint8_t d = x.WaitRead();
+  if (d < '0' || d > '4') { x.status = kBadEarlyAck; return; }
+  if (x.WaitRead() != kLf) { x.status = kBadEarlyAck; return; }
+  if (x.WaitRead() != kCr) { x.status = kDriveError; return; }
+  x.NewLine();
+  x.Show(x.WaitRead());
+}
+
+// LF in place of an echo: an error report LF, CR, "*", text, CR; the transaction ends.
+void TakeInlineReport(Exchange& x) {
+  if (x.WaitRead() != kCr) { x.status = kCommError; return; }
+  x.NewLine();
+  if (x.WaitRead() != '*') { x.status = kCommError; return; }
+  std::string message = "*";
+  platform::Current().Pause(200);
+  uint8_t last = '*';
+  for (int n = 0; last != kCr && x.status == kDone; ++n) {
+    if (n == kMaxCollected) { x.status = kNoAnswer; break; }
+    last = x.WaitRead();
+    if (last != kLf) AppendLimited(message, last);
+  }
+  if (!x.quiet) ShowDriveMessage(30 + static_cast<int>(message.size()), 20, message);
+  x.status = kDriveError;
+}
+
+// The closing reply's error report: LF, CR, "*", text, CR, taken at one character per 100 ms
+// within the time limit; whatever has not come by then is discarded by the next transaction.
+void TakeClosingReport(Exchange& x) {
+  std::string message = "*";
+  auto& be = platform::Current();
+  be.Pause(200);
+  int64_t deadline = CharDeadline();
+  uint8_t last = '*';
+  while (last != kCr && x.status == kDone) {
+    be.Pause(100);
+    last = ReadChar();
+    if (last != kLf) AppendLimited(message, last);
+    if (be.MonotonicMs() >= deadline) x.status = kNoAnswer;
+  }
+  ShowDriveMessage(30 + static_cast<int>(message.size()), 18, message);  // in quiet mode too
+  x.status = kDriveError;
+}
+
+void ReadClosingReply(Exchange& x) {
+  uint8_t r;
+  if (x.quiet) {
+    // Quiet callers (the address scan) give the drive 200 ms for its first reply character.
+    platform::Current().Pause(200);
+    r = ReadChar();
+  } else {
+    r = x.WaitRead();
+  }
+  if (r != kLf) { x.status = kCommError; return; }
+  r = x.WaitRead();
+  if (r == 'o') {
+    x.Show('o');
+    if (x.WaitRead() != 'k') { x.status = kCommError; return; }
+    x.Show('k');
+    uint8_t d = x.WaitRead();
+    if (d < '0' || d > '4') { x.status = kCommError; return; }
+    if (x.WaitRead() != kLf) { x.status = kCommError; return; }
+    if (x.WaitRead() != kCr) { x.status = kCommError; return; }
+    x.NewLine();
+    x.Show(kCr);
+  } else if (r == kCr) {
+    if (x.WaitRead() != '*') { x.status = kCommError; return; }
+    TakeClosingReport(x);
+  } else if (r == 'p') {
+    x.Show('p');
+    if (x.WaitRead() != 'g') { x.status = kCommError; return; }
+    x.Show('g');
+    if (x.WaitRead() != 'm') { x.status = kCommError; return; }
+    x.Show('m');
+    if (x.WaitRead() != kLf) { x.status = kCommError; return; }
+    if (x.WaitRead() != kCr) x.status = kCommError;  // a time-out here too
+  } else {
+    x.status = kCommError;
+  }
+}
+
+// The failure box; only Enter closes it.
+void ShowFailureBox(uint8_t status) {
+  ui::OpenWindow(30, 10, 47, 14, 0x74, 0x74, ui::SingleFrame(), "");
+  if (status == kNoAnswer) {
+    console::WriteLine("Antrieb meldet");
+    console::WriteLine("  sich nicht !");
+    console::Write("      ok");
+  } else {
+    console::WriteLine("   Fehler");
+    console::WriteLine("Kommunikation !");
+    console::Write("     ok");
+  }
+  auto& be = platform::Current();
+  while (be.KeyAvailable()) be.ReadKey();
+  for (;;) {
+    uint8_t k = be.ReadKey();
+    if (k == 0) {
+      if (be.KeyAvailable()) be.ReadKey();  // an extended key: its scan code is no Enter
+      continue;
+    }
+    if (k == kCr) break;
+  }
+  ui::CloseWindow();
+}
+
+}  // namespace
+
+int64_t CharDeadline() {
+  auto& be = platform::Current();
+  int64_t tod = be.TimeOfDayMs();
+  int64_t now = be.MonotonicMs();
+  int64_t second = (tod / 1000) % 60;
+  int64_t intoSecond = tod % 1000;
+  // The limit is the moment the clock's seconds read s0 + 2. A wait that starts in second 58
+  // or 59 counts from second 0 instead, so its limit is second 2 of the next minute.
+  int64_t secondsToLimit = second <= 57 ? 2 : 60 - second + 2;
+  return now + secondsToLimit * 1000 - intoSecond;
+}
+
+uint8_t SendCommand(std::string_view command, bool quiet) {
+  std::string cmd(command.substr(0, kMaxText));
+  Exchange x;
+  x.quiet = quiet;
+
+  TakeUnsolicitedMessage();
+  if (DrivePresent != 1) return kOffline;
+  DiscardInput();
+  if (!quiet) ui::OpenWindow(64, 15, 80, 23, 0x3A, 0x3A, ui::SingleFrame(), "Monitor");
+
+  for (size_t i = 0; i < cmd.size() && x.status == kDone; ++i) {
+    uint8_t c = static_cast<uint8_t>(cmd[i]);
+    int64_t deadline = CharDeadline();
+    WriteChar(c);
+    uint8_t r = x.WaitRead(deadline);
+    if (r == c || x.status != kDone) {
+      x.Show(r);  // after a time-out: 1Ah
+    } else if (r == 'o') {
+      TakeEarlyAck(x);
+    } else if (r == kLf) {
+      TakeInlineReport(x);
+    } else {
+      x.Show(std::to_string(r));
+      x.Show(r);
+      x.status = kCommError;
+    }
+  }
+  if (x.status == kDone) ReadClosingReply(x);
+
+  if (!quiet) ui::CloseWindow();
+  if (!quiet && (x.status == kNoAnswer || x.status == kCommError || x.status == kBadEarlyAck ||
+                 x.status == kBadEarlyAckO)) {
+    ShowFailureBox(x.status);
+  }
+  return x.status;
+}
+
+uint8_t ReadReply(std::string_view command, std::string& reply) {
+  std::string cmd(command.substr(0, kMaxText));
+  if (DrivePresent != 1) return kOffline;
+  uint8_t result = 0;
+  Exchange x;
+  x.quiet = true;
+  std::string answer;
+
+  TakeUnsolicitedMessage();
+  DiscardInput();
+  for (size_t i = 0; i < cmd.size() && x.status == kDone; ++i) {
+    uint8_t c = static_cast<uint8_t>(cmd[i]);
+    int64_t deadline = CharDeadline();
+    WriteChar(c);
+    uint8_t r = x.WaitRead(deadline);
+    if (r != c && x.status == kDone) {
+      result = 1;
+      x.status = kCommError;
+    }
+  }
+  if (x.status == kDone) {
+    // The answer: everything after the echo up to and including the first CR.
+    uint8_t r;
+    int n = 0;
+    do {
+      if (++n > kMaxCollected) { x.status = kDriveError; break; }
+      r = x.WaitRead(CharDeadline(), kDriveError);
+      AppendLimited(answer, r);
+    } while (r != kCr && x.status == kDone);
+  }
+  if (x.status != kDone) {
+    result = 1;
+    ui::OpenWindow(64, 15, 80, 23, 0x74, 0x74, ui::SingleFrame(), "Monitor");
+    console::Write("Fehler Lesen");
+    WaitAnyKey();
+    ui::CloseWindow();
+  }
+  reply = answer;
+  return result;
+}
+
+void ResetTransaction() {
+  DrivePresent = 0;
+  ProgramRunning = 0;
+}
+
+}  // namespace drivelink
