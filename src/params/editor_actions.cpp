@@ -8,6 +8,7 @@
 #include "link/transaction.h"
 #include "params/catalogue.h"
 #include "params/choice_values.h"
+#include "params/dialogs.h"
 #include "params/editor.h"
 #include "params/key_input.h"
 #include "params/value_text.h"
@@ -20,13 +21,7 @@ namespace params {
 namespace {
 
 constexpr int kP1004 = 28, kP1017 = 41;
-constexpr uint8_t kDialogText = 0x31, kDialogFrame = 0x1F;
 constexpr uint8_t kMenuNormal = 0x38, kMenuSelected = 0x3A;
-
-void OpenDialog(int x1, int y1, int x2, int y2, std::string_view title) {
-  ui::OpenWindow(x1, y1, x2, y2, kDialogText, kDialogFrame, ui::SingleFrame(), title);
-  console::SetTextColor(1);
-}
 
 int Width(const std::string& text) { return static_cast<int>(text.size()); }
 

@@ -1,0 +1,80 @@
+// The parameter file dialogs: saving the catalogue to a file and loading it back.
+#include "params/param_file.h"
+
+#include <string>
+
+#include "link/transaction.h"
+#include "params/catalogue.h"
+#include "params/dialogs.h"
+#include "params/editor.h"
+#include "params/key_input.h"
+#include "params/line_input.h"
+#include "params/param_file_format.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "ui/window_stack.h"
+
+namespace params {
+namespace {
+
+constexpr size_t kFileLines = 64;
+
+// The name typed in a small window at the given top row.
+std::string AskFileName(int top) {
+  OpenDialog(30, top, 50, top + 3);
+  console::WriteLine("File ? (VEXA.PAR)");
+  std::string typed = ReadLineInput();
+  ui::CloseWindow();
+  return typed;
+}
+
+// Typed names are CP437 like every text; the file system gets them as UTF-8.
+std::string PathFor(const std::string& name) { return cp437::ToUtf8(name); }
+
+}  // namespace
+
+void SaveParameterFile() {
+  const std::string typed = AskFileName(10);
+  std::string name;
+  if (!SaveFileName(typed, name)) {
+    ShowKeyNotice(30, 10, 50, 13, {"   ungültig"_cp});
+    return;
+  }
+  std::string error;
+  if (!ReplaceFile(PathFor(name), FormatParameterFile(), error)) {
+    // Told, not hidden: the values are not in the file, and an earlier file is left as it was.
+    ShowKeyNotice(27, 10, 53, 14, {"File nicht gespeichert !", name});
+  }
+}
+
+void LoadParameterFile() {
+  const std::string name = LoadFileName(AskFileName(5));
+  std::vector<std::string> lines;
+  if (!ReadFileLines(PathFor(name), kFileLines, lines)) {
+    ShowKeyNotice(30, 10, 50, 13, {"   ungültig"_cp});
+    return;
+  }
+  OpenWaitWindow(18, 11, 63, 13, "Bitte warten, Daten werden aus File gelesen");
+  ApplyParameterLines(lines);
+  ui::CloseWindow();
+
+  EditParameters(false);
+
+  if (AskYesNo(20, 61, "VEXA-Parameter in File speichern (Y/N)", true)) SaveParameterFile();
+  ui::CloseWindow();
+  if (drivelink::DrivePresent != 1) return;
+
+  const bool write = AskYesNo(18, 65, "Parameter in VEXA-EEPROM speichern (Y/N)", true);
+  ui::CloseWindow();
+  if (write) {
+    if (!WriteParametersToDrive()) return;
+    if (AskYesNo(18, 65, "Parameter in VEXA-EEPROM speichern (Y/N)", true)) StoreInEeprom();
+    ui::CloseWindow();
+    return;
+  }
+  OpenWaitWindow(15, 11, 68, 13, "Bitte warten aktuelle VEXA Parameter werden gelesen");
+  BuildCatalogue();
+  ui::CloseWindow();
+}
+
+}  // namespace params

@@ -1,0 +1,157 @@
+#include "params/param_file_format.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "params/catalogue.h"
+
+namespace params {
+
+const std::vector<int>& FileOrder() {
+  static const std::vector<int> order = [] {
+    std::vector<int> o;
+    for (int index = 1; index <= kCatalogueSize; ++index)
+      if (IsFileBorne(index)) o.push_back(index);
+    return o;
+  }();
+  return order;
+}
+
+std::string FormatParameterFile() {
+  std::string text;
+  for (int index : FileOrder()) {
+    const ParameterEntry& e = ParameterCatalogue[index];
+    text += e.Number + "=" + e.Value + "\r\n";
+  }
+  return text;
+}
+
+void ApplyParameterLines(const std::vector<std::string>& lines) {
+  const std::vector<int>& order = FileOrder();
+  for (size_t k = 0; k < order.size() && k < lines.size(); ++k) {
+    const size_t eq = lines[k].find('=');
+    if (eq != std::string::npos) SetValue(order[k], std::string_view(lines[k]).substr(eq + 1));
+  }
+}
+
+std::vector<std::string> SplitLines(std::string_view text, size_t maxLines) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < text.size() && lines.size() < maxLines) {
+    size_t end = i;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    // A text line holds at most 255 characters; the rest of a longer line is skipped.
+    lines.emplace_back(text.substr(i, std::min<size_t>(end - i, 255)));
+    if (end < text.size() && text[end] == '\r') ++end;
+    if (end < text.size() && text[end] == '\n') ++end;
+    i = end;
+  }
+  return lines;
+}
+
+bool SaveFileName(std::string_view typed, std::string& name) {
+  if (typed.empty()) {
+    name = "VEXA.PAR";
+    return true;
+  }
+  if (typed.size() > 8 || typed.find('.') != std::string_view::npos) return false;
+  name = std::string(typed) + ".par";
+  return true;
+}
+
+std::string LoadFileName(std::string_view typed) {
+  if (typed.empty()) return "VEXA.PAR";
+  if (typed.size() <= 8 && typed.find('.') == std::string_view::npos)
+    return std::string(typed) + ".par";
+  return std::string(typed);
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
+  const size_t slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  std::string temp = dir + "/.vexa-par-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat old {};
+  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  if (!ok) error = std::strerror(errno);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = std::strerror(errno);
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    error = std::strerror(errno);
+  }
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool ReadFileLines(const std::string& path, size_t maxLines, std::vector<std::string>& lines) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  // Only the first lines matter: stop once they are all in, or at a size no parameter file
+  // comes near.
+  constexpr size_t kReadLimit = 4 << 20;
+  std::string text;
+  char buf[4096];
+  bool ok = true;
+  // Each of these counts no more line ends than there are, whichever ends the file uses.
+  size_t lineFeeds = 0, returns = 0;
+  while (std::max(lineFeeds, returns) <= maxLines && text.size() < kReadLimit) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      lineFeeds += buf[i] == '\n';
+      returns += buf[i] == '\r';
+    }
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!ok) return false;
+  lines = SplitLines(text, maxLines);
+  return true;
+}
+
+}  // namespace params

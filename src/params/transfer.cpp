@@ -1,0 +1,66 @@
+// Reading all parameters from a drive and writing a file's values into one.
+#include <string>
+
+#include "link/drive_select.h"
+#include "link/link_settings.h"
+#include "link/transaction.h"
+#include "params/catalogue.h"
+#include "params/dialogs.h"
+#include "params/editor.h"
+#include "params/key_input.h"
+#include "params/param_file.h"
+#include "params/param_file_format.h"
+#include "platform/screen.h"
+#include "ui/window_stack.h"
+
+namespace params {
+namespace {
+
+uint8_t AddressDrive() {
+  return drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", false);
+}
+
+}  // namespace
+
+void ReadDriveParameters() {
+  drivelink::SelectDriveDialog(36, 15, 0, ui::CurrentLevel(), drivelink::DriveList[1]);
+  AddressDrive();
+  OpenWaitWindow(18, 11, 63, 13, "Bitte warten, Daten werden aus VEXA gelesen");
+  BuildCatalogue();
+  ui::CloseWindow();
+
+  EditParameters(true);
+
+  // Here "j" is not a yes: only "y", "Y" and Return store into the EEPROM.
+  if (AskYesNo(18, 63, "Parameter in VEXA-EEPROM speichern (Y/N)", false)) StoreInEeprom();
+  ui::CloseWindow();
+  if (AskYesNo(20, 61, "VEXA-Parameter in File speichern (Y/N)", false)) SaveParameterFile();
+  ui::CloseWindow();
+}
+
+bool WriteParametersToDrive() {
+  drivelink::DriveAddress = drivelink::DriveList[1];
+  drivelink::SelectDriveDialog(30, 20, 0, ui::CurrentLevel(), drivelink::DriveAddress);
+
+  OpenDialog(19, 10, 66, 14);
+  console::WriteLine("Parameter in VEXA mit Adresse " + std::to_string(drivelink::DriveAddress) +
+                     " speichern ?");
+  console::Write("                   J/N");
+  const int key = ReadKeyCode();
+  ui::CloseWindow();
+  if (!IsYes(key, true, false)) return false;
+  if (AddressDrive() != drivelink::kDone) return false;
+
+  OpenDialog(10, 10, 66, 12);
+  // The same text whatever file was loaded.
+  console::Write("Parameter werden aus File VEXA.PAR in VEXA geschrieben");
+  for (int index : FileOrder()) {
+    const ParameterEntry& e = ParameterCatalogue[index];
+    // A value the drive refuses is reported by the transaction; the next one follows.
+    drivelink::SendCommand("#" + e.Number + "=" + e.Value + "\r", false);
+  }
+  ui::CloseWindow();
+  return true;
+}
+
+}  // namespace params
