@@ -1,0 +1,86 @@
+// Terminal input bytes to the key codes of the PC keyboard: a character, or 00h followed by the
+// scan code of an extended key. Knows the sequences of xterm, tmux, VTE, rxvt and the Linux
+// console; the terminal's own terminfo strings can be added. Independent of curses.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Where the decoder's bytes come from: the terminal in the program, a string in tests.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Copies up to max bytes that have already arrived, without waiting; returns how many.
+  virtual size_t ReadAvailable(uint8_t* buf, size_t max) = 0;
+};
+
+// Scan codes of the extended keys (the second code after 00h).
+namespace scan {
+constexpr uint8_t kF1 = 0x3B;          // F1..F10: 3Bh..44h
+constexpr uint8_t kShiftF1 = 0x54;     // 54h..5Dh
+constexpr uint8_t kCtrlF1 = 0x5E;      // 5Eh..67h
+constexpr uint8_t kAltF1 = 0x68;       // 68h..71h
+constexpr uint8_t kF11 = 0x85, kF12 = 0x86;
+constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
+constexpr uint8_t kHome = 0x47, kEnd = 0x4F, kPgUp = 0x49, kPgDn = 0x51, kIns = 0x52, kDel = 0x53;
+constexpr uint8_t kCtrlLeft = 0x73, kCtrlRight = 0x74, kCtrlHome = 0x77, kCtrlEnd = 0x75;
+constexpr uint8_t kCtrlPgUp = 0x84, kCtrlPgDn = 0x76;
+constexpr uint8_t kShiftTab = 0x0F;
+}  // namespace scan
+
+// Scan code of Alt + a letter or digit (the PC keyboard's key position), 0 when it has none.
+uint8_t AltScanCode(uint8_t ch);
+
+class KeyDecoder {
+ public:
+  // A lone Esc counts as the Esc key when nothing follows it within this time. Terminals send a
+  // whole sequence in one write, so 25 ms is plenty even over ssh, and far below ncurses' 1 s.
+  static constexpr int64_t kEscapeDelayMs = 25;
+  // A sequence longer than this without its final byte is garbage, not a key.
+  static constexpr size_t kMaxSequence = 32;
+
+  explicit KeyDecoder(std::function<int64_t()> clockMs);
+
+  // A terminal's own string for a terminfo key capability ("kf13", "kcuu1", ...). Kept only when
+  // the built-in decoding does not already understand the string; returns whether it was added.
+  bool AddTerminfoKey(std::string_view capName, std::string_view bytes);
+  // The capability names AddTerminfoKey understands (kf1..kf63 and the cursor block).
+  static std::vector<std::string> TerminfoKeyNames();
+
+  // Takes what the source has, decodes complete keys, decides a pending lone Esc whose time is up.
+  void Poll(ByteSource& source);
+  // The same for bytes at hand.
+  void Feed(const uint8_t* bytes, size_t n);
+
+  bool KeyAvailable() const { return !keys_.empty(); }
+  // The next code; 0 when none is available (callers test KeyAvailable first).
+  uint8_t TakeKey();
+  // Monotonic time at which a partial sequence will be decided; INT64_MAX when nothing is pending.
+  int64_t DeadlineMs() const;
+  // Bytes received but not yet decided (a partial sequence).
+  size_t PendingBytes() const { return pending_.size(); }
+
+  // Drops decoded keys and partial input (the added terminfo strings stay).
+  void Clear();
+
+ private:
+  struct Extra {
+    std::string bytes;
+    std::vector<uint8_t> codes;
+  };
+  void Decode(bool timedOut);
+
+  std::function<int64_t()> clock_;
+  std::vector<Extra> extras_;
+  std::string pending_;
+  int64_t lastArrivalMs_ = 0;
+  std::deque<uint8_t> keys_;
+};
+
+}  // namespace platform

@@ -1,0 +1,276 @@
+// Serial device on termios: open, lock, line format, byte I/O, deadline waits, lost devices.
+#include "platform/serial_device.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/term_clock.h"
+
+namespace platform {
+namespace {
+
+// How long a byte may wait for room in the driver's output queue. With one byte written and
+// drained at a time the queue is empty at every write; a full one means the device is stuck.
+constexpr int kWriteRoomMs = 1000;
+
+struct RateSpeed {
+  unsigned baud;
+  speed_t speed;
+};
+constexpr RateSpeed kRates[] = {{110, B110},   {150, B150},   {300, B300},     {600, B600},     {1200, B1200},
+                                {2400, B2400}, {4800, B4800}, {9600, B9600}, {19200, B19200}, {38400, B38400}};
+
+std::string OpenErrorText(int err) {
+  switch (err) {
+    case ENOENT: case ENODEV: case ENXIO: case EIO:
+      return cp437::FromUtf8("Gerät nicht gefunden");
+    case EACCES: case EPERM: case EROFS:
+      return cp437::FromUtf8("Keine Berechtigung");
+    case EBUSY: case EWOULDBLOCK:
+      return cp437::FromUtf8("Gerät wird schon benutzt");
+    case ENOTDIR: case EISDIR: case ENOTTY: case ENOTSUP:
+      return cp437::FromUtf8("Kein serielles Gerät");
+    default:
+      return cp437::FromUtf8(std::string("Gerät kann nicht geöffnet werden: ") + std::strerror(err));
+  }
+}
+
+bool IsGoneError(int err) { return err == EIO || err == ENXIO || err == ENODEV || err == EPIPE || err == EBADF; }
+
+}  // namespace
+
+speed_t SpeedForBaud(unsigned baud) {
+  for (const RateSpeed& r : kRates)
+    if (r.baud == baud) return r.speed;
+  return B0;
+}
+
+unsigned BaudForSpeed(speed_t speed) {
+  for (const RateSpeed& r : kRates)
+    if (r.speed == speed) return r.baud;
+  return 0;
+}
+
+void ApplyLineFormat(struct termios& t, const SerialLine& line) {
+  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                                      IXANY | INPCK | IMAXBEL);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS | HUPCL);
+  switch (line.dataBits) {
+    case 5: t.c_cflag |= CS5; break;
+    case 6: t.c_cflag |= CS6; break;
+    case 7: t.c_cflag |= CS7; break;
+    default: t.c_cflag |= CS8; break;
+  }
+  if (line.parity == 'E' || line.parity == 'e') t.c_cflag |= PARENB;
+  else if (line.parity == 'O' || line.parity == 'o') t.c_cflag |= PARENB | PARODD;
+  // Stop-bit select of the line control value: set means two stop bits.
+  if (line.stopCode & 1) t.c_cflag |= CSTOPB;
+  // No modem lines, no flow control: the drive has neither.
+  t.c_cflag |= CLOCAL | CREAD;
+  // VMIN 1 with O_NONBLOCK: an empty queue reads as EAGAIN, so a read of 0 means hang-up.
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+}
+
+SerialLine LineFromTermios(const struct termios& t) {
+  SerialLine line;
+  line.baud = BaudForSpeed(cfgetospeed(&t));
+  switch (t.c_cflag & CSIZE) {
+    case CS5: line.dataBits = 5; break;
+    case CS6: line.dataBits = 6; break;
+    case CS7: line.dataBits = 7; break;
+    default: line.dataBits = 8; break;
+  }
+  line.parity = !(t.c_cflag & PARENB) ? 'N' : (t.c_cflag & PARODD) ? 'O' : 'E';
+  line.stopCode = (t.c_cflag & CSTOPB) ? 1 : 0;
+  return line;
+}
+
+SerialDevice::~SerialDevice() { Close(); }
+
+bool SerialDevice::Open(const std::string& path, const SerialLine& line, std::string& error) {
+  Close();
+  path_ = path;
+  line_ = line;
+  if (!OpenDevice(error)) return false;
+  wanted_ = true;
+  return true;
+}
+
+bool SerialDevice::OpenDevice(std::string& error) {
+  int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = OpenErrorText(errno);
+    return false;
+  }
+  if (!isatty(fd)) {
+    ::close(fd);
+    error = OpenErrorText(ENOTTY);
+    return false;
+  }
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    error = OpenErrorText(err == EWOULDBLOCK ? EBUSY : err);
+    return false;
+  }
+  tcflush(fd, TCIFLUSH);  // whatever arrived before we came is not an answer to us
+  if (tcgetattr(fd, &saved_) != 0) {
+    int err = errno;
+    flock(fd, LOCK_UN);
+    ::close(fd);
+    error = OpenErrorText(err);
+    return false;
+  }
+  haveSaved_ = true;
+  fd_ = fd;
+  lostPending_ = false;
+  Apply();
+  if (fd_ < 0) {  // the device went away while being set up
+    error = OpenErrorText(EIO);
+    return false;
+  }
+  return true;
+}
+
+void SerialDevice::Apply() {
+  struct termios t {};
+  if (tcgetattr(fd_, &t) != 0) {
+    if (IsGoneError(errno)) MarkLost();
+    return;
+  }
+  ApplyLineFormat(t, line_);
+  // A rate outside the table keeps the rate the device had.
+  if (speed_t s = SpeedForBaud(line_.baud); s != B0) {
+    cfsetispeed(&t, s);
+    cfsetospeed(&t, s);
+  }
+  if (tcsetattr(fd_, TCSANOW, &t) != 0 && IsGoneError(errno)) {
+    MarkLost();
+    return;
+  }
+  // What the driver really took: it may refuse a rate or a format.
+  if (tcgetattr(fd_, &t) == 0) applied_ = LineFromTermios(t);
+}
+
+void SerialDevice::Configure(const SerialLine& line) {
+  line_ = line;
+  if (fd_ >= 0) {
+    Apply();
+  } else if (wanted_) {
+    std::string ignored;
+    OpenDevice(ignored);  // back under the same path? Then it is a line again.
+  }
+}
+
+void SerialDevice::CloseFd(bool restore) {
+  if (fd_ < 0) return;
+  if (restore && haveSaved_) tcsetattr(fd_, TCSANOW, &saved_);
+  flock(fd_, LOCK_UN);
+  ::close(fd_);
+  fd_ = -1;
+  haveSaved_ = false;
+}
+
+void SerialDevice::Close() {
+  CloseFd(true);
+  wanted_ = false;
+  lostPending_ = false;
+}
+
+void SerialDevice::MarkLost() {
+  if (fd_ < 0) return;
+  CloseFd(false);  // the settings cannot be restored on a device that is gone
+  lostPending_ = true;
+}
+
+bool SerialDevice::TakeLostReport() {
+  bool r = lostPending_;
+  lostPending_ = false;
+  return r;
+}
+
+void SerialDevice::Write(uint8_t byte) {
+  if (fd_ < 0) return;
+  int64_t deadline = MonotonicNowMs() + kWriteRoomMs;
+  for (;;) {
+    ssize_t n = ::write(fd_, &byte, 1);
+    if (n == 1) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      int64_t left = deadline - MonotonicNowMs();
+      if (left <= 0) return;  // stuck output queue: the byte is lost like on a dead line
+      struct pollfd p = {fd_, POLLOUT, 0};
+      int r = poll(&p, 1, static_cast<int>(left));
+      if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        MarkLost();
+        return;
+      }
+      continue;
+    }
+    MarkLost();
+    return;
+  }
+  // The byte has left when tcdrain returns: the echo wait starts after it is on the wire.
+  while (tcdrain(fd_) != 0) {
+    if (errno == EINTR) continue;
+    if (IsGoneError(errno)) MarkLost();
+    return;
+  }
+}
+
+size_t SerialDevice::Read(uint8_t* buf, size_t max) {
+  if (fd_ < 0 || max == 0) return 0;
+  for (;;) {
+    ssize_t n = ::read(fd_, buf, max);
+    if (n > 0) return static_cast<size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+    // 0 (hung up: VMIN is 1, so an empty queue would have been EAGAIN) or EIO: gone.
+    MarkLost();
+    return 0;
+  }
+}
+
+bool SerialDevice::CheckRevents(short revents) {
+  if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
+    // A hung-up tty polls readable too; only bytes still queued count (the ioctl fails once gone).
+    int queued = 0;
+    if (fd_ >= 0 && ioctl(fd_, FIONREAD, &queued) == 0 && queued > 0) return true;
+    MarkLost();
+    return false;
+  }
+  return (revents & POLLIN) != 0;
+}
+
+bool SerialDevice::Wait(int64_t deadlineMs, int wakeFd) {
+  for (;;) {
+    int64_t left = deadlineMs - MonotonicNowMs();
+    if (left < 0) left = 0;
+    struct pollfd p[2];
+    int n = 0;
+    int devIndex = -1, wakeIndex = -1;
+    if (fd_ >= 0) devIndex = n, p[n++] = {fd_, POLLIN, 0};
+    if (wakeFd >= 0) wakeIndex = n, p[n++] = {wakeFd, POLLIN, 0};
+    int timeout = left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(left);
+    int r = poll(p, static_cast<nfds_t>(n), timeout);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (wakeIndex >= 0 && (p[wakeIndex].revents & POLLIN)) return false;
+    if (devIndex >= 0 && p[devIndex].revents && CheckRevents(p[devIndex].revents)) return true;
+    if (r == 0 && MonotonicNowMs() >= deadlineMs) return false;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+// A serial device (any tty: UART, USB adapter, pseudo-terminal) through POSIX termios.
+//
+// The device is locked while open, so a second instance on the same port is refused instead of
+// both reading half of every answer. A device that goes away (USB adapter pulled, pty master
+// closed) is closed and noted once; from then on it acts as a silent line until the next Open or
+// Configure finds it under the same path again.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <termios.h>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+class SerialDevice {
+ public:
+  SerialDevice() = default;
+  SerialDevice(const SerialDevice&) = delete;
+  SerialDevice& operator=(const SerialDevice&) = delete;
+  ~SerialDevice();
+
+  // Opens path with the line format; false and a reason (CP437, German) when it cannot.
+  bool Open(const std::string& path, const SerialLine& line, std::string& error);
+  // Restores the settings found at open, unlocks and closes. Nothing when not open.
+  void Close();
+  // Open in the tool's view: also while the device is lost (it then acts as a silent line).
+  bool IsOpen() const { return wanted_; }
+  // Programs the line format now when open, else keeps it for the next Open. A lost device is
+  // looked for again under its path.
+  void Configure(const SerialLine& line);
+
+  // Sends one byte and returns when it has left the driver's queue. Swallowed when lost.
+  void Write(uint8_t byte);
+  // What has been received, at most max bytes; never blocks; 0 when nothing (or lost).
+  size_t Read(uint8_t* buf, size_t max);
+  // Waits until a byte can be read or the monotonic deadline passes; true when readable.
+  // wakeFd (if >= 0) also ends the wait when it becomes readable (the signal pipe); false then.
+  bool Wait(int64_t deadlineMs, int wakeFd = -1);
+
+  // The descriptor to poll for input, -1 when not open or lost.
+  int Fd() const { return fd_; }
+  // Looks at poll's revents for Fd(): a hang-up or error loses the device. True when readable.
+  bool CheckRevents(short revents);
+
+  // The device went away during this session (and has not been found again).
+  bool Lost() const { return wanted_ && fd_ < 0; }
+  // True once per loss: the caller tells the user, then never again for the same loss.
+  bool TakeLostReport();
+  // The last line format asked for, and what the driver really took (read back after setting).
+  const SerialLine& Line() const { return line_; }
+  const SerialLine& Applied() const { return applied_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  bool OpenDevice(std::string& error);
+  void Apply();
+  void MarkLost();
+  void CloseFd(bool restore);
+
+  std::string path_;
+  SerialLine line_;
+  SerialLine applied_;
+  int fd_ = -1;
+  bool wanted_ = false;       // the tool opened it and has not closed it
+  bool lostPending_ = false;  // lost and not yet reported
+  bool haveSaved_ = false;
+  struct termios saved_ {};
+};
+
+// The termios speed constant for a rate of the divisor table; B0 for any other rate.
+speed_t SpeedForBaud(unsigned baud);
+// The rate of a termios speed constant, 0 when it is none of the divisor table.
+unsigned BaudForSpeed(speed_t speed);
+// Sets size, parity and stop bits of the line format in c_cflag, raw otherwise.
+void ApplyLineFormat(struct termios& t, const SerialLine& line);
+// The line format that termios settings describe (baud 0 when the speed is none of the table).
+SerialLine LineFromTermios(const struct termios& t);
+
+}  // namespace platform
