@@ -1,0 +1,136 @@
+#include "manual/jog_cycle.h"
+
+#include <string>
+
+#include "link/drive_select.h"
+#include "link/link_settings.h"
+#include "link/queries.h"
+#include "link/transaction.h"
+#include "manual/jog_keys.h"
+#include "manual/jog_state.h"
+#include "manual/jog_windows.h"
+#include "params/catalogue.h"
+#include "params/value_text.h"
+#include "platform/backend.h"
+#include "ui/window_stack.h"
+
+namespace manual {
+namespace {
+
+using detail::State;
+
+// Off-line pass: how long to wait for a key. Short enough that the screen answers at once,
+// long enough that an idle screen costs next to no CPU.
+constexpr int kIdleWaitMs = 50;
+// After a reconnect the drive gets time before the next poll.
+constexpr int kReconnectPauseMs = 500;
+
+constexpr int kInputsEntry = 71;  // P1300
+
+// Reads the keys waiting between two reconnect attempts into LastKey; true on Esc.
+bool EscAmongWaitingKeys() {
+  auto& keys = platform::Current();
+  while (keys.KeyAvailable()) {
+    ReadKeyIntoLastKey();
+    if (LastKeyIsEsc()) return true;
+  }
+  return false;
+}
+
+void TryKnownDrives() {
+  bool found = false;
+  for (int k = 1; k <= drivelink::DriveCount; ++k) {
+    if (k > 1 && EscAmongWaitingKeys()) break;
+    drivelink::DrivePresent = 1;
+    uint8_t address = drivelink::DriveList[k];
+    if (drivelink::SendCommand("#" + std::to_string(address) + "\r", true) == drivelink::kDone) {
+      drivelink::DriveAddress = address;
+      platform::Current().Pause(kReconnectPauseMs);
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    drivelink::DrivePresent = 0;
+    return;
+  }
+  ReplaceDriveWindow(drivelink::DriveAddress);
+  State.ShownDrive = drivelink::DriveAddress;
+  State.NoticeShown = false;
+  ui::SelectWindow(State.ValueWindow);
+}
+
+}  // namespace
+
+void PollDrive() {
+  auto& s = State;
+  if (drivelink::DrivePresent != 1) return;
+  std::string answer;
+  if (drivelink::QueryNumber("P1300", answer) != drivelink::kDone) {
+    drivelink::DrivePresent = 0;
+    return;  // the inputs stay as shown; no further query in this cycle
+  }
+  params::SetValue(kInputsEntry, answer);
+  int inputs = params::ValueAsInt16(answer);
+  if (inputs != s.LastInputs) {
+    s.LastInputs = inputs;
+    ui::SelectWindow(kInputsWindow);
+    WriteInputBits(inputs);
+    ui::SelectWindow(s.ValueWindow);
+  }
+  for (int row = 1; row <= 2; ++row) {
+    int entry = row + 1;  // P11, P12
+    if (drivelink::QueryValue(params::ParameterCatalogue[entry].Number, answer) != drivelink::kDone) break;
+    if (answer == params::ParameterCatalogue[entry].Value && s.StatusRowShown[row - 1]) continue;
+    ui::SelectWindow(kMessagesWindow);
+    params::SetValue(entry, answer);
+    WriteStatusRow(row);
+    s.StatusRowShown[row - 1] = true;
+    ui::SelectWindow(s.ValueWindow);
+  }
+}
+
+void HandleKey() {
+  auto& keys = platform::Current();
+  if (drivelink::DrivePresent != 1) keys.WaitKey(kIdleWaitMs);
+  if (keys.KeyAvailable()) {
+    ReadKeyIntoLastKey();
+    if (State.LastKeyIsScan) {
+      if (drivelink::DrivePresent == 1) ActOnFunctionKey(drivelink::LastKey);
+      return;
+    }
+    if (LastKeyIsEsc()) {
+      State.Leave = true;
+      return;
+    }
+  }
+  ActOnOrdinaryKey();
+}
+
+void KeepLinkAlive() {
+  auto& s = State;
+  if (drivelink::DrivePresent != 1) {
+    // However the link went off-line, window 23 says so while the screen tries to reconnect.
+    if (!s.NoticeShown) {
+      ReplaceByNotice();
+      s.NoticeShown = true;
+      ui::SelectWindow(s.ValueWindow);
+    }
+    TryKnownDrives();
+    return;
+  }
+  drivelink::ShowPositionStatus(kPositionWindow, kDriveWindow, s.ValueWindow);
+  if (drivelink::DrivePresent != 1) {
+    s.NoticeShown = true;
+    return;
+  }
+  std::string answer;
+  if (!s.MotorShownOn && drivelink::QueryValue("P134", answer) == drivelink::kDone && answer == "ON") {
+    DrawBox(kBoxMotorOff, false);
+    DrawBox(kBoxMotorOn, true);
+    s.MotorShownOn = true;
+    ui::SelectWindow(s.ValueWindow);
+  }
+}
+
+}  // namespace manual

@@ -1,0 +1,14 @@
+// One pass of the jog screen's cycle: poll the drive, act on a key, keep the link alive.
+#pragma once
+
+namespace manual {
+
+// Inputs, error and warning state (only on-line); a failed inputs poll takes the link off-line.
+void PollDrive();
+// Reads a waiting key into LastKey and acts on it; without a key LastKey is acted on again.
+// Off-line the pass waits briefly for a key here: it has no drive traffic to set its pace.
+void HandleKey();
+// On-line: position, in-position and motor state. Off-line: the reconnect attempts.
+void KeepLinkAlive();
+
+}  // namespace manual

@@ -1,0 +1,228 @@
+#include "manual/jog_keys.h"
+
+#include <string>
+#include <string_view>
+
+#include "link/drive_select.h"
+#include "link/link_settings.h"
+#include "link/transaction.h"
+#include "manual/jog_state.h"
+#include "manual/jog_windows.h"
+#include "manual/value_fields.h"
+#include "params/catalogue.h"
+#include "platform/backend.h"
+#include "platform/screen.h"
+#include "ui/window_stack.h"
+
+namespace manual {
+namespace {
+
+using detail::State;
+
+enum Scan : uint8_t {
+  kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40, kF7 = 0x41, kF8 = 0x42,
+  kShiftF3 = 0x56, kShiftF4 = 0x57,
+  kCtrlF1 = 0x5E, kCtrlF4 = 0x61, kCtrlF5 = 0x62, kCtrlF6 = 0x63
+};
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kEnter = 0x0D;
+constexpr uint8_t kCtrlA = 0x01;
+
+uint8_t Send(std::string_view command) { return drivelink::SendCommand(command, false); }
+
+// After a command of F1, F2, F5-F8: a key typed meanwhile is read into LastKey. When it is the
+// same function key and yet another key waits (the keyboard repeating), the key acts again.
+// Anything else stays in LastKey; an ordinary key is acted on in the next cycle.
+bool RepeatRule(uint8_t scan) {
+  auto& keys = platform::Current();
+  if (!keys.KeyAvailable()) return false;
+  ReadKeyIntoLastKey();
+  return keys.KeyAvailable() && State.LastKeyIsScan && drivelink::LastKey == scan;
+}
+
+void RefreshPositionAfterJog() {
+  drivelink::ShowPositionStatus(kPositionWindow, kInputsWindow, State.ValueWindow);
+  if (drivelink::DrivePresent != 1) State.NoticeShown = true;
+}
+
+// The end of every jog: stop command, position, keys typed during the jog dropped.
+void StopJog() {
+  Send("#p1031=0\r");
+  if (State.MoveStarted) RefreshPositionAfterJog();
+  DiscardKeys();
+  State.MoveStarted = false;
+}
+
+void EndLeftJogs() {
+  if (State.SlowLeftOn) DrawBox(kBoxSlowLeft, false);
+  if (State.FastLeftOn) DrawBox(kBoxFastLeft, false);
+  State.SlowLeftOn = State.FastLeftOn = false;
+}
+
+void MotorOn() {
+  do {
+    State.MotorShownOn = true;
+    DrawBox(kBoxMotorOff, false);
+    DrawBox(kBoxMotorOn, true);
+    Send("#ON\r");
+  } while (RepeatRule(kF1));
+  DrawBox(kBoxMotorOn, true);
+}
+
+void MotorOff() {
+  do {
+    State.MotorShownOn = false;
+    DrawBox(kBoxMotorOn, false);
+    DrawBox(kBoxMotorOff, true);
+    Send("#OFF\r");
+  } while (RepeatRule(kF2));
+  DrawBox(kBoxMotorOff, true);
+}
+
+// F3 / Shift+F3: a left jog that runs until the same key again. Switching between slow and fast
+// sends no stop: the new jog command replaces the running one in the drive.
+void ToggleLeftJog(bool fast) {
+  bool& mine = fast ? State.FastLeftOn : State.SlowLeftOn;
+  bool& other = fast ? State.SlowLeftOn : State.FastLeftOn;
+  int myBox = fast ? kBoxFastLeft : kBoxSlowLeft;
+  if (other) {
+    DrawBox(fast ? kBoxSlowLeft : kBoxFastLeft, false);
+    other = false;
+  }
+  mine = !mine;
+  if (mine) {
+    DrawBox(myBox, true);
+    if (Send(fast ? "#p1031=4\r" : "#p1031=1\r") != drivelink::kDone) mine = false;
+    State.MoveStarted = true;
+  } else {
+    StopJog();
+  }
+  if (!mine) DrawBox(myBox, false);
+}
+
+// F4 / Shift+F4: a right jog while the program waits for the next key. That key only stops
+// the jog (a keyboard repeat of the same key too); it is not acted on otherwise.
+void RightJogUntilKey(bool fast) {
+  EndLeftJogs();
+  int box = fast ? kBoxFastRight : kBoxSlowRight;
+  if (Send(fast ? "#p1031=8\r" : "#p1031=2\r") == drivelink::kDone) {
+    DrawBox(box, true);
+    State.MoveStarted = true;
+    auto& keys = platform::Current();
+    if (keys.ReadKey() == 0) keys.ReadKey();
+  }
+  StopJog();
+  DrawBox(box, false);
+}
+
+// F5, F6, F7: light the box, send, repeat rule, restore. The status of the last command tells
+// whether a motion was started.
+uint8_t PulseBox(int box, std::string_view command, uint8_t scan) {
+  uint8_t status;
+  do {
+    DrawBox(box, true);
+    status = Send(command);
+  } while (RepeatRule(scan));
+  DrawBox(box, false);
+  return status;
+}
+
+void Stop() {
+  do {
+    EndLeftJogs();
+    DrawBox(kBoxStop, true);
+    Send("#s\r");
+  } while (RepeatRule(kF8));
+  DrawBox(kBoxStop, false);
+}
+
+// The box and the catalogue value change on the key alone, whatever the drive answers.
+void ToggleOutput(int k) {
+  ui::SelectWindow(kBoxOutput1 + k - 1);
+  console::ClearRegion();
+  std::string& value = params::ParameterCatalogue[66 + k].Value;
+  bool on = value != "1";
+  WriteOutputText(k, on);
+  value = on ? "1" : "0";
+  Send("#p120" + std::to_string(k) + "=" + value + "\r");
+}
+
+void ResetStatus(int box, std::string_view command) {
+  DrawBox(box, true);
+  Send(command);
+  DrawBox(box, false);
+}
+
+void SelectDrive() {
+  auto& s = State;
+  drivelink::SelectDriveDialog(71, 19, kDriveWindow, s.ValueWindow, s.ShownDrive);
+  s.LastKeyIsScan = false;
+  // Window 23 now shows the address the dialog settled on.
+  if (drivelink::DrivePresent == 1) s.ShownDrive = drivelink::DriveAddress;
+}
+
+}  // namespace
+
+void ReadKeyIntoLastKey() {
+  auto& keys = platform::Current();
+  uint8_t key = keys.ReadKey();
+  State.LastKeyIsScan = key == 0;
+  drivelink::LastKey = key == 0 ? keys.ReadKey() : key;
+}
+
+void SetLastKey(uint8_t key) {
+  drivelink::LastKey = key;
+  State.LastKeyIsScan = false;
+}
+
+bool LastKeyIsEsc() { return drivelink::LastKey == kEsc && !State.LastKeyIsScan; }
+
+void DiscardKeys() {
+  auto& keys = platform::Current();
+  while (keys.KeyAvailable()) keys.ReadKey();
+}
+
+void ActOnFunctionKey(uint8_t scan) {
+  auto& s = State;
+  switch (scan) {
+    case kF1: MotorOn(); break;
+    case kF2: MotorOff(); break;
+    case kF3: ToggleLeftJog(false); break;
+    case kShiftF3: ToggleLeftJog(true); break;
+    case kF4: RightJogUntilKey(false); break;
+    case kShiftF4: RightJogUntilKey(true); break;
+    case kF5: PulseBox(kBoxHoming, "#h\r", kF5); break;
+    case kF6:
+      if (PulseBox(kBoxProgram, "#p0=1\r", kF6) == drivelink::kDone) s.MoveStarted = true;
+      break;
+    case kF7:
+      if (PulseBox(kBoxMove, "#e\r", kF7) == drivelink::kDone) s.MoveStarted = true;
+      break;
+    case kF8: Stop(); break;
+    case kCtrlF5: ResetStatus(kBoxResetErrors, "#p11=0\r"); break;
+    case kCtrlF6: ResetStatus(kBoxResetWarnings, "#p12=0\r"); break;
+    default:
+      if (scan >= kCtrlF1 && scan <= kCtrlF4) {
+        ToggleOutput(scan - kCtrlF1 + 1);
+        break;
+      }
+      return;  // any other key does nothing
+  }
+  ui::SelectWindow(s.ValueWindow);
+}
+
+void ActOnOrdinaryKey() {
+  if (State.LastKeyIsScan) return;
+  uint8_t key = drivelink::LastKey;
+  if (key == kTab) {
+    TabToNextValueWindow();
+  } else if ((key >= '0' && key <= '9') || key == '-' || key == kEnter) {
+    EnterValue();
+    DiscardKeys();
+    SetLastKey('~');
+  } else if (key == kCtrlA && drivelink::DrivePresent == 1) {
+    SelectDrive();
+  }
+}
+
+}  // namespace manual

@@ -1,0 +1,28 @@
+// State of one visit of the jog screen, shared by its files. Lives in manual_screen.cpp.
+#pragma once
+#include <cstdint>
+
+namespace manual::detail {
+
+struct ScreenState {
+  bool MotorShownOn = false;  // box 1 lit (else box 2)
+  bool SlowLeftOn = false;    // F3 jog running, box 3 lit
+  bool FastLeftOn = false;    // Shift+F3 jog running, box 18 lit
+  bool MoveStarted = false;   // a jog, program start or move since the last jog stop
+  int ValueWindow = 13;       // current value window: 13, 14 or 15
+  int ValueField = 0;         // values of the current value window passed so far
+  uint16_t ShownDrive = 0;    // drive number in window 23
+  int LastInputs = 0;         // inputs value last shown in window 17
+  bool Leave = false;         // Esc read at the top of a cycle
+
+  // drivelink::LastKey holds the second code of an extended key. Such a code is never taken
+  // as an ordinary key: Alt+B (30h), Alt+N (31h), Alt+X (2Dh) would otherwise start a value
+  // entry, Alt+Esc (01h) the drive dialog.
+  bool LastKeyIsScan = false;
+  bool NoticeShown = false;            // window 23 holds "kein Antrieb" / "  vorhanden"
+  bool StatusRowShown[2] = {false, false};  // rows "F:" / "W:" of window 22 carry a text
+};
+
+extern ScreenState State;
+
+}  // namespace manual::detail

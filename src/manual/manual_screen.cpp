@@ -1,0 +1,192 @@
+#include "manual/manual_screen.h"
+
+#include <string>
+
+#include "link/drive_select.h"
+#include "link/link_settings.h"
+#include "link/queries.h"
+#include "link/transaction.h"
+#include "manual/jog_cycle.h"
+#include "manual/jog_keys.h"
+#include "manual/jog_state.h"
+#include "manual/jog_windows.h"
+#include "manual/value_fields.h"
+#include "params/catalogue.h"
+#include "params/editor.h"
+#include "params/param_file.h"
+#include "params/value_text.h"
+#include "platform/backend.h"
+#include "platform/screen.h"
+#include "ui/window_stack.h"
+
+namespace manual {
+
+namespace detail {
+ScreenState State;
+}  // namespace detail
+
+namespace {
+
+using detail::State;
+
+constexpr uint8_t kEnter = 0x0D;
+constexpr uint8_t kQuestionFrame = 0x1F;  // white on blue
+constexpr int kSavedNoticeMs = 8000;
+
+bool Online() { return drivelink::DrivePresent == 1; }
+
+void ShowMotorBoxes() {
+  std::string answer;
+  if (Online() && drivelink::QueryValue("P134", answer) == drivelink::kDone && answer == "ON") {
+    State.MotorShownOn = true;
+  }
+  for (int box = kBoxMotorOn; box <= kBoxStop; ++box) {
+    OpenBox(box, (box == kBoxMotorOn && State.MotorShownOn) || (box == kBoxMotorOff && !State.MotorShownOn));
+  }
+}
+
+void ShowOutputs() {
+  for (int k = 1; k <= 4; ++k) {
+    std::string answer;
+    if (drivelink::QueryNumber("O" + std::to_string(k), answer) == drivelink::kDone) {
+      params::SetValue(66 + k, answer);
+    }
+    OpenOutputBox(k);
+  }
+}
+
+void ShowPosition() {
+  OpenPositionWindow();
+  // Keep the "In Position" memory in step with what this fresh window shows, or the status
+  // refresh would never write the mark while the drive stands.
+  drivelink::InPositionShown = false;
+  if (!Online()) return;
+  std::string answer;
+  if (drivelink::QueryValue("P51", answer) == drivelink::kDone) {
+    console::GotoXY(1, 1);
+    console::Write("Pos:" + answer);
+  }
+  drivelink::QueryNumber("P336", answer);
+  bool inPosition = answer == "1";
+  console::GotoXY(1, 2);
+  console::Write(inPosition ? "In Position" : std::string(12, ' '));
+  drivelink::InPositionShown = inPosition;
+}
+
+void ShowInputs() {
+  int inputs = 0;
+  std::string answer;
+  if (drivelink::QueryNumber("P1300", answer) == drivelink::kDone) {
+    params::SetValue(71, answer);
+    inputs = params::ValueAsInt16(answer);
+  }
+  State.LastInputs = inputs;
+  OpenInputsWindow(inputs);
+}
+
+void ShowMessages() {
+  OpenMessagesWindow();
+  if (!Online()) return;
+  for (int row = 1; row <= 2; ++row) {
+    int entry = row + 1;  // P11, P12
+    console::GotoXY(1, row);
+    console::Write(row == 1 ? "F:" : "W:");
+    std::string answer;
+    if (drivelink::QueryValue(params::ParameterCatalogue[entry].Number, answer) == drivelink::kDone) {
+      params::SetValue(entry, answer);
+      params::ShowStatusText(entry, true);
+      State.StatusRowShown[row - 1] = true;
+    }
+  }
+}
+
+void ShowDrive() {
+  auto& s = State;
+  if (!Online()) {
+    OpenNoticeWindow();
+    s.NoticeShown = true;
+    return;
+  }
+  // The first known drive; a link set up by hand may have left the list empty.
+  s.ShownDrive = drivelink::DriveCount > 0 ? drivelink::DriveList[1] : drivelink::DriveAddress;
+  OpenDriveWindow(s.ShownDrive);
+  // Addresses the drive for every command of the screen: they carry no address of their own.
+  drivelink::SendCommand("#" + std::to_string(s.ShownDrive) + "\r", false);
+}
+
+void OpenScreen() {
+  ShowMotorBoxes();
+  ShowOutputs();
+  OpenValueWindows();
+  SetLastKey(' ');
+  State.ValueField = 0;
+  State.SlowLeftOn = State.FastLeftOn = State.MoveStarted = false;
+  ShowPosition();
+  ShowInputs();
+  for (int box = kBoxFastLeft; box <= kBoxResetWarnings; ++box) OpenBox(box, false);
+  ShowMessages();
+  ShowDrive();
+  ui::SelectWindow(State.ValueWindow);
+}
+
+void RunCycle() {
+  State.Leave = false;
+  while (!State.Leave && !LastKeyIsEsc()) {
+    PollDrive();
+    HandleKey();
+    KeepLinkAlive();
+  }
+}
+
+// Reads a whole key: an extended key's second code is taken too, so that it cannot answer the
+// next question. Returns 0 for an extended key.
+uint8_t ReadAnswer() {
+  auto& keys = platform::Current();
+  uint8_t key = keys.ReadKey();
+  if (key == 0) keys.ReadKey();
+  return key;
+}
+
+void OpenQuestion(int x2, int y2) {
+  ui::OpenWindow(20, 5, x2, y2, 0x31, kQuestionFrame, ui::SingleFrame(), "");
+  console::SetTextColor(1);
+}
+
+void AskSaves() {
+  if (Online()) {
+    OpenQuestion(62, 7);
+    console::Write("Parameter in VEXA-EEPROM speichern (Y/N)");
+    uint8_t key = ReadAnswer();
+    if ((key == 'y' || key == 'Y' || key == kEnter) &&
+        drivelink::SendCommand("#P1004=2\r", false) == drivelink::kDone) {
+      console::ClearRegion();
+      console::Write("    Parameter in EEPROM gesichert");
+      platform::Current().Pause(kSavedNoticeMs);
+    }
+    ui::CloseWindow();
+  }
+  if (Online()) {
+    OpenQuestion(51, 8);
+    console::WriteLine("Parameter in File Speichern ?");
+    console::Write("           J/N");
+    ReadKeyIntoLastKey();
+    uint8_t key = State.LastKeyIsScan ? 0 : drivelink::LastKey;
+    if (key == 'j' || key == 'J' || key == 'y' || key == 'Y') params::SaveParameterFile();
+    ui::CloseWindow();
+  }
+}
+
+}  // namespace
+
+void ResetManual() { State = detail::ScreenState{}; }
+
+void ManualScreen() {
+  ResetManual();
+  int below = ui::TopLevel();
+  OpenScreen();
+  RunCycle();
+  AskSaves();
+  while (ui::TopLevel() > below) ui::CloseWindow();
+}
+
+}  // namespace manual

@@ -1,0 +1,171 @@
+#include "manual/value_fields.h"
+
+#include <string_view>
+
+#include "link/drive_select.h"
+#include "manual/jog_state.h"
+#include "manual/jog_windows.h"
+#include "params/catalogue.h"
+#include "params/value_text.h"
+#include "platform/screen.h"
+#include "ui/window_stack.h"
+
+namespace manual {
+namespace {
+
+using detail::State;
+
+constexpr int kWhite = 15;
+constexpr int kBlue = 1;
+constexpr uint8_t kEnter = 0x0D;
+
+struct ValueRow {
+  std::string_view label;  // up to the mark column
+  int entry;               // catalogue index
+  int decimals;            // when entered
+};
+
+struct ValueWindowSpec {
+  std::string_view heading;  // row 1 in white; empty for window 15
+  int scalingEntry;          // unit after " in "
+  int firstRow;              // row of the first value
+  int markColumn;            // "*" here, the value right after it
+  int count;
+  ValueRow rows[4];
+};
+
+const ValueWindowSpec kSpeeds = {"Geschwindigkeit", 6, 2, 15, 4,
+                                 {{"Hand langsam :", 43, 4},
+                                  {"Hand schnell :", 44, 4},
+                                  {"Referenzfahrt:", 4, 4},
+                                  {"Auto Betrieb :", 11, 4}}};
+const ValueWindowSpec kAccelerations = {"Beschleunigung", 23, 2, 15, 3,
+                                        {{"Hand/Manuell :", 42, 3},
+                                         {"Referenzfahrt:", 5, 3},
+                                         {"Auto Betrieb :", 21, 3}}};
+const ValueWindowSpec kDistance = {"", 0, 1, 5, 1, {{"Weg:", 7, 4}}};
+
+const ValueWindowSpec& Spec(int window) {
+  if (window == kAccelerationWindow) return kAccelerations;
+  if (window == kDistanceWindow) return kDistance;
+  return kSpeeds;
+}
+
+int ValueColumn(const ValueWindowSpec& w) { return w.markColumn + 1; }
+
+// Room for a value up to the window's inner edge, less one cell: writing the last cell of the
+// bottom row would scroll the window. The same widths as the value entry's blanking (10 / 14).
+int ValueWidth(const ValueWindowSpec& w) { return w.markColumn == 15 ? 10 : 14; }
+
+int NextValueWindow(int window) {
+  return window == kSpeedWindow ? kAccelerationWindow
+         : window == kAccelerationWindow ? kDistanceWindow : kSpeedWindow;
+}
+
+void DrawValueWindow(const ValueWindowSpec& w) {
+  if (!w.heading.empty()) {
+    console::GotoXY(1, 1);
+    console::SetTextColor(kWhite);
+    console::Write(w.heading);
+    console::SetTextColor(kBlue);
+    console::Write(" in ");
+    console::Write(UnitText(w.scalingEntry));
+  }
+  for (int i = 0; i < w.count; ++i) {
+    const ValueRow& r = w.rows[i];
+    console::GotoXY(1, w.firstRow + i);
+    if (w.heading.empty()) console::SetTextColor(kWhite);  // "Weg: " in white
+    console::Write(r.label);
+    console::Write(' ');
+    console::SetTextColor(kBlue);
+    console::Write(std::string_view(params::ParameterCatalogue[r.entry].Value).substr(0, ValueWidth(w)));
+  }
+}
+
+void WriteMark(const ValueWindowSpec& w, int field, char mark) {
+  console::GotoXY(w.markColumn, w.firstRow + field - 1);
+  console::Write(mark);
+}
+
+void CursorOnValue(const ValueWindowSpec& w, int field) {
+  console::GotoXY(ValueColumn(w), w.firstRow + field - 1);
+}
+
+}  // namespace
+
+std::string UnitText(int scalingEntry) {
+  int n = params::ValueAsInt16(params::ParameterCatalogue[scalingEntry].Value);
+  switch (n) {
+    case 64: n = 3; break;
+    case 66: n = 4; break;
+    case 17:
+    case 65: n = 5; break;
+    default: break;
+  }
+  std::string unit;
+  if (n >= 0 && n <= 7) {
+    const std::string& choice = params::ParameterCatalogue[scalingEntry].ChoicesDe[n];
+    if (choice.size() > 7) unit = choice.substr(7, 7);
+  }
+  if (unit.empty()) return std::string(7, ' ');  // no choice text for this value
+  unit.resize(7, ' ');
+  return unit;
+}
+
+void OpenValueWindows() {
+  for (int window : {kSpeedWindow, kAccelerationWindow, kDistanceWindow}) {
+    OpenJogWindow(window);
+    DrawValueWindow(Spec(window));
+  }
+  // At entry the mark stands before the slow manual speed.
+  ui::SelectWindow(kSpeedWindow);
+  WriteMark(kSpeeds, 1, '*');
+  CursorOnValue(kSpeeds, 1);
+}
+
+void PlaceCursorOnFirstValue(int window) { CursorOnValue(Spec(window), 1); }
+
+void EnterValue() {
+  auto& s = State;
+  const ValueWindowSpec& w = Spec(s.ValueWindow);
+  s.ValueField += 1;
+  if (s.ValueField > w.count) s.ValueField = w.count;
+  const ValueRow& r = w.rows[s.ValueField - 1];
+  uint8_t status = 0;
+  if (drivelink::LastKey != kEnter) {
+    status = drivelink::SetParameterValue(r.entry, r.decimals, s.ValueWindow);
+  }
+  drivelink::LastKey = ' ';
+  s.LastKeyIsScan = false;
+  ui::SelectWindow(s.ValueWindow);
+  if (status != 0) {
+    // The next entry goes to the same value again.
+    CursorOnValue(w, s.ValueField);
+    s.ValueField -= 1;
+    return;
+  }
+  WriteMark(w, s.ValueField, ' ');
+  if (s.ValueField < w.count) {
+    WriteMark(w, s.ValueField + 1, '*');
+    CursorOnValue(w, s.ValueField + 1);
+    return;
+  }
+  s.ValueWindow = NextValueWindow(s.ValueWindow);
+  ui::SelectWindow(s.ValueWindow);
+  const ValueWindowSpec& next = Spec(s.ValueWindow);
+  WriteMark(next, 1, '*');
+  CursorOnValue(next, 1);
+  s.ValueField = 0;
+}
+
+void TabToNextValueWindow() {
+  auto& s = State;
+  s.ValueWindow = NextValueWindow(s.ValueWindow);
+  ui::SelectWindow(s.ValueWindow);
+  PlaceCursorOnFirstValue(s.ValueWindow);
+  s.ValueField = 0;
+  drivelink::LastKey = '~';
+  s.LastKeyIsScan = false;
+}
+
+}  // namespace manual
