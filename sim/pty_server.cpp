@@ -1,0 +1,265 @@
+#include "sim/pty_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "sim/timing.h"
+
+namespace sim {
+
+namespace {
+
+int64_t MonotonicUs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+unsigned BaudOf(speed_t speed) {
+  switch (speed) {
+    case B50: return 50;
+    case B75: return 75;
+    case B110: return 110;
+    case B134: return 134;
+    case B150: return 150;
+    case B200: return 200;
+    case B300: return 300;
+    case B600: return 600;
+    case B1200: return 1200;
+    case B1800: return 1800;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    case B230400: return 230400;
+    default: return 0;
+  }
+}
+
+// The line as the tool programmed it on its end of the pty.
+platform::SerialLine ReadLine(int slave) {
+  platform::SerialLine line;
+  termios t{};
+  if (tcgetattr(slave, &t) != 0) return line;
+  line.baud = BaudOf(cfgetospeed(&t));
+  switch (t.c_cflag & CSIZE) {
+    case CS5: line.dataBits = 5; break;
+    case CS6: line.dataBits = 6; break;
+    case CS7: line.dataBits = 7; break;
+    default: line.dataBits = 8; break;
+  }
+  line.parity = !(t.c_cflag & PARENB) ? 'N' : (t.c_cflag & PARODD) ? 'O' : 'E';
+  line.stopCode = (t.c_cflag & CSTOPB) ? 1 : 0;
+  return line;
+}
+
+std::string ErrorText(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+bool PtyServer::Start(Line& line, const std::string& linkPath, std::string& error) {
+  if (thread_.joinable()) {
+    error = "already serving " + device_;
+    return false;
+  }
+  if (!linkPath.empty()) {
+    struct stat st;
+    if (lstat(linkPath.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+      error = linkPath + ": exists and is not a symbolic link";
+      return false;
+    }
+  }
+  termios raw{};
+  cfmakeraw(&raw);
+  raw.c_cflag |= CLOCAL | CREAD;
+  cfsetispeed(&raw, B9600);
+  cfsetospeed(&raw, B9600);
+  if (openpty(&master_, &slave_, nullptr, &raw, nullptr) != 0) {
+    error = ErrorText("openpty");
+    return false;
+  }
+  char name[256];
+  if (ttyname_r(slave_, name, sizeof name) != 0) {
+    error = ErrorText("ttyname");
+    Stop();
+    return false;
+  }
+  device_ = name;
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = ErrorText("pipe");
+    Stop();
+    return false;
+  }
+  wakeRead_ = pipeFds[0];
+  wakeWrite_ = pipeFds[1];
+  if (!linkPath.empty()) {
+    // Replace an old link atomically: a fresh link under a temporary name, renamed over it.
+    std::string tmp = linkPath + ".tmp" + std::to_string(getpid());
+    unlink(tmp.c_str());
+    if (symlink(device_.c_str(), tmp.c_str()) != 0 || rename(tmp.c_str(), linkPath.c_str()) != 0) {
+      error = ErrorText(linkPath);
+      unlink(tmp.c_str());
+      Stop();
+      return false;
+    }
+    link_ = linkPath;
+  }
+  line_ = &line;
+  stop_ = false;
+  // The serving thread takes no signals: they belong to the program's main thread.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  thread_ = std::thread([this] { Serve(); });
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return true;
+}
+
+void PtyServer::Stop() {
+  if (thread_.joinable()) {
+    stop_ = true;
+    char c = 1;
+    if (write(wakeWrite_, &c, 1) < 0) {
+      // The pipe is never full here; the flag is read on the next wake anyway.
+    }
+    thread_.join();
+  }
+  if (!link_.empty()) {
+    char target[PATH_MAX];
+    ssize_t n = readlink(link_.c_str(), target, sizeof target - 1);
+    if (n >= 0 && std::string(target, static_cast<size_t>(n)) == device_) unlink(link_.c_str());
+    link_.clear();
+  }
+  CloseFd(master_);
+  CloseFd(slave_);
+  CloseFd(wakeRead_);
+  CloseFd(wakeWrite_);
+  line_ = nullptr;
+}
+
+PtyServer::~PtyServer() { Stop(); }
+
+void PtyServer::WithLine(const std::function<void(Line&)>& fn) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (line_) fn(*line_);
+  }
+  // The change may bring an event forward (a message to send now): let the thread look again.
+  if (wakeWrite_ >= 0) {
+    char c = 0;
+    if (write(wakeWrite_, &c, 1) < 0) {
+      // A full pipe already holds a wake-up.
+    }
+  }
+}
+
+void PtyServer::Serve() {
+  // Wake-ups at the character times (286 us at 38400 baud) need a fine timer.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+  const int64_t t0 = MonotonicUs();
+  auto now = [t0] { return MonotonicUs() - t0; };
+
+  struct Inbound {
+    int64_t atUs;
+    uint8_t byte;
+    platform::SerialLine line;
+  };
+  std::deque<Inbound> inbound;                // the tool's bytes still on the wire
+  std::deque<platform::LineByte> outbound;    // the drives' bytes, by arrival time
+  std::vector<platform::LineByte> produced;
+  int64_t inboundFreeUs = 0;
+  bool masterHungUp = false;
+
+  auto take = [&] {
+    for (const auto& b : produced) outbound.push_back(b);
+    produced.clear();
+    std::stable_sort(outbound.begin(), outbound.end(),
+                     [](const platform::LineByte& a, const platform::LineByte& b) { return a.atUs < b.atUs; });
+  };
+
+  while (!stop_) {
+    int64_t t = now();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      while (!inbound.empty() && inbound.front().atUs <= t) {
+        line_->Receive(inbound.front().byte, inbound.front().line, inbound.front().atUs, produced);
+        inbound.pop_front();
+      }
+      if (line_->NextEventUs() <= t) line_->Advance(t, ReadLine(slave_), produced);
+      take();
+    }
+    while (!outbound.empty() && outbound.front().atUs <= t) {
+      uint8_t b = outbound.front().byte;
+      // A full pty buffer (nobody reading) drops the byte, as a line without a listener would.
+      if (write(master_, &b, 1) < 0 && errno != EAGAIN && errno != EINTR) {
+        // The master is ours; a failure here leaves the byte lost.
+      }
+      outbound.pop_front();
+    }
+
+    int64_t next = INT64_MAX;
+    if (!outbound.empty()) next = std::min(next, outbound.front().atUs);
+    if (!inbound.empty()) next = std::min(next, inbound.front().atUs);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      next = std::min(next, line_->NextEventUs());
+    }
+    int64_t waitUs = std::max<int64_t>(0, next - now());
+    timespec timeout{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+    pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {master_, POLLIN, 0}};
+    // Should the master ever report a hang-up, look at it again only after a pause instead of
+    // spinning on it.
+    nfds_t count = masterHungUp ? 1 : 2;
+    if (masterHungUp) timeout = {0, std::min<long>(timeout.tv_nsec + timeout.tv_sec * 1000000000L, 20000000L)};
+    int n = ppoll(fds, count, &timeout, nullptr);
+    masterHungUp = false;
+    if (n < 0) continue;  // EINTR
+    if (fds[0].revents & POLLIN) {
+      char drain[16];
+      while (read(wakeRead_, drain, sizeof drain) > 0) {
+      }
+    }
+    if (count == 2 && (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN)) masterHungUp = true;
+    if (count == 2 && (fds[1].revents & POLLIN)) {
+      uint8_t buf[256];
+      ssize_t got = read(master_, buf, sizeof buf);
+      if (got > 0) {
+        int64_t arrived = now();
+        platform::SerialLine line = ReadLine(slave_);
+        int64_t charUs = CharTimeUs(line.baud);
+        for (ssize_t i = 0; i < got; ++i) {
+          // The tool's byte still has to cross the wire at the line's rate.
+          inboundFreeUs = std::max(arrived, inboundFreeUs) + charUs;
+          inbound.push_back({inboundFreeUs, buf[i], line});
+        }
+      }
+    }
+  }
+}
+
+}  // namespace sim

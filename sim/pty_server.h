@@ -1,0 +1,43 @@
+// The simulated line served in real time on a pseudo-terminal, for vexa-sim and `vexa --sim`.
+#pragma once
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "sim/line.h"
+
+namespace sim {
+
+class PtyServer {
+ public:
+  // Opens a pty pair, keeps the slave open itself (so the master never sees EIO while the tool
+  // has it closed), serves `line` on the master from a thread in real time, pacing every byte at
+  // the character time of the line's current baud rate (11 bits per character), reading the
+  // line's speed and format with tcgetattr on the slave as the tool programmed it.
+  // With linkPath non-empty keeps a symlink there to the slave device. Returns false + error.
+  bool Start(Line& line, const std::string& linkPath, std::string& error);
+  const std::string& DevicePath() const { return device_; }
+  // Ends the thread, closes the pty and removes the symlink (when it still points to us).
+  void Stop();
+  ~PtyServer();
+  // Run fn with the line locked (for changing drive state from another thread).
+  void WithLine(const std::function<void(Line&)>& fn);
+
+ private:
+  void Serve();
+
+  Line* line_ = nullptr;
+  int master_ = -1;
+  int slave_ = -1;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  std::string device_;
+  std::string link_;
+  std::mutex mutex_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+};
+
+}  // namespace sim
