@@ -1,0 +1,259 @@
+// The program editor: its sixteen windows, the editor loop and the key table.
+#include <algorithm>
+#include <cstring>
+
+#include "link/drive_select.h"
+#include "link/transaction.h"
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "program/editor_keys.h"
+#include "program/editor_state.h"
+#include "program/host_run.h"
+#include "program/program_files.h"
+#include "program/program_transfer.h"
+#include "program/start_selection.h"
+#include "ui/cursor.h"
+#include "ui/window_stack.h"
+
+namespace program {
+
+void (*ShowHelpHook)() = nullptr;
+
+namespace {
+
+constexpr int kEditorWindows = 16;
+// Without a drive a pass has no link traffic to pace it: it waits this long for a key instead.
+constexpr int kIdleWaitMs = 50;
+
+bool IsTypable(uint8_t c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  return std::strchr(" !#*,-.:;=?", c) != nullptr && c != 0;
+}
+
+void OpenKeyBox(int x1, int y1, int x2, int y2, std::string_view title, std::string_view row1,
+                std::string_view row2) {
+  ui::OpenWindow(x1, y1, x2, y2, 0x31, 0x38, ui::SingleFrame(), title);
+  console::Write(row1);
+  if (!row2.empty()) {
+    console::NewLine();
+    console::Write(row2);
+  }
+}
+
+void OpenEditorWindows() {
+  Editor.Base = ui::TopLevel();
+  ui::OpenWindow(1, 2, 30, 23, 0x35, 0x18, ui::SingleFrame(), "");
+  console::SetTextColor(kColourLine);
+  ui::OpenWindow(1, 25, 8, 25, 0x31, 0, ui::SingleFrame(), "");
+  console::Write("1:1");
+  ui::OpenWindow(9, 25, 80, 25, 0x31, 0, ui::SingleFrame(), "");
+  console::Write("alt+e=Ende  alt+s=Speichern");
+  OpenKeyBox(40, 3, 51, 6, "-F1-", "  Zeile", "Ausführen"_cp);
+  OpenKeyBox(52, 3, 63, 6, "-F2-", "Programm", " Schritt");
+  OpenKeyBox(40, 7, 51, 10, "-F3-", "Programm", "Ausführen"_cp);
+  OpenKeyBox(52, 7, 63, 10, "-F4-", " in VEXA", "speichern");
+  OpenKeyBox(40, 11, 51, 14, "-F5-", "  VEXA", "  Start");
+  OpenKeyBox(52, 11, 63, 14, "-F6-", "   STOP", "");
+  OpenStatusWindows();
+  ShowLines(1);
+}
+
+void ShowCursorPosition() {
+  FrontWindow(2);
+  console::ClearRegion();
+  console::Write(std::to_string(Editor.L) + ":" + std::to_string(Editor.C));
+  FrontWindow(1);
+}
+
+void TypeCharacter(uint8_t c) {
+  ProgramBuffer[Editor.L][Editor.C] = static_cast<char>(c);
+  FrontWindow(1);
+  console::GotoXY(Editor.C + 3, Editor.R);
+  console::SetTextColor(kColourCurrent);
+  console::Write(static_cast<char>(c));
+  if (Editor.C < kTextColumns) ++Editor.C;  // in column 24 the next character overwrites it
+}
+
+// Rewrites row R of the current line from column `from` on, in the current line's colour.
+void RewriteFrom(int from) {
+  FrontWindow(1);
+  console::GotoXY(from + 3, Editor.R);
+  console::SetTextColor(kColourCurrent);
+  console::Write(std::string_view(&ProgramBuffer[Editor.L][from], kTextColumns - from + 1));
+}
+
+void Backspace() {
+  if (Editor.C <= 1) return;
+  char* line = ProgramBuffer[Editor.L];
+  std::memmove(&line[Editor.C - 1], &line[Editor.C], kTextColumns - Editor.C + 1);
+  line[kTextColumns] = ' ';
+  --Editor.C;
+  RewriteFrom(Editor.C);
+}
+
+void InsertBlank() {
+  char* line = ProgramBuffer[Editor.L];
+  std::memmove(&line[Editor.C + 1], &line[Editor.C], kTextColumns - Editor.C);
+  line[Editor.C] = ' ';
+  RewriteFrom(Editor.C);
+}
+
+void Enter() {
+  Editor.C = 1;
+  if (Editor.L < kProgramLines) {
+    ++Editor.L;
+    if (Editor.R < kWindowRows) ++Editor.R;
+    else ShowLines(Editor.T + 1);
+  }
+}
+
+void Up() {
+  if (Editor.R > 1) {
+    --Editor.L;
+    --Editor.R;
+  } else if (Editor.L > 1) {
+    --Editor.L;
+    ShowLines(Editor.L);
+  }
+}
+
+void Down() {
+  Editor.L = std::min(Editor.L + 1, kProgramLines);
+  if (Editor.R < kWindowRows) ++Editor.R;
+  else ShowLines(Editor.L - kWindowRows + 1);
+}
+
+void PageUp() {
+  Editor.L = std::max(Editor.L - kWindowRows, 1);
+  Editor.R = 1;
+  ShowLines(Editor.L);
+}
+
+void PageDown() {
+  Editor.L = std::min(Editor.L + kWindowRows, kProgramLines);
+  Editor.R = kWindowRows;
+  ShowLines(Editor.L - kWindowRows + 1);
+}
+
+// Dialogs close onto the topmost editor window; the program window comes back to the front.
+void AfterDialog() {
+  FrontWindow(1);
+  console::GotoXY(Editor.C + 3, Editor.R);
+}
+
+// Acts on an ordinary key. Returns nothing; sets the redraw flag where the key moves or edits.
+void ActOnCharacter(uint8_t c) {
+  if (IsTypable(c)) {
+    TypeCharacter(c);
+    Editor.Redraw = true;
+    return;
+  }
+  switch (c) {
+    case kKeyEnter: Enter(); Editor.Redraw = true; break;
+    case kKeyBackspace: Backspace(); Editor.Redraw = true; break;
+    case kKeyCtrlY: InsertProgramLine(); Editor.Redraw = true; break;
+    case kKeyCtrlD: DeleteProgramLine(); Editor.C = 1; Editor.Redraw = true; break;
+    case kKeyCtrlA:
+      if (drivelink::DrivePresent == 1) {
+        drivelink::SelectDriveDialog(32, 23, EditorLevel(11), EditorLevel(1), Editor.AddressPreset);
+        ui::CursorOff();  // the pick list shows the cursor again; the editor draws its own
+        AfterDialog();
+      }
+      break;
+    default: break;  // Esc and every other key: nothing
+  }
+}
+
+// Acts on an extended key. Returns true for F1 (the outputs are refreshed after it).
+bool ActOnExtended(uint8_t scan) {
+  bool drive = drivelink::DrivePresent == 1;
+  switch (scan) {
+    case kScanLeft: Editor.C = std::max(Editor.C - 1, 1); Editor.Redraw = true; DropWaitingKeys(); break;
+    case kScanRight: Editor.C = std::min(Editor.C + 1, kTextColumns); Editor.Redraw = true; DropWaitingKeys(); break;
+    case kScanUp: Up(); Editor.Redraw = true; DropWaitingKeys(); break;
+    case kScanDown: Down(); Editor.Redraw = true; DropWaitingKeys(); break;
+    case kScanHome: Editor.C = 1; Editor.Redraw = true; break;
+    case kScanPgUp: PageUp(); Editor.Redraw = true; break;
+    case kScanPgDn: PageDown(); Editor.Redraw = true; break;
+    // Ins blanks the cursor cell; the redraw puts the cursor mark back on it.
+    case kScanIns: InsertBlank(); Editor.Redraw = true; break;
+    case kScanAltH:
+      if (ShowHelpHook) ShowHelpHook();
+      AfterDialog();
+      break;
+    case kScanAltS: SaveProgramFile(); AfterDialog(); break;
+    case kScanAltE: AskSaveBeforeExit(); AfterDialog(); break;
+    case kScanAltB: RunStartSelection(); ui::CursorOff(); AfterDialog(); break;
+    case kScanF1:
+      if (!drive) break;
+      SendProgramLine();
+      return true;
+    case kScanF2: if (drive) HostRun(true); break;
+    case kScanF3: if (drive) HostRun(false); break;
+    case kScanF4: if (drive) WriteProgramToDrive(); break;
+    case kScanF5: if (drive) StartDriveProgram(); break;
+    case kScanF6: if (drive) StopDriveProgram(); break;
+    default: break;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ResetProgramEditor() {
+  std::memset(ProgramBuffer, ' ', sizeof ProgramBuffer);
+  Editor = EditorState{};
+  ClearLabelTable();
+  ReturnStack = ReturnStackState{};
+}
+
+void NewProgram() {
+  ClearProgram();
+  EditProgram();
+}
+
+void EditProgram() {
+  ClearLabelTable();
+  OpenEditorWindows();
+  Editor.L = Editor.C = Editor.R = Editor.T = 1;
+  Editor.Exit = false;
+  drivelink::ProgramRunning = 0;
+  Editor.Redraw = true;
+
+  auto& backend = platform::Current();
+  while (!Editor.Exit) {
+    if (Editor.Redraw) ShowCursorPosition();
+    if (drivelink::ProgramRunning == 1) CheckDriveMessage();
+
+    if (drivelink::DrivePresent != 1) backend.WaitKey(kIdleWaitMs);
+    Key key;
+    bool haveKey = PollKey(key);
+    if (haveKey && !key.Extended) {
+      drivelink::LastKey = key.Code;
+      // Keys typed ahead are dropped: the editor takes one character per pass.
+      if (drivelink::ProgramRunning == 0) DropWaitingKeys();
+    }
+
+    if (Editor.Redraw) {
+      MarkCurrentLine();
+      Editor.Redraw = false;
+    }
+
+    bool sentLine = false;
+    if (haveKey) {
+      if (key.Extended) sentLine = ActOnExtended(key.Code);
+      else ActOnCharacter(key.Code);
+    }
+
+    if (drivelink::ProgramRunning == 1) {
+      if (drivelink::DrivePresent == 1) ShowPosition();
+      ShowOutputs();
+    }
+    if (sentLine) ShowOutputs();
+    ShowInputs();
+  }
+  for (int i = 0; i < kEditorWindows; ++i) ui::CloseWindow();
+}
+
+}  // namespace program

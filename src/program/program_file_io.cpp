@@ -1,0 +1,148 @@
+// Program files: format, atomic writing, the line-reading rules and the directory listing.
+#include "program/program_file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/screen.h"
+#include "program/editor_keys.h"
+#include "program/program_editor.h"
+#include "ui/window_stack.h"
+
+namespace program {
+namespace {
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+mode_t NewFileMode(const std::string& name) {
+  struct stat st{};
+  if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Reads byte by byte from a file, remembering a read error.
+struct ByteReader {
+  FILE* file;
+  bool failed = false;
+  bool atEnd = false;
+  int Next() {
+    if (atEnd) return EOF;
+    int c = std::fgetc(file);
+    if (c == EOF) {
+      atEnd = true;
+      failed = std::ferror(file) != 0;
+    }
+    return c;
+  }
+};
+
+using Lines = char[kProgramLines + 1][kTextColumns + 1];
+
+// Reads one line's columns from `first` on: LF stores a blank and ends the line, CR is stored
+// as a blank, anything else unchanged. A line that fills all 24 columns has the rest of its
+// file line, up to and including the LF, skipped. The end of the file leaves the rest blank.
+void ReadLine(ByteReader& in, char* cells, int first) {
+  for (int column = first; column <= kTextColumns; ++column) {
+    int c = in.Next();
+    if (c == EOF) return;
+    if (c == '\n') {
+      cells[column] = ' ';
+      return;
+    }
+    cells[column] = c == '\r' ? ' ' : static_cast<char>(c);
+  }
+  for (int c = in.Next(); c != EOF && c != '\n'; c = in.Next()) {
+  }
+}
+
+}  // namespace
+
+std::string FormatProgramFile() {
+  std::string bytes;
+  bytes.reserve(kProgramLines * (kTextColumns + 2));
+  for (int line = 1; line <= kProgramLines; ++line) {
+    bytes.append(&ProgramBuffer[line][1], kTextColumns);
+    bytes.append("\r\n");
+  }
+  return bytes;
+}
+
+bool WriteProgramFile(const std::string& name) {
+  std::string temp = "." + name + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, FormatProgramFile()) && ::fchmod(fd, NewFileMode(name)) == 0 &&
+            ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  // The old file is replaced only by a complete new one.
+  if (ok) ok = ::rename(temp.c_str(), name.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+ReadResult ReadProgramFile(const std::string& name) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) return ReadResult::Failed;
+  FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) return ReadResult::Failed;
+  ByteReader in{file};
+  Lines lines;
+  std::memset(lines, ' ', sizeof lines);
+  int first = in.Next();
+  ReadResult result = ReadResult::Done;
+  if (first != '#') {
+    result = in.failed ? ReadResult::Failed : ReadResult::NotProgram;
+  } else {
+    lines[1][1] = '#';
+    ReadLine(in, lines[1], 2);
+    for (int line = 2; line <= kProgramLines; ++line) ReadLine(in, lines[line], 1);
+    if (in.failed) result = ReadResult::Failed;
+  }
+  std::fclose(file);
+  if (result == ReadResult::Done)
+    for (int line = 1; line <= kProgramLines; ++line)
+      std::memcpy(&ProgramBuffer[line][1], &lines[line][1], kTextColumns);
+  return result;
+}
+
+std::vector<std::string> ListProgramFiles() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(".", ec), end;
+  for (; !ec && it != end && names.size() < kMaxListedFiles; it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_directory(typeError)) continue;
+    names.push_back(it->path().filename().string());
+  }
+  // std::string compares as unsigned bytes; a prefix sorts before the longer name.
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void ShowFileNotice(std::string_view row1, std::string_view row2) {
+  ui::OpenWindow(33, 12, 48, 15, 0x74, 0x74, ui::SingleFrame(), "");
+  console::WriteLine(row1);
+  console::Write(row2);
+  ReadWholeKey();
+  ui::CloseWindow();
+}
+
+}  // namespace program

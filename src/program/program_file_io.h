@@ -1,0 +1,30 @@
+// The program file format and the directory listing behind the pick list (internal to the
+// program module; the dialogs are in program_save.cpp and program_load.cpp).
+#pragma once
+#include <string>
+#include <vector>
+
+namespace program {
+
+constexpr int kMaxNameLength = 15;   // typed file names
+constexpr size_t kMaxListedFiles = 95;
+constexpr size_t kListLabelWidth = 12;
+
+// The buffer's columns 1..24 of lines 1..99, each followed by CR LF (99 x 26 bytes).
+std::string FormatProgramFile();
+// Writes the buffer under `name` in the working directory, replacing an existing file only
+// once the new one is complete. False when it could not be created or written.
+bool WriteProgramFile(const std::string& name);
+
+enum class ReadResult { Done, NotProgram, Failed };
+// Reads `name` into columns 1..24 of the buffer. NotProgram (first character not "#") and
+// Failed (cannot be opened or read) leave the buffer unchanged.
+ReadResult ReadProgramFile(const std::string& name);
+
+// The first 95 entries of the working directory that are not directories, sorted by bytes.
+std::vector<std::string> ListProgramFiles();
+
+// A window in the error colours with two rows, closed by any key.
+void ShowFileNotice(std::string_view row1, std::string_view row2);
+
+}  // namespace program

@@ -1,0 +1,65 @@
+// Opening a program file: the pick list of the working directory and the reading of the file.
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+#include "program/editor_keys.h"
+#include "program/program_editor.h"
+#include "program/program_file_io.h"
+#include "program/program_files.h"
+#include "ui/menu.h"
+#include "ui/window_stack.h"
+
+namespace program {
+namespace {
+
+void ShowNotProgram() {
+  ui::OpenWindow(34, 17, 47, 20, 0x74, 0x74, ui::SingleFrame(), "");
+  console::WriteLine("kein VEXA");
+  console::Write("  File !");
+  ReadWholeKey();
+  ui::CloseWindow();
+}
+
+}  // namespace
+
+void LoadProgramFile() {
+  ui::OpenWindow(1, 8, 80, 25, 0x33, 0x33, ui::SingleFrame(), "");
+  std::vector<std::string> names = ListProgramFiles();
+  if (names.empty()) {
+    ShowFileNotice("keine Dateien", "vorhanden");
+    ui::MenuChoice = 0;
+    ui::CloseWindow();
+    return;
+  }
+  // Six columns of 13 characters fill the window; longer names are shown cut.
+  std::vector<std::string> labels;
+  labels.reserve(names.size());
+  for (const auto& name : names) labels.push_back(name.substr(0, kListLabelWidth));
+  int count = static_cast<int>(names.size());
+  do {
+    ui::MenuSelect(1, 1, 13, 6, labels, count, ui::MenuChoice, 0x38, 0x3A);
+  } while (ui::MenuChoice > count);
+  if (ui::MenuChoice != 0) {
+    switch (ReadProgramFile(names[ui::MenuChoice - 1])) {
+      case ReadResult::Done: break;
+      case ReadResult::NotProgram:
+        ShowNotProgram();
+        ui::MenuChoice = 0;
+        break;
+      case ReadResult::Failed:
+        ShowFileNotice("Datei nicht", "lesbar !");
+        ui::MenuChoice = 0;
+        break;
+    }
+  }
+  ui::CloseWindow();
+}
+
+void OpenProgramFile() {
+  ClearProgram();
+  LoadProgramFile();
+  if (ui::MenuChoice > 0) EditProgram();
+}
+
+}  // namespace program

@@ -1,0 +1,46 @@
+// The start selection of the program editor (Alt+B).
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/screen.h"
+#include "program/editor_keys.h"
+#include "program/start_selection.h"
+#include "ui/menu.h"
+#include "ui/window_stack.h"
+
+namespace program {
+namespace {
+
+constexpr int kItems = 5;
+constexpr int kStartItem = 1;
+constexpr int kWaitMs = 4000;
+
+void ShowStartNotice() {
+  ui::OpenWindow(34, 12, 46, 15, 0x33, 0x33, ui::SingleFrame(), "");
+  console::WriteLine("  Bitte");
+  console::Write("  warten");
+  platform::Current().Pause(kWaitMs);
+  console::ClearRegion();
+  console::WriteLine("Daten ok !");
+  console::Write("Start(J/N)");
+  ReadWholeKey();
+  ui::CloseWindow();
+}
+
+}  // namespace
+
+void RunStartSelection() {
+  static const std::string labels[kItems] = {"Starten     ", "Zeile", "Zeichen", "Stop",
+                                             "Antriebs Nr."};
+  ui::OpenWindow(34, 2, 45, 8, 0x35, 0x33, ui::SingleFrame(), "");
+  do {
+    // "Antriebs Nr." and the direction and help flags all come back above 4: select again.
+    do {
+      ui::MenuSelect(1, 1, 11, 1, labels, kItems, ui::MenuChoice, 0x38, 0x3A);
+    } while (ui::MenuChoice > kItems - 1);
+    if (ui::MenuChoice == kStartItem) ShowStartNotice();
+  } while (ui::MenuChoice != 0);
+  ui::CloseWindow();
+}
+
+}  // namespace program
