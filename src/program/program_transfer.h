@@ -1,9 +1,34 @@
-// Moving programs between the buffer and the drive, running them there, and the editor's
-// live status windows.
+// Moving programs between the buffer and the drive, running them in the drive, and the live
+// status windows of the editor (position, outputs, inputs, drive messages).
 #pragma once
+#include <cstdint>
+#include <string_view>
 
 namespace program {
 
-void OpenDriveProgram();     // File -> "Öffnen Programm VEXA"
+// File -> "Öffnen Programm VEXA": ClearProgram, ListDriveProgram, EditProgram (also after a
+// failed listing). ui::MenuChoice is left as it was.
+void OpenDriveProgram();
+// Reads the drive's stored program into the buffer (drive choice, list option, "#List");
+// a failure is shown in a window, the lines received so far stay.
+void ListDriveProgram();
+// F4: "#p0=2", the lines up to the first empty one, "#p0=0". F6 ends the lines early.
+void WriteProgramToDrive();
+// F1: the current line as a command, then the cursor to column 1 of the next line.
+void SendProgramLine();
+// F5: "#p0=1", ProgramRunning := 1 whatever the answer. F6: "#s", ProgramRunning := 0.
+void StartDriveProgram();
+void StopDriveProgram();
+
+// Live status of editor windows 10..16.
+void ShowPosition();       // while a drive program runs: position and in-position mark
+void ShowOutputs();        // the four outputs, queried from the drive
+void ShowInputs();         // the input word, rewritten only when it changed
+void CheckDriveMessage();  // a message a running drive program sent on its own
+
+// Lines containing "pgm" or "new" (lower case, anywhere) are never sent to the drive.
+bool IsUnsendable(std::string_view text);
+// "0".."32767", "-1".."-32768" and nothing else (an empty text is not a number).
+bool ParseInputWord(std::string_view text, int16_t& word);
 
 }  // namespace program

@@ -1,0 +1,238 @@
+// The host run (F2 step, F3 continuous): the PC sends each line as a command and follows the
+// program's flow itself, waiting for the drive to stand in position before and after each line.
+#include "program/host_run.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "link/transaction.h"
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "program/editor_keys.h"
+#include "program/editor_state.h"
+#include "program/flow_analysis.h"
+#include "program/program_transfer.h"
+
+namespace program {
+
+uint8_t LabelTable[kMaxLabel + 1];
+ReturnStackState ReturnStack;
+
+void ClearLabelTable() { std::memset(LabelTable, 0, sizeof LabelTable); }
+
+namespace {
+
+enum Stop { kRunning = 0, kEnded = 1, kStopped = 2 };
+
+constexpr int kDelayStepMs = 100;
+// The in-position wait has no traffic to pace it while the link is off-line.
+constexpr int kOfflinePollMs = 100;
+
+// Answer offsets: LF, the name as sent and "=" come before the value.
+constexpr size_t kInPositionFlagAt = 6;  // "\np336=1"
+constexpr size_t kInputDigitAt = 7;      // "\np1300=5"
+
+// A waiting key is read whole; F6 stops the run.
+void KeyCheck(int& stop) {
+  Key key;
+  if (PollKey(key) && key.Extended && key.Code == kScanF6) stop = kStopped;
+}
+
+void WaitInPosition(int& stop) {
+  for (;;) {
+    KeyCheck(stop);
+    if (stop == kStopped) return;
+    std::string reply;
+    uint8_t result = drivelink::ReadReply("#p336?\r", reply);
+    if (result == drivelink::kOffline) {
+      platform::Current().WaitKey(kOfflinePollMs);  // only F6 can end this wait
+      continue;
+    }
+    if (reply.size() > kInPositionFlagAt && reply[kInPositionFlagAt] == '1') return;
+  }
+}
+
+char InputDigit() {
+  std::string reply;
+  drivelink::ReadReply("#p1300?\r", reply);
+  return reply.size() > kInputDigitAt ? reply[kInputDigitAt] : '\0';
+}
+
+// 1-based position of the first occurrence of `pattern` in text, 0 when absent.
+size_t FirstPos(std::string_view text, std::string_view pattern) {
+  size_t at = text.find(pattern);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+// Evaluates a "#IF " line; true when the next line is to be skipped.
+//   IN: the first digit of the input word compared with the rest of the line;
+//   I<k>: bit k-1 of that digit (a set bit skips: the opposite sense of the other two);
+//   P<n...>: the parameter's value, "0" skips.
+// "!" before the form inverts it.
+bool ConditionSkips(std::string_view t) {
+  size_t neg = t.size() > 4 && t[4] == '!' ? 1 : 0;
+  size_t form = 5 + neg;  // 1-based position of the form
+  auto at = [t](size_t position) { return position >= 1 && position <= t.size() ? t[position - 1] : '\0'; };
+  bool skip = false;
+  if (FirstPos(t, "IN") == form || FirstPos(t, "In") == form || FirstPos(t, "in") == form) {
+    char v = InputDigit();
+    std::string_view rest = t.substr(std::min(t.size(), form + 1));
+    bool equal = rest.size() == 1 && rest[0] == v;
+    skip = neg ? equal : !equal;
+  } else if ((at(form) == 'I' || at(form) == 'i') && at(form + 1) >= '1' && at(form + 1) <= '8') {
+    int mask = 1 << (at(form + 1) - '1');
+    char v = InputDigit();
+    int bits = v >= '0' && v <= '9' ? v - '0' : 0;
+    skip = neg ? (bits & mask) == 0 : (bits & mask) == mask;
+  }
+  if ((FirstPos(t, "P") == form || FirstPos(t, "p") == form) && at(form + 1) >= '1' &&
+      at(form + 1) <= '9') {
+    std::string name(t.substr(form - 1));
+    std::string reply;
+    drivelink::ReadReply("#" + name + "?\r", reply);
+    size_t valueAt = t.size() - neg - 2;  // after LF, the name and "="
+    bool zero = valueAt < reply.size() && reply[valueAt] == '0';
+    if (neg ? !zero : zero) skip = true;
+  }
+  return skip;
+}
+
+void ScanLabels() {
+  for (int line = 1; line <= kProgramLines; ++line) {
+    int label = LabelOfLine(LineText(line));
+    if (label >= 1 && label <= kMaxLabel) LabelTable[label] = static_cast<uint8_t>(line);
+  }
+}
+
+int LabelLine(int label) { return label >= 1 && label <= kMaxLabel ? LabelTable[label] : 0; }
+
+void Push(int line) {
+  // A fifth nested call still jumps, without a way back.
+  if (ReturnStack.Depth < kReturnDepth) ReturnStack.Lines[ReturnStack.Depth++] = line;
+}
+
+void MarkKeyBox(bool stepMode, int background) {
+  FrontWindow(stepMode ? 5 : 6);
+  console::SetTextBackground(background);
+  console::ClearRegion();
+  console::WriteLine("Programm");
+  console::Write(stepMode ? std::string_view(" Schritt") : "Ausführen"_cp);
+  FrontWindow(1);
+}
+
+// Window position that shows `line` when it lies outside the window: from it on, or the last
+// twenty lines when it is one of them.
+int TopShowing(int line) { return std::min(line, kLastTop); }
+
+}  // namespace
+
+void HostRun(bool stepMode) {
+  MarkKeyBox(stepMode, 7);
+  ScanLabels();
+  ReturnStack.Depth = 0;
+  int stop = kRunning;
+  if (Editor.T == 1) WriteLineAt(Editor.L, Editor.R, kColourLine);
+  else ShowLines(1);
+  int pc = 1, row = 1;
+  bool pastEnd = false;
+
+  while (stop == kRunning && !pastEnd) {
+    const int line = pc, lineRow = row;
+    int target = 0;   // a jump: the line to go on with
+    int advance = 1;  // no jump: how many lines to go on
+    KeyCheck(stop);
+    if (stop == kRunning) {
+      std::string t = LineText(pc);
+      if (t.empty()) {
+        stop = kEnded;  // the program ends at its first empty line
+      } else {
+        WaitInPosition(stop);
+      }
+      if (stop == kRunning) {
+        FlowLine flow = AnalyseFlow(t);
+        switch (flow.Kind) {
+          case FlowKind::Jump: target = LabelLine(flow.Label); break;
+          case FlowKind::Call:
+            Push(pc + 1);
+            target = LabelLine(flow.Label);
+            break;
+          case FlowKind::Return:
+            if (ReturnStack.Depth > 0) target = ReturnStack.Lines[--ReturnStack.Depth];
+            break;
+          case FlowKind::Condition:
+            if (ConditionSkips(t)) target = pc + 2;
+            break;
+          case FlowKind::Malformed: advance = 2; break;
+          case FlowKind::Plain: break;
+        }
+        if (!IsUnsendable(t) && drivelink::SendCommand(t + "\r", false) != 0) {
+          // The run ends on the line the drive refused, without its jump or its delay.
+          stop = kEnded;
+          target = 0;
+        }
+        if (t.find("#O") != std::string::npos) {
+          ShowOutputs();
+          FrontWindow(1);
+        }
+        if (stop == kRunning) {
+          for (long n = DelayCountOf(t); n > 0; --n) {
+            KeyCheck(stop);
+            if (stop == kStopped) break;
+            platform::Current().Pause(kDelayStepMs);
+          }
+        }
+      }
+      if (stop != kStopped) WaitInPosition(stop);
+    }
+
+    // Display and advance.
+    bool jumped = target != 0;
+    bool redrawn = false;
+    if (jumped) {
+      pc = std::min(target, kProgramLines + 1);
+      row = lineRow + (pc - line);
+    } else if (stop == kRunning) {
+      pc += advance;
+      row += advance;
+    }
+    if (pc > kProgramLines) {
+      // Nothing to run beyond line 99: the run ends there.
+      pastEnd = true;
+      row -= pc - kProgramLines;
+      pc = kProgramLines;
+    }
+    if (jumped && (row < 1 || row > kWindowRows)) {
+      int top = TopShowing(pc);
+      ShowLines(top);
+      row = pc - top + 1;
+      redrawn = true;
+    }
+    if (row > kWindowRows) {
+      ShowLines(pc - kWindowRows + 1);
+      row = kWindowRows;
+      redrawn = true;
+    }
+    MarkLine(pc, row, Editor.C);
+    if (jumped && !redrawn && pc != line) WriteLineAt(line, lineRow, kColourLine);
+
+    if (stepMode && stop == kRunning && !pastEnd) {
+      Key key = ReadWholeKey();
+      if (!(key.Extended && key.Code == kScanF2)) stop = kEnded;
+    }
+  }
+
+  if (stop == kStopped) {
+    drivelink::SendCommand("#s\r", false);
+    FrontWindow(1);
+    drivelink::ProgramRunning = 0;
+  }
+  Editor.L = pc;
+  Editor.R = row;
+  Editor.T = pc - row + 1;
+  MarkKeyBox(stepMode, 3);
+  Editor.Redraw = true;
+}
+
+}  // namespace program

@@ -1,0 +1,181 @@
+// The editor's live status: position (window 10), drive number (11), outputs (12..15),
+// inputs (16) and the messages a running drive program sends.
+#include <charconv>
+#include <string>
+
+#include "link/com_port.h"
+#include "link/drive_select.h"
+#include "link/link_settings.h"
+#include "link/queries.h"
+#include "link/transaction.h"
+#include "params/catalogue.h"
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "program/editor_keys.h"
+#include "program/editor_state.h"
+#include "program/program_transfer.h"
+#include "ui/window_stack.h"
+
+namespace program {
+namespace {
+
+constexpr int kOutputIndex = 66;  // catalogue entries 67..70 are P1201..P1204
+constexpr int kInputIndex = 71;   // P1300, the input word
+constexpr size_t kPositionWidth = 14;  // "Pos:" + 14 stays inside the 19 columns of window 10
+constexpr uint8_t kMessageAttr = 0x74;
+constexpr int kMessagePauseMs = 200;
+
+const char* const kOutputNames[4] = {"P1201", "P1202", "P1203", "P1204"};
+
+void OpenBox(int x1, int y1, int x2, int y2, std::string_view title) {
+  ui::OpenWindow(x1, y1, x2, y2, 0x31, 0x38, ui::SingleFrame(), title);
+}
+
+void WriteInputBits(int16_t word) {
+  for (int n = 1; n <= 8; ++n) {
+    console::Write(' ');
+    console::Write((word >> (n - 1)) & 1 ? '1' : '0');
+    if (n < 8) console::Write(' ');
+  }
+}
+
+void OpenPositionWindow() {
+  OpenBox(60, 21, 80, 24, "");
+  if (drivelink::DrivePresent != 1) return;
+  std::string position, flag;
+  bool answered = drivelink::QueryValue("P51", position) == 0;
+  if (!answered) {
+    drivelink::DrivePresent = 0;
+    position.clear();
+  }
+  console::ClearRegion();
+  console::Write("Pos:");
+  console::Write(std::string_view(position).substr(0, kPositionWidth));
+  console::NewLine();
+  if (answered && drivelink::QueryNumber("P336", flag) != 0) {
+    drivelink::DrivePresent = 0;
+    flag.clear();
+  }
+  bool inPosition = flag == "1";
+  console::Write(inPosition ? std::string_view("In Position") : std::string_view("            "));
+  // The position refresh writes the mark only on arrival; keep its memory in step with this window.
+  drivelink::InPositionShown = inPosition;
+}
+
+}  // namespace
+
+bool IsUnsendable(std::string_view text) {
+  return text.find("pgm") != std::string_view::npos || text.find("new") != std::string_view::npos;
+}
+
+bool ParseInputWord(std::string_view text, int16_t& word) {
+  if (text.empty()) return false;
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  if (value < -32768 || value > 32767) return false;
+  word = static_cast<int16_t>(value);
+  return true;
+}
+
+void OpenStatusWindows() {
+  OpenPositionWindow();
+  if (drivelink::DrivePresent == 1) {
+    OpenBox(41, 21, 56, 24, "Strg A");
+    console::SetTextColor(1);
+    console::WriteLine("Antriebs Nr.");
+    console::Write("     " + std::to_string(drivelink::DriveAddress));
+  } else {
+    OpenBox(41, 21, 56, 24, "");
+    console::SetTextColor(4);
+    console::WriteLine("kein Antrieb");
+    console::Write("  vorhanden");
+  }
+  Editor.AddressPreset = drivelink::DriveAddress;
+
+  for (int k = 1; k <= 4; ++k) {
+    OpenBox(65, 3 * k, 75, 3 * k + 2, "");
+    console::Write("Out" + std::to_string(k) + ":");
+    console::Write(params::ParameterCatalogue[kOutputIndex + k].Value == "0" ? "Aus" : "Ein");
+  }
+
+  OpenBox(42, 16, 67, 19, "Eingänge"_cp);
+  for (int n = 1; n <= 8; ++n) {
+    console::Write("I" + std::to_string(n));
+    if (n < 8) console::Write(' ');
+  }
+  console::NewLine();
+  int16_t word = 0;
+  std::string value;
+  if (drivelink::QueryNumber("P1300", value) == 0) {
+    params::SetValue(kInputIndex, value);
+    if (!ParseInputWord(value, word)) word = 0;
+  }
+  console::GotoXY(1, 2);
+  WriteInputBits(word);
+  Editor.ShownInputs = word;
+}
+
+void ShowPosition() {
+  drivelink::ShowPositionStatus(EditorLevel(10), EditorLevel(11), EditorLevel(1));
+}
+
+void ShowOutputs() {
+  for (int k = 1; k <= 4; ++k) {
+    std::string value;
+    uint8_t result = drivelink::QueryNumber(kOutputNames[k - 1], value);
+    FrontWindow(11 + k);
+    console::GotoXY(6, 1);
+    if (result != 0) {
+      console::Write("Aus");
+      break;  // a drive that did not answer is not asked for the rest
+    }
+    console::Write(value == "1" ? "Ein" : "Aus");
+  }
+  FrontWindow(1);
+}
+
+void ShowInputs() {
+  int16_t word = Editor.ShownInputs;
+  std::string value;
+  if (drivelink::QueryNumber("P1300", value) == 0) {
+    params::SetValue(kInputIndex, value);
+    int16_t parsed = 0;
+    // A value that is not a plain 16-bit number leaves the shown bits as they are.
+    if (ParseInputWord(value, parsed)) word = parsed;
+  } else {
+    FrontWindow(1);
+  }
+  if (word == Editor.ShownInputs) return;
+  Editor.ShownInputs = word;
+  FrontWindow(16);
+  console::GotoXY(1, 2);
+  WriteInputBits(word);
+  FrontWindow(1);
+}
+
+void CheckDriveMessage() {
+  if (!drivelink::CharWaiting()) return;
+  uint8_t first = drivelink::ReadChar();
+  if (first != '\n' && first != '\r') return;  // anything else is line noise: dropped
+  auto& backend = platform::Current();
+  std::string message;
+  bool lineEnd = false;
+  backend.Pause(kMessagePauseMs);
+  while (!lineEnd && drivelink::CharWaiting()) {
+    uint8_t c = drivelink::ReadChar();
+    if (c == '\n') lineEnd = true;
+    else if (message.size() < 255) message.push_back(static_cast<char>(c));
+    backend.Pause(kMessagePauseMs);
+  }
+  ui::OpenWindow(30, 15, 31 + static_cast<int>(message.size()), 18, kMessageAttr, kMessageAttr,
+                 ui::SingleFrame(), "Fehler VEXA");
+  console::Write(message);
+  ReadWholeKey();
+  ui::CloseWindow();
+  FrontWindow(1);
+  drivelink::ProgramRunning = 0;
+}
+
+}  // namespace program

@@ -1,0 +1,99 @@
+// Listing the drive's stored program into the buffer: the "#List" exchange on the serial
+// streams, outside the command transaction.
+#include <cstring>
+#include <string>
+
+#include "link/com_port.h"
+#include "link/drive_select.h"
+#include "link/link_settings.h"
+#include "link/transaction.h"
+#include "platform/screen.h"
+#include "program/editor_keys.h"
+#include "program/program_editor.h"
+#include "program/program_transfer.h"
+#include "ui/window_stack.h"
+
+namespace program {
+namespace {
+
+// Waits for the next character until the deadline; false on a time-out.
+bool Await(int64_t deadline, uint8_t& c) {
+  if (!drivelink::WaitForReceived(deadline)) return false;
+  c = drivelink::ReadChar();
+  return true;
+}
+
+bool Expect(int64_t deadline, uint8_t wanted) {
+  uint8_t c = 0;
+  return Await(deadline, c) && c == wanted;
+}
+
+// The drive lists each stored line without its leading "#": the reader puts it back in column 1.
+// Every line, the closing acknowledgement included, must come within one character wait counted
+// from the start of the line. A listing longer than the buffer is read to its end; the lines
+// beyond 99 and the characters beyond column 40 are dropped.
+bool ListingExchange() {
+  while (drivelink::CharWaiting()) drivelink::ReadChar();  // stale input is no part of the listing
+  for (uint8_t c : std::string_view("#List\r")) {
+    int64_t deadline = drivelink::CharDeadline();
+    drivelink::WriteChar(c);
+    if (!Expect(deadline, c)) return false;
+  }
+  if (!Expect(drivelink::CharDeadline(), '\n')) return false;
+  if (!Expect(drivelink::CharDeadline(), '\r')) return false;
+
+  for (int line = 1;; ++line) {
+    int64_t deadline = drivelink::CharDeadline();
+    char* cells = line <= kProgramLines ? ProgramBuffer[line] : nullptr;
+    if (cells) {
+      std::memset(&cells[kTextColumns + 1], ' ', kLineColumns - kTextColumns);
+      cells[1] = '#';
+    }
+    int column = 1;
+    uint8_t c = 0;
+    for (;;) {
+      if (!Await(deadline, c)) return false;
+      if (c == '\n') break;
+      if (cells && column < kLineColumns) cells[column + 1] = static_cast<char>(c);
+      ++column;
+    }
+    if (!Await(deadline, c)) return false;
+    if (c == '\r') continue;
+    if (c != 'o') return false;
+    if (!Expect(deadline, 'k')) return false;
+    if (!Await(deadline, c) || c < '0' || c > '4') return false;
+    if (!Expect(deadline, '\n') || !Expect(deadline, '\r')) return false;
+    // The line open at the acknowledgement was the acknowledgement's own leading LF.
+    if (cells) cells[1] = ' ';
+    return true;
+  }
+}
+
+void ShowListingFailure() {
+  ui::OpenWindow(30, 10, 49, 14, 0x74, 0x74, ui::SingleFrame(), "");
+  console::WriteLine("     Fehler");
+  console::WriteLine("Programm Listen !");
+  console::Write("       ok");
+  DropWaitingKeys();
+  for (;;) {
+    Key key = ReadWholeKey();
+    if (!key.Extended && key.Code == kKeyEnter) break;
+  }
+  ui::CloseWindow();
+}
+
+}  // namespace
+
+void ListDriveProgram() {
+  if (drivelink::DrivePresent != 1) return;
+  drivelink::SelectDriveDialog(20, 20, 0, 0, drivelink::DriveList[1]);
+  // List option 8: "Return ausgeben" alone (no line numbers, units or indentation).
+  std::string option = "#" + std::to_string(drivelink::DriveAddress) + "P1028=8\r";
+  if (drivelink::SendCommand(option, false) != 0) {
+    drivelink::DrivePresent = 0;
+    return;
+  }
+  if (!ListingExchange()) ShowListingFailure();
+}
+
+}  // namespace program

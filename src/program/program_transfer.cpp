@@ -1,0 +1,64 @@
+// Upload, single lines, start and stop of the drive's program (F4, F1, F5, F6) and the
+// File entry that lists the drive's program into the editor.
+#include <string>
+
+#include "link/transaction.h"
+#include "platform/screen.h"
+#include "program/editor_keys.h"
+#include "program/editor_state.h"
+#include "program/program_transfer.h"
+#include "ui/window_stack.h"
+
+namespace program {
+
+void OpenDriveProgram() {
+  ClearProgram();
+  ListDriveProgram();
+  EditProgram();
+}
+
+void WriteProgramToDrive() {
+  ui::OpenWindow(19, 18, 58, 21, 0x31, 0x96, ui::SingleFrame(), "");
+  console::SetTextColor(1);
+  console::WriteLine("Programm wird in die VEXA geschrieben");
+  console::Write("         Bitte warten !");
+  // Program mode 2: the drive stores the lines that follow instead of executing them.
+  drivelink::SendCommand("#p0=2\r", false);
+  for (int line = 1; line <= kProgramLines; ++line) {
+    Key key;
+    if (PollKey(key) && key.Extended && key.Code == kScanF6) break;
+    std::string text = LineText(line);
+    if (text.empty()) break;
+    // A refused line is reported by the transaction; the upload goes on.
+    if (!IsUnsendable(text)) drivelink::SendCommand(text + "\r", false);
+  }
+  drivelink::SendCommand("#p0=0\r", false);
+  ui::CloseWindow();
+  FrontWindow(1);
+}
+
+void SendProgramLine() {
+  std::string text = LineText(Editor.L);
+  if (!IsUnsendable(text)) drivelink::SendCommand(text + "\r", false);  // an empty line: CR alone
+  bool lastRow = Editor.R == kWindowRows;
+  if (Editor.L < kProgramLines) ++Editor.L;
+  Editor.C = 1;
+  FrontWindow(1);
+  if (lastRow) ShowLines(Editor.L - kWindowRows + 1);
+  else ++Editor.R;
+  Editor.Redraw = true;
+}
+
+void StartDriveProgram() {
+  drivelink::SendCommand("#p0=1\r", false);
+  drivelink::ProgramRunning = 1;  // also when the start was refused: the editor watches the drive
+  FrontWindow(1);
+}
+
+void StopDriveProgram() {
+  drivelink::SendCommand("#s\r", false);
+  drivelink::ProgramRunning = 0;
+  FrontWindow(1);
+}
+
+}  // namespace program
