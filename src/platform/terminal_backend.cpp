@@ -1,0 +1,382 @@
+// The real backend on a terminal and tty devices.
+#include "platform/terminal_backend.h"
+
+#include <cerrno>
+#include <csignal>
+#include <climits>
+#include <clocale>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/presenter.h"
+#include "platform/screen.h"
+#include "platform/term_clock.h"
+#include "platform/term_signals.h"
+
+namespace platform {
+namespace {
+
+// xterm's "meta sends escape": Alt+key arrives as Esc + key, which the decoder reads as the
+// PC's Alt code. Terminals without the mode ignore it (tmux and VTE send Esc + key anyway).
+constexpr char kMetaSendsEscapeOn[] = "\033[?1036h";
+constexpr char kMetaSendsEscapeOff[] = "\033[?1036l";
+
+bool LocaleIsUtf8() {
+  const char* cs = nl_langinfo(CODESET);
+  return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+std::string Cap(const char* name) {
+  char* s = tigetstr(const_cast<char*>(name));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+// The terminal as the decoder's byte source.
+struct TerminalSource : ByteSource {
+  int fd;
+  bool gone = false;
+  explicit TerminalSource(int f) : fd(f) {}
+  size_t ReadAvailable(uint8_t* buf, size_t max) override {
+    for (;;) {
+      ssize_t n = read(fd, buf, max);
+      if (n > 0) return static_cast<size_t>(n);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+      gone = true;  // end of file or EIO: the terminal hung up
+      return 0;
+    }
+  }
+};
+
+int PollTimeout(int64_t untilMs, int64_t nowMs) {
+  if (untilMs == std::numeric_limits<int64_t>::max()) return -1;
+  int64_t left = untilMs - nowMs;
+  if (left <= 0) return 0;
+  return left > INT_MAX ? INT_MAX : static_cast<int>(left);
+}
+
+}  // namespace
+
+TerminalBackend::TerminalBackend(std::string com1, std::string com2, std::string tty)
+    : ttyPath_(std::move(tty)), decoder_([] { return MonotonicNowMs(); }) {
+  ports_[0].path = std::move(com1);
+  ports_[1].path = std::move(com2);
+}
+
+TerminalBackend::~TerminalBackend() {
+  Stop();
+  for (Port& p : ports_) p.device.Close();
+}
+
+void TerminalBackend::Start() {
+  if (screen_) return;
+  std::setlocale(LC_ALL, "");
+  // The screen is drawn in Unicode; a terminal started under the C locale is almost always a
+  // UTF-8 terminal all the same.
+  if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  bool utf8 = LocaleIsUtf8();
+
+  outFd_ = open(ttyPath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (outFd_ < 0) throw std::runtime_error("cannot open the terminal " + ttyPath_ + ": " + std::strerror(errno));
+  if (!isatty(outFd_) || tcgetattr(outFd_, &shellModes_) != 0) {
+    close(outFd_);
+    outFd_ = -1;
+    throw std::runtime_error(ttyPath_ + " is not a terminal");
+  }
+  // A second descriptor of our own for the keys: non-blocking there does not make curses'
+  // writes on the other one fail when the terminal is slow.
+  inFd_ = open(ttyPath_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  outFile_ = fdopen(outFd_, "w");
+  inFile_ = inFd_ >= 0 ? fdopen(inFd_, "r") : nullptr;
+  if (!outFile_ || !inFile_) {
+    if (outFile_) fclose(outFile_); else close(outFd_);
+    if (inFile_) fclose(inFile_); else if (inFd_ >= 0) close(inFd_);
+    outFile_ = inFile_ = nullptr;
+    outFd_ = inFd_ = -1;
+    throw std::runtime_error("cannot open the terminal " + ttyPath_);
+  }
+
+  // Our handlers first: curses then leaves SIGINT, SIGTERM and SIGWINCH alone.
+  termsignals::Install(outFd_, shellModes_);
+  screen_ = newterm(nullptr, outFile_, inFile_);
+  if (!screen_) {
+    termsignals::Uninstall();
+    fclose(outFile_);
+    fclose(inFile_);
+    outFile_ = inFile_ = nullptr;
+    outFd_ = inFd_ = -1;
+    const char* term = getenv("TERM");
+    throw std::runtime_error(std::string("unknown terminal type '") + (term ? term : "") + "'");
+  }
+  set_term(screen_);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, FALSE);  // our decoder reads the key sequences
+  typeahead(-1);          // curses must not read the key bytes to decide about its updates
+  intrflush(stdscr, FALSE);
+  // Raw bytes in full: no stripping of bit 8 (8-bit meta, UTF-8), no CR/LF translation.
+  struct termios t {};
+  if (tcgetattr(outFd_, &t) == 0) {
+    t.c_iflag &= ~static_cast<tcflag_t>(ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    t.c_cflag = (t.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
+    tcsetattr(outFd_, TCSANOW, &t);
+    def_prog_mode();
+  }
+
+  for (const std::string& name : KeyDecoder::TerminfoKeyNames()) {
+    std::string s = Cap(name.c_str());
+    if (!s.empty()) decoder_.AddTerminfoKey(name, s);
+  }
+  // For a crash: leave the alternate screen, show the cursor, plain attributes, Alt mode off.
+  std::string restore = Cap("sgr0") + Cap("cnorm") + Cap("rmcup") + kMetaSendsEscapeOff;
+  termsignals::SetRestoreBytes(restore);
+  WriteTerminal(kMetaSendsEscapeOn);
+
+  presenter::Start(utf8);
+  UpdateSize();
+}
+
+void TerminalBackend::Stop() {
+  if (!screen_) return;
+  set_term(screen_);
+  curs_set(1);
+  endwin();  // shell modes, normal cursor, primary screen
+  WriteTerminal(kMetaSendsEscapeOff);
+  tcsetattr(outFd_, TCSADRAIN, &shellModes_);
+  delscreen(screen_);
+  screen_ = nullptr;
+  presenter::Reset();
+  termsignals::Uninstall();
+  fclose(outFile_);
+  fclose(inFile_);
+  outFile_ = inFile_ = nullptr;
+  outFd_ = inFd_ = -1;
+  decoder_.Clear();
+}
+
+void TerminalBackend::WriteTerminal(const char* bytes) {
+  size_t len = std::strlen(bytes);
+  size_t done = 0;
+  while (done < len) {
+    ssize_t n = write(outFd_, bytes + done, len - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+// --- terminal size, signals ---
+
+void TerminalBackend::UpdateSize() {
+  struct winsize ws {};
+  if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    if (ws.ws_row != LINES || ws.ws_col != COLS) resizeterm(ws.ws_row, ws.ws_col);
+  }
+  columns_ = COLS;
+  rows_ = LINES;
+  presenter::Invalidate();
+}
+
+bool TerminalBackend::TooSmall() const { return columns_ < kColumns || rows_ < kRows; }
+
+void TerminalBackend::Service() {
+  if (!screen_) return;
+  if (int sig = termsignals::Pending()) throw Terminated{sig};
+  termsignals::DrainWake();
+  if (termsignals::TakeResize()) UpdateSize();
+  if (TooSmall()) BlockWhileTooSmall();
+}
+
+// The program's logic simply stays in the wait that noticed it. Keys typed at the notice are
+// dropped (the user cannot see what they would do); Ctrl+C ends the program.
+void TerminalBackend::BlockWhileTooSmall() {
+  while (TooSmall()) {
+    presenter::DrawTooSmall(columns_, rows_);
+    struct pollfd p[2] = {{termsignals::WakeFd(), POLLIN, 0}, {inFd_, POLLIN, 0}};
+    int r = poll(p, 2, -1);
+    if (r < 0 && errno != EINTR) break;
+    if (int sig = termsignals::Pending()) throw Terminated{sig};
+    termsignals::DrainWake();
+    if (termsignals::TakeResize()) UpdateSize();
+    if (p[1].revents) {
+      uint8_t buf[256];
+      TerminalSource src(inFd_);
+      size_t n;
+      while ((n = src.ReadAvailable(buf, sizeof buf)) > 0)
+        if (std::memchr(buf, 0x03, n)) throw Terminated{SIGINT};
+      if (src.gone) throw Terminated{SIGHUP};
+    }
+  }
+  presenter::Invalidate();
+}
+
+void TerminalBackend::ReadTerminal() {
+  TerminalSource src(inFd_);
+  decoder_.Poll(src);
+  if (src.gone) throw Terminated{SIGHUP};
+}
+
+// --- the one wait ---
+
+bool TerminalBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
+  Port* port = PortAt(serialPort);
+  for (;;) {
+    Service();
+    if (screen_) presenter::Draw(cursorShape_);
+    if (forKey && screen_) {
+      ReadTerminal();
+      if (decoder_.KeyAvailable()) return true;
+    }
+    int64_t now = MonotonicNowMs();
+    int64_t until = deadlineMs;
+    if (forKey && decoder_.DeadlineMs() < until) until = decoder_.DeadlineMs();
+    struct pollfd p[3];
+    int n = 0, ttyIndex = -1, devIndex = -1;
+    if (int w = termsignals::WakeFd(); w >= 0) p[n++] = {w, POLLIN, 0};
+    if (forKey && screen_) ttyIndex = n, p[n++] = {inFd_, POLLIN, 0};
+    if (port && port->device.Fd() >= 0) devIndex = n, p[n++] = {port->device.Fd(), POLLIN, 0};
+    int r = poll(p, static_cast<nfds_t>(n), PollTimeout(until, now));
+    if (r < 0 && errno != EINTR) return false;
+    if (r > 0 && devIndex >= 0 && p[devIndex].revents) {
+      bool readable = port->device.CheckRevents(p[devIndex].revents);
+      NoteLost(serialPort);
+      if (readable) return true;
+    }
+    if (r > 0 && ttyIndex >= 0 && (p[ttyIndex].revents & (POLLHUP | POLLERR | POLLNVAL)) &&
+        !(p[ttyIndex].revents & POLLIN))
+      throw Terminated{SIGHUP};
+    if (MonotonicNowMs() >= deadlineMs) {
+      if (forKey && screen_) {
+        ReadTerminal();
+        return decoder_.KeyAvailable();
+      }
+      return false;
+    }
+  }
+}
+
+// --- clock ---
+
+int64_t TerminalBackend::MonotonicMs() { return MonotonicNowMs(); }
+int64_t TerminalBackend::TimeOfDayMs() { return LocalTimeOfDayMs(); }
+
+void TerminalBackend::Pause(int ms) { Wait(MonotonicNowMs() + (ms > 0 ? ms : 0), false, -1); }
+
+// --- keyboard ---
+
+bool TerminalBackend::KeyAvailable() {
+  if (!screen_) return false;
+  if (int sig = termsignals::Pending()) throw Terminated{sig};
+  if (decoder_.KeyAvailable()) return true;
+  ReadTerminal();
+  return decoder_.KeyAvailable();
+}
+
+uint8_t TerminalBackend::ReadKey() {
+  if (!screen_) throw std::logic_error("ReadKey without a terminal");
+  if (!decoder_.KeyAvailable()) Wait(std::numeric_limits<int64_t>::max(), true, -1);
+  else Wait(0, false, -1);  // still bring the terminal up to date and notice signals
+  return decoder_.TakeKey();
+}
+
+bool TerminalBackend::WaitKey(int ms) {
+  if (decoder_.KeyAvailable()) {
+    Wait(0, false, -1);
+    return true;
+  }
+  return Wait(MonotonicNowMs() + (ms > 0 ? ms : 0), true, -1);
+}
+
+// --- screen ---
+
+void TerminalBackend::Present() {
+  if (!screen_) return;
+  if (TooSmall()) presenter::DrawTooSmall(columns_, rows_);
+  else presenter::Draw(cursorShape_);
+}
+
+void TerminalBackend::SetCursorShape(uint8_t start, uint8_t end) {
+  cursorShape_ = static_cast<uint16_t>((start << 8) | end);
+}
+
+uint16_t TerminalBackend::CursorShape() { return cursorShape_; }
+
+void TerminalBackend::Beep() {
+  if (screen_) beep();
+}
+
+// --- serial ports ---
+
+TerminalBackend::Port* TerminalBackend::PortAt(int port) {
+  if (port < 0 || port > 1) return nullptr;
+  return &ports_[port];
+}
+
+bool TerminalBackend::SerialLost(int port) const {
+  return port >= 0 && port <= 1 && ports_[port].device.Lost();
+}
+
+void TerminalBackend::NoteLost(int port) {
+  Port* p = PortAt(port);
+  if (!p || !p->device.TakeLostReport()) return;
+  notices_.push_back(std::string(port == 0 ? "COM1" : "COM2") + " (" + p->path + "): Verbindung zum Gerät verloren");
+}
+
+bool TerminalBackend::SerialOpen(int port, const SerialLine& line, std::string& error) {
+  Port* p = PortAt(port);
+  if (!p) {
+    error = cp437::FromUtf8("Keine solche Schnittstelle");
+    return false;
+  }
+  if (p->path.empty()) {
+    error = cp437::FromUtf8("Kein Gerät angegeben");
+    return false;
+  }
+  if (p->device.Open(p->path, line, error)) return true;
+  error += " (" + cp437::FromUtf8(p->path) + ")";
+  return false;
+}
+
+bool TerminalBackend::SerialIsOpen(int port) {
+  Port* p = PortAt(port);
+  return p && p->device.IsOpen();
+}
+
+void TerminalBackend::SerialClose(int port) {
+  if (Port* p = PortAt(port)) p->device.Close();
+}
+
+void TerminalBackend::SerialConfigure(int port, const SerialLine& line) {
+  if (Port* p = PortAt(port)) p->device.Configure(line);
+}
+
+void TerminalBackend::SerialWrite(int port, uint8_t byte) {
+  Port* p = PortAt(port);
+  if (!p) return;
+  p->device.Write(byte);
+  NoteLost(port);
+}
+
+size_t TerminalBackend::SerialRead(int port, uint8_t* buf, size_t max) {
+  Port* p = PortAt(port);
+  if (!p) return 0;
+  size_t n = p->device.Read(buf, max);
+  NoteLost(port);
+  return n;
+}
+
+bool TerminalBackend::SerialWait(int port, int64_t deadlineMs) { return Wait(deadlineMs, false, port); }
+
+}  // namespace platform

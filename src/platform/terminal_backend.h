@@ -1,0 +1,98 @@
+// The real backend: a Linux terminal through ncursesw, tty devices through termios.
+//
+// Keys are read as raw bytes from the terminal and decoded by our own decoder (ncurses' keypad
+// and escape handling are off). The terminal is brought up to date in every wait. Every wait
+// (Pause, ReadKey, WaitKey, SerialWait, and the KeyAvailable test) notices SIGINT, SIGTERM and
+// SIGHUP and throws Terminated, so that main unwinds, restores the terminal and exits.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <termios.h>
+
+#include "platform/backend.h"
+#include "platform/key_decoder.h"
+#include "platform/serial_device.h"
+
+typedef struct screen SCREEN;
+
+namespace platform {
+
+// Thrown by the backend's waits when a terminating signal came (or the terminal hung up).
+struct Terminated {
+  int signal;
+};
+
+class TerminalBackend : public Backend {
+ public:
+  // com1 and com2: the devices behind COM1 and COM2. tty: the terminal to run in.
+  TerminalBackend(std::string com1, std::string com2, std::string tty = "/dev/tty");
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  // Takes over the terminal; throws std::runtime_error when there is none to take.
+  void Start();
+  // Gives the terminal back exactly as it was (cursor, modes, screen). Safe to call twice.
+  void Stop();
+  bool Started() const { return screen_ != nullptr; }
+
+  // Devices that went away during the run, one line each (UTF-8), for after Stop.
+  const std::vector<std::string>& DeviceNotices() const { return notices_; }
+  // The device behind a port is lost (acting as a silent line until it is opened again).
+  bool SerialLost(int port) const;
+
+  int64_t MonotonicMs() override;
+  int64_t TimeOfDayMs() override;
+  void Pause(int ms) override;
+  bool KeyAvailable() override;
+  uint8_t ReadKey() override;
+  bool WaitKey(int ms) override;
+  void Present() override;
+  void SetCursorShape(uint8_t start, uint8_t end) override;
+  uint16_t CursorShape() override;
+  void Beep() override;
+  bool SerialOpen(int port, const SerialLine& line, std::string& error) override;
+  bool SerialIsOpen(int port) override;
+  void SerialClose(int port) override;
+  void SerialConfigure(int port, const SerialLine& line) override;
+  void SerialWrite(int port, uint8_t byte) override;
+  size_t SerialRead(int port, uint8_t* buf, size_t max) override;
+  bool SerialWait(int port, int64_t deadlineMs) override;
+
+ private:
+  struct Port {
+    std::string path;
+    SerialDevice device;
+  };
+  // The one wait: until the deadline, a key (forKey) or a readable serial port (serialPort >= 0).
+  // True when what was waited for is there.
+  bool Wait(int64_t deadlineMs, bool forKey, int serialPort);
+  // Signals and size changes; throws Terminated. Blocks while the terminal is too small.
+  void Service();
+  void BlockWhileTooSmall();
+  void UpdateSize();
+  bool TooSmall() const;
+  // Reads what the terminal has sent into the decoder; throws Terminated when it hung up.
+  void ReadTerminal();
+  void NoteLost(int port);
+  Port* PortAt(int port);
+  void WriteTerminal(const char* bytes);
+
+  Port ports_[2];
+  std::string ttyPath_;
+  int outFd_ = -1;  // curses writes here
+  int inFd_ = -1;   // non-blocking, for the key bytes
+  FILE* outFile_ = nullptr;
+  FILE* inFile_ = nullptr;
+  SCREEN* screen_ = nullptr;
+  struct termios shellModes_ {};
+  KeyDecoder decoder_;
+  uint16_t cursorShape_ = 0x0607;  // the colour adapter's underline cursor
+  int columns_ = 0, rows_ = 0;
+  std::vector<std::string> notices_;
+};
+
+}  // namespace platform
