@@ -1,5 +1,7 @@
 // Program memory of the drive: program mode, the listing, and the interpreter that runs the
 // stored program in time.
+#include <algorithm>
+
 #include "sim/command_text.h"
 #include "sim/drive.h"
 #include "sim/drive_reply.h"
@@ -163,7 +165,7 @@ void Drive::StepProgram(int64_t atUs) {
     case text::Flow::kDelay: {
       auto count = ParseNumber(body.substr(2));
       if (!count || *count < 0) return fail(reply::kBadValue);
-      nextUs = atUs + static_cast<int64_t>(*count) * kDelayUnitUs;
+      nextUs = atUs + std::max(kProgramLineUs, static_cast<int64_t>(*count) * kDelayUnitUs);
       break;
     }
     case text::Flow::kNone: {

@@ -109,8 +109,12 @@ void Line::EndCommand(Drive& d) {
 }
 
 void Line::CatchUp(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out) {
+  for (auto& d : drives_) d->CatchUp(nowUs);
+  SendMessages(nowUs, line, out);
+}
+
+void Line::SendMessages(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out) {
   for (auto& d : drives_) {
-    d->CatchUp(nowUs);
     auto& messages = d->messages_;
     if (d->faults.silent) {
       messages.clear();
@@ -178,6 +182,8 @@ void Line::Receive(uint8_t byte, const platform::SerialLine& line, int64_t nowUs
         }
       }
       for (Drive* h : hearers) EndCommand(*h);
+      // A message held back during the command follows its reply.
+      SendMessages(nowUs, line, out);
     }
   }
   std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(mark), out.end(),
