@@ -69,10 +69,13 @@ void PutUnder(const TextWindow& w, uint8_t* screen) {
 void Swap(int level) {
   TextWindow& w = *g.windows[level];
   const size_t rowBytes = static_cast<size_t>(w.X2 - w.X1 + 1) * 2;
-  auto* under = reinterpret_cast<uint8_t*>(w.Under.data());
+  char* under = w.Under.data();
+  uint8_t temp[platform::kColumns * 2];  // one row; three block copies beat a byte-wise swap
   for (int row = w.Y1; row <= w.Y2; ++row, under += rowBytes) {
     uint8_t* cells = g.offscreen.data() + CellOffset(w.X1, row);
-    std::swap_ranges(cells, cells + rowBytes, under);
+    std::memcpy(temp, cells, rowBytes);
+    std::memcpy(cells, under, rowBytes);
+    std::memcpy(under, temp, rowBytes);
   }
 }
 
