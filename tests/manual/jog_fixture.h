@@ -115,6 +115,7 @@ class JogTest : public ::testing::Test {
 
   std::string Text(Cell c, size_t length) const { return h.Row(c.row).substr(c.column - 1, length); }
   std::string Text(int column, int row, size_t length) const { return Text(Cell{column, row}, length); }
+  bool ScreenHasText(std::string_view text) const { return h.ScreenHas(text); }
   // A box is lit when its background is light grey.
   static bool Lit(Cell c) { return (platform::ScreenAttr(c.column, c.row) >> 4) == 7; }
 
