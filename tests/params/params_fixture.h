@@ -1,12 +1,15 @@
-// Fixture for the parameter tests: the virtual platform, the toolkit and the link started afresh
-// and the catalogue emptied. Keys can be given in steps: whenever the program waits for a key and
-// the script is empty, the next step runs, looks at the screen as it is and queues keys.
+// Fixture for the parameter tests: the harness (virtual platform, simulated line on COM1, scratch
+// working directory), the toolkit and the link started afresh, the port open at 9600 baud and
+// the catalogue emptied. Keys can be given in steps: whenever the program waits for a key and the
+// script is empty, the next step runs, looks at the screen as it is and queues keys.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -18,6 +21,7 @@
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "platform/virtual_backend.h"
+#include "support/harness.h"
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
@@ -39,9 +43,6 @@ inline std::string Cp(std::string_view utf8) { return cp437::FromUtf8(utf8); }
 class ParamsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(platform::Cells(), 0, platform::kScreenBytes);
-    platform::Install(&vb);
-    console::Reset();
     ui::InitWindowStack();
     ui::InitCursor();
     ui::InitKeyReader();
@@ -50,7 +51,8 @@ class ParamsTest : public ::testing::Test {
     drivelink::ResetComPort();
     drivelink::ResetTransaction();
     drivelink::ResetDriveSelect();
-    drivelink::DrivePresent = 0;
+    drivelink::Port.Baud = 9600;
+    drivelink::OpenComPort();
     params::ResetCatalogue();
     vb.OnKeysExhausted = [this] {
       if (steps_.empty()) return;
@@ -59,9 +61,27 @@ class ParamsTest : public ::testing::Test {
       step();
     };
   }
-  void TearDown() override {
-    ui::InitWindowStack();
-    platform::Install(nullptr);
+  void TearDown() override { ui::InitWindowStack(); }
+
+  // Drives on the line at 9600 baud, listed in the drive list, the first one addressed and the
+  // link on-line. The line's record of received bytes starts empty.
+  void GoOnline(std::initializer_list<int> addresses = {1}) {
+    int k = 0;
+    for (int a : addresses) {
+      if (!h.line.FindDrive(a)) h.line.AddDrive(a, 9600);
+      drivelink::DriveList[++k] = static_cast<uint8_t>(a);
+    }
+    drivelink::DriveCount = k;
+    drivelink::RebuildDriveListTexts();
+    drivelink::DriveAddress = drivelink::DriveList[1];
+    drivelink::DrivePresent = 1;
+    h.line.ClearReceived();
+  }
+  sim::Drive& Drive(int address = 1) { return *h.line.FindDrive(address); }
+  // Commands the drives received (without CR), from the given position on.
+  std::vector<std::string> Commands(size_t from = 0) const {
+    const auto& all = h.line.Commands();
+    return std::vector<std::string>(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
   }
 
   void Step(std::function<void()> fn) { steps_.push_back(std::move(fn)); }
@@ -80,7 +100,8 @@ class ParamsTest : public ::testing::Test {
     return false;
   }
 
-  platform::VirtualBackend vb;
+  testing_support::Harness h;
+  platform::VirtualBackend& vb = h.vb;
 
  private:
   std::deque<std::function<void()>> steps_;
