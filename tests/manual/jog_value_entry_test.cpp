@@ -1,0 +1,113 @@
+// The value windows: the "*" mark walked by Enter, typed values, rejected values, Tab.
+#include <string>
+
+#include "jog_fixture.h"
+
+namespace jog_test {
+namespace {
+
+using ValueEntry = JogTest;
+
+// Cells of the "*" in front of each value, in the order Enter walks them.
+const Cell kMarks[] = {{16, 5}, {16, 6}, {16, 7}, {16, 8},  // window 13, rows 2-5
+                       {16, 12}, {16, 13}, {16, 14},        // window 14, rows 2-4
+                       {6, 17}};                            // window 15
+
+int MarksShown() {
+  int n = 0;
+  for (Cell c : kMarks) n += platform::ScreenRow(c.row)[c.column - 1] == '*';
+  return n;
+}
+
+TEST_F(ValueEntry, EnterWalksTheMarkThroughAllValueWindowsWithoutChanges) {
+  GoOnline();
+  const int kEnters = 9;
+  for (int i = 1; i <= kEnters; ++i) {
+    KeysAt(1000 * i, "\r");
+    At(1000 * i + 600, [&, i] {
+      Cell expected = kMarks[i % 8];
+      SCOPED_TRACE("after Enter " + std::to_string(i));
+      EXPECT_EQ(Text(expected, 1), "*");
+      EXPECT_EQ(MarksShown(), 1);
+    });
+  }
+  At(600, [&] { EXPECT_EQ(Text(kMarks[0], 1), "*"); });
+  KeysAt(1000 * kEnters + 1000, "\x1b" "nn");
+  Run();
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"#1"}));
+  EXPECT_EQ(params::ParameterCatalogue[43].Value, drive->Value("P1019"));
+}
+
+TEST_F(ValueEntry, RejectedValueKeepsTheMarkAndTheOldValue) {
+  GoOnline();
+  At(0, [&] {
+    // An error report in place of an echo far into the command: only the set commands are that
+    // long, the polls pass.
+    drive->faults.errorInEcho = "E12";
+    drive->faults.faultIndex = 10;
+  });
+  KeysAt(1000, "7");
+  KeysAt(1300, "\r");
+  KeysAt(2500, " ");  // closes the "Fehler VEXA" window
+  At(3000, [&] {
+    EXPECT_EQ(Text(2, 5, 25), "Hand langsam :*100       ");
+    drive->faults = sim::DriveFaults{};
+  });
+  KeysAt(3500, "8");
+  KeysAt(3800, "\r");
+  At(4500, [&] {
+    EXPECT_EQ(Text(2, 5, 21), "Hand langsam : 8.0000");
+    EXPECT_EQ(Text(kMarks[1], 1), "*");
+  });
+  KeysAt(5000, "\x1b" "nn");
+  Run();
+  // The tool stops sending at the report that stood in for the echo of the eleventh character.
+  EXPECT_NE(h.vb.Sent(0).find("#P1019=7.00"), std::string::npos);
+  EXPECT_EQ(Count("#P1019=8.0000"), 1) << "the second entry goes to the same value";
+  EXPECT_EQ(drive->Value("P1019"), "8");
+  EXPECT_EQ(params::ParameterCatalogue[43].Value, "8.0000");
+}
+
+TEST_F(ValueEntry, OfflineEntryKeepsTheOldValue) {
+  GoOffline({});
+  KeysAt(1000, "7");
+  KeysAt(1300, "\r");
+  KeysAt(2000, "\x1b");
+  At(1800, [&] {
+    EXPECT_EQ(Text(2, 5, 25), "Hand langsam :*100       ");
+    EXPECT_EQ(Text(kMarks[1], 1), " ");
+  });
+  Run();
+  EXPECT_TRUE(h.vb.Sent(0).empty());
+  EXPECT_EQ(params::ParameterCatalogue[43].Value, "100");
+}
+
+// Tab moves to the next value window (13 -> 14 -> 15 -> 13) and the next digit edits its first
+// value, typed where that value stands; the marks stay where they were.
+TEST_F(ValueEntry, TabSelectsTheFirstValueOfTheNextWindow) {
+  struct Case {
+    int tabs;
+    Cell value;
+    const char* command;
+  };
+  const Case cases[] = {{1, {17, 12}, "#P1018=4.000"},
+                        {2, {7, 17}, "#P47=4.0000"},
+                        {3, {17, 5}, "#P1019=4.0000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    GoOnline();
+    for (int t = 1; t <= c.tabs; ++t) KeysAt(500 * t, "\t");
+    KeysAt(2500, "4");
+    KeysAt(3000, "\r");
+    At(2800, [&] {
+      EXPECT_EQ(Text(c.value, 2), "4 ") << h.Dump();
+      EXPECT_EQ(Text(kMarks[0], 1), "*");
+    });
+    KeysAt(4000, "\x1b" "nn");
+    Run();
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", c.command}));
+  }
+}
+
+}  // namespace
+}  // namespace jog_test
