@@ -1,0 +1,268 @@
+// The parameter file: name rules, the 64 lines, loading by position, the save dialog and its
+// failures.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "params/catalogue.h"
+#include "params/param_file.h"
+#include "params/param_file_format.h"
+#include "params_fixture.h"
+
+namespace params_test {
+namespace {
+
+using params::ParameterCatalogue;
+
+TEST(ParameterFileNames, SaveAndLoadRules) {
+  struct Case {
+    const char* typed;
+    const char* saved;  // nullptr: rejected
+    const char* loaded;
+  } cases[] = {
+      {"", "VEXA.PAR", "VEXA.PAR"},
+      {"A", "A.par", "A.par"},
+      {"abcdefgh", "abcdefgh.par", "abcdefgh.par"},
+      {"abcdefghi", nullptr, "abcdefghi"},
+      {"my.par", nullptr, "my.par"},
+      {"x.", nullptr, "x."},
+      {".", nullptr, "."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string name = "unchanged";
+    EXPECT_EQ(params::SaveFileName(c.typed, name), c.saved != nullptr);
+    if (c.saved) {
+      EXPECT_EQ(name, c.saved);
+    }
+    EXPECT_EQ(params::LoadFileName(c.typed), c.loaded);
+  }
+}
+
+class ParameterFile : public ParamsTest {
+ protected:
+  void SetUp() override {
+    ParamsTest::SetUp();
+    params::BuildCatalogue();  // off-line: defaults
+  }
+  const testing_support::ScratchDir& Dir() const { return h.dir; }
+  // Types the name at the save dialog, then runs SaveParameterFile.
+  void Save(const std::string& typed) {
+    Type(typed + "\r");
+    params::SaveParameterFile();
+  }
+  // Loads a file off-line: the name, Esc in the editor, "n" at the file-save question.
+  void Load(const std::string& typed) {
+    Type(typed + "\r");
+    Type("\x1b");
+    Type("n");
+    params::LoadParameterFile();
+  }
+  // Every file-borne entry gets a value of its own.
+  static void DistinctValues() {
+    for (int index : params::FileOrder()) ParameterCatalogue[index].Value = "v" + std::to_string(index);
+  }
+};
+
+TEST_F(ParameterFile, SixtyFourLinesInFileOrderWithCrLf) {
+  Save("");
+  const std::string text = Dir().Read("VEXA.PAR");
+  const std::vector<std::string> lines = params::SplitLines(text, 100);
+  ASSERT_EQ(lines.size(), 64u);
+  EXPECT_EQ(text.substr(0, 15), "P41=1000.0000\r\n");
+  EXPECT_EQ(lines[1], "P42=1000.000");
+  EXPECT_EQ(lines[2], "P44=0");
+  EXPECT_EQ(lines[5], "P76=2");
+  EXPECT_EQ(lines[7], "P101=0");
+  EXPECT_EQ(lines[21], "P1005=0");
+  EXPECT_EQ(text.substr(text.size() - 9), "P1300=0\r\n");
+  size_t crlf = 0;
+  for (size_t i = 0; (i = text.find("\r\n", i)) != std::string::npos; i += 2) ++crlf;
+  EXPECT_EQ(crlf, 64u);
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
+TEST_F(ParameterFile, TypedNamesGetTheirEnding) {
+  Save("test");
+  EXPECT_TRUE(Dir().Exists("test.par"));
+  Save("abcdefgh");
+  EXPECT_TRUE(Dir().Exists("abcdefgh.par"));
+}
+
+TEST_F(ParameterFile, RejectedNamesWriteNothing) {
+  for (const char* typed : {"abcdefghi", "a.b"}) {
+    SCOPED_TRACE(typed);
+    Type(std::string(typed) + "\r");
+    Step([this] {
+      EXPECT_EQ(At(31, 11, 11), Cp("   ungültig"));
+      EXPECT_EQ(At(31, 12, 15), Cp("(Taste drücken)"));
+      vb.Keys("x");
+    });
+    params::SaveParameterFile();
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(ui::TopLevel(), 0);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(Dir().Path()));
+}
+
+TEST_F(ParameterFile, NameInputEditsWithBackspace) {
+  Type("xyz\b\bab\r");
+  params::SaveParameterFile();
+  EXPECT_TRUE(Dir().Exists("xab.par"));
+}
+
+TEST_F(ParameterFile, RoundTripGivesFileBorneEntriesTheirValuesAndLeavesTheOthers) {
+  DistinctValues();
+  ParameterCatalogue[kP41].Value = "123456789012345";             // fills the field
+  ParameterCatalogue[kP44].Value = std::string("\x8E\x99\xE1", 3);  // CP437 bytes kept
+  Save("round");
+  const std::vector<std::string> saved = [] {
+    std::vector<std::string> v;
+    for (int index = 1; index <= params::kCatalogueSize; ++index) v.push_back(ParameterCatalogue[index].Value);
+    return v;
+  }();
+  for (int index = 1; index <= params::kCatalogueSize; ++index) ParameterCatalogue[index].Value = "other";
+  Load("round");
+  for (int index = 1; index <= params::kCatalogueSize; ++index) {
+    if (index == 9) continue;
+    SCOPED_TRACE(ParameterCatalogue[index].Number);
+    EXPECT_EQ(ParameterCatalogue[index].Value, params::IsFileBorne(index) ? saved[index - 1] : "other");
+  }
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
+TEST_F(ParameterFile, LinesAreTakenByPosition) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int index;
+    const char* value;
+  } cases[] = {
+      {"second = kept", "P41=a=b\r\n", kP41, "a=b"},
+      {"name before = not looked at", "P999=7\r\n", kP41, "7"},
+      {"empty value", "P41=\r\n", kP41, ""},
+      {"sixteen characters cut", "P41=1234567890123456\r\n", kP41, "123456789012345"},
+      {"line without = keeps the value", "P41 1\r\nP42=3\r\n", kP41, "old"},
+      {"next line still by position", "P41 1\r\nP42=3\r\n", 5, "3"},
+      {"LF line ends", "P41=1\nP42=2\n", 5, "2"},
+      {"CR line ends", "P41=1\rP42=2\r", 5, "2"},
+      {"short file leaves the rest", "P41=1\r\n", kP1300, "old"},
+      {"empty file", "", kP41, "old"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int index = 1; index <= params::kCatalogueSize; ++index) ParameterCatalogue[index].Value = "old";
+    Dir().Write("case.txt", c.file);
+    Load("case.txt");
+    EXPECT_EQ(ParameterCatalogue[c.index].Value, c.value);
+  }
+}
+
+TEST_F(ParameterFile, UnreadableNamesShowUngueltigAndChangeNothing) {
+  std::filesystem::create_directory(Dir().Path() + "/dir.par");
+  for (const char* typed : {"missing", "dir", "no.such"}) {
+    SCOPED_TRACE(typed);
+    ParameterCatalogue[kP41].Value = "kept";
+    Type(std::string(typed) + "\r");
+    Step([this] {
+      EXPECT_EQ(At(31, 11, 11), Cp("   ungültig"));
+      vb.Keys(" ");
+    });
+    params::LoadParameterFile();  // the editor does not open: no further keys are asked for
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(ParameterCatalogue[kP41].Value, "kept");
+    EXPECT_EQ(ui::TopLevel(), 0);
+  }
+}
+
+TEST_F(ParameterFile, LoadOffLineEndsAfterTheFileSaveQuestion) {
+  Save("");
+  Type("\r");
+  Type("\x1b");
+  Step([this] {
+    EXPECT_TRUE(ScreenHas("VEXA-Parameter in File speichern (Y/N)"));
+    vb.Keys("j");  // "j" is a yes here: the save dialog follows
+  });
+  Type("again\r");
+  params::LoadParameterFile();
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(vb.KeysLeft(), 0u);
+  EXPECT_TRUE(Dir().Exists("again.par"));
+  EXPECT_EQ(vb.Sent(0), "");
+}
+
+// A save that cannot be completed is reported, and the file saved before survives it whole.
+class FailedSave : public ParameterFile {
+ protected:
+  void ExpectReported(const std::string& typed, const std::string& name) {
+    Type(typed + "\r");
+    Step([this, name] {
+      EXPECT_TRUE(ScreenHas("File nicht gespeichert !"));
+      EXPECT_TRUE(ScreenHas(name));
+      EXPECT_TRUE(ScreenHas(Cp("(Taste drücken)")));
+      vb.Keys(" ");
+    });
+    params::SaveParameterFile();
+    EXPECT_EQ(StepsLeft(), 0u);
+    EXPECT_EQ(ui::TopLevel(), 0);
+  }
+  // Nothing but the expected files in the directory: no temporary file left behind.
+  void ExpectOnly(std::vector<std::string> names) {
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::directory_iterator(Dir().Path()))
+      found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(found, names);
+  }
+};
+
+TEST_F(FailedSave, DirectoryThatDoesNotExist) {
+  ExpectReported("no/x", "no/x.par");
+  ExpectOnly({});
+}
+
+TEST_F(FailedSave, TargetIsADirectory) {
+  std::filesystem::create_directory(Dir().Path() + "/VEXA.PAR");
+  ExpectReported("", "VEXA.PAR");
+  EXPECT_TRUE(std::filesystem::is_directory(Dir().Path() + "/VEXA.PAR"));
+  ExpectOnly({"VEXA.PAR"});
+}
+
+TEST_F(FailedSave, WriteFailureKeepsThePreviousFile) {
+  Save("");
+  const std::string before = Dir().Read("VEXA.PAR");
+  ASSERT_EQ(before.size(), params::FormatParameterFile().size());
+  DistinctValues();
+  // A file size limit below the file's size makes the write itself fail, also for root.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit small = old;
+  small.rlim_cur = 100;
+  auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  ExpectReported("", "VEXA.PAR");
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(Dir().Read("VEXA.PAR"), before);
+  ExpectOnly({"VEXA.PAR"});
+}
+
+TEST_F(ParameterFile, ReplacingKeepsTheFilesPermissions) {
+  Save("");
+  const std::string path = Dir().Path() + "/VEXA.PAR";
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  DistinctValues();
+  Save("");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_NE(Dir().Read("VEXA.PAR").find("P41=v4\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace params_test
