@@ -1,0 +1,392 @@
+// The real backend in a pseudo-terminal: the slave is the user's terminal, the test reads what
+// is drawn on the master and types there. These tests take real (short) time.
+#include "platform/terminal_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "platform/term_clock.h"
+
+namespace {
+
+using platform::TerminalBackend;
+using platform::Terminated;
+
+class TerminalPty : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TERM", "xterm-256color", 1);
+    struct winsize ws {};
+    ws.ws_col = 100;
+    ws.ws_row = 30;
+    char name[128];
+    ASSERT_EQ(openpty(&master_, &slave_, name, nullptr, &ws), 0);
+    path_ = name;
+    stop_ = false;
+    reader_ = std::thread([this] { ReadMaster(); });
+    console::Reset();
+    for (int i = 0; i < platform::kScreenBytes; i += 2) {
+      platform::Cells()[i] = ' ';
+      platform::Cells()[i + 1] = 0x07;
+    }
+  }
+  void TearDown() override {
+    StopReader();
+    if (master_ >= 0) close(master_);
+    close(slave_);
+  }
+  void ReadMaster() {
+    while (!stop_) {
+      struct pollfd p = {master_, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      char buf[4096];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        continue;
+      }
+      std::lock_guard<std::mutex> lock(mutex_);
+      output_.append(buf, static_cast<size_t>(n));
+    }
+  }
+  void StopReader() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+  }
+  std::string Output() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return output_;
+  }
+  void ClearOutput() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    output_.clear();
+  }
+  // Waits (real time, bounded) until the terminal has been sent text.
+  bool WaitForOutput(const std::string& text, int ms = 2000) {
+    int64_t deadline = platform::MonotonicNowMs() + ms;
+    while (platform::MonotonicNowMs() < deadline) {
+      if (Output().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Resize(int cols, int rows) {
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);
+    kill(getpid(), SIGWINCH);  // the pty is not our controlling terminal: tell ourselves
+  }
+  struct termios SlaveModes() {
+    struct termios t {};
+    tcgetattr(slave_, &t);
+    return t;
+  }
+
+  int master_ = -1, slave_ = -1;
+  std::string path_;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string output_;
+};
+
+TEST_F(TerminalPty, StartTakesTheTerminalAndStopGivesItBackExactly) {
+  struct termios before = SlaveModes();
+  ASSERT_TRUE(before.c_lflag & ICANON);
+  {
+    TerminalBackend be("", "", path_);
+    be.Start();
+    struct termios during = SlaveModes();
+    EXPECT_FALSE(during.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_FALSE(during.c_iflag & (ICRNL | ISTRIP | IXON));
+    be.Present();
+    EXPECT_TRUE(WaitForOutput("\033[?1036h"));  // meta sends escape
+    EXPECT_TRUE(WaitForOutput("\033[?1049h"));  // alternate screen
+    be.Stop();
+    be.Stop();  // harmless twice
+  }
+  EXPECT_TRUE(WaitForOutput("\033[?1036l"));
+  EXPECT_TRUE(WaitForOutput("\033[?1049l"));
+  struct termios after = SlaveModes();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_cflag, before.c_cflag);
+}
+
+TEST_F(TerminalPty, StartFailsClearlyWithoutATerminal) {
+  TerminalBackend notATty("", "", "/dev/null");
+  EXPECT_THROW(notATty.Start(), std::runtime_error);
+  TerminalBackend missing("", "", "/nonexistent/tty");
+  EXPECT_THROW(missing.Start(), std::runtime_error);
+  setenv("TERM", "no-such-terminal-type", 1);
+  TerminalBackend unknownType("", "", path_);
+  EXPECT_THROW(unknownType.Start(), std::runtime_error);
+  EXPECT_FALSE(unknownType.Started());
+  struct termios t = SlaveModes();
+  EXPECT_TRUE(t.c_lflag & ICANON);  // left as it was
+}
+
+TEST_F(TerminalPty, PresentDrawsUnicodeAndOnlyWhatChanged) {
+  TerminalBackend be("", "", path_);
+  be.Start();
+  console::SetTextAttr(0x1F);
+  console::GotoXY(3, 2);
+  console::Write("\xc9\xcd\xbb \x99" "ffnen \x01");  // frame corner, line, Ö, smiley
+  be.Present();
+  EXPECT_TRUE(WaitForOutput("╔═╗ Öffnen ☺"));
+  // Box characters are never the terminal's line-drawing set.
+  EXPECT_EQ(Output().find("\033(0"), std::string::npos);
+  EXPECT_EQ(Output().find('\x0e'), std::string::npos);
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  size_t size = Output().size();
+  be.Present();  // nothing changed: nothing is sent
+  be.WaitKey(10);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(Output().size(), size);
+
+  ClearOutput();
+  console::GotoXY(3, 2);
+  console::Write("Z");
+  be.Present();
+  EXPECT_TRUE(WaitForOutput("Z"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(Output().find("ffnen"), std::string::npos);  // the rest of the row was not sent again
+  be.Stop();
+}
+
+TEST_F(TerminalPty, CursorShapeShowsAndHidesTheCursor) {
+  TerminalBackend be("", "", path_);
+  be.Start();
+  be.SetCursorShape(0x20, 0);
+  EXPECT_EQ(be.CursorShape(), 0x2000);
+  be.Present();
+  EXPECT_TRUE(WaitForOutput("\033[?25l"));
+  ClearOutput();
+  be.SetCursorShape(6, 7);
+  console::GotoXY(10, 5);
+  be.Present();
+  EXPECT_TRUE(WaitForOutput("\033[?25h"));
+  EXPECT_TRUE(WaitForOutput("\033[5;10H"));
+  be.Stop();
+}
+
+TEST_F(TerminalPty, KeysAreDecodedFromTheTerminal) {
+  TerminalBackend be("", "", path_);
+  be.Start();
+  EXPECT_FALSE(be.KeyAvailable());
+  EXPECT_FALSE(be.WaitKey(20));
+  Type("\033[Aa\033OP\xc3\xa4\x7f");
+  const uint8_t expected[] = {0, 0x48, 'a', 0, 0x3B, 0x84, 0x08};
+  for (uint8_t code : expected) EXPECT_EQ(be.ReadKey(), code);
+  EXPECT_FALSE(be.KeyAvailable());
+  // A lone Esc comes as Esc once nothing follows.
+  Type("\033");
+  int64_t start = platform::MonotonicNowMs();
+  EXPECT_EQ(be.ReadKey(), 0x1B);
+  EXPECT_LT(platform::MonotonicNowMs() - start, 500);
+  // A key typed during a pause stays queued.
+  Type("x");
+  be.Pause(30);
+  EXPECT_TRUE(be.KeyAvailable());
+  EXPECT_EQ(be.ReadKey(), 'x');
+  be.Stop();
+}
+
+TEST_F(TerminalPty, TerminatingSignalsEndEveryWait) {
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  const std::pair<const char*, std::function<void(TerminalBackend&)>> waits[] = {
+      {"Pause", [](TerminalBackend& b) { b.Pause(5000); }},
+      {"ReadKey", [](TerminalBackend& b) { b.ReadKey(); }},
+      {"WaitKey", [](TerminalBackend& b) { b.WaitKey(5000); }},
+      {"KeyAvailable", [](TerminalBackend& b) { b.KeyAvailable(); }},
+      {"SerialWait", [](TerminalBackend& b) { b.SerialWait(0, b.MonotonicMs() + 5000); }},
+  };
+  for (int sig : signals) {
+    for (const auto& [name, wait] : waits) {
+      TerminalBackend be("", "", path_);
+      be.Start();
+      kill(getpid(), sig);
+      int64_t start = platform::MonotonicNowMs();
+      int got = 0;
+      try {
+        wait(be);
+      } catch (const Terminated& t) {
+        got = t.signal;
+      }
+      EXPECT_EQ(got, sig) << name;
+      EXPECT_LT(platform::MonotonicNowMs() - start, 1000) << name;
+      be.Stop();
+      EXPECT_TRUE(SlaveModes().c_lflag & ICANON) << name;
+    }
+  }
+  // After Stop the handlers are the previous ones again.
+  struct sigaction sa {};
+  sigaction(SIGTERM, nullptr, &sa);
+  EXPECT_EQ(sa.sa_handler, SIG_DFL);
+}
+
+TEST_F(TerminalPty, TooSmallTerminalShowsANoticeAndWaitsForTheResize) {
+  TerminalBackend be("", "", path_);
+  be.Start();
+  console::Write("visible");
+  Resize(78, 24);
+  std::thread helper([this] {
+    if (WaitForOutput("Terminal zu klein: 78 x 24")) {
+      Type("\r");  // a key at the notice does nothing
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ClearOutput();
+      Resize(80, 25);
+    }
+  });
+  int64_t start = platform::MonotonicNowMs();
+  be.Pause(1);  // stays in this wait until the terminal is large enough
+  helper.join();
+  EXPECT_TRUE(WaitForOutput("visible"));  // drawn anew
+  EXPECT_LT(platform::MonotonicNowMs() - start, 3000);
+  EXPECT_TRUE(Output().find("Strg+C") == std::string::npos);
+  EXPECT_FALSE(be.WaitKey(20));  // the Enter typed at the notice was dropped
+  be.Stop();
+}
+
+TEST_F(TerminalPty, CtrlCAtTheTooSmallNoticeEndsTheProgram) {
+  TerminalBackend be("", "", path_);
+  be.Start();
+  Resize(60, 20);
+  std::thread helper([this] {
+    if (WaitForOutput("Strg+C beendet")) Type("\x03");
+  });
+  int got = 0;
+  try {
+    be.ReadKey();
+  } catch (const Terminated& t) {
+    got = t.signal;
+  }
+  helper.join();
+  EXPECT_EQ(got, SIGINT);
+  be.Stop();
+}
+
+TEST_F(TerminalPty, TerminalHangUpEndsTheWait) {
+  TerminalBackend be("", "", path_);
+  be.Start();
+  be.Present();
+  StopReader();
+  close(master_);  // the terminal window is closed
+  master_ = -1;
+  int got = 0;
+  int64_t start = platform::MonotonicNowMs();
+  try {
+    be.ReadKey();
+  } catch (const Terminated& t) {
+    got = t.signal;
+  }
+  EXPECT_EQ(got, SIGHUP);
+  EXPECT_LT(platform::MonotonicNowMs() - start, 1000);
+  be.Stop();  // must not hang or crash on a dead terminal
+}
+
+TEST_F(TerminalPty, SerialPortsThroughTheBackend) {
+  int devMaster, devSlave;
+  char name[128];
+  ASSERT_EQ(openpty(&devMaster, &devSlave, name, nullptr, nullptr), 0);
+  TerminalBackend be(name, "/nonexistent/ttyS1", path_);
+  be.Start();
+  platform::SerialLine line;
+  line.baud = 9600;
+  std::string error;
+  ASSERT_TRUE(be.SerialOpen(0, line, error)) << error;
+  EXPECT_TRUE(be.SerialIsOpen(0));
+  EXPECT_FALSE(be.SerialOpen(1, line, error));
+  EXPECT_EQ(error, cp437::FromUtf8("Gerät nicht gefunden (/nonexistent/ttyS1)"));
+  EXPECT_FALSE(be.SerialIsOpen(1));
+
+  be.SerialWrite(0, '#');
+  char c = 0;
+  ASSERT_EQ(read(devMaster, &c, 1), 1);
+  EXPECT_EQ(c, '#');
+  ASSERT_EQ(write(devMaster, "1", 1), 1);
+  EXPECT_TRUE(be.SerialWait(0, be.MonotonicMs() + 1000));
+  uint8_t buf[8];
+  EXPECT_EQ(be.SerialRead(0, buf, sizeof buf), 1u);
+  EXPECT_EQ(buf[0], '1');
+
+  // The device goes away: one notice, a silent line that sleeps to its deadlines.
+  close(devMaster);
+  int64_t start = be.MonotonicMs();
+  EXPECT_FALSE(be.SerialWait(0, start + 50));
+  EXPECT_FALSE(be.SerialWait(0, be.MonotonicMs() + 20));
+  EXPECT_GE(be.MonotonicMs() - start, 70);
+  be.SerialWrite(0, 'x');
+  EXPECT_EQ(be.SerialRead(0, buf, sizeof buf), 0u);
+  EXPECT_TRUE(be.SerialLost(0));
+  EXPECT_TRUE(be.SerialIsOpen(0));
+  ASSERT_EQ(be.DeviceNotices().size(), 1u);
+  EXPECT_NE(be.DeviceNotices()[0].find(name), std::string::npos);
+  be.Stop();
+  be.SerialClose(0);
+  EXPECT_FALSE(be.SerialIsOpen(0));
+  close(devSlave);
+}
+
+// Runs fn in a child process on the pty; returns the wait status.
+int InChild(const std::string& path, const std::function<void(TerminalBackend&)>& fn) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    struct rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    TerminalBackend be("", "", path);
+    be.Start();
+    be.Present();
+    fn(be);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+// A crash or a second terminating signal restores the terminal from the handler, then the
+// process dies of the signal as usual.
+TEST_F(TerminalPty, CrashAndSecondSignalRestoreTheTerminalBeforeDying) {
+  const std::pair<int, std::function<void(TerminalBackend&)>> cases[] = {
+      {SIGSEGV, [](TerminalBackend&) { raise(SIGSEGV); }},
+      {SIGABRT, [](TerminalBackend&) { std::abort(); }},
+      {SIGTERM, [](TerminalBackend&) {
+         raise(SIGTERM);  // noted; the program is stuck and never waits
+         raise(SIGTERM);
+       }},
+  };
+  for (const auto& [sig, fn] : cases) {
+    ClearOutput();
+    int status = InChild(path_, fn);
+    ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(WaitForOutput("\033[?1049l")) << sig;
+    EXPECT_TRUE(WaitForOutput("\033[?1036l")) << sig;
+    EXPECT_TRUE(SlaveModes().c_lflag & ICANON) << sig;
+    EXPECT_TRUE(SlaveModes().c_lflag & ECHO) << sig;
+  }
+}
+
+}  // namespace
