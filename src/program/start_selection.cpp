@@ -14,6 +14,9 @@ namespace {
 constexpr int kItems = 5;
 constexpr int kStartItem = 1;
 constexpr int kWaitMs = 4000;
+// The window (34,2)-(45,8) has 10 columns inside its frame; a label that reaches the last one
+// wraps the cursor, and in the bottom row scrolls the whole list up inside the frame.
+constexpr size_t kLabelWidth = 9;
 
 void ShowStartNotice() {
   ui::OpenWindow(34, 12, 46, 15, 0x33, 0x33, ui::SingleFrame(), "");
@@ -30,8 +33,9 @@ void ShowStartNotice() {
 }  // namespace
 
 void RunStartSelection() {
-  static const std::string labels[kItems] = {"Starten     ", "Zeile", "Zeichen", "Stop",
-                                             "Antriebs Nr."};
+  static const std::string labels[kItems] = {
+      std::string("Starten     ").substr(0, kLabelWidth), "Zeile", "Zeichen", "Stop",
+      std::string("Antriebs Nr.").substr(0, kLabelWidth)};
   ui::OpenWindow(34, 2, 45, 8, 0x35, 0x33, ui::SingleFrame(), "");
   do {
     // "Antriebs Nr." and the direction and help flags all come back above 4: select again.

@@ -1,0 +1,181 @@
+// Fixture for the program screens: the virtual platform with one simulated drive (address 1,
+// 9600 baud) on COM1, the toolkit started, and helpers that script keys, take snapshots of the
+// editor while it runs (through the Alt+H hook) and list what the drive received.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/com_port.h"
+#include "link/drive_select.h"
+#include "link/link_settings.h"
+#include "link/transaction.h"
+#include "params/catalogue.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "program/editor_state.h"
+#include "program/host_run.h"
+#include "program/program_editor.h"
+#include "program/program_files.h"
+#include "program/program_transfer.h"
+#include "support/harness.h"
+#include "ui/colour_profile.h"
+#include "ui/cursor.h"
+#include "ui/menu.h"
+#include "ui/window_stack.h"
+
+namespace program_test {
+
+enum Scan : uint8_t {
+  kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40,
+  kAltE = 0x12, kAltS = 0x1F, kAltH = 0x23, kAltB = 0x30,
+  kHome = 0x47, kUp = 0x48, kPgUp = 0x49, kLeft = 0x4B, kRight = 0x4D, kDown = 0x50, kPgDn = 0x51,
+  kIns = 0x52
+};
+constexpr char kCtrlA = 0x01, kCtrlD = 0x04, kBackspace = 0x08, kEnter = '\r', kCtrlY = 0x19,
+               kEsc = 0x1B;
+
+// What the editor showed at an Alt+H press.
+struct Snapshot {
+  int L = 0, C = 0, R = 0, T = 0;
+  std::string rows[26];   // screen rows 1..25
+  uint8_t attrs[26][81] = {};
+  uint8_t Attr(int column, int row) const { return attrs[row][column]; }
+  std::string Window(int row) const { return rows[row + 2].substr(1, 27); }  // window 1, row 1..20
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  static constexpr int64_t kGiveUpMs = 30 * 60 * 1000;
+  // Gap between scripted keys: long enough that no key waits while the editor reads another.
+  static constexpr int kGapMs = 5;
+
+  ProgramTest() {
+    console::Reset();
+    drivelink::ResetComPort();
+    drivelink::ResetTransaction();
+    drivelink::ResetDriveSelect();
+    params::ResetCatalogue();
+    ui::ResetColourProfile();
+    program::ResetProgramEditor();
+    ui::InitWindowStack();
+    ui::InitCursor();
+    ui::InitKeyReader();
+    ui::InitMenu();
+    drive = &h.line.AddDrive(1, 9600);
+    drivelink::LinkDefaults();
+    drivelink::Port.Baud = 9600;
+    drivelink::OpenComPort();
+    params::BuildCatalogue();
+    current_ = this;
+    program::ShowHelpHook = &TakeSnapshot;
+    // A screen that never ends fails the test instead of hanging it.
+    h.vb.At(kGiveUpMs, [] { throw std::runtime_error("the program screen did not end"); });
+    start_ = h.vb.NowMs();
+  }
+  ~ProgramTest() override {
+    program::ShowHelpHook = nullptr;
+    current_ = nullptr;
+  }
+
+  // The link on-line with drive 1 listed and the catalogue read from it.
+  void GoOnline() {
+    drivelink::DrivePresent = 1;
+    drivelink::DriveCount = 1;
+    drivelink::DriveList[1] = 1;
+    drivelink::DriveAddress = 1;
+    drivelink::RebuildDriveListTexts();
+    params::BuildCatalogue();
+    h.line.ClearReceived();
+    commandsBefore_ = h.line.Commands().size();
+    start_ = h.vb.NowMs();
+  }
+
+  // Runs fn when virtual time reaches ms after the set-up (the screen is then between steps).
+  void At(int64_t ms, std::function<void()> fn) { h.vb.At(start_ + ms, std::move(fn)); }
+  int64_t Elapsed() const { return h.vb.NowMs() - start_; }
+
+  // Keys, each followed by a gap.
+  void Type(std::string_view codes) {
+    for (char c : codes) {
+      h.vb.Key(static_cast<uint8_t>(c));
+      h.vb.KeyDelay(kGapMs);
+    }
+  }
+  void Ext(uint8_t scan, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      h.vb.ExtendedKey(scan);
+      h.vb.KeyDelay(kGapMs);
+    }
+  }
+  void Snap() { Ext(kAltH); }
+  // Alt+E and "n": the editor closes without saving.
+  void Leave() {
+    Ext(kAltE);
+    Type("n");
+  }
+
+  // Puts a program into the buffer, one text per line from line 1.
+  static void SetProgram(const std::vector<std::string>& lines) {
+    program::ClearProgram();
+    for (size_t i = 0; i < lines.size(); ++i) SetLine(static_cast<int>(i) + 1, lines[i]);
+  }
+  static void SetLine(int line, std::string_view text) {
+    std::memset(&program::ProgramBuffer[line][1], ' ', program::kTextColumns);
+    std::memcpy(&program::ProgramBuffer[line][1], text.data(), std::min<size_t>(text.size(), 24));
+  }
+  static std::string Columns(int line) { return std::string(&program::ProgramBuffer[line][1], 24); }
+  static std::string Padded(std::string_view text) {
+    std::string s(text);
+    s.resize(24, ' ');
+    return s;
+  }
+
+  // The commands the drive received since GoOnline.
+  std::vector<std::string> Commands() const {
+    const auto& all = h.line.Commands();
+    return {all.begin() + static_cast<long>(std::min(commandsBefore_, all.size())), all.end()};
+  }
+  // The same without the queries of the live status and the in-position wait.
+  std::vector<std::string> Sent() const {
+    std::vector<std::string> out;
+    for (const auto& c : Commands())
+      if (c != "#P1300?" && c != "#p336?" && c != "#p1300?" && c != "#P51?" && c != "#P336?" &&
+          c.rfind("#P120", 0) != 0)
+        out.push_back(c);
+    return out;
+  }
+
+  const Snapshot& Shot(size_t i) const {
+    if (i >= shots.size()) throw std::runtime_error("no snapshot " + std::to_string(i));
+    return shots[i];
+  }
+
+  testing_support::Harness h;
+  sim::Drive* drive = nullptr;
+  std::vector<Snapshot> shots;
+
+ private:
+  static void TakeSnapshot() {
+    Snapshot s;
+    s.L = program::Editor.L;
+    s.C = program::Editor.C;
+    s.R = program::Editor.R;
+    s.T = program::Editor.T;
+    for (int row = 1; row <= 25; ++row) {
+      s.rows[row] = platform::ScreenRow(row);
+      for (int column = 1; column <= 80; ++column) s.attrs[row][column] = platform::ScreenAttr(column, row);
+    }
+    current_->shots.push_back(s);
+  }
+  static inline ProgramTest* current_ = nullptr;
+  size_t commandsBefore_ = 0;
+  int64_t start_ = 0;
+};
+
+}  // namespace program_test
