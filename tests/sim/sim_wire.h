@@ -16,6 +16,7 @@ struct Wire {
   platform::SerialLine serial{9600, 8, 'N', 1};
   int64_t now = 0;
   std::vector<platform::LineByte> got;  // every byte the drives sent, with its arrival time
+  int64_t lastCrUs = 0;                 // when the last CR sent had arrived at the drives
 
   // Sends text the way the tool does: each character goes once everything the drives sent in
   // answer to the previous one has arrived. Returns the bytes that arrived meanwhile.
@@ -24,12 +25,15 @@ struct Wire {
     for (char c : text) {
       now += sim::CharTimeUs(serial.baud);
       size_t mark = got.size();
+      if (c == '\r') lastCrUs = now;
       line.Receive(static_cast<uint8_t>(c), serial, now, got);
       if (got.size() > mark) now = std::max(now, got.back().atUs);
     }
     return Bytes(first);
   }
-  // Lets time pass to `us` and returns what the drives sent on their own meanwhile.
+  // Lets time pass until `atUs` (not before now).
+  std::string WaitUntil(int64_t atUs) { return Wait(std::max<int64_t>(0, atUs - now)); }
+  // Lets time pass by `us` and returns what the drives sent on their own meanwhile.
   std::string Wait(int64_t us) {
     size_t first = got.size();
     int64_t until = now + us;
