@@ -40,6 +40,16 @@ enum : int {
 inline std::string Utf8(std::string_view cp) { return cp437::ToUtf8(cp); }
 inline std::string Cp(std::string_view utf8) { return cp437::FromUtf8(utf8); }
 
+// Screen text (CP437) at a place.
+inline std::string At(int column, int row, size_t length) {
+  return platform::ScreenRow(row).substr(static_cast<size_t>(column - 1), length);
+}
+inline bool ScreenHas(std::string_view text) {
+  for (int row = 1; row <= platform::kRows; ++row)
+    if (platform::ScreenRow(row).find(text) != std::string::npos) return true;
+  return false;
+}
+
 class ParamsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,11 +64,13 @@ class ParamsTest : public ::testing::Test {
     drivelink::Port.Baud = 9600;
     drivelink::OpenComPort();
     params::ResetCatalogue();
+    // Steps that only look at the screen are followed by the next one at the same wait.
     vb.OnKeysExhausted = [this] {
-      if (steps_.empty()) return;
-      auto step = std::move(steps_.front());
-      steps_.pop_front();
-      step();
+      while (!steps_.empty() && vb.KeysLeft() == 0) {
+        auto step = std::move(steps_.front());
+        steps_.pop_front();
+        step();
+      }
     };
   }
   void TearDown() override { ui::InitWindowStack(); }
@@ -89,16 +101,6 @@ class ParamsTest : public ::testing::Test {
     Step([this, keys] { vb.Keys(keys); });
   }
   size_t StepsLeft() const { return steps_.size(); }
-
-  // Screen text (CP437) at a place.
-  static std::string At(int column, int row, size_t length) {
-    return platform::ScreenRow(row).substr(static_cast<size_t>(column - 1), length);
-  }
-  static bool ScreenHas(std::string_view text) {
-    for (int row = 1; row <= platform::kRows; ++row)
-      if (platform::ScreenRow(row).find(text) != std::string::npos) return true;
-    return false;
-  }
 
   testing_support::Harness h;
   platform::VirtualBackend& vb = h.vb;
