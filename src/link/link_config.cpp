@@ -158,12 +158,13 @@ int LoadLinkConfig() {
     CfgReader r(f);
     ReadHead(r);
     ReadNumberInto(r, Port.Baud, 0, 65535);
-    int n = -1;
-    ReadNumberInto(r, n, 0, 255);
+    // Any count above what the list holds is cut to it; the first 254 addresses are read.
+    long n = -1;
+    ReadNumberInto(r, n, 0, 0xFFFFFFL);
     if (n >= 0) {  // else the list stays as it was
-      if (n > kMaxDrives) n = kMaxDrives;  // the list holds no more
-      DriveCount = n;
-      for (int k = 1; k <= n; ++k) ReadNumberInto(r, DriveList[k], 0, 255);
+      if (n > kMaxDrives) n = kMaxDrives;
+      DriveCount = static_cast<int>(n);
+      for (int k = 1; k <= DriveCount; ++k) ReadNumberInto(r, DriveList[k], 0, 255);
     }
     RebuildDriveListTexts();
     std::fclose(f);

@@ -18,6 +18,8 @@ uint8_t ProgramRunning = 0;
 
 namespace {
 
+std::string gMonitorText;  // what the last SendCommand wrote into its Monitor window
+
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCr = 0x0D;
 
@@ -40,13 +42,19 @@ struct Exchange {
   uint8_t WaitRead() { return WaitRead(CharDeadline()); }
 
   void Show(uint8_t c) const {
-    if (!quiet) console::Write(static_cast<char>(c));
+    if (quiet) return;
+    console::Write(static_cast<char>(c));
+    gMonitorText.push_back(static_cast<char>(c));
   }
   void Show(std::string_view text) const {
-    if (!quiet) console::Write(text);
+    if (quiet) return;
+    console::Write(text);
+    gMonitorText.append(text);
   }
   void NewLine() const {
-    if (!quiet) console::NewLine();
+    if (quiet) return;
+    console::NewLine();
+    gMonitorText.append("\r\n");
   }
 };
 
@@ -216,6 +224,7 @@ uint8_t SendCommand(std::string_view command, bool quiet) {
   std::string cmd(command.substr(0, kMaxText));
   Exchange x;
   x.quiet = quiet;
+  gMonitorText.clear();
 
   TakeUnsolicitedMessage();
   if (DrivePresent != 1) return kOffline;
@@ -290,9 +299,12 @@ uint8_t ReadReply(std::string_view command, std::string& reply) {
   return result;
 }
 
+const std::string& MonitorText() { return gMonitorText; }
+
 void ResetTransaction() {
   DrivePresent = 0;
   ProgramRunning = 0;
+  gMonitorText.clear();
 }
 
 }  // namespace drivelink

@@ -23,5 +23,9 @@ uint8_t ReadReply(std::string_view command, std::string& reply);
 // start in second 0..57 of the minute, second 2 of the next minute after 58 or 59).
 int64_t CharDeadline();
 
+// Every character the last SendCommand showed in its Monitor window, line breaks as CR LF
+// (empty for a quiet one). The window itself is gone when the call returns.
+const std::string& MonitorText();
+
 void ResetTransaction();
 }  // namespace drivelink

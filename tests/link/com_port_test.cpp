@@ -1,0 +1,165 @@
+// The serial streams: the receive ring, the line format, devices that cannot be opened.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "link/com_port.h"
+#include "link/link_settings.h"
+#include "link/transaction.h"
+#include "link_fixture.h"
+#include "scripted_peer.h"
+
+namespace linktest {
+namespace {
+
+using namespace drivelink;
+
+class ComPort : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    h.vb.AttachPeer(0, &peer);
+    Port.Baud = 38400;
+    OpenComPort();
+  }
+  // Bytes sent by the far end from now on; waits until they have all arrived.
+  void Receive(const std::string& bytes) {
+    peer.SendAt(h.vb.NowUs() + 10, bytes);
+    h.vb.Pause(static_cast<int>(bytes.size() / 3) + 20);  // 3.5 characters per ms at 38400
+  }
+  ScriptedPeer peer;
+};
+
+TEST_F(ComPort, EmptyRingReadsEofCharacter) {
+  EXPECT_FALSE(CharWaiting());
+  EXPECT_EQ(ReadChar(), 0x1A);
+  EXPECT_FALSE(CharWaiting());
+  Receive("ab");
+  EXPECT_TRUE(CharWaiting());
+  EXPECT_EQ(ReadChar(), 'a');
+  EXPECT_EQ(ReadChar(), 'b');
+  EXPECT_EQ(ReadChar(), 0x1A);
+}
+
+// A full ring keeps the 4096 oldest bytes and drops (and counts) what comes after them.
+TEST_F(ComPort, OverflowKeepsTheOldestBytes) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>('A' + i % 23));
+  Receive(bytes);
+  EXPECT_TRUE(CharWaiting());
+  EXPECT_EQ(DroppedBytes(), 5000u - 4096u);
+  std::string got;
+  while (CharWaiting()) got.push_back(static_cast<char>(ReadChar()));
+  EXPECT_EQ(got, bytes.substr(0, 4096));
+  Receive("z");
+  EXPECT_EQ(ReadChar(), 'z');
+  EXPECT_FALSE(CharWaiting()) << "the next byte is waiting alone";
+}
+
+TEST_F(ComPort, ExactlyFullRingLosesNothing) {
+  std::string bytes(4096, 'q');
+  Receive(bytes);
+  EXPECT_EQ(DroppedBytes(), 0u);
+  size_t n = 0;
+  while (CharWaiting()) n += ReadChar() == 'q';
+  EXPECT_EQ(n, 4096u);
+}
+
+TEST_F(ComPort, OpeningComInDropsWhatWasWaiting) {
+  Receive("stale");
+  OpenComIn();
+  EXPECT_FALSE(CharWaiting());
+  Receive("x");
+  EXPECT_EQ(ReadChar(), 'x');
+}
+
+TEST_F(ComPort, WriteCharSendsAtOnce) {
+  int64_t t0 = h.vb.NowUs();
+  WriteChar('#');
+  EXPECT_EQ(h.vb.Sent(0), "#");
+  EXPECT_EQ(peer.Received(), "#");
+  EXPECT_GE(h.vb.NowUs() - t0, 11000000 / 38400) << "the character has left";
+}
+
+TEST_F(ComPort, WaitForReceivedBlocksUntilByteOrDeadline) {
+  int64_t t0 = h.vb.NowMs();
+  EXPECT_FALSE(WaitForReceived(t0 + 700));
+  EXPECT_EQ(h.vb.NowMs(), t0 + 700);
+  peer.SendAt(h.vb.NowUs() + 300000, "k");
+  EXPECT_TRUE(WaitForReceived(h.vb.NowMs() + 1000));
+  EXPECT_NEAR(static_cast<double>(h.vb.NowMs() - t0), 1000.0, 1.0);
+  EXPECT_EQ(ReadChar(), 'k');
+  EXPECT_LT(h.vb.BusyWaitGuard(), 5);
+}
+
+// The line format programmed by the port settings; COM2 is the second device.
+TEST_F(ComPort, SettingsChooseDeviceAndLineFormat) {
+  EXPECT_EQ(h.vb.Line(0).baud, 38400u);
+  EXPECT_EQ(h.vb.Line(0).dataBits, 8);
+  EXPECT_EQ(h.vb.Line(0).parity, 'N');
+  EXPECT_EQ(h.vb.Line(0).stopCode, 1);
+  EXPECT_TRUE(h.vb.SerialIsOpen(0));
+
+  Port.Base = 0x2F8;
+  Port.Baud = 4800;
+  OpenComPort();
+  EXPECT_FALSE(h.vb.SerialIsOpen(0));
+  EXPECT_TRUE(h.vb.SerialIsOpen(1));
+  EXPECT_EQ(h.vb.Line(1).baud, 4800u);
+  WriteChar('#');
+  EXPECT_EQ(h.vb.Sent(1), "#");
+  EXPECT_EQ(h.vb.Sent(0), "");
+}
+
+TEST_F(ComPort, RateOutsideTheTableKeepsTheLastSpeed) {
+  Port.Baud = 1234;
+  OpenComPort();
+  EXPECT_EQ(h.vb.Line(0).baud, 38400u);
+}
+
+// A base address other than 3F8h or 2F8h has no UART behind it: nothing answers.
+TEST_F(ComPort, UnknownBaseIsASilentLine) {
+  Port.Base = 0;
+  OpenComPort();
+  DrivePresent = 1;
+  EXPECT_FALSE(h.vb.SerialIsOpen(0));
+  EXPECT_EQ(SendCommand("#1\r", true), 1);
+  EXPECT_EQ(h.vb.Sent(0), "");
+  EXPECT_EQ(h.vb.Sent(1), "");
+}
+
+// A device that cannot be opened: the line stays silent and the user is told once, in a
+// window that names the device and the reason.
+TEST_F(ComPort, OpenFailureIsReportedOncePerDevice) {
+  CloseComIn();
+  CloseComOut();
+  ResetComPort();
+  h.vb.SetOpenFailure(0, "Ger\x84t nicht gefunden");
+  Answer("x");
+  OpenComPort();
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_TRUE(waits[0].Has("COM1")) << waits[0].Dump();
+  EXPECT_TRUE(waits[0].Has("Ger\x84t nicht gefunden"));
+  EXPECT_EQ(ui::TopLevel(), 0);
+
+  OpenComPort();  // no second window (a key wait would find no answer)
+  DrivePresent = 1;
+  EXPECT_EQ(SendCommand("#1\r", true), 1);
+  EXPECT_EQ(waits.size(), 1u);
+
+  h.vb.SetOpenFailure(1, "Zugriff verweigert");
+  Port.Base = 0x2F8;
+  Answer("x");
+  OpenComPort();
+  ASSERT_EQ(waits.size(), 2u);
+  EXPECT_TRUE(waits[1].Has("COM2"));
+
+  // Once the device can be opened again, the next OpenComPort uses it.
+  h.vb.SetOpenFailure(0, "");
+  Port.Base = 0x3F8;
+  OpenComPort();
+  EXPECT_TRUE(h.vb.SerialIsOpen(0));
+}
+
+}  // namespace
+}  // namespace linktest

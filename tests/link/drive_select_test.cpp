@@ -1,0 +1,260 @@
+// The routines the working screens share: position status, value entry, drive selection.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "link/drive_select.h"
+#include "link/link_settings.h"
+#include "link/transaction.h"
+#include "link_fixture.h"
+#include "params/catalogue.h"
+#include "scripted_peer.h"
+#include "sim/line.h"
+
+namespace linktest {
+namespace {
+
+using namespace drivelink;
+
+// --- ShowPositionStatus ---------------------------------------------------------------------
+
+class PositionStatus : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    h.vb.AttachPeer(0, &peer);
+    OpenOnline();
+    ui::OpenWindow(1, 20, 30, 24, 0x31, 0x31, ui::SingleFrame(), "");  // level 1: status
+    ui::OpenWindow(40, 2, 60, 6, 0x31, 0x31, ui::SingleFrame(), "");   // level 2
+  }
+  void Refresh(const std::string& position, const std::string& inPosition) {
+    peer.closings.push_back("\nP51=" + position + "\n\r");
+    peer.closings.push_back("\np336=" + inPosition + "\n\r");
+    ShowPositionStatus(1, 2, 2);
+    EXPECT_EQ(ui::CurrentLevel(), 2);
+  }
+  std::string StatusRow(int row) const { return platform::ScreenRow(20 + row).substr(1, 18); }
+  ScriptedPeer peer;
+};
+
+TEST_F(PositionStatus, InPositionIsWrittenOnce) {
+  Refresh("12.5000", "1");
+  EXPECT_EQ(StatusRow(1), "Pos:12.5000       ");
+  EXPECT_EQ(StatusRow(2), "In Position       ");
+  EXPECT_TRUE(InPositionShown);
+  EXPECT_EQ(h.vb.Sent(0), "#P51?\r#P336?\r");
+
+  ui::SelectWindow(1);
+  console::GotoXY(1, 2);
+  console::Write("XXXXXXXXXXX");
+  ui::SelectWindow(2);
+  Refresh("12.5000", "1");
+  EXPECT_EQ(StatusRow(2), "XXXXXXXXXXX       ") << "not written again while in position";
+
+  Refresh("3.0000", "0");
+  EXPECT_EQ(StatusRow(1), "Pos:3.0000        ");
+  EXPECT_EQ(StatusRow(2), "                  ");
+  EXPECT_FALSE(InPositionShown);
+
+  Refresh("3.0000", "1");
+  EXPECT_EQ(StatusRow(2), "In Position       ");
+  Refresh("3.0000", "");  // not exactly "1"
+  EXPECT_EQ(StatusRow(2), "                  ");
+  EXPECT_FALSE(InPositionShown);
+  EXPECT_TRUE(waits.empty());
+}
+
+struct StatusFailureRow {
+  const char* name;
+  bool offline;
+  std::map<int, std::string> replaceEcho;  // by index into "#P51?\r#P336?\r"
+  bool fehlerLesen;
+};
+
+class StatusFailure : public PositionStatus, public ::testing::WithParamInterface<StatusFailureRow> {};
+
+TEST_P(StatusFailure, TakesTheLinkOffline) {
+  const StatusFailureRow& row = GetParam();
+  if (row.offline) DrivePresent = 0;
+  peer.replaceEcho = row.replaceEcho;
+  peer.closing = "\nP51=1.0000\n\r";
+  if (row.fehlerLesen) Answer("x");
+  ShowPositionStatus(1, 2, 1);
+  EXPECT_EQ(waits.size(), row.fehlerLesen ? 1u : 0u);
+  EXPECT_EQ(DrivePresent, 0);
+  // The error level's window is closed and "kein Antrieb" stays open in its place.
+  EXPECT_EQ(ui::TopLevel(), 2);
+  EXPECT_EQ(ui::CurrentLevel(), 1);
+  EXPECT_EQ(platform::ScreenRow(14).substr(61, 12), "kein Antrieb");
+  EXPECT_EQ(platform::ScreenRow(15).substr(61, 12), "  vorhanden ");
+  EXPECT_EQ(platform::ScreenAttr(62, 14), 0x34);
+  EXPECT_EQ(platform::ScreenAttr(61, 13), 0x38);
+  EXPECT_EQ(platform::ScreenRow(3).substr(40, 1), " ") << "level 2 was closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, StatusFailure,
+                         ::testing::Values(StatusFailureRow{"Offline", true, {}, false},
+                                           StatusFailureRow{"PositionUnanswered", false, {{0, ""}}, true},
+                                           StatusFailureRow{"InPositionUnanswered", false, {{6, ""}}, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// --- SetParameterValue ----------------------------------------------------------------------
+
+constexpr int kP41 = 4;
+
+class ValueEntry : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    params::ResetCatalogue();
+    params::BuildCatalogue();  // off-line: the defaults
+    h.vb.AttachPeer(0, &peer);
+    OpenOnline();
+    peer.closing = "\nok0\n\r";
+  }
+  // Opens windows up to `level`; the top one at rows 10..14, columns 1..40, its second line
+  // filled with "Y" and the cursor at its start.
+  void OpenLevels(int level) {
+    for (int i = 1; i < level; ++i) ui::OpenWindow(70, 1, 75, 4, 0x07, 0x07, ui::SingleFrame(), "");
+    ui::OpenWindow(1, 10, 40, 14, 0x07, 0x07, ui::SingleFrame(), "");
+    console::GotoXY(1, 2);
+    console::Write(std::string(38, 'Y'));
+    console::GotoXY(1, 2);
+  }
+  std::string EntryRow() const { return platform::ScreenRow(12).substr(1, 38); }
+  ScriptedPeer peer;
+};
+
+struct ValueRow {
+  int level;
+  char lastKey;
+  const char* keys;
+  int decimals;
+  const char* sent;
+  const char* row;  // the window's second line afterwards
+};
+
+class ValueColumns : public ValueEntry, public ::testing::WithParamInterface<ValueRow> {};
+
+TEST_P(ValueColumns, SendsAndShowsTheValue) {
+  const ValueRow& row = GetParam();
+  ASSERT_EQ(params::ParameterCatalogue[kP41].Number, "P41");
+  OpenLevels(row.level);
+  LastKey = static_cast<uint8_t>(row.lastKey);
+  h.vb.Keys(row.keys);
+  EXPECT_EQ(SetParameterValue(kP41, row.decimals, row.level), 0);
+  EXPECT_EQ(h.vb.Sent(0), row.sent);
+  EXPECT_EQ(EntryRow(), row.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, ValueColumns,
+    ::testing::Values(
+        // Levels 3 and 15: the value at column 6 after 14 blanks; otherwise column 16 after 10.
+        ValueRow{15, '7', "5\r", 2, "#P41=75.00\r", "75   75.00         YYYYYYYYYYYYYYYYYYY"},
+        ValueRow{3, '7', "5\r", 0, "#P41=75.\r", "75   75.           YYYYYYYYYYYYYYYYYYY"},
+        ValueRow{4, '-', "3\r", 0, "#P41=-3.\r", "-3        YYYYY-3.       YYYYYYYYYYYYY"}));
+
+TEST_F(ValueEntry, RejectedValueShowsTheOldOneAgain) {
+  peer.closing = "\n\r*E5\r";
+  OpenLevels(4);
+  LastKey = '9';
+  h.vb.Keys("\r");
+  Answer("x");  // the "Fehler VEXA" window
+  EXPECT_EQ(SetParameterValue(kP41, 1, 4), 3);
+  ASSERT_EQ(waits.size(), 1u);
+  EXPECT_TRUE(waits[0].Has("*E5")) << waits[0].Dump();
+  EXPECT_EQ(params::ParameterCatalogue[kP41].Value, "1000.0000");
+  EXPECT_EQ(EntryRow().substr(15, 10), "1000.0000 ");
+}
+
+// --- SelectDriveDialog ----------------------------------------------------------------------
+
+class SelectDrive : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    h.line.AddDrive(5, 9600);
+    h.line.AddDrive(7, 9600);
+    OpenOnline();
+    DriveCount = 3;
+    DriveList[1] = 1;  // no drive answers at 1
+    DriveList[2] = 5;
+    DriveList[3] = 7;
+    RebuildDriveListTexts();
+  }
+  static std::string Keys(std::initializer_list<int> codes) {
+    std::string s;
+    for (int c : codes) s.push_back(static_cast<char>(c));
+    return s;
+  }
+  std::string Addressed() const { return h.vb.Sent(0); }
+};
+
+TEST_F(SelectDrive, PickListWindowAndChoice) {
+  Answer(Keys({0, 0x50, '\r'}));  // Down, Enter: the second drive
+  SelectDriveDialog(20, 15, 0, 0, 9);
+  ASSERT_EQ(waits.size(), 1u);
+  const Screen& s = waits[0];
+  // Three drives: rows y - 5 to y, columns x to x + 9.
+  EXPECT_EQ(s.Cut(10, 20, 29), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF") << s.Dump();
+  EXPECT_EQ(s.Cut(15, 20, 20), "\xC0");
+  EXPECT_EQ(s.Cut(11, 21, 28), "Adresse ");
+  EXPECT_EQ(s.Cut(12, 23, 23), "1");
+  EXPECT_EQ(s.Cut(13, 23, 23), "5");
+  EXPECT_EQ(s.Cut(14, 23, 23), "7");
+  EXPECT_EQ(DriveAddress, 5);
+  EXPECT_EQ(Addressed(), "#5\r");
+  EXPECT_EQ(DrivePresent, 1);
+  EXPECT_EQ(LastKey, '~');
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
+TEST_F(SelectDrive, EscWithoutInfoAddressesTheFallbackOnce) {
+  Answer("\x1b");
+  Answer("\r");  // "Antrieb meldet"
+  SelectDriveDialog(20, 15, 0, 0, 9);
+  EXPECT_EQ(DriveAddress, 9);
+  EXPECT_EQ(Addressed(), "#9\r") << "no second try without an info window";
+  EXPECT_EQ(DrivePresent, 0);
+}
+
+TEST_F(SelectDrive, DriveThatDoesNotAnswerIsReplacedByTheFallback) {
+  ui::OpenWindow(50, 1, 70, 5, 0x07, 0x07, ui::SingleFrame(), "");  // level 1: info
+  ui::OpenWindow(1, 1, 10, 3, 0x07, 0x07, ui::SingleFrame(), "");   // level 2
+  Answer("\r");  // the first drive (1)
+  Answer("\r");  // its failure box
+  SelectDriveDialog(20, 20, 1, 2, 7);
+  EXPECT_EQ(Addressed(), "#1\r#7\r");
+  EXPECT_EQ(DriveAddress, 7);
+  EXPECT_EQ(DrivePresent, 1);
+  EXPECT_EQ(ui::CurrentLevel(), 2);
+  EXPECT_EQ(platform::ScreenRow(2).substr(50, 11), "Antrieb Nr.");
+  EXPECT_EQ(platform::ScreenRow(3).substr(50, 6), "     7");
+  EXPECT_EQ(LastKey, '~');
+}
+
+TEST_F(SelectDrive, FallbackFailsToo) {
+  ui::OpenWindow(50, 1, 70, 5, 0x07, 0x07, ui::SingleFrame(), "");
+  Answer("\r");
+  Answer("\r");
+  Answer("\r");
+  SelectDriveDialog(20, 20, 1, 1, 9);
+  EXPECT_EQ(Addressed(), "#1\r#9\r");
+  EXPECT_EQ(DriveAddress, 9);
+  EXPECT_EQ(DrivePresent, 0);
+  EXPECT_EQ(platform::ScreenRow(3).substr(50, 6), "     9");
+}
+
+// Nothing to pick from: as Esc, the fallback is addressed (and no empty list is drawn).
+TEST_F(SelectDrive, EmptyListUsesTheFallback) {
+  DriveCount = 0;
+  SelectDriveDialog(20, 15, 0, 0, 5);
+  EXPECT_EQ(DriveAddress, 5);
+  EXPECT_EQ(Addressed(), "#5\r");
+  EXPECT_EQ(DrivePresent, 1);
+  EXPECT_TRUE(waits.empty());
+}
+
+}  // namespace
+}  // namespace linktest
