@@ -1,0 +1,327 @@
+// Program files: saving from the editor, the exit question, the pick list and the reading rules.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "program/program_file_io.h"
+#include "program_fixture.h"
+
+namespace program_test {
+namespace {
+
+std::string FileOf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (int i = 0; i < 99; ++i) {
+    std::string line = i < static_cast<int>(lines.size()) ? lines[i] : "";
+    line.resize(24, ' ');
+    bytes += line + "\r\n";
+  }
+  return bytes;
+}
+
+class ProgramFilesTest : public ProgramTest {
+ protected:
+  void RunEditor() {
+    Leave();
+    program::EditProgram();
+  }
+  // Alt+S, the name, Enter.
+  void SaveAs(std::string_view name) {
+    Ext(kAltS);
+    Type(name);
+    Type("\r");
+  }
+};
+
+TEST_F(ProgramFilesTest, SaveWritesAllLinesAndReadsBackUnchanged) {
+  SetProgram({"#p41=100", "#L1", "#goto 1  loop"});
+  SetLine(99, "#last line with 24 chars");
+  SaveAs("PROG1.TXT");
+  RunEditor();
+  std::string bytes = h.dir.Read("PROG1.TXT");
+  ASSERT_EQ(bytes.size(), 99u * 26u);
+  std::vector<std::string> lines{"#p41=100", "#L1", "#goto 1  loop"};
+  lines.resize(98);
+  lines.push_back("#last line with 24 chars");
+  EXPECT_EQ(bytes, FileOf(lines));
+  // Nothing but the program file is left in the directory.
+  EXPECT_EQ(program::ListProgramFiles(), std::vector<std::string>{"PROG1.TXT"});
+
+  program::ClearProgram();
+  ASSERT_EQ(program::ReadProgramFile("PROG1.TXT"), program::ReadResult::Done);
+  EXPECT_EQ(program::FormatProgramFile(), bytes);
+}
+
+TEST_F(ProgramFilesTest, SaveReplacesAnExistingFile) {
+  h.dir.Write("P", std::string(5000, 'x'));
+  SetProgram({"#a"});
+  SaveAs("P");
+  RunEditor();
+  EXPECT_EQ(h.dir.Read("P"), FileOf({"#a"}));
+}
+
+TEST_F(ProgramFilesTest, NameKeepsFifteenCharactersAndItsAllowedCharacters) {
+  SetProgram({"#a"});
+  Ext(kAltS);
+  Type("abcdefghij-_/+");  // "-", "_", "/" and "+" are not name characters
+  Ext(kLeft);              // extended keys are ignored
+  Type("klmnopq");         // 17 characters typed in all
+  Type("\r");
+  RunEditor();
+  EXPECT_TRUE(h.dir.Exists("abcdefghijklmno"));
+  EXPECT_EQ(program::ListProgramFiles().size(), 1u);
+}
+
+TEST_F(ProgramFilesTest, BackspaceRemovesTheLastCharacterOfTheName) {
+  SetProgram({"#a"});
+  Ext(kAltS);
+  Type("ab");
+  Type(std::string(1, kBackspace));
+  Type("c.P");
+  Type("\r");
+  RunEditor();
+  EXPECT_TRUE(h.dir.Exists("ac.P"));
+}
+
+TEST_F(ProgramFilesTest, EnterWithAnEmptyNameKeepsTheDialogOpen) {
+  SetProgram({"#a"});
+  Ext(kAltS);
+  Type("\r");
+  Type(std::string(1, kBackspace));  // nothing to remove
+  Type("\r");
+  At(1000, [this] { EXPECT_TRUE(h.ScreenHas("Dateiname ?")); });
+  h.vb.KeyDelay(2000);
+  Type("X\r");
+  RunEditor();
+  EXPECT_TRUE(h.dir.Exists("X"));
+}
+
+TEST_F(ProgramFilesTest, EscInTheSaveDialogWritesNothing) {
+  SetProgram({"#a"});
+  Ext(kAltS);
+  Type("NAME");
+  Type(std::string(1, kEsc));
+  Type("b");  // the editor goes on: into column 1 of line 1
+  RunEditor();
+  EXPECT_TRUE(program::ListProgramFiles().empty());
+  EXPECT_EQ(Columns(1), Padded("ba"));
+}
+
+TEST_F(ProgramFilesTest, ExitQuestionSavesOnYes) {
+  for (const char* yes : {"J", "j", "Y", "y"}) {
+    SetProgram({"#a"});
+    Ext(kAltE);
+    Type(yes);
+    Type(std::string("F") + yes + "\r");
+    program::EditProgram();
+    EXPECT_TRUE(h.dir.Exists(std::string("F") + yes)) << yes;
+    EXPECT_EQ(ui::TopLevel(), 0);
+  }
+}
+
+TEST_F(ProgramFilesTest, ExitQuestionThenEscClosesWithoutSaving) {
+  SetProgram({"#a"});
+  Ext(kAltE);
+  Type("J");
+  Type(std::string(1, kEsc));
+  program::EditProgram();  // returns: the editor closed
+  EXPECT_TRUE(program::ListProgramFiles().empty());
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
+TEST_F(ProgramFilesTest, ExitQuestionOtherKeyClosesWithoutSaving) {
+  SetProgram({"#a"});
+  Ext(kAltE);
+  Ext(kF1);  // an extended key is "any other key"; its second code is not left behind
+  program::EditProgram();
+  EXPECT_TRUE(program::ListProgramFiles().empty());
+  EXPECT_EQ(h.vb.KeysLeft(), 0u);
+}
+
+TEST_F(ProgramFilesTest, SaveThatCannotBeWrittenIsReportedAndTheEditorStaysUsable) {
+  std::filesystem::create_directory("TAKEN");  // a directory cannot be replaced by the file
+  SetProgram({"#a"});
+  SaveAs("TAKEN");
+  At(1000, [this] {
+    EXPECT_TRUE(h.ScreenHas("Datei nicht")) << h.Dump();
+    EXPECT_TRUE(h.ScreenHas("gespeichert !"));
+  });
+  h.vb.KeyDelay(2000);
+  Type("q");  // closes the notice
+  Type("b");  // the editor goes on with the buffer as it was
+  SaveAs("OTHER");
+  RunEditor();
+  EXPECT_EQ(Columns(1), Padded("ba"));
+  EXPECT_EQ(h.dir.Read("OTHER"), FileOf({"ba"}));
+  EXPECT_TRUE(std::filesystem::is_directory("TAKEN"));
+  // No half-written file is left behind.
+  EXPECT_EQ(program::ListProgramFiles(), std::vector<std::string>{"OTHER"});
+}
+
+TEST_F(ProgramFilesTest, FailedSaveAtExitKeepsTheEditorOpen) {
+  std::filesystem::create_directory("TAKEN");
+  SetProgram({"#a"});
+  Ext(kAltE);
+  Type("j");
+  Type("TAKEN\r");
+  Type("q");  // closes the notice; the editor is still open
+  Snap();
+  Ext(kAltE);
+  Type("j");
+  Type("SAVED\r");
+  program::EditProgram();
+  EXPECT_EQ(shots.size(), 1u);
+  EXPECT_EQ(h.dir.Read("SAVED"), FileOf({"#a"}));
+}
+
+// --- reading ---
+
+struct ReadCase {
+  const char* name;
+  std::string file;
+  std::vector<std::string> columns;  // expected columns 1..24 of lines 1.. (the rest blank)
+};
+
+class ReadRulesTest : public ProgramFilesTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadRulesTest, FillsTheBufferLineByLine) {
+  h.dir.Write("F", GetParam().file);
+  program::ClearProgram();
+  SetLine(50, "#stale");  // a file of fewer lines leaves the rest blank
+  ASSERT_EQ(program::ReadProgramFile("F"), program::ReadResult::Done);
+  for (int line = 1; line <= 99; ++line) {
+    std::string want = line <= static_cast<int>(GetParam().columns.size()) ? GetParam().columns[line - 1] : "";
+    EXPECT_EQ(Columns(line), Padded(want)) << "line " << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadRulesTest,
+    ::testing::Values(
+        ReadCase{"Exactly24", "#abcdefghijklmnopqrstuvw\r\n#b\r\n", {"#abcdefghijklmnopqrstuvw", "#b"}},
+        ReadCase{"LongerLineCutAndRestSkipped", "#abcdefghijklmnopqrstuvwxyz0123\r\n#next\r\n",
+                 {"#abcdefghijklmnopqrstuvw", "#next"}},
+        ReadCase{"ShortLineCrLfLandAsBlanks", "#ab\r\n#c\r\n", {"#ab", "#c"}},
+        ReadCase{"LfAlone", "#ab\n#c\n\n#d\n", {"#ab", "#c", "", "#d"}},
+        ReadCase{"CrInsideALineIsABlank", "#a\rb\r\n", {"#a b"}},
+        ReadCase{"NoLineEndAtTheEnd", "#a\r\n#b", {"#a", "#b"}},
+        ReadCase{"LongLineEndedByLfAlone", "#abcdefghijklmnopqrstuvwxyz\n#c\n", {"#abcdefghijklmnopqrstuvw", "#c"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(ProgramFilesTest, ReadingAFileOfMoreThan99LinesStopsAt99) {
+  std::string file;
+  for (int i = 1; i <= 120; ++i) file += "#l" + std::to_string(i) + "\r\n";
+  h.dir.Write("F", file);
+  ASSERT_EQ(program::ReadProgramFile("F"), program::ReadResult::Done);
+  EXPECT_EQ(Columns(99), Padded("#l99"));
+}
+
+TEST_F(ProgramFilesTest, EmptyProgramIsSavedButRefusedWhenRead) {
+  program::ClearProgram();
+  SaveAs("EMPTY");
+  RunEditor();
+  EXPECT_EQ(h.dir.Read("EMPTY"), FileOf({}));
+
+  SetProgram({"#keep"});
+  EXPECT_EQ(program::ReadProgramFile("EMPTY"), program::ReadResult::NotProgram);
+  EXPECT_EQ(Columns(1), Padded("#keep"));
+}
+
+TEST_F(ProgramFilesTest, OpenProgramFileLoadsTheChosenFileIntoTheEditor) {
+  h.dir.Write("B.PRG", FileOf({"#from b"}));
+  h.dir.Write("A.PRG", FileOf({"#from a"}));
+  SetProgram({"#old"});
+  ui::MenuChoice = 1;
+  h.vb.ExtendedKey(kDown);   // a one-row list: Down only comes back and selects again
+  h.vb.ExtendedKey(kRight);  // from A.PRG to B.PRG
+  Type("\r");
+  Snap();
+  Leave();
+  program::OpenProgramFile();
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(Shot(0).Window(1), " 1:" + Padded("#from b"));
+  EXPECT_EQ(Columns(1), Padded("#from b"));
+  EXPECT_EQ(Columns(2), Padded(""));
+}
+
+TEST_F(ProgramFilesTest, RefusedFileShowsKeinVexaAndOpensNothing) {
+  h.dir.Write("NOTES.TXT", "hello\r\n");
+  SetProgram({"#old"});
+  ui::MenuChoice = 1;
+  Type("\r");
+  At(1000, [this] {
+    EXPECT_TRUE(h.ScreenHas("kein VEXA"));
+    EXPECT_TRUE(h.ScreenHas("  File !"));
+  });
+  h.vb.KeyDelay(2000);
+  Type("q");
+  program::OpenProgramFile();
+  EXPECT_EQ(ui::MenuChoice, 0);
+  EXPECT_TRUE(shots.empty());
+  EXPECT_EQ(h.vb.KeysLeft(), 0u);
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
+TEST_F(ProgramFilesTest, EscInThePickListOpensNothing) {
+  h.dir.Write("A.PRG", FileOf({"#a"}));
+  Type(std::string(1, kEsc));
+  program::OpenProgramFile();
+  EXPECT_EQ(ui::MenuChoice, 0);
+  EXPECT_EQ(Columns(1), Padded(""));
+}
+
+TEST_F(ProgramFilesTest, UnreadableFileIsReported) {
+  ASSERT_EQ(::symlink("missing-target", "BROKEN"), 0);
+  ui::MenuChoice = 1;
+  Type("\r");
+  At(1000, [this] { EXPECT_TRUE(h.ScreenHas("lesbar !")) << h.Dump(); });
+  h.vb.KeyDelay(2000);
+  Type("q");
+  program::OpenProgramFile();
+  EXPECT_EQ(ui::MenuChoice, 0);
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
+TEST_F(ProgramFilesTest, EmptyDirectoryOffersNothing) {
+  Type("q");  // closes the notice
+  program::OpenProgramFile();
+  EXPECT_EQ(ui::MenuChoice, 0);
+  EXPECT_EQ(h.vb.KeysLeft(), 0u);
+}
+
+TEST_F(ProgramFilesTest, PickListLeavesOutDirectoriesKeeps95AndSortsByBytes) {
+  std::filesystem::create_directory("DIR");
+  h.dir.Write("ab", "");
+  h.dir.Write("a", "");
+  h.dir.Write("B", "");
+  h.dir.Write(".hidden", "");
+  std::vector<std::string> names = program::ListProgramFiles();
+  EXPECT_EQ(names, (std::vector<std::string>{".hidden", "B", "a", "ab"}));
+
+  for (int i = 0; i < 100; ++i) h.dir.Write("F" + std::to_string(1000 + i), "");
+  names = program::ListProgramFiles();
+  EXPECT_EQ(names.size(), 95u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "DIR"), 0);
+}
+
+TEST_F(ProgramFilesTest, PickListShowsSixColumnsOfSixteenRows) {
+  for (int i = 0; i < 95; ++i) h.dir.Write("N" + std::to_string(100 + i), "");
+  ui::MenuChoice = 1;
+  At(500, [this] {
+    // Column by column: N100 .. N115 in the first column, N116 at the top of the second.
+    EXPECT_EQ(h.Row(9).substr(1, 4), "N100");
+    EXPECT_EQ(h.Row(24).substr(1, 4), "N115");
+    EXPECT_EQ(h.Row(9).substr(14, 4), "N116");
+    EXPECT_EQ(h.Row(23).substr(66, 4), "N194") << h.Dump();
+    EXPECT_EQ(h.Row(24).substr(66, 4), "    ");
+  });
+  h.vb.KeyDelay(1000);
+  Type(std::string(1, kEsc));
+  program::OpenProgramFile();
+}
+
+}  // namespace
+}  // namespace program_test
