@@ -19,6 +19,9 @@ namespace {
 // How long a byte may wait for room in the driver's output queue. With one byte written and
 // drained at a time the queue is empty at every write; a full one means the device is stuck.
 constexpr int kWriteRoomMs = 1000;
+// A write to a lost device looks for it again at most this often: every transaction begins with
+// a write, so a drive that is plugged in again comes back by itself, without an open() per byte.
+constexpr int64_t kWriteReopenMs = 500;
 
 struct RateSpeed {
   unsigned baud;
@@ -167,9 +170,13 @@ void SerialDevice::Configure(const SerialLine& line) {
   if (fd_ >= 0) {
     Apply();
   } else if (wanted_) {
-    std::string ignored;
-    OpenDevice(ignored);  // back under the same path? Then it is a line again.
+    TryReopen();
   }
+}
+
+void SerialDevice::TryReopen() {
+  std::string ignored;
+  OpenDevice(ignored);  // back under the same path? Then it is a line again.
 }
 
 void SerialDevice::CloseFd(bool restore) {
@@ -200,7 +207,14 @@ bool SerialDevice::TakeLostReport() {
 }
 
 void SerialDevice::Write(uint8_t byte) {
-  if (fd_ < 0) return;
+  if (fd_ < 0) {
+    if (!wanted_) return;
+    int64_t now = MonotonicNowMs();
+    if (now - lastWriteReopenMs_ < kWriteReopenMs) return;
+    lastWriteReopenMs_ = now;
+    TryReopen();
+    if (fd_ < 0) return;
+  }
   int64_t deadline = MonotonicNowMs() + kWriteRoomMs;
   for (;;) {
     ssize_t n = ::write(fd_, &byte, 1);

@@ -2,8 +2,8 @@
 //
 // The device is locked while open, so a second instance on the same port is refused instead of
 // both reading half of every answer. A device that goes away (USB adapter pulled, pty master
-// closed) is closed and noted once; from then on it acts as a silent line until the next Open or
-// Configure finds it under the same path again.
+// closed) is closed and noted once; from then on it acts as a silent line until the next Open,
+// Configure or Write (a write looks at most twice a second) finds it under the same path again.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -32,7 +32,8 @@ class SerialDevice {
   // looked for again under its path.
   void Configure(const SerialLine& line);
 
-  // Sends one byte and returns when it has left the driver's queue. Swallowed when lost.
+  // Sends one byte and returns when it has left the driver's queue. Swallowed when lost (after
+  // looking whether the device is back).
   void Write(uint8_t byte);
   // What has been received, at most max bytes; never blocks; 0 when nothing (or lost).
   size_t Read(uint8_t* buf, size_t max);
@@ -56,6 +57,7 @@ class SerialDevice {
 
  private:
   bool OpenDevice(std::string& error);
+  void TryReopen();
   void Apply();
   void MarkLost();
   void CloseFd(bool restore);
@@ -67,6 +69,7 @@ class SerialDevice {
   bool wanted_ = false;       // the tool opened it and has not closed it
   bool lostPending_ = false;  // lost and not yet reported
   bool haveSaved_ = false;
+  int64_t lastWriteReopenMs_ = 0;
   struct termios saved_ {};
 };
 

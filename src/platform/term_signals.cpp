@@ -12,7 +12,8 @@ namespace termsignals {
 namespace {
 
 constexpr int kTerminating[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashes[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// SIGQUIT asks for a core dump at once: restored and re-raised like a crash.
+constexpr int kCrashes[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
 
 // Everything the handlers touch: fixed storage, set before the handlers are installed.
 struct Restore {

@@ -2,9 +2,9 @@
 //
 // SIGINT, SIGTERM and SIGHUP only set a flag and wake the waits through a self-pipe, so the
 // program unwinds and restores the terminal on its normal path. A second such signal (the
-// program is stuck somewhere that does not wait), or a crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
-// SIGILL), restores the terminal from the handler with precomputed bytes and then dies of the
-// signal as usual. SIGWINCH sets a flag and wakes the waits.
+// program is stuck somewhere that does not wait), a crash (SIGSEGV, SIGABRT, SIGBUS, SIGFPE,
+// SIGILL) or SIGQUIT restores the terminal from the handler with precomputed bytes and then dies
+// of the signal as usual. SIGWINCH sets a flag and wakes the waits.
 #pragma once
 #include <string>
 

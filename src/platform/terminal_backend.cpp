@@ -140,7 +140,7 @@ void TerminalBackend::Start() {
     if (!s.empty()) decoder_.AddTerminfoKey(name, s);
   }
   // For a crash: leave the alternate screen, show the cursor, plain attributes, Alt mode off.
-  std::string restore = Cap("sgr0") + Cap("cnorm") + Cap("rmcup") + kMetaSendsEscapeOff;
+  std::string restore = Cap("sgr0") + Cap("op") + Cap("cnorm") + Cap("rmcup") + kMetaSendsEscapeOff;
   termsignals::SetRestoreBytes(restore);
   WriteTerminal(kMetaSendsEscapeOn);
 
@@ -193,8 +193,10 @@ bool TerminalBackend::TooSmall() const { return columns_ < kColumns || rows_ < k
 
 void TerminalBackend::Service() {
   if (!screen_) return;
-  if (int sig = termsignals::Pending()) throw Terminated{sig};
+  // Drain first, then look at the flags: a signal after the drain leaves a byte that wakes the
+  // next poll, so none can be missed.
   termsignals::DrainWake();
+  if (int sig = termsignals::Pending()) throw Terminated{sig};
   if (termsignals::TakeResize()) UpdateSize();
   if (TooSmall()) BlockWhileTooSmall();
 }
@@ -207,8 +209,8 @@ void TerminalBackend::BlockWhileTooSmall() {
     struct pollfd p[2] = {{termsignals::WakeFd(), POLLIN, 0}, {inFd_, POLLIN, 0}};
     int r = poll(p, 2, -1);
     if (r < 0 && errno != EINTR) break;
-    if (int sig = termsignals::Pending()) throw Terminated{sig};
     termsignals::DrainWake();
+    if (int sig = termsignals::Pending()) throw Terminated{sig};
     if (termsignals::TakeResize()) UpdateSize();
     if (p[1].revents) {
       uint8_t buf[256];

@@ -352,6 +352,36 @@ TEST(SerialDevice, LostDeviceIsReportedOnceAndReopenedUnderItsPath) {
   rmdir(dir);
 }
 
+TEST(SerialDevice, LostDeviceComesBackOnAWrite) {
+  char dir[] = "/tmp/vexa_serial_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string link = std::string(dir) + "/ttyVEXA";
+  auto pty = std::make_unique<Pty>();
+  ASSERT_EQ(symlink(pty->path.c_str(), link.c_str()), 0);
+  SerialDevice dev;
+  std::string error;
+  ASSERT_TRUE(dev.Open(link, Line(4800), error)) << error;
+  pty->CloseAll();
+  unlink(link.c_str());
+  uint8_t buf[4];
+  dev.Read(buf, sizeof buf);
+  ASSERT_TRUE(dev.Lost());
+  dev.Write('a');  // looks, finds nothing
+  auto again = std::make_unique<Pty>();
+  ASSERT_EQ(symlink(again->path.c_str(), link.c_str()), 0);
+  dev.Write('b');  // too soon after the last look: swallowed
+  EXPECT_TRUE(dev.Lost());
+  usleep(550 * 1000);
+  dev.Write('c');  // the transaction's first byte finds the device again
+  EXPECT_FALSE(dev.Lost());
+  EXPECT_EQ(again->ReadMaster(1), "c");
+  struct termios t = again->SlaveSettings();
+  EXPECT_EQ(cfgetospeed(&t), B4800);  // with the settings in force
+  dev.Close();
+  unlink(link.c_str());
+  rmdir(dir);
+}
+
 TEST(SerialDevice, LostDeviceIsNoticedByReadAlone) {
   Pty pty;
   SerialDevice dev;
