@@ -1,0 +1,148 @@
+// The simulated line served in real time on a pseudo-terminal (these tests take real time).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "sim/line.h"
+#include "sim/pty_server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The tool's end: the slave opened and programmed as the serial driver does (raw, 8N2).
+class ToolEnd {
+ public:
+  ToolEnd(const std::string& path, speed_t speed) {
+    fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0) return;
+    termios t{};
+    tcgetattr(fd_, &t);
+    cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD | CSTOPB;
+    cfsetispeed(&t, speed);
+    cfsetospeed(&t, speed);
+    tcsetattr(fd_, TCSANOW, &t);
+    tcflush(fd_, TCIOFLUSH);
+  }
+  ~ToolEnd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  void Write(char c) { ASSERT_EQ(write(fd_, &c, 1), 1); }
+  // Reads until `count` bytes are in or `ms` pass.
+  std::string Read(size_t count, int ms) {
+    std::string got;
+    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (got.size() < count) {
+      int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+      if (left <= 0) break;
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, left) <= 0) continue;
+      char buf[64];
+      ssize_t n = read(fd_, buf, std::min(sizeof buf, count - got.size()));
+      if (n > 0) got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+TEST(PtyServer, EchoAndAnswerArrivePacedAtTheLineRate) {
+  sim::Line line;
+  line.AddDrive(1, 9600);
+  sim::PtyServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(line, "", error)) << error;
+  ToolEnd tool(server.DevicePath(), B9600);
+  ASSERT_TRUE(tool.ok());
+  auto t0 = Clock::now();
+  std::string echoes;
+  for (char c : std::string("#1\r")) {
+    auto sent = Clock::now();
+    tool.Write(c);
+    echoes += tool.Read(1, 2000);
+    // Out and back: two character times of 1.146 ms at 9600 baud.
+    EXPECT_GE(Clock::now() - sent, std::chrono::microseconds(2000));
+  }
+  EXPECT_EQ(echoes, "#1\r");
+  std::string reply = tool.Read(6, 2000);
+  auto total = Clock::now() - t0;
+  EXPECT_EQ(reply, "\nok0\n\r");
+  // 3 characters each way, 6 reply characters and the 1 ms reply latency: about 11.3 ms.
+  EXPECT_GE(total, std::chrono::microseconds(11000));
+  EXPECT_LT(total, std::chrono::milliseconds(1500));
+  server.Stop();
+}
+
+TEST(PtyServer, WrongRateGetsNothingRightRateAnswers) {
+  sim::Line line;
+  line.AddDrive(1, 9600);
+  sim::PtyServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(line, "", error)) << error;
+  {
+    ToolEnd tool(server.DevicePath(), B4800);
+    ASSERT_TRUE(tool.ok());
+    tool.Write('#');
+    EXPECT_EQ(tool.Read(1, 200), "");
+  }
+  ToolEnd tool(server.DevicePath(), B9600);  // a second open after the first was closed
+  tool.Write('#');
+  EXPECT_EQ(tool.Read(1, 2000), "#");
+}
+
+TEST(PtyServer, KeepsTheLinkAndRemovesItAtStop) {
+  char tmpl[] = "/tmp/vexa-sim-test-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  std::string dir = tmpl;
+  std::string link = dir + "/com1";
+  sim::Line line;
+  line.AddDrive(1);
+  {
+    sim::PtyServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(line, link, error)) << error;
+    char target[256] = {};
+    ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(server.DevicePath(), target);
+    ToolEnd tool(link, B9600);
+    tool.Write('#');
+    EXPECT_EQ(tool.Read(1, 2000), "#");
+    // A message put in from another thread goes out without any traffic from the tool.
+    server.WithLine([](sim::Line& l) { l.FindDrive(1)->SendMessage("Halt"); });
+    EXPECT_EQ(tool.Read(6, 2000), "\rHalt\n");
+  }  // the destructor stops the server
+  struct stat st;
+  EXPECT_NE(lstat(link.c_str(), &st), 0);
+  rmdir(dir.c_str());
+}
+
+TEST(PtyServer, RefusesToReplaceARegularFile) {
+  char tmpl[] = "/tmp/vexa-sim-test-XXXXXX";
+  int fd = mkstemp(tmpl);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  sim::Line line;
+  line.AddDrive(1);
+  sim::PtyServer server;
+  std::string error;
+  EXPECT_FALSE(server.Start(line, tmpl, error));
+  EXPECT_NE(error.find("not a symbolic link"), std::string::npos) << error;
+  struct stat st;
+  EXPECT_EQ(lstat(tmpl, &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  unlink(tmpl);
+}
+
+}  // namespace
