@@ -1,0 +1,246 @@
+// Reading a drive's parameters, loading a file into a drive, and the EEPROM questions.
+#include <string>
+#include <vector>
+
+#include "params/catalogue.h"
+#include "params/param_file.h"
+#include "params/param_file_format.h"
+#include "params_fixture.h"
+
+namespace params_test {
+namespace {
+
+using params::ParameterCatalogue;
+
+class Transfer : public ParamsTest {
+ protected:
+  void SetUp() override {
+    ParamsTest::SetUp();
+    params::BuildCatalogue();
+  }
+  size_t CountOf(const std::string& command) const {
+    size_t n = 0;
+    for (const auto& c : h.line.Commands()) n += c == command;
+    return n;
+  }
+  // A parameter file whose P41 is 1500 and every other line the default.
+  void WriteFile() {
+    ParameterCatalogue[kP41].Value = "1500.0000";
+    h.dir.Write("VEXA.PAR", params::FormatParameterFile());
+    ParameterCatalogue[kP41].Value = "1000.0000";
+  }
+};
+
+struct EepromCase {
+  const char* name;
+  const char* key;
+  bool stored;
+};
+
+class ReadDriveEeprom : public Transfer, public ::testing::WithParamInterface<EepromCase> {};
+
+TEST_P(ReadDriveEeprom, OnlyYAndReturnStore) {
+  const EepromCase& c = GetParam();
+  GoOnline();
+  ASSERT_TRUE(Drive().SetValue("P41", "3000"));
+  Type("\r");  // the drive pick list
+  Step([] {
+    EXPECT_EQ(At(2, 3, 4), "P11:");  // the editor, with the drive's values
+    EXPECT_TRUE(ScreenHas("3000.0000"));
+  });
+  Type("\x1b");
+  bool shown = false;
+  int64_t answeredAt = 0;
+  Step([this, c, &shown, &answeredAt] {
+    EXPECT_EQ(At(19, 12, 40), "Parameter in VEXA-EEPROM speichern (Y/N)");
+    vb.Keys(c.key);
+    answeredAt = vb.NowMs();
+    vb.At(answeredAt + 6000, [&shown] { shown = ScreenHas("    Parameter in EEPROM gesichert"); });
+  });
+  int64_t nextQuestionAt = 0;
+  Step([this, &nextQuestionAt] {
+    EXPECT_TRUE(ScreenHas("VEXA-Parameter in File speichern (Y/N)"));
+    nextQuestionAt = vb.NowMs();
+    vb.Keys("n");
+  });
+  params::ReadDriveParameters();
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(ui::TopLevel(), 0);
+  EXPECT_EQ(CountOf("#P1004=2"), c.stored ? 1u : 0u);
+  EXPECT_EQ(shown, c.stored);
+  // The confirmation stands for 8 s before the next question.
+  EXPECT_EQ(nextQuestionAt - answeredAt >= 8000, c.stored);
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, "3000.0000");
+  EXPECT_FALSE(h.dir.Exists("VEXA.PAR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ReadDriveEeprom,
+                         ::testing::Values(EepromCase{"j", "j", false}, EepromCase{"n", "n", false},
+                                           EepromCase{"y", "y", true}, EepromCase{"Y", "Y", true},
+                                           EepromCase{"Return", "\r", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Transfer, ReadDriveAddressesThenReadsAndSavesToAFile) {
+  GoOnline({1, 5});
+  ASSERT_TRUE(Drive(5).SetValue("P41", "4000"));
+  Step([this] {
+    // Pick list window (36,11)-(45,15) with both addresses; the second is chosen.
+    EXPECT_EQ(At(37, 12, 7), "Adresse");
+    vb.Keys(" \r");
+  });
+  Type("\x1b");
+  Type("n");
+  Step([this] {
+    EXPECT_TRUE(ScreenHas("VEXA-Parameter in File speichern (Y/N)"));
+    vb.Keys("y");
+  });
+  Type("\r");  // the file name: VEXA.PAR
+  params::ReadDriveParameters();
+  EXPECT_EQ(StepsLeft(), 0u);
+  const auto cmds = Commands();
+  ASSERT_GE(cmds.size(), 4u);
+  EXPECT_EQ((std::vector<std::string>(cmds.begin(), cmds.begin() + 4)),
+            (std::vector<std::string>{"#5", "#5", "#5", "#P11?"}));
+  EXPECT_NE(h.dir.Read("VEXA.PAR").find("P41=4000.0000\r\n"), std::string::npos);
+}
+
+TEST_F(Transfer, WriteSendsTheSixtyFourValuesAfterTheAddress) {
+  GoOnline({1, 5});
+  ParameterCatalogue[kP41].Value = "1234.5000";
+  Step([this] { vb.Keys(" \r"); });  // address 5
+  Step([this] {
+    EXPECT_EQ(At(20, 11, 43), "Parameter in VEXA mit Adresse 5 speichern ?");
+    EXPECT_EQ(At(20, 12, 22), "                   J/N");
+    vb.Keys("J");
+  });
+  EXPECT_TRUE(params::WriteParametersToDrive());
+  const auto cmds = Commands();
+  ASSERT_EQ(cmds.size(), 66u);
+  EXPECT_EQ(cmds[0], "#5");  // the pick list's address command
+  EXPECT_EQ(cmds[1], "#5");
+  EXPECT_EQ(cmds[2], "#P41=1234.5000");
+  EXPECT_EQ(cmds[3], "#P42=1000.000");
+  EXPECT_EQ(cmds.back(), "#P1300=0");
+  for (size_t k = 0; k < params::FileOrder().size(); ++k) {
+    const auto& e = ParameterCatalogue[params::FileOrder()[k]];
+    EXPECT_EQ(cmds[k + 2], "#" + e.Number + "=" + e.Value);
+  }
+  EXPECT_EQ(Drive(5).Value("P41"), "1234.5000");
+  EXPECT_EQ(Drive(1).Value("P41"), "1000.0000");
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
+TEST_F(Transfer, WriteGoesOnAfterARefusedValue) {
+  GoOnline();
+  Drive().faults.faultSkip = 4;  // pick list address, address, P41, P42: then P44 is refused
+  Drive().faults.faultTimes = 1;
+  Drive().faults.replyError = "E12";
+  Type("\r");
+  Type("j");
+  Step([this] {
+    EXPECT_TRUE(ScreenHas("*E12"));
+    EXPECT_TRUE(ScreenHas("Parameter werden aus File VEXA.PAR in VEXA geschrieben"));
+    vb.Keys(" ");
+  });
+  EXPECT_TRUE(params::WriteParametersToDrive());
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(Commands().size(), 66u);
+}
+
+TEST_F(Transfer, WriteDeclinedOrUnansweredSendsNothing) {
+  GoOnline();
+  Type("\r");
+  Type("y\r");  // only "y"; the Return is not looked at
+  EXPECT_TRUE(params::WriteParametersToDrive());
+  EXPECT_EQ(vb.KeysLeft(), 1u);
+  vb.ReadKey();
+  h.line.ClearReceived();
+
+  Type("\r");
+  Type("\r");  // Return is not a yes here
+  EXPECT_FALSE(params::WriteParametersToDrive());
+  EXPECT_EQ(Commands(), std::vector<std::string>{"#1"});
+
+  h.line.ClearReceived();
+  Drive().faults.faultSkip = 1;  // the address command after the question gets no echo
+  Drive().faults.faultTimes = 1;
+  Drive().faults.faultIndex = 0;
+  Drive().faults.noEcho = true;
+  Type("\r");
+  Type("j");
+  Step([this] {
+    EXPECT_TRUE(ScreenHas("Antrieb meldet"));
+    vb.Keys("\r");
+  });
+  EXPECT_FALSE(params::WriteParametersToDrive());
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(Commands(), std::vector<std::string>{"#1"});
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
+TEST_F(Transfer, LoadIntoTheDriveAndItsEeprom) {
+  WriteFile();
+  GoOnline();
+  Type("\r");       // file name
+  Type("\x1b");     // editor
+  Type("n");        // file save question
+  Step([this] {
+    EXPECT_EQ(At(19, 12, 40), "Parameter in VEXA-EEPROM speichern (Y/N)");
+    vb.Keys("j");   // "j" is a yes in this flow
+  });
+  Type("\r");       // drive pick list
+  Type("j");        // write to address 1
+  bool shown = false;
+  Step([this, &shown] {
+    EXPECT_EQ(At(19, 12, 40), "Parameter in VEXA-EEPROM speichern (Y/N)");
+    vb.Keys("J");
+    // Well inside the 8 s that the confirmation stands.
+    vb.At(vb.NowMs() + 6000, [&shown] { shown = ScreenHas("    Parameter in EEPROM gesichert"); });
+  });
+  params::LoadParameterFile();
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(vb.KeysLeft(), 0u);
+  EXPECT_EQ(Drive().Value("P41"), "1500.0000");
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, "1500.0000");
+  EXPECT_EQ(Commands().back(), "#P1004=2");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Commands().size(), 67u);
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
+TEST_F(Transfer, LoadDeclinedReadsTheDriveBack) {
+  WriteFile();
+  GoOnline();
+  ASSERT_TRUE(Drive().SetValue("P41", "2000"));
+  Type("\r");
+  Type("\x1b");
+  Step([this] {
+    EXPECT_EQ(ParameterCatalogue[kP41].Value, "1500.0000");  // the file's value while editing
+    vb.Keys("n");
+  });
+  Type("n");
+  params::LoadParameterFile();
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, "2000.0000");
+  EXPECT_EQ(Drive().Value("P41"), "2000.0000");
+  EXPECT_EQ(Commands().front(), "#1");
+  EXPECT_EQ(Commands().size(), 70u);  // the catalogue read again
+}
+
+TEST_F(Transfer, LoadWithAWriteThatSentNothingAsksNoMore) {
+  WriteFile();
+  GoOnline();
+  Type("\r");
+  Type("\x1b");
+  Type("n");
+  Type("y");   // write into the drive
+  Type("\r");  // pick list
+  Type("n");   // but not into address 1
+  params::LoadParameterFile();
+  EXPECT_EQ(vb.KeysLeft(), 0u);
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, "1500.0000");
+  EXPECT_EQ(Drive().Value("P41"), "1000.0000");
+}
+
+}  // namespace
+}  // namespace params_test
