@@ -4,6 +4,7 @@
 #include "params/catalogue.h"
 #include "params/choice_values.h"
 #include "params/editor_actions.h"
+#include "params/editor_page.h"
 #include "params/key_input.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
@@ -23,7 +24,9 @@ int IndexAt(int page, int row) {
   return kPages[page].First - 1 + row;
 }
 
-void DrawPage(int page) {
+}  // namespace
+
+void DrawEditorPage(int page) {
   console::ClearRegion();
   for (int index = kPages[page].First; index <= kPages[page].Last; ++index) {
     if (index == 9) continue;
@@ -54,6 +57,8 @@ void DrawPage(int page) {
   console::SetTextColor(1);
 }
 
+namespace {
+
 // Space on an entry; true when the row moves on.
 bool RunAction(int index, int row, bool online) {
   switch (KindOf(index)) {
@@ -83,7 +88,7 @@ void EditParameters(bool online) {
   bool redraw = true;
   for (;;) {
     if (redraw) {
-      DrawPage(page);
+      DrawEditorPage(page);
       row = 1;
       redraw = false;
     }
