@@ -1,0 +1,74 @@
+// Shared by the link benchmarks: the real serial code against the simulated drive on a
+// pseudo-terminal, with every byte counted so the wire-time limit of the traffic can be computed.
+#pragma once
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "platform/terminal_backend.h"
+#include "sim/line.h"
+#include "sim/pty_server.h"
+#include "sim/timing.h"
+
+namespace bench {
+
+// Forwards to the real backend and counts the serial bytes each way.
+class CountingBackend : public platform::Backend {
+ public:
+  explicit CountingBackend(platform::Backend& real) : real_(real) {}
+  int64_t written = 0, read = 0, commands = 0;
+
+  int64_t MonotonicMs() override { return real_.MonotonicMs(); }
+  int64_t TimeOfDayMs() override { return real_.TimeOfDayMs(); }
+  void Pause(int ms) override { pausedMs += ms; real_.Pause(ms); }
+  bool KeyAvailable() override { return false; }
+  uint8_t ReadKey() override { return 0x0D; }
+  bool WaitKey(int ms) override { real_.Pause(ms); return false; }
+  void Present() override {}
+  void SetCursorShape(uint8_t s, uint8_t e) override { real_.SetCursorShape(s, e); }
+  uint16_t CursorShape() override { return real_.CursorShape(); }
+  bool SerialOpen(int port, const platform::SerialLine& line, std::string& error) override {
+    return real_.SerialOpen(port, line, error);
+  }
+  bool SerialIsOpen(int port) override { return real_.SerialIsOpen(port); }
+  void SerialClose(int port) override { real_.SerialClose(port); }
+  void SerialConfigure(int port, const platform::SerialLine& line) override { real_.SerialConfigure(port, line); }
+  void SerialWrite(int port, uint8_t byte) override {
+    ++written;
+    if (byte == '\r') ++commands;
+    real_.SerialWrite(port, byte);
+  }
+  size_t SerialRead(int port, uint8_t* buf, size_t max) override {
+    size_t n = real_.SerialRead(port, buf, max);
+    read += static_cast<int64_t>(n);
+    return n;
+  }
+  bool SerialWait(int port, int64_t deadlineMs) override { return real_.SerialWait(port, deadlineMs); }
+  int64_t pausedMs = 0;
+
+ private:
+  platform::Backend& real_;
+};
+
+// Wire-time limit of the counted traffic: every command character goes out and comes back as
+// its echo before the next one is sent (two character times), every further received byte costs
+// one character time, each command waits for the drive's reply latency once, plus the pauses.
+inline double WireLimitMs(const CountingBackend& c, unsigned baud) {
+  double charMs = 11.0 * 1000.0 / baud;
+  double bytes = 2.0 * c.written + static_cast<double>(c.read - c.written);
+  return bytes * charMs + c.commands * (sim::kReplyLatencyUs / 1000.0) + static_cast<double>(c.pausedMs);
+}
+
+inline double ThreadCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+inline double WallMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace bench
