@@ -208,7 +208,7 @@ void TerminalBackend::BlockWhileTooSmall() {
     presenter::DrawTooSmall(columns_, rows_);
     struct pollfd p[2] = {{termsignals::WakeFd(), POLLIN, 0}, {inFd_, POLLIN, 0}};
     int r = poll(p, 2, -1);
-    if (r < 0 && errno != EINTR) break;
+    if (r < 0 && errno != EINTR) throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
     termsignals::DrainWake();
     if (int sig = termsignals::Pending()) throw Terminated{sig};
     if (termsignals::TakeResize()) UpdateSize();
@@ -250,7 +250,7 @@ bool TerminalBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
     if (forKey && screen_) ttyIndex = n, p[n++] = {inFd_, POLLIN, 0};
     if (port && port->device.Fd() >= 0) devIndex = n, p[n++] = {port->device.Fd(), POLLIN, 0};
     int r = poll(p, static_cast<nfds_t>(n), PollTimeout(until, now));
-    if (r < 0 && errno != EINTR) return false;
+    if (r < 0 && errno != EINTR) throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
     if (r > 0 && devIndex >= 0 && p[devIndex].revents) {
       bool readable = port->device.CheckRevents(p[devIndex].revents);
       NoteLost(serialPort);

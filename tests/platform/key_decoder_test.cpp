@@ -167,6 +167,7 @@ TEST(KeyDecoder, AltLetters) {
       {"Alt+O after the delay", "\x1bO", {0, 0x18}},
       {"Esc then a non-letter: both count", "\x1b.", {0x1B, '.'}},
       {"two Esc presses", "\x1b\x1b", {0x1B, 0x1B}},
+      {"Alt+Backspace and Alt+Enter", "\x1b\x7f\x1b\r", {0, 0x0E, 0, 0x1C}},
   });
 }
 
@@ -246,6 +247,9 @@ TEST(KeyDecoder, TerminfoStringsExtendTheTable) {
   EXPECT_TRUE(f.decoder.AddTerminfoKey("kf1", "\x9bOP"));       // 8-bit form
   EXPECT_FALSE(f.decoder.AddTerminfoKey("kbs", "\x7f"));
   EXPECT_FALSE(f.decoder.AddTerminfoKey("kf64", "\x1b[64~"));
+  // The Linux console's back-tab is Esc + Tab, which would otherwise read as Esc, Tab.
+  EXPECT_TRUE(f.decoder.AddTerminfoKey("kcbt", "\x1b\t"));
+  EXPECT_EQ(Codes(f.Type("\x1b\t")), Codes({0, 0x0F}));
   EXPECT_EQ(Codes(f.Type("\x1b[29;9x")), Codes({0, 0x54}));
   EXPECT_EQ(Codes(f.Type("\x1b[3;5y")), Codes({0, 0x5E}));
   EXPECT_EQ(Codes(f.Type("\x1b|1")), Codes({0, 0x68}));
