@@ -7,9 +7,9 @@
 namespace jog_test {
 namespace {
 
-using FunctionKeys = JogTest;
+using JogFunctionKeys = JogTest;
 
-TEST_F(FunctionKeys, F3TwiceJogsLeftUntilPressedAgain) {
+TEST_F(JogFunctionKeys, F3TwiceJogsLeftUntilPressedAgain) {
   GoOnline();
   KeysAt(1000, Ext(kF3));
   // The second press with a digit typed right after it: the digit is discarded with the stop.
@@ -35,7 +35,7 @@ TEST_F(FunctionKeys, F3TwiceJogsLeftUntilPressedAgain) {
   EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#p1031=1", "#p1031=0"}));
 }
 
-TEST_F(FunctionKeys, F3WhileFastLeftRunsSwitchesWithoutStop) {
+TEST_F(JogFunctionKeys, F3WhileFastLeftRunsSwitchesWithoutStop) {
   GoOnline();
   KeysAt(1000, Ext(kShiftF3));
   KeysAt(2000, Ext(kF3));
@@ -53,7 +53,7 @@ TEST_F(FunctionKeys, F3WhileFastLeftRunsSwitchesWithoutStop) {
   EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#p1031=4", "#p1031=1"}));
 }
 
-TEST_F(FunctionKeys, FailedJogStartReturnsTheBoxToNormal) {
+TEST_F(JogFunctionKeys, FailedJogStartReturnsTheBoxToNormal) {
   drive->SetValue("P1019", "0");  // the drive refuses a jog without speed
   GoOnline();
   KeysAt(1000, Ext(kF3));
@@ -71,7 +71,7 @@ TEST_F(FunctionKeys, FailedJogStartReturnsTheBoxToNormal) {
 
 // F4 and Shift+F4: the right jog runs while the screen waits for a key; whatever that key is,
 // it only ends the jog.
-TEST_F(FunctionKeys, RightJogRunsUntilTheNextKeyWhichOnlyStopsIt) {
+TEST_F(JogFunctionKeys, RightJogRunsUntilTheNextKeyWhichOnlyStopsIt) {
   struct Case {
     uint8_t scan;
     const char* command;
@@ -109,7 +109,7 @@ TEST_F(FunctionKeys, RightJogRunsUntilTheNextKeyWhichOnlyStopsIt) {
   }
 }
 
-TEST_F(FunctionKeys, F8DuringAJogClearsItBeforeStopping) {
+TEST_F(JogFunctionKeys, F8DuringAJogClearsItBeforeStopping) {
   GoOnline();
   KeysAt(1000, Ext(kF3));
   KeysAt(2000, Ext(kF8));
@@ -126,7 +126,7 @@ TEST_F(FunctionKeys, F8DuringAJogClearsItBeforeStopping) {
   EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#p1031=1", "#s", "#p1031=1"}));
 }
 
-TEST_F(FunctionKeys, MotorKeysSwapTheLitBoxAndThePollFindsTheMotorOn) {
+TEST_F(JogFunctionKeys, MotorKeysSwapTheLitBoxAndThePollFindsTheMotorOn) {
   GoOnline();
   KeysAt(1000, Ext(kF1));
   KeysAt(2000, Ext(kF2));
@@ -149,7 +149,7 @@ TEST_F(FunctionKeys, MotorKeysSwapTheLitBoxAndThePollFindsTheMotorOn) {
 // Keyboard repeat: three presses waiting at once. The first is read by the cycle, the second by
 // the repeat rule while the third still waits, so the command goes out twice; the third press
 // stays in LastKey and does nothing.
-TEST_F(FunctionKeys, HeldKeyRepeatsOnlyWhileAFurtherKeyWaits) {
+TEST_F(JogFunctionKeys, HeldKeyRepeatsOnlyWhileAFurtherKeyWaits) {
   struct Case {
     uint8_t scan;
     const char* command;
@@ -168,7 +168,7 @@ TEST_F(FunctionKeys, HeldKeyRepeatsOnlyWhileAFurtherKeyWaits) {
   }
 }
 
-TEST_F(FunctionKeys, ADifferentKeyEndsTheRepeatAndIsNotActedOn) {
+TEST_F(JogFunctionKeys, ADifferentKeyEndsTheRepeatAndIsNotActedOn) {
   GoOnline();
   // F1 read by the cycle, F2 by the repeat rule; the last F1 comes in the next cycle.
   KeysAt(1000, Ext(kF1) + Ext(kF2) + Ext(kF1));
@@ -177,7 +177,7 @@ TEST_F(FunctionKeys, ADifferentKeyEndsTheRepeatAndIsNotActedOn) {
   EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#ON", "#ON"}));
 }
 
-TEST_F(FunctionKeys, DigitTypedDuringACommandStartsAValueEntry) {
+TEST_F(JogFunctionKeys, DigitTypedDuringACommandStartsAValueEntry) {
   GoOnline();
   KeysAt(1000, Ext(kF5) + "5");
   KeysAt(3000, "0\r");
@@ -194,7 +194,7 @@ TEST_F(FunctionKeys, DigitTypedDuringACommandStartsAValueEntry) {
 
 // The second code of an extended key is never an ordinary key: Alt+B (30h) and Alt+X (2Dh)
 // would otherwise start a value entry in every following cycle.
-TEST_F(FunctionKeys, SecondCodesOfOtherKeysDoNothing) {
+TEST_F(JogFunctionKeys, SecondCodesOfOtherKeysDoNothing) {
   for (uint8_t scan : std::initializer_list<uint8_t>{kAltB, kAltX, 0x01, 0x1B}) {
     SCOPED_TRACE(int(scan));
     GoOnline();
@@ -207,7 +207,7 @@ TEST_F(FunctionKeys, SecondCodesOfOtherKeysDoNothing) {
   }
 }
 
-TEST_F(FunctionKeys, CtrlF1TogglesOutputOneWhateverTheDriveSays) {
+TEST_F(JogFunctionKeys, CtrlF1TogglesOutputOneWhateverTheDriveSays) {
   GoOnline();
   KeysAt(1000, Ext(kCtrlF1));
   KeysAt(2000, Ext(kCtrlF1));
@@ -236,7 +236,7 @@ TEST_F(FunctionKeys, CtrlF1TogglesOutputOneWhateverTheDriveSays) {
   EXPECT_EQ(params::ParameterCatalogue[68].Value, "1");
 }
 
-TEST_F(FunctionKeys, ErrorsShowWhenTheyChangeAndCtrlF5ResetsThem) {
+TEST_F(JogFunctionKeys, ErrorsShowWhenTheyChangeAndCtrlF5ResetsThem) {
   GoOnline();
   At(1000, [&] { drive->SetErrorBits(0x0080); });
   At(2000, [&] { drive->SetErrorBits(0x0800); });

@@ -7,9 +7,9 @@
 namespace jog_test {
 namespace {
 
-using Layout = JogTest;
+using JogLayout = JogTest;
 
-TEST_F(Layout, OnlineEntryDrawsEveryWindowAndAddressesTheDrive) {
+TEST_F(JogLayout, OnlineEntryDrawsEveryWindowAndAddressesTheDrive) {
   GoOnline();
   drive->SetInputs(0x05);
   drive->SetWarningBits(0x0010);
@@ -61,7 +61,7 @@ TEST_F(Layout, OnlineEntryDrawsEveryWindowAndAddressesTheDrive) {
   EXPECT_EQ(ui::TopLevel(), 0);
 }
 
-TEST_F(Layout, MotorOnAtEntryLightsBoxOneAndAnOutputShowsOn) {
+TEST_F(JogLayout, MotorOnAtEntryLightsBoxOneAndAnOutputShowsOn) {
   drive->SetValue("P134", "1");
   drive->SetValue("P1202", "1");
   GoOnline();
@@ -75,7 +75,7 @@ TEST_F(Layout, MotorOnAtEntryLightsBoxOneAndAnOutputShowsOn) {
   EXPECT_EQ(Count("#P134?"), 1) << "with the motor shown on the poll leaves P134 alone";
 }
 
-TEST_F(Layout, OfflineEntryShowsTheNoticeAndSendsNothing) {
+TEST_F(JogLayout, OfflineEntryShowsTheNoticeAndSendsNothing) {
   GoOffline({});
   KeysAt(1000, "\x1b");
   At(500, [&] {
@@ -101,7 +101,7 @@ struct UnitCase {
   const char* unit;
 };
 
-TEST_F(Layout, UnitTextFollowsTheScalingValue) {
+TEST_F(JogLayout, UnitTextFollowsTheScalingValue) {
   GoOffline({});
   const UnitCase cases[] = {
       {6, "0", "U/min  "},   {6, "1", "mm/min "},  {6, "2", "U/min  "},

@@ -8,12 +8,12 @@
 namespace jog_test {
 namespace {
 
-using Leaving = JogTest;
-using Link = JogTest;
+using JogLeaving = JogTest;
+using JogLink = JogTest;
 
 std::string Cells() { return std::string(reinterpret_cast<const char*>(platform::Cells()), platform::kScreenBytes); }
 
-TEST_F(Leaving, EscWithADriveOffersTheEepromAndTheFileSave) {
+TEST_F(JogLeaving, EscWithADriveOffersTheEepromAndTheFileSave) {
   GoOnline();
   console::GotoXY(1, 1);
   console::Write("base screen");
@@ -39,7 +39,7 @@ TEST_F(Leaving, EscWithADriveOffersTheEepromAndTheFileSave) {
   EXPECT_EQ(Cells(), before) << "the caller's screen comes back";
 }
 
-TEST_F(Leaving, NoAnswersSaveNothing) {
+TEST_F(JogLeaving, NoAnswersSaveNothing) {
   struct Case {
     std::string answers;
   };
@@ -56,7 +56,7 @@ TEST_F(Leaving, NoAnswersSaveNothing) {
   }
 }
 
-TEST_F(Leaving, EepromSaveRefusedShowsNoSavedNotice) {
+TEST_F(JogLeaving, EepromSaveRefusedShowsNoSavedNotice) {
   GoOnline();
   KeysAt(1000, "\x1b\r");
   At(1100, [&] {
@@ -74,7 +74,7 @@ TEST_F(Leaving, EepromSaveRefusedShowsNoSavedNotice) {
 // Without a drive and with no drive known the screen is quiet: no traffic, no questions at
 // Esc, and each pass waits for a key instead of spinning (a pass that waits for nothing would
 // never let virtual time reach the Esc: the test would hang until its time limit).
-TEST_F(Link, EmptyDriveListMakesNoAttemptsAndIdles) {
+TEST_F(JogLink, EmptyDriveListMakesNoAttemptsAndIdles) {
   GoOffline({});
   KeysAt(5000, "\x1b");
   const int presentsBefore = h.vb.PresentCount();
@@ -87,7 +87,7 @@ TEST_F(Link, EmptyDriveListMakesNoAttemptsAndIdles) {
   EXPECT_LT(h.vb.BusyWaitGuard(), 50);
 }
 
-TEST_F(Link, ReconnectTriesTheKnownDrivesInOrderQuietly) {
+TEST_F(JogLink, ReconnectTriesTheKnownDrivesInOrderQuietly) {
   GoOffline({3, 1});
   At(800, [&] {
     EXPECT_FALSE(ScreenHasText("Monitor")) << "attempts are quiet";
@@ -107,7 +107,7 @@ TEST_F(Link, ReconnectTriesTheKnownDrivesInOrderQuietly) {
   EXPECT_FALSE(ScreenHasText("sich nicht"));
 }
 
-TEST_F(Link, EscBetweenAttemptsStopsThem) {
+TEST_F(JogLink, EscBetweenAttemptsStopsThem) {
   GoOffline({3, 1});
   KeysAt(500, "\x1b");  // typed during the first attempt
   Run();
@@ -115,7 +115,7 @@ TEST_F(Link, EscBetweenAttemptsStopsThem) {
   EXPECT_EQ(drivelink::DrivePresent, 0);
 }
 
-TEST_F(Link, ADriveThatFallsSilentIsShownAndFoundAgain) {
+TEST_F(JogLink, ADriveThatFallsSilentIsShownAndFoundAgain) {
   GoOnline();
   At(1000, [&] { drive->faults.silent = true; });
   // The failed query's "Fehler Lesen" window (one or two, by where the silence hit) takes a key.
@@ -142,7 +142,7 @@ TEST_F(Link, ADriveThatFallsSilentIsShownAndFoundAgain) {
 
 // The inputs poll is the query that fails: the link goes off-line there, and window 23 must say
 // so although the position refresh, which draws the notice itself, never ran into the silence.
-TEST_F(Link, FailedInputsPollShowsTheNotice) {
+TEST_F(JogLink, FailedInputsPollShowsTheNotice) {
   GoOnline();
   At(1000, [&] {
     // No echo for the eighth character: of all the polls only "#P1300?" CR is that long.
@@ -166,7 +166,7 @@ TEST_F(Link, FailedInputsPollShowsTheNotice) {
   EXPECT_EQ(drivelink::DrivePresent, 1);
 }
 
-TEST_F(Link, FunctionKeysAreIgnoredWithoutADrive) {
+TEST_F(JogLink, FunctionKeysAreIgnoredWithoutADrive) {
   GoOffline({});
   KeysAt(1000, Ext(kF1) + Ext(kF3) + Ext(kCtrlF1));
   KeysAt(2000, "\x1b");
@@ -179,7 +179,7 @@ TEST_F(Link, FunctionKeysAreIgnoredWithoutADrive) {
   EXPECT_TRUE(h.vb.Sent(0).empty());
 }
 
-TEST_F(Link, CtrlAPicksAnotherDriveAndEscKeepsTheShownOne) {
+TEST_F(JogLink, CtrlAPicksAnotherDriveAndEscKeepsTheShownOne) {
   h.line.AddDrive(2, 9600);
   GoOnline();
   drivelink::DriveCount = 2;

@@ -6,7 +6,7 @@
 namespace jog_test {
 namespace {
 
-using ValueEntry = JogTest;
+using JogValueEntry = JogTest;
 
 // Cells of the "*" in front of each value, in the order Enter walks them.
 const Cell kMarks[] = {{16, 5}, {16, 6}, {16, 7}, {16, 8},  // window 13, rows 2-5
@@ -19,7 +19,7 @@ int MarksShown() {
   return n;
 }
 
-TEST_F(ValueEntry, EnterWalksTheMarkThroughAllValueWindowsWithoutChanges) {
+TEST_F(JogValueEntry, EnterWalksTheMarkThroughAllValueWindowsWithoutChanges) {
   GoOnline();
   const int kEnters = 9;
   for (int i = 1; i <= kEnters; ++i) {
@@ -38,7 +38,7 @@ TEST_F(ValueEntry, EnterWalksTheMarkThroughAllValueWindowsWithoutChanges) {
   EXPECT_EQ(params::ParameterCatalogue[43].Value, drive->Value("P1019"));
 }
 
-TEST_F(ValueEntry, RejectedValueKeepsTheMarkAndTheOldValue) {
+TEST_F(JogValueEntry, RejectedValueKeepsTheMarkAndTheOldValue) {
   GoOnline();
   At(0, [&] {
     // An error report in place of an echo far into the command: only the set commands are that
@@ -68,7 +68,7 @@ TEST_F(ValueEntry, RejectedValueKeepsTheMarkAndTheOldValue) {
   EXPECT_EQ(params::ParameterCatalogue[43].Value, "8.0000");
 }
 
-TEST_F(ValueEntry, OfflineEntryKeepsTheOldValue) {
+TEST_F(JogValueEntry, OfflineEntryKeepsTheOldValue) {
   GoOffline({});
   KeysAt(1000, "7");
   KeysAt(1300, "\r");
@@ -84,7 +84,7 @@ TEST_F(ValueEntry, OfflineEntryKeepsTheOldValue) {
 
 // Tab moves to the next value window (13 -> 14 -> 15 -> 13) and the next digit edits its first
 // value, typed where that value stands; the marks stay where they were.
-TEST_F(ValueEntry, TabSelectsTheFirstValueOfTheNextWindow) {
+TEST_F(JogValueEntry, TabSelectsTheFirstValueOfTheNextWindow) {
   struct Case {
     int tabs;
     Cell value;
