@@ -75,6 +75,18 @@ TEST_F(JogLayout, MotorOnAtEntryLightsBoxOneAndAnOutputShowsOn) {
   EXPECT_EQ(Count("#P134?"), 1) << "with the motor shown on the poll leaves P134 alone";
 }
 
+// An on-line link whose drive list is empty (a configuration file may say so): the screen works
+// with the drive the link addresses instead of an address that is not in the list.
+TEST_F(JogLayout, EmptyListOnlineUsesTheLinkedDrive) {
+  GoOnline();
+  drivelink::DriveCount = 0;
+  drivelink::DriveList[1] = 0;
+  KeysAt(1000, "\x1b" "nn");
+  At(500, [&] { EXPECT_EQ(Text(62, 15, 6), "     1"); });
+  Run();
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"#1"}));
+}
+
 TEST_F(JogLayout, OfflineEntryShowsTheNoticeAndSendsNothing) {
   GoOffline({});
   KeysAt(1000, "\x1b");
