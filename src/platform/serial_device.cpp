@@ -2,12 +2,16 @@
 #include "platform/serial_device.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
@@ -43,6 +47,40 @@ std::string OpenErrorText(int err) {
     default:
       return cp437::FromUtf8(std::string("Gerät kann nicht geöffnet werden: ") + std::strerror(err));
   }
+}
+
+// Whether some process has the tty as its controlling terminal (a shell's window, a getty).
+// Only the owner may ask the tty itself, so the processes' stat files are read.
+bool IsControllingTerminal(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  DIR* dir = opendir("/proc");
+  if (!dir) return false;
+  bool found = false;
+  while (struct dirent* e = readdir(dir)) {
+    if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+    char path[300];
+    std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
+    int f = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (f < 0) continue;
+    char buf[512];
+    ssize_t n = ::read(f, buf, sizeof buf - 1);
+    ::close(f);
+    if (n <= 0) continue;
+    buf[n] = 0;
+    const char* rest = std::strrchr(buf, ')');  // the command name may hold blanks and parentheses
+    char state;
+    int ppid, pgrp, session;
+    unsigned ttyNr;
+    if (!rest || std::sscanf(rest + 1, " %c %d %d %d %u", &state, &ppid, &pgrp, &session, &ttyNr) != 5) continue;
+    unsigned maj = (ttyNr >> 8) & 0xFFF, min = (ttyNr & 0xFF) | ((ttyNr >> 12) & 0xFFF00);
+    if (ttyNr != 0 && maj == major(st.st_rdev) && min == minor(st.st_rdev)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
 }
 
 bool IsGoneError(int err) { return err == EIO || err == ENXIO || err == ENODEV || err == EPIPE || err == EBADF; }
@@ -104,12 +142,12 @@ bool SerialDevice::Open(const std::string& path, const SerialLine& line, std::st
   Close();
   path_ = path;
   line_ = line;
-  if (!OpenDevice(error)) return false;
+  if (!OpenDevice(error, false)) return false;
   wanted_ = true;
   return true;
 }
 
-bool SerialDevice::OpenDevice(std::string& error) {
+bool SerialDevice::OpenDevice(std::string& error, bool reopen) {
   int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = OpenErrorText(errno);
@@ -118,6 +156,14 @@ bool SerialDevice::OpenDevice(std::string& error) {
   if (!isatty(fd)) {
     ::close(fd);
     error = OpenErrorText(ENOTTY);
+    return false;
+  }
+  // Looking again for a lost device: the path may now lead to somebody's terminal (a freed
+  // pseudo-terminal number is soon given to a new terminal window, a getty may run on the port).
+  // A line to a drive is never the controlling terminal of a session.
+  if (reopen && IsControllingTerminal(fd)) {
+    ::close(fd);
+    error = OpenErrorText(EBUSY);
     return false;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -176,7 +222,7 @@ void SerialDevice::Configure(const SerialLine& line) {
 
 void SerialDevice::TryReopen() {
   std::string ignored;
-  OpenDevice(ignored);  // back under the same path? Then it is a line again.
+  OpenDevice(ignored, true);  // back under the same path? Then it is a line again.
 }
 
 void SerialDevice::CloseFd(bool restore) {

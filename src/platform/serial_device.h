@@ -56,7 +56,7 @@ class SerialDevice {
   const std::string& Path() const { return path_; }
 
  private:
-  bool OpenDevice(std::string& error);
+  bool OpenDevice(std::string& error, bool reopen);
   void TryReopen();
   void Apply();
   void MarkLost();

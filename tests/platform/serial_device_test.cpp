@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
@@ -312,7 +315,8 @@ TEST(SerialDevice, LostDeviceIsReportedOnceAndReopenedUnderItsPath) {
   SerialDevice dev;
   std::string error;
   ASSERT_TRUE(dev.Open(link, Line(9600), error)) << error;
-  pty->CloseAll();  // the device goes away
+  pty->CloseAll();  // the device goes away, and with it the link to it
+  unlink(link.c_str());
 
   int64_t start = platform::MonotonicNowMs();
   EXPECT_FALSE(dev.Wait(start + 40));
@@ -336,7 +340,6 @@ TEST(SerialDevice, LostDeviceIsReportedOnceAndReopenedUnderItsPath) {
 
   // Back under the same path: the next Configure reopens it with the current settings.
   auto again = std::make_unique<Pty>();
-  unlink(link.c_str());
   ASSERT_EQ(symlink(again->path.c_str(), link.c_str()), 0);
   dev.Configure(Line(19200));
   EXPECT_FALSE(dev.Lost());
@@ -382,6 +385,53 @@ TEST(SerialDevice, LostDeviceComesBackOnAWrite) {
   rmdir(dir);
 }
 
+// A freed pseudo-terminal number is soon somebody's terminal window: a lost device found again
+// under its path is not taken when it is the controlling terminal of a session.
+TEST(SerialDevice, LostDeviceIsNotFoundInSomebodysTerminal) {
+  char dir[] = "/tmp/vexa_serial_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string link = std::string(dir) + "/ttyVEXA";
+  auto pty = std::make_unique<Pty>();
+  ASSERT_EQ(symlink(pty->path.c_str(), link.c_str()), 0);
+  SerialDevice dev;
+  std::string error;
+  ASSERT_TRUE(dev.Open(link, Line(9600), error)) << error;
+  pty->CloseAll();
+  unlink(link.c_str());
+  uint8_t buf[4];
+  dev.Read(buf, sizeof buf);
+  ASSERT_TRUE(dev.Lost());
+
+  // A shell's terminal: a child makes the new pty its controlling terminal.
+  Pty terminal;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    ioctl(terminal.slave, TIOCSCTTY, 0);
+    char c = 1;
+    if (write(ready[1], &c, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(symlink(terminal.path.c_str(), link.c_str()), 0);
+  dev.Configure(Line(9600));
+  EXPECT_TRUE(dev.Lost());
+  usleep(550 * 1000);
+  dev.Write('x');
+  EXPECT_TRUE(dev.Lost());
+  EXPECT_EQ(terminal.ReadMaster(1, 50), "");
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  unlink(link.c_str());
+  rmdir(dir);
+}
+
 TEST(SerialDevice, LostDeviceIsNoticedByReadAlone) {
   Pty pty;
   SerialDevice dev;
@@ -401,7 +451,8 @@ TEST(SerialDevice, OpenAfterLossReopens) {
   ASSERT_TRUE(dev.Open(pty.path, Line(9600), error)) << error;
   Pty other;
   pty.CloseAll();
-  dev.Write('x');
+  uint8_t buf[4];
+  dev.Read(buf, sizeof buf);
   EXPECT_TRUE(dev.Lost());
   ASSERT_TRUE(dev.Open(other.path, Line(4800), error)) << error;
   EXPECT_FALSE(dev.Lost());

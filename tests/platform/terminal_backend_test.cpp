@@ -308,8 +308,14 @@ TEST_F(TerminalPty, TerminalHangUpEndsTheWait) {
 
 TEST_F(TerminalPty, SerialPortsThroughTheBackend) {
   int devMaster, devSlave;
-  char name[128];
-  ASSERT_EQ(openpty(&devMaster, &devSlave, name, nullptr, nullptr), 0);
+  char pts[128];
+  ASSERT_EQ(openpty(&devMaster, &devSlave, pts, nullptr, nullptr), 0);
+  // Through a link that goes with the device, so that no later look for the lost device can
+  // find another test's pseudo-terminal under the freed number.
+  char dir[] = "/tmp/vexa_backend_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string name = std::string(dir) + "/ttyCOM1";
+  ASSERT_EQ(symlink(pts, name.c_str()), 0);
   TerminalBackend be(name, "/nonexistent/ttyS1", path_);
   be.Start();
   platform::SerialLine line;
@@ -333,6 +339,7 @@ TEST_F(TerminalPty, SerialPortsThroughTheBackend) {
 
   // The device goes away: one notice, a silent line that sleeps to its deadlines.
   close(devMaster);
+  unlink(name.c_str());
   int64_t start = be.MonotonicMs();
   EXPECT_FALSE(be.SerialWait(0, start + 50));
   EXPECT_FALSE(be.SerialWait(0, be.MonotonicMs() + 20));
@@ -347,6 +354,7 @@ TEST_F(TerminalPty, SerialPortsThroughTheBackend) {
   be.SerialClose(0);
   EXPECT_FALSE(be.SerialIsOpen(0));
   close(devSlave);
+  rmdir(dir);
 }
 
 // Runs fn in a child process on the pty; returns the wait status.
