@@ -19,6 +19,9 @@ struct ScreenState {
   // as an ordinary key: Alt+B (30h), Alt+N (31h), Alt+X (2Dh) would otherwise start a value
   // entry, Alt+Esc (01h) the drive dialog.
   bool LastKeyIsScan = false;
+  // The "*" marks of each value window (13, 14, 15), bit f-1 for field f. Only the value entry
+  // writes and clears them; Tab leaves them, so a window can come to show two.
+  uint8_t Marks[3] = {1, 0, 0};
   bool NoticeShown = false;            // window 23 holds "kein Antrieb" / "  vorhanden"
   bool StatusRowShown[2] = {false, false};  // rows "F:" / "W:" of window 22 carry a text
 };

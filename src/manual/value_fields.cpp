@@ -82,9 +82,27 @@ void DrawValueWindow(const ValueWindowSpec& w) {
   }
 }
 
-void WriteMark(const ValueWindowSpec& w, int field, char mark) {
+uint8_t& Marks(int window) { return State.Marks[window - kSpeedWindow]; }
+
+// The value window must be current.
+void SetMark(int window, int field, bool on) {
+  const ValueWindowSpec& w = Spec(window);
   console::GotoXY(w.markColumn, w.firstRow + field - 1);
-  console::Write(mark);
+  console::Write(on ? '*' : ' ');
+  const auto bit = static_cast<uint8_t>(1u << (field - 1));
+  Marks(window) = static_cast<uint8_t>(on ? Marks(window) | bit : Marks(window) & ~bit);
+}
+
+// The number input echoes up to 11 characters into a field of 10, and the value written back may
+// be longer still: on the window's last row that scrolls the window. Drawing it again keeps the
+// layout; values stand cut to their field.
+void RedrawValueWindow(int window) {
+  ui::SelectWindow(window);
+  console::ClearRegion();
+  DrawValueWindow(Spec(window));
+  for (int field = 1; field <= Spec(window).count; ++field) {
+    if (Marks(window) & (1u << (field - 1))) SetMark(window, field, true);
+  }
 }
 
 void CursorOnValue(const ValueWindowSpec& w, int field) {
@@ -119,7 +137,7 @@ void OpenValueWindows() {
   }
   // At entry the mark stands before the slow manual speed.
   ui::SelectWindow(kSpeedWindow);
-  WriteMark(kSpeeds, 1, '*');
+  SetMark(kSpeedWindow, 1, true);
   CursorOnValue(kSpeeds, 1);
 }
 
@@ -134,6 +152,7 @@ void EnterValue() {
   uint8_t status = 0;
   if (drivelink::LastKey != kEnter) {
     status = drivelink::SetParameterValue(r.entry, r.decimals, s.ValueWindow);
+    RedrawValueWindow(s.ValueWindow);
   }
   drivelink::LastKey = ' ';
   s.LastKeyIsScan = false;
@@ -144,17 +163,16 @@ void EnterValue() {
     s.ValueField -= 1;
     return;
   }
-  WriteMark(w, s.ValueField, ' ');
+  SetMark(s.ValueWindow, s.ValueField, false);
   if (s.ValueField < w.count) {
-    WriteMark(w, s.ValueField + 1, '*');
+    SetMark(s.ValueWindow, s.ValueField + 1, true);
     CursorOnValue(w, s.ValueField + 1);
     return;
   }
   s.ValueWindow = NextValueWindow(s.ValueWindow);
   ui::SelectWindow(s.ValueWindow);
-  const ValueWindowSpec& next = Spec(s.ValueWindow);
-  WriteMark(next, 1, '*');
-  CursorOnValue(next, 1);
+  SetMark(s.ValueWindow, 1, true);
+  CursorOnValue(Spec(s.ValueWindow), 1);
   s.ValueField = 0;
 }
 

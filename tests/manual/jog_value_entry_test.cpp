@@ -82,6 +82,51 @@ TEST_F(JogValueEntry, OfflineEntryKeepsTheOldValue) {
   EXPECT_EQ(params::ParameterCatalogue[43].Value, "100");
 }
 
+// Eleven characters typed on the last row of window 13 scroll the window while they are typed
+// (the input runs to its last cell); the window is drawn again afterwards. Here the drive refuses
+// the value, so the old one comes back and the mark stays.
+TEST_F(JogValueEntry, LongValueKeepsTheWindowLayout) {
+  GoOnline();
+  KeysAt(500, "\r");
+  KeysAt(1000, "\r");
+  KeysAt(1500, "\r");
+  KeysAt(2000, "12345678901");
+  KeysAt(2500, "\r");
+  At(2400, [&] { EXPECT_NE(Text(2, 4, 15), "Geschwindigkeit") << "scrolled while typing"; });
+  KeysAt(3500, " ");  // closes the drive's "Fehler VEXA" report
+  At(4500, [&] {
+    SCOPED_TRACE(h.Dump());
+    EXPECT_EQ(Text(2, 4, 26), "Geschwindigkeit in U/min  ");
+    EXPECT_EQ(Text(2, 7, 26), "Referenzfahrt: 1000.0000  ");
+    EXPECT_EQ(Text(2, 8, 26), "Auto Betrieb :*1000.0000  ");
+    EXPECT_EQ(Text(1, 9, 28), "\xC0" + std::string(26, '\xC4') + "\xD9") << "the frame is intact";
+  });
+  KeysAt(5000, "\x1b" "nn");
+  Run();
+  EXPECT_NE(h.vb.Sent(0).find("#P91=12345678901.000\r"), std::string::npos);
+}
+
+// Tab does not move the marks, so a window can show two; the redraw after an entry keeps both.
+TEST_F(JogValueEntry, StaleMarkLeftByTabStays) {
+  GoOnline();
+  KeysAt(500, "\r");
+  KeysAt(1000, "\r");  // mark before row 4 of window 13
+  KeysAt(1500, "\t");
+  KeysAt(2000, "\t");
+  KeysAt(2500, "\t");  // back in window 13, first value
+  KeysAt(3000, "5");
+  KeysAt(3300, "\r");
+  At(4000, [&] {
+    EXPECT_EQ(Text(kMarks[0], 1), " ");
+    EXPECT_EQ(Text(kMarks[1], 1), "*");
+    EXPECT_EQ(Text(kMarks[2], 1), "*");
+    EXPECT_EQ(Text(2, 5, 21), "Hand langsam : 5.0000");
+  });
+  KeysAt(4500, "\x1b" "nn");
+  Run();
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#P1019=5.0000"}));
+}
+
 // Tab moves to the next value window (13 -> 14 -> 15 -> 13) and the next digit edits its first
 // value, typed where that value stands; the marks stay where they were.
 TEST_F(JogValueEntry, TabSelectsTheFirstValueOfTheNextWindow) {
