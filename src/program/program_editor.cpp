@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "link/com_port.h"
 #include "link/drive_select.h"
 #include "link/transaction.h"
 #include "platform/backend.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr int kEditorWindows = 16;
 // Without a drive a pass has no link traffic to pace it: it waits this long for a key instead.
 constexpr int kIdleWaitMs = 50;
+// While a drive program runs: how long each pass listens for a message before its queries
+// (two characters at the slowest rate, 1200 baud).
+constexpr int kMessageListenMs = 20;
 
 bool IsTypable(uint8_t c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
@@ -224,7 +228,13 @@ void EditProgram() {
   auto& backend = platform::Current();
   while (!Editor.Exit) {
     if (Editor.Redraw) ShowCursorPosition();
-    if (drivelink::ProgramRunning == 1) CheckDriveMessage();
+    if (drivelink::ProgramRunning == 1) {
+      // The queries of a pass follow each other without a pause; a drive that does not talk
+      // into a transaction finds its moment for a message here.
+      if (drivelink::DrivePresent == 1 && !drivelink::CharWaiting())
+        drivelink::WaitForReceived(platform::Current().MonotonicMs() + kMessageListenMs);
+      CheckDriveMessage();
+    }
 
     if (drivelink::DrivePresent != 1) backend.WaitKey(kIdleWaitMs);
     Key key;

@@ -141,14 +141,17 @@ class ProgramTest : public ::testing::Test {
     const auto& all = h.line.Commands();
     return {all.begin() + static_cast<long>(std::min(commandsBefore_, all.size())), all.end()};
   }
-  // The same without the queries of the live status and the in-position wait.
+  // The same without the queries (live status, in-position wait, conditions).
   std::vector<std::string> Sent() const {
     std::vector<std::string> out;
     for (const auto& c : Commands())
-      if (c != "#P1300?" && c != "#p336?" && c != "#p1300?" && c != "#P51?" && c != "#P336?" &&
-          c.rfind("#P120", 0) != 0)
-        out.push_back(c);
+      if (c.empty() || c.back() != '?') out.push_back(c);
     return out;
+  }
+  int Count(std::string_view command) const {
+    int n = 0;
+    for (const auto& c : Commands()) n += c == command;
+    return n;
   }
 
   const Snapshot& Shot(size_t i) const {

@@ -1,0 +1,269 @@
+// Upload (F4), single lines (F1), start and stop in the drive (F5, F6), drive messages and the
+// live status windows, against the simulated drive.
+#include "program_fixture.h"
+
+namespace program_test {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class TransferTest : public ProgramTest {
+ protected:
+  TransferTest() { GoOnline(); }
+  // Keys typed while a transfer runs are read and dropped by it: Alt+E waits until it is done.
+  void RunEditor() {
+    h.vb.KeyDelay(3000);
+    Leave();
+    program::EditProgram();
+  }
+};
+
+struct UploadCase {
+  const char* name;
+  Lines program;
+  Lines sent;
+};
+
+class UploadTest : public TransferTest, public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(UploadTest, SendsTheLinesBetweenProgramModeTwoAndZero) {
+  SetProgram(GetParam().program);
+  Ext(kF4);
+  RunEditor();
+  EXPECT_EQ(Sent(), GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, UploadTest,
+    ::testing::Values(
+        UploadCase{"Line1Empty", {"", "#p41=100"}, {"#p0=2", "#p0=0"}},
+        UploadCase{"StopsAtTheFirstEmptyLine", {"#p41=100", "#L1", "", "#p42=5"},
+                   {"#p0=2", "#p41=100", "#L1", "#p0=0"}},
+        UploadCase{"SkipsPgmAndNewButGoesOn", {"#p41=100", "#pgm", "#xnewx", "#P42=5", "#p47=1"},
+                   {"#p0=2", "#p41=100", "#P42=5", "#p47=1", "#p0=0"}},
+        UploadCase{"SendsTheTextOnly", {"#p41=100  comment"}, {"#p0=2", "#p41=100", "#p0=0"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(TransferTest, UploadStoresTheProgramInTheDrive) {
+  SetProgram({"#L1", "#p41=100", "#goto1"});
+  Ext(kF4);
+  RunEditor();
+  EXPECT_EQ(drive->Program(), (Lines{"#L1", "#p41=100", "#goto1"}));
+  EXPECT_FALSE(drive->ProgramMode());
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
+TEST_F(TransferTest, F6DuringTheUploadEndsItAndStillLeavesProgramMode) {
+  Lines program;
+  for (int i = 1; i <= 20; ++i) program.push_back("#p41=" + std::to_string(i));
+  SetProgram(program);
+  h.vb.ExtendedKey(kF4);
+  h.vb.KeyDelay(150);  // F6 comes while the first lines go out
+  Ext(kF6);
+  RunEditor();
+  Lines sent = Sent();
+  ASSERT_GE(sent.size(), 3u);
+  EXPECT_EQ(sent.front(), "#p0=2");
+  EXPECT_EQ(sent.back(), "#p0=0");
+  EXPECT_LT(sent.size(), 10u) << "the upload stopped early";
+  EXPECT_EQ(Count("#s"), 0) << "F6 was taken by the upload, not by the editor";
+}
+
+TEST_F(TransferTest, UploadWindowIsShownWhileTheLinesGoOut) {
+  SetProgram({"#p41=1", "#p41=2", "#p41=3", "#p41=4", "#p41=5", "#p41=6", "#p41=7", "#p41=8"});
+  Ext(kF4);
+  bool shown = false;
+  At(300, [&] { shown = h.ScreenHas("Programm wird in die VEXA geschrieben"); });
+  RunEditor();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(h.ScreenHas("Bitte warten !"));
+}
+
+TEST_F(TransferTest, F1SendsTheLineAndMovesToColumn1OfTheNext) {
+  SetProgram({"#p41=100", "", "#p42=7"});
+  Ext(kRight, 3);
+  Ext(kF1);
+  Snap();
+  Ext(kF1);  // an empty line: CR alone
+  Snap();
+  RunEditor();
+  EXPECT_EQ(Shot(0).L, 2);
+  EXPECT_EQ(Shot(0).C, 1);
+  EXPECT_EQ(Shot(1).L, 3);
+  EXPECT_EQ(drive->Value("P41"), "100.0000");
+  EXPECT_NE(h.line.Received().find("#p41=100\r"), std::string::npos);
+  // The empty line went out as a lone CR between two commands.
+  const std::string& wire = h.line.Received();
+  size_t after = wire.find("#p41=100\r") + 9;
+  EXPECT_NE(wire.find("\r#", after), std::string::npos);
+  EXPECT_EQ(wire.substr(wire.find('\r', after - 1), 1), "\r");
+}
+
+TEST_F(TransferTest, F1OnRow20ScrollsAndOnLine99StaysThere) {
+  SetLine(20, "#p41=1");
+  Ext(kDown, 19);
+  Ext(kF1);
+  Snap();
+  Ext(kPgDn, 5);
+  Ext(kF1);
+  Snap();
+  RunEditor();
+  EXPECT_EQ(Shot(0).L, 21);
+  EXPECT_EQ(Shot(0).R, 20);
+  EXPECT_EQ(Shot(0).T, 2);
+  EXPECT_EQ(Shot(1).L, 99);
+  EXPECT_EQ(Shot(1).T, 80);
+}
+
+TEST_F(TransferTest, F1RefreshesTheOutputs) {
+  SetProgram({"#p1202=1"});
+  Ext(kF1);
+  Snap();
+  RunEditor();
+  EXPECT_EQ(Shot(0).rows[7].substr(65, 8), "Out2:Ein");
+  EXPECT_EQ(Shot(0).rows[4].substr(65, 8), "Out1:Aus");
+}
+
+TEST_F(TransferTest, F5StartsTheProgramAndF6StopsIt) {
+  drive->SetProgram({"#L1", "#p41=5", "#d=10", "#goto1"});
+  Ext(kF5);
+  Snap();
+  Ext(kF6);
+  Snap();
+  RunEditor();
+  EXPECT_EQ(Sent(), (Lines{"#p0=1", "#s"}));
+  EXPECT_FALSE(drive->ProgramRunning());
+  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  // While it ran the editor refreshed the position and the outputs on every pass.
+  EXPECT_GT(Count("#P51?"), 1);
+  EXPECT_GT(Count("#P1204?"), 0);
+}
+
+TEST_F(TransferTest, F5SetsProgramRunningEvenWhenTheStartFails) {
+  // No stored program: the drive answers the start with an error report.
+  bool running = false;
+  Ext(kF5);
+  Type("q");  // closes "Fehler VEXA"
+  At(1500, [&] { running = drivelink::ProgramRunning == 1; });
+  h.vb.KeyDelay(2000);
+  RunEditor();
+  EXPECT_TRUE(running);
+  EXPECT_EQ(Sent().front(), "#p0=1");
+}
+
+TEST_F(TransferTest, DriveMessageIsShownAndEndsTheRunningState) {
+  drive->SetProgram({"#d=10", "#p41=5"});  // ends after a second and says so
+  Ext(kF5);
+  h.vb.KeyDelay(300);
+  Ext(kAltS);  // the save dialog holds the editor while the drive program ends
+  h.vb.KeyDelay(3000);
+  Type(std::string(1, kEsc));
+  // The message is collected at one character per 200 ms.
+  bool shown = false;
+  At(9000, [&] { shown = h.ScreenHas("Fehler VEXA"); });
+  h.vb.KeyDelay(7000);
+  Type("q");  // closes the message
+  Snap();
+  RunEditor();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_FALSE(h.ScreenHas("Fehler VEXA"));
+}
+
+TEST_F(TransferTest, MessageOfTheDriveIsCollectedUpToItsLineEnd) {
+  drivelink::ProgramRunning = 1;
+  program::Editor.Base = 0;
+  drive->SendMessage("E_LIMIT");
+  h.vb.Keys("q");
+  // Let the message arrive, then look for it.
+  h.vb.Pause(50);
+  program::CheckDriveMessage();
+  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_EQ(h.vb.KeysLeft(), 0u);
+}
+
+TEST_F(TransferTest, InputsShowBitsUnderTheirNumbersAndFollowTheDrive) {
+  drive->SetInputs(0x81);
+  Snap();
+  At(1000, [this] { drive->SetInputs(0x02); });
+  h.vb.KeyDelay(1500);
+  Snap();
+  RunEditor();
+  EXPECT_NE(Shot(0).rows[18].find("\xB3 1  0  0  0  0  0  0  1 \xB3"), std::string::npos) << Shot(0).rows[18];
+  EXPECT_NE(Shot(1).rows[18].find("\xB3 0  1  0  0  0  0  0  0 \xB3"), std::string::npos) << Shot(1).rows[18];
+  EXPECT_EQ(params::ParameterCatalogue[71].Value, "2");
+}
+
+TEST_F(TransferTest, OpeningShowsPositionDriveNumberAndCatalogueOutputs) {
+  params::SetValue(68, "1");  // P1202 as the catalogue holds it; not asked for at opening
+  drive->SetValue("P51", "12.5");
+  Snap();
+  RunEditor();
+  const Snapshot& s = Shot(0);
+  EXPECT_EQ(s.rows[22].substr(60, 13), "Pos:12.5000  ") << s.rows[22];
+  EXPECT_EQ(s.rows[23].substr(60, 11), "In Position");
+  EXPECT_EQ(s.rows[22].substr(41, 12), "Antriebs Nr.");
+  EXPECT_EQ(s.rows[23].substr(41, 6), "     1");
+  EXPECT_NE(s.rows[21].find("Strg A"), std::string::npos);
+  EXPECT_EQ(s.rows[7].substr(65, 8), "Out2:Ein");
+  EXPECT_EQ(Count("#P1202?"), 0);
+}
+
+TEST_F(TransferTest, DriveThatStopsAnsweringAtOpeningShowsKeinAntrieb) {
+  drive->faults.silent = true;
+  Type("q");  // the "Fehler Lesen" window of the position query
+  Snap();
+  RunEditor();
+  EXPECT_EQ(drivelink::DrivePresent, 0);
+  EXPECT_NE(Shot(0).rows[22].find("kein Antrieb"), std::string::npos);
+}
+
+TEST_F(ProgramTest, OfflineEditorShowsZeroInputsAndTheCatalogueOutputs) {
+  params::SetValue(70, "1");  // P1204
+  Snap();
+  Leave();
+  program::EditProgram();
+  EXPECT_EQ(Shot(0).rows[13].substr(65, 8), "Out4:Ein");
+  EXPECT_EQ(Shot(0).rows[4].substr(65, 8), "Out1:Aus");
+  EXPECT_NE(Shot(0).rows[18].find(" 0  0  0  0  0  0  0  0"), std::string::npos);
+}
+
+TEST_F(TransferTest, CtrlAChoosesTheDriveAndRewritesTheDriveNumber) {
+  h.line.AddDrive(5, 9600);
+  drivelink::DriveCount = 2;
+  drivelink::DriveList[2] = 5;
+  drivelink::RebuildDriveListTexts();
+  Type(std::string(1, kCtrlA));
+  h.vb.ExtendedKey(kDown);
+  Type("\r");
+  Snap();
+  RunEditor();
+  EXPECT_EQ(drivelink::DriveAddress, 5);
+  EXPECT_NE(Shot(0).rows[23].find("     5"), std::string::npos) << Shot(0).rows[23];
+  EXPECT_EQ(Sent().back(), "#5");
+}
+
+struct InputWordCase {
+  const char* text;
+  bool plain;
+  int16_t word;
+};
+
+class InputWordTest : public ::testing::TestWithParam<InputWordCase> {};
+
+TEST_P(InputWordTest, OnlyPlainSixteenBitNumbers) {
+  int16_t word = 99;
+  EXPECT_EQ(program::ParseInputWord(GetParam().text, word), GetParam().plain) << GetParam().text;
+  EXPECT_EQ(word, GetParam().plain ? GetParam().word : 99);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, InputWordTest,
+    ::testing::Values(InputWordCase{"0", true, 0}, InputWordCase{"129", true, 129},
+                      InputWordCase{"-1", true, -1}, InputWordCase{"32767", true, 32767},
+                      InputWordCase{"-32768", true, -32768}, InputWordCase{"32768", false, 0},
+                      InputWordCase{"", false, 0}, InputWordCase{"12.5", false, 0},
+                      InputWordCase{"1/2", false, 0}, InputWordCase{"-", false, 0}));
+
+}  // namespace
+}  // namespace program_test
