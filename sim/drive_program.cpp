@@ -21,18 +21,10 @@ bool IsMotionLine(const std::string& upper) { return upper == "#E" || upper == "
 
 }  // namespace
 
+// In program mode every line is taken as it comes; a line the interpreter cannot carry out
+// stops the program when it is reached.
 std::string Drive::StoreProgramLine(const std::string& line) {
   if (line.empty()) return reply::ProgramMode();  // an empty line stores nothing
-  std::string body = line.substr(1);
-  std::string upper = text::Upper(body);
-  bool known = upper == "ON" || upper == "OFF" || upper == "H" || upper == "E" || upper == "S" ||
-               text::FlowKind(body) != text::Flow::kNone;
-  if (!known) {
-    size_t eq = body.find('=');
-    if (eq == std::string::npos || body.back() == '?') return reply::Error(reply::kUnknownCommand);
-    if (firmware::FindParameter(body.substr(0, eq)) < 0) return reply::Error(reply::kUnknownParameter);
-    if (!ParseNumber(body.substr(eq + 1))) return reply::Error(reply::kBadValue);
-  }
   if (program_.size() >= kProgramLines) return reply::Error(reply::kProgramFull);
   program_.push_back(line);
   return reply::ProgramMode();

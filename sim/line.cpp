@@ -113,7 +113,8 @@ void Line::CatchUp(int64_t nowUs, const platform::SerialLine& line, std::vector<
   SendMessages(nowUs, line, out);
 }
 
-void Line::SendMessages(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out) {
+void Line::SendMessages(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out,
+                        const Drive* replied) {
   for (auto& d : drives_) {
     auto& messages = d->messages_;
     if (d->faults.silent) {
@@ -121,7 +122,17 @@ void Line::SendMessages(int64_t nowUs, const platform::SerialLine& line, std::ve
       continue;
     }
     while (!messages.empty() && messages.front().readyUs <= nowUs && d->Idle(nowUs)) {
-      Send(*d, messages.front().bytes, messages.front().readyUs, line, out);
+      int64_t earliest = messages.front().readyUs;
+      if (d.get() == replied && d->txFreeUs_ > earliest) {
+        // A message that waited for a command follows its reply back to back: its first
+        // character arrives together with the reply's last, so that the tool, which goes on
+        // with its next command at once, finds it waiting when it looks for drive messages.
+        // (On a real line it would come one character time later and could meet that command.)
+        int64_t charUs = CharTimeUs(d->Baud());
+        d->txFreeUs_ -= charUs;
+        earliest = d->txFreeUs_;
+      }
+      Send(*d, messages.front().bytes, earliest, line, out);
       messages.erase(messages.begin());
     }
   }
@@ -183,7 +194,7 @@ void Line::Receive(uint8_t byte, const platform::SerialLine& line, int64_t nowUs
       }
       for (Drive* h : hearers) EndCommand(*h);
       // A message held back during the command follows its reply.
-      SendMessages(nowUs, line, out);
+      SendMessages(nowUs, line, out, target);
     }
   }
   std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(mark), out.end(),

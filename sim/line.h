@@ -46,7 +46,8 @@ class Line : public platform::LinePeer {
 
  private:
   void CatchUp(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out);
-  void SendMessages(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out);
+  void SendMessages(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out,
+                    const Drive* replied = nullptr);
   // Sends bytes from drive d, the first not before earliestUs, each after the previous one.
   void Send(Drive& d, const std::string& bytes, int64_t earliestUs, const platform::SerialLine& line,
             std::vector<platform::LineByte>& out);

@@ -179,7 +179,14 @@ TEST(UnsolicitedMessage, WaitsForTheCommandComingIn) {
   w.Send("#P4");
   d.SendMessage("Halt");
   EXPECT_EQ(w.Wait(0), "");
+  size_t first = w.got.size();
   EXPECT_EQ(Show(w.Send("1?\r")), Show("1?\r\nP41=1000.0000\n\r\rHalt\n"));
+  // The tool goes on with its next command at once: the message's CR is already in when the
+  // reply's CR is, so the next transaction finds it waiting.
+  size_t replyEnd = first + std::string("1?\r\nP41=1000.0000\n\r").size() - 1;
+  ASSERT_GT(w.got.size(), replyEnd + 1);
+  EXPECT_EQ(w.got[replyEnd + 1].atUs, w.got[replyEnd].atUs);
+  EXPECT_EQ(w.got[replyEnd + 2].atUs, w.got[replyEnd].atUs + sim::CharTimeUs(9600));
 }
 
 TEST(UnsolicitedMessage, HalfSentCommandHoldsItOnlyForAWhile) {

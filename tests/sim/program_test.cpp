@@ -48,18 +48,16 @@ class Program : public ::testing::Test {
   }
 };
 
-TEST_F(Program, ProgramModeStoresCheckedLinesAndAnswersPgm) {
+TEST_F(Program, ProgramModeStoresEachLineAndAnswersPgm) {
   EXPECT_EQ(Show(w.Send("#p0=2\r")), Show("#p0=2\r\nok0\n\r"));
   EXPECT_EQ(d.Value("P0"), "2");
   EXPECT_EQ(Show(w.Send("#P41=500\r")), Show("#P41=500\r\npgm\n\r"));
   EXPECT_EQ(Show(w.Send("#L1\r")), Show("#L1\r\npgm\n\r"));
   EXPECT_EQ(Show(w.Send("#e\r")), Show("#e\r\npgm\n\r"));
   EXPECT_EQ(Show(w.Send("#goto 1\r")), Show("#goto 1\r\npgm\n\r"));
-  EXPECT_EQ(Show(w.Send("#P999=1\r")), Show("#P999=1\r\n\r*E12\r"));
-  EXPECT_EQ(Show(w.Send("#xyz\r")), Show("#xyz\r\n\r*E10\r"));
-  EXPECT_EQ(Show(w.Send("#P41?\r")), Show("#P41?\r\n\r*E10\r"));
+  EXPECT_EQ(Show(w.Send("#PGM=1\r")), Show("#PGM=1\r\npgm\n\r"));
   EXPECT_EQ(Show(w.Send("#P0=0\r")), Show("#P0=0\r\nok0\n\r"));
-  EXPECT_EQ(d.Program(), (std::vector<std::string>{"#P41=500", "#L1", "#e", "#goto 1"}));
+  EXPECT_EQ(d.Program(), (std::vector<std::string>{"#P41=500", "#L1", "#e", "#goto 1", "#PGM=1"}));
   EXPECT_EQ(d.Value("P41"), "1000.0000");  // stored, not carried out
   EXPECT_EQ(Show(w.Send("#P41?\r")), Show("#P41?\r\nP41=1000.0000\n\r"));
 }
@@ -192,10 +190,21 @@ TEST_F(Program, StopEndsALoopingProgramWithoutAMessage) {
 }
 
 TEST_F(Program, FailureIsReportedWithItsLine) {
-  Store({"#O1=1", "#goto 99"});
-  w.Send("#p0=1\r");
-  EXPECT_EQ(Show(w.Wait(100 * kMs)), Show("\rFehler E24 Zeile 2\n"));
-  EXPECT_FALSE(d.ProgramRunning());
+  struct Row {
+    std::vector<std::string> program;
+    std::string message;
+  };
+  for (const Row& r : {Row{{"#O1=1", "#goto 99"}, "\rFehler E24 Zeile 2\n"},     // no such label
+                       Row{{"#PGM=1"}, "\rFehler E12 Zeile 1\n"},               // unknown parameter
+                       Row{{"#L1", "#xyz"}, "\rFehler E10 Zeile 2\n"},          // unknown command
+                       Row{{"#p1031=3"}, "\rFehler E13 Zeile 1\n"}}) {          // bad value
+    Wire fresh;
+    sim::Drive& drive = fresh.line.AddDrive(1);
+    drive.SetProgram(r.program);
+    fresh.Send("#p0=1\r");
+    EXPECT_EQ(Show(fresh.Wait(100 * kMs)), Show(r.message));
+    EXPECT_FALSE(drive.ProgramRunning());
+  }
 }
 
 TEST_F(Program, QueriesAreAnsweredWhileItRuns) {
