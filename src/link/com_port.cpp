@@ -83,36 +83,34 @@ void ReportOpenFailure(int port, const std::string& reason) {
   ui::OpenWindow(11, 9, 70, 14, 0x74, 0x74, ui::SingleFrame(), "Schnittstelle");
   std::string device = port == 0 ? "COM1" : "COM2";
   console::WriteLine(device + std::string(" kann nicht geöffnet werden:"_cp));
-  console::WriteLine(reason.substr(0, 56));
+  console::Write(std::string_view(reason).substr(0, 116));  // two lines of the window at most
+  if (console::WhereX() != 1) console::NewLine();
   console::Write("Weiter ohne Antrieb - Taste drücken"_cp);
   WaitAnyKey();
   ui::CloseWindow();
 }
 
-// Both streams share one device; it is opened by the first stream that opens.
+// Both streams share one device. It stays open while the streams are closed and bound again
+// (as the UART stayed powered while it was reprogrammed): closing a tty may drop DTR, which
+// resets some adapters. It is released when the other port is chosen and by ResetComPort; a
+// device that could not be opened is tried again by the next open.
 void OpenDevice() {
   auto& s = S();
+  auto& be = platform::Current();
   int port = PortForBase(s.base);
   if (s.devicePort >= 0 && s.devicePort != port) {
-    platform::Current().SerialClose(s.devicePort);
+    be.SerialClose(s.devicePort);
     s.devicePort = -1;
   }
-  if (port < 0 || s.devicePort == port) return;
-  auto& be = platform::Current();
+  if (port < 0) return;
+  if (s.devicePort == port && be.SerialIsOpen(port)) return;
   std::string error;
-  if (be.SerialIsOpen(port) || be.SerialOpen(port, s.line, error)) {
+  if (be.SerialOpen(port, s.line, error)) {
     s.devicePort = port;
-    be.SerialConfigure(port, s.line);
     return;
   }
-  ReportOpenFailure(port, error);
-}
-
-void CloseDeviceIfUnused() {
-  auto& s = S();
-  if (s.inOpen || s.outOpen || s.devicePort < 0) return;
-  platform::Current().SerialClose(s.devicePort);
   s.devicePort = -1;
+  ReportOpenFailure(port, error);
 }
 
 }  // namespace
@@ -154,15 +152,9 @@ void OpenComOut() {
   S().outOpen = true;
 }
 
-void CloseComIn() {
-  S().inOpen = false;
-  CloseDeviceIfUnused();
-}
+void CloseComIn() { S().inOpen = false; }
 
-void CloseComOut() {
-  S().outOpen = false;
-  CloseDeviceIfUnused();
-}
+void CloseComOut() { S().outOpen = false; }
 
 bool CharWaiting() {
   Pump();
@@ -187,25 +179,24 @@ void WriteChar(uint8_t c) {
 
 bool WaitForReceived(int64_t deadlineMs) {
   auto& s = S();
+  if (s.count > 0) return true;
   auto& be = platform::Current();
-  for (;;) {
-    Pump();
-    if (s.count > 0) return true;
+  if (!s.inOpen || s.devicePort < 0) {
+    // A silent line: nothing can arrive before the deadline.
     int64_t now = be.MonotonicMs();
-    if (now >= deadlineMs) return false;
-    if (!s.inOpen || s.devicePort < 0) {
-      be.Pause(static_cast<int>(deadlineMs - now));  // a silent line: nothing can arrive
-      return false;
-    }
-    if (be.SerialWait(s.devicePort, deadlineMs)) {
-      Pump();
-      if (s.count > 0) return true;
-      // Readable but nothing came (a device that hung up): it stays silent until the deadline.
-      now = be.MonotonicMs();
-      if (now < deadlineMs) be.Pause(static_cast<int>(deadlineMs - now));
-      return false;
-    }
+    if (now < deadlineMs) be.Pause(static_cast<int>(deadlineMs - now));
+    return false;
   }
+  // The wait itself tells whether the device has something, so it is not read before it.
+  bool readable = be.SerialWait(s.devicePort, deadlineMs);
+  Pump();
+  if (s.count > 0) return true;
+  if (readable) {
+    // Readable but nothing came (a device that hung up): silent until the deadline.
+    int64_t now = be.MonotonicMs();
+    if (now < deadlineMs) be.Pause(static_cast<int>(deadlineMs - now));
+  }
+  return false;
 }
 
 uint64_t DroppedBytes() { return S().dropped; }
