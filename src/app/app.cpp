@@ -10,6 +10,7 @@
 #include "link/link_config.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
+#include "manual/manual_screen.h"
 #include "params/catalogue.h"
 #include "platform/screen.h"
 #include "program/program_editor.h"
@@ -34,6 +35,7 @@ void ResetModules() {
   drivelink::ResetTransaction();
   drivelink::ResetDriveSelect();
   params::ResetCatalogue();
+  manual::ResetManual();
   program::ResetProgramEditor();
   program::ShowHelpHook = &ShowHelp;
   ResetMainMenu();

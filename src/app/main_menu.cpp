@@ -3,10 +3,10 @@
 #include <span>
 
 #include "app/help_viewer.h"
-#include "app/pending_screens.h"
 #include "app/terminal_mode.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
+#include "manual/manual_screen.h"
 #include "params/param_file.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"

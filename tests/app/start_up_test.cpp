@@ -1,0 +1,243 @@
+// Start-up scenarios: splash, connection question with each answer, on-line and off-line start,
+// end sequence, and a second run of Main in the same process.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/app.h"
+#include "app/help_viewer.h"
+#include "app/main_menu.h"
+#include "app_scenario.h"
+#include "link/link_settings.h"
+#include "link/transaction.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "program/program_editor.h"
+#include "ui/window_stack.h"
+
+namespace app_test {
+namespace {
+
+const std::string kConfigDrive1At9600 =
+    "[auto search limit address]\r\n10\r\n\r\n[Interface Parameter]\r\n$3F8\r\n9600\r\n1\r\n1\r\n";
+
+bool CommandSeen(const sim::Line& line, std::string_view command) {
+  for (const auto& c : line.Commands())
+    if (c == command) return true;
+  return false;
+}
+
+bool AnyCommandContains(const sim::Line& line, std::string_view part) {
+  for (const auto& c : line.Commands())
+    if (c.find(part) != std::string::npos) return true;
+  return false;
+}
+
+using StartUp = AppScenario;
+
+TEST_F(StartUp, SplashQuestionAndBarAreDrawnInOrder) {
+  const uint16_t shapeBefore = h.vb.CursorShape();
+  Step([&] {
+    // Splash window 30,9 - 48,17, blue on cyan, seven rows from column 31.
+    EXPECT_EQ(At(30, 9, 1), "┌"_cp);
+    EXPECT_EQ(At(31, 10, 17), "     BRAXOLT     ");
+    EXPECT_EQ(At(31, 11, 17), " Antriebstechnik ");
+    EXPECT_EQ(At(31, 12, 17), "      GmbH       ");
+    EXPECT_EQ(At(31, 13, 17), std::string(17, ' '));
+    EXPECT_EQ(At(31, 14, 17), "  VEXA ... V01   ");
+    EXPECT_EQ(At(31, 16, 17), "  Version 0198   ");
+    EXPECT_EQ(platform::ScreenAttr(36, 10), 0x31);
+    EXPECT_EQ(ui::TopLevel(), 1);
+    // The cursor is hidden for the run.
+    EXPECT_NE(h.vb.CursorShape(), shapeBefore);
+    h.vb.Keys(" ");
+  });
+  Step([&] {
+    EXPECT_EQ(At(20, 10, 36), "(1) Baudrate und Adressen           ");
+    EXPECT_EQ(At(20, 11, 36), "    automatisch erkennen?           ");
+    EXPECT_EQ(At(20, 12, 36), "(2) oder Daten aus Config-File      ");
+    EXPECT_EQ(At(20, 13, 36), "(3) oder kein Antrieb angeschlossen ");
+    EXPECT_EQ(platform::ScreenAttr(20, 10), 0x31);
+    EXPECT_FALSE(h.ScreenHas("BRAXOLT")) << h.Dump();
+    h.vb.Keys("3");
+  });
+  Step([&] {
+    // Seven labels centred in cells of 11 columns; "File" highlighted.
+    EXPECT_EQ(h.Row(1), std::string("   File    ") + " Parameter " + "  Manuell  " + " Terminal  " +
+                            " Optionen  " + "   Hilfe   " + "    Ende   " + "   ");
+    for (int col = 1; col <= 11; ++col) EXPECT_EQ(platform::ScreenAttr(col, 1), 0x3A) << col;
+    for (int col = 12; col <= 77; ++col) EXPECT_EQ(platform::ScreenAttr(col, 1), 0x38) << col;
+    EXPECT_EQ(platform::ScreenAttr(78, 1), 0x07);
+    for (int row = 2; row <= 25; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(ui::TopLevel(), 0);
+    EXPECT_EQ(program::ShowHelpHook, &app::ShowHelp);
+    h.vb.Keys("\rE\r");
+  });
+  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(ui::TopLevel(), 0);
+  EXPECT_EQ(h.vb.CursorShape(), shapeBefore);
+}
+
+// Every answer but "1", Enter and "2" starts without a drive: nothing goes on the line.
+struct OffLineAnswer {
+  const char* name;
+  std::string codes;
+};
+
+class StartOffLine : public AppScenario, public ::testing::WithParamInterface<OffLineAnswer> {};
+
+TEST_P(StartOffLine, NothingIsSentAndTheBarComesUp) {
+  h.line.AddDrive(1, 1200);
+  Type(" ");
+  Type(GetParam().codes);
+  Step([&] {
+    EXPECT_EQ(drivelink::DrivePresent, 0);
+    // An extended key is one key: its scan code does not reach the bar as a letter.
+    EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
+    EXPECT_EQ(platform::ScreenAttr(2, 1), 0x3A);
+    EndThroughFile();
+  });
+  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(h.vb.Sent(0), "");
+  EXPECT_FALSE(h.dir.Exists("VEXA.CFG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, StartOffLine,
+    ::testing::Values(OffLineAnswer{"Three", "3"}, OffLineAnswer{"Esc", "\x1b"},
+                      OffLineAnswer{"Letter", "x"}, OffLineAnswer{"Four", "4"},
+                      OffLineAnswer{"F1", std::string("\0\x3b", 2)},
+                      OffLineAnswer{"Down", std::string("\0\x50", 2)}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+class StartAutomatic : public AppScenario, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartAutomatic, FindsTheDriveAddressesItAndSelectsGerman) {
+  h.line.AddDrive(1, 9600);
+  StartWith(GetParam());
+  Step([&] {
+    EXPECT_EQ(drivelink::DrivePresent, 1);
+    EXPECT_EQ(drivelink::DriveAddress, 1);
+    EXPECT_EQ(drivelink::LinkConfigured, 1);
+    EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
+    ASSERT_FALSE(h.line.Commands().empty());
+    EXPECT_EQ(h.line.Commands().back(), "#1p265=0");
+    EXPECT_TRUE(CommandSeen(h.line, "#1"));
+    EXPECT_FALSE(AnyCommandContains(h.line, "p1035"));
+    // Written after the on-line start; removed here to see it written again at the end.
+    EXPECT_NE(h.dir.Read("VEXA.CFG").find("\r\n9600\r\n1\r\n1\r\n"), std::string::npos)
+        << h.dir.Read("VEXA.CFG");
+    std::remove((h.dir.Path() + "/VEXA.CFG").c_str());
+    EndThroughFile();
+  });
+  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_NE(h.dir.Read("VEXA.CFG").find("\r\n9600\r\n1\r\n1\r\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StartAutomatic, ::testing::Values("1", "\r"),
+                         [](const auto& tp) { return std::string(tp.param[0] == '1' ? "One" : "Enter"); });
+
+TEST_F(StartUp, ConfigFileWithAnsweringDriveStartsOnLine) {
+  h.line.AddDrive(1, 9600);
+  h.dir.Write("VEXA.CFG", kConfigDrive1At9600);
+  StartWith("2");
+  Step([&] {
+    EXPECT_EQ(drivelink::DrivePresent, 1);
+    EXPECT_EQ(drivelink::DriveAddress, 1);
+    EXPECT_EQ(drivelink::LinkConfigured, 1);
+    ASSERT_FALSE(h.line.Commands().empty());
+    EXPECT_EQ(h.line.Commands().front(), "#1");
+    EXPECT_EQ(h.line.Commands().back(), "#1p265=0");
+    EndThroughFile();
+  });
+  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(StepsLeft(), 0u);
+}
+
+TEST_F(StartUp, ConfigFileWithSilentDriveStartsOffLine) {
+  h.line.AddDrive(1, 9600);
+  const std::string config =
+      "[auto search limit address]\r\n10\r\n\r\n[Interface Parameter]\r\n$3F8\r\n9600\r\n1\r\n7\r\n";
+  h.dir.Write("VEXA.CFG", config);
+  StartWith("2");
+  Step([&] {
+    // The address command for drive 7 is not acknowledged: the transaction's box, closed by Enter.
+    EXPECT_TRUE(h.ScreenHas("Antrieb meldet")) << h.Dump();
+    h.vb.Keys("\r");
+  });
+  Step([&] {
+    EXPECT_EQ(drivelink::DrivePresent, 0);
+    EXPECT_EQ(drivelink::LinkConfigured, 0);
+    EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
+    EndThroughFile();
+  });
+  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(h.vb.Sent(0), "#7\r");
+  EXPECT_EQ(h.dir.Read("VEXA.CFG"), config);  // not rewritten: the link was never established
+}
+
+// A configuration file without listed drives, or none at all: off-line, nothing sent, the file
+// left as it was.
+class StartConfigOffLine : public AppScenario, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StartConfigOffLine, NothingIsSent) {
+  const bool fileThere = GetParam();
+  h.line.AddDrive(1, 9600);
+  const std::string config =
+      "[auto search limit address]\r\n10\r\n\r\n[Interface Parameter]\r\n$3F8\r\n9600\r\n0\r\n";
+  if (fileThere) h.dir.Write("VEXA.CFG", config);
+  StartWith("2");
+  Step([&] {
+    EXPECT_EQ(drivelink::DrivePresent, 0);
+    EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
+    EndThroughFile();
+  });
+  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(h.vb.Sent(0), "");
+  EXPECT_EQ(h.dir.Read("VEXA.CFG"), fileThere ? config : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StartConfigOffLine, ::testing::Bool(),
+                         [](const auto& tp) { return std::string(tp.param ? "NoDrivesListed" : "NoFile"); });
+
+TEST_F(StartUp, SecondRunStartsCleanAfterAnAbortedOne) {
+  // First run: on-line, then the script ends with the File pull-down open.
+  h.line.AddDrive(1, 9600);
+  h.dir.Write("VEXA.CFG", kConfigDrive1At9600);
+  StartWith("2");
+  Step([&] {
+    h.vb.Keys("\r");
+    AllowScriptEnd();
+  });
+  EXPECT_THROW(app::Main(), platform::KeyScriptExhausted);
+  EXPECT_GE(ui::TopLevel(), 1);
+
+  // Second run: nothing of the first is left over.
+  Step([&] {
+    EXPECT_EQ(ui::TopLevel(), 1);  // the splash only
+    EXPECT_EQ(At(31, 10, 12), "     BRAXOLT");
+    EXPECT_EQ(drivelink::DrivePresent, 0);
+    EXPECT_EQ(drivelink::LinkConfigured, 0);
+    h.vb.Keys(" ");
+  });
+  Type("3");
+  Step([&] {
+    EXPECT_EQ(ui::TopLevel(), 0);
+    EXPECT_EQ(app::MainChoice, 1);
+    EXPECT_EQ(drivelink::DriveCount, 0);
+    EXPECT_EQ(drivelink::DrivePresent, 0);
+    for (int row = 2; row <= 25; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << h.Dump();
+    EndThroughFile();
+  });
+  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(StepsLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace app_test
