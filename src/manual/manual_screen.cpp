@@ -107,7 +107,8 @@ void ShowDrive() {
     s.NoticeShown = true;
     return;
   }
-  // The first known drive; a link set up by hand may have left the list empty.
+  // The first known drive; an on-line link whose configuration file lists no drive has only its
+  // own address.
   s.ShownDrive = drivelink::DriveCount > 0 ? drivelink::DriveList[1] : drivelink::DriveAddress;
   OpenDriveWindow(s.ShownDrive);
   // Addresses the drive for every command of the screen: they carry no address of their own.
