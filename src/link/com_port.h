@@ -8,8 +8,12 @@ namespace drivelink {
 // Binds both streams to the port and programs the line format (8 data bits, parity letter,
 // stop-bit code; the six rates of the divisor table).
 void AssignCom(uint16_t base, unsigned baud, int dataBits, char parity, int stopCode);
+// Opening a stream opens the device behind the port when it is not open yet; a device that
+// cannot be opened is reported once per run in a window, and the line then stays silent.
 void OpenComIn();    // drops what the ring held
 void OpenComOut();
+// The device stays open for the next binding; choosing the other port or ResetComPort
+// releases it.
 void CloseComIn();
 void CloseComOut();
 
@@ -20,7 +24,8 @@ void WriteChar(uint8_t c);   // the character has left before the call returns
 // Waits until a character is waiting or the monotonic deadline passes. True when one is waiting.
 bool WaitForReceived(int64_t deadlineMs);
 
-// Bytes dropped because the ring was full (since the last OpenComIn).
+// The receive ring holds 4096 bytes; when it is full further bytes are dropped (the waiting
+// ones are kept) and counted here, since the last OpenComIn.
 uint64_t DroppedBytes();
 
 // Platform port index (0 = COM1 at 3F8h, 1 = COM2 at 2F8h) for a base address.

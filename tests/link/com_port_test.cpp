@@ -161,5 +161,26 @@ TEST_F(ComPort, OpenFailureIsReportedOncePerDevice) {
   EXPECT_TRUE(h.vb.SerialIsOpen(0));
 }
 
+// Binding the streams again (every rate of the search) keeps the device open: a tty that is
+// closed may drop DTR. A device that went away is opened again by the next OpenComPort.
+TEST_F(ComPort, DeviceStaysOpenAndALostOneIsReopened) {
+  h.vb.SetOpenFailure(0, "weg");
+  Port.Baud = 9600;
+  OpenComPort();
+  EXPECT_TRUE(h.vb.SerialIsOpen(0)) << "not closed and opened again";
+  EXPECT_EQ(h.vb.Line(0).baud, 9600u);
+  EXPECT_TRUE(waits.empty());
+
+  h.vb.SetOpenFailure(0, "");
+  h.vb.SerialClose(0);  // the adapter was pulled out
+  peer.closing = "\nok0\n\r";
+  DrivePresent = 1;
+  EXPECT_EQ(SendCommand("#1\r", true), 1);
+  OpenComPort();
+  EXPECT_TRUE(h.vb.SerialIsOpen(0));
+  DrivePresent = 1;
+  EXPECT_EQ(SendCommand("#1\r", true), 0);
+}
+
 }  // namespace
 }  // namespace linktest

@@ -88,6 +88,15 @@ TEST_F(Dialogs, ManualAddressOutsideTheRangeIsAskedAgain) {
   EXPECT_EQ(DrivePresent, 1);
 }
 
+TEST_F(Dialogs, EscClearsTheTypedAddress) {
+  h.line.AddDrive(5, 9600);
+  ChooseManual(4);
+  h.vb.Keys("33\x1b" "5\r");
+  RunConfigureLink();
+  EXPECT_EQ(h.vb.Sent(0), "#5\r");
+  EXPECT_EQ(DriveList[1], 5);
+}
+
 struct AppendRow {
   int address;
   std::vector<int> listAfter;

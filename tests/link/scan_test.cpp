@@ -117,5 +117,16 @@ TEST_F(Scan, SearchLimitComesFromTheFile) {
   EXPECT_EQ(DriveList[1], 2);
 }
 
+// A search limit of 255 from the file can find more drives than the list holds: the first 254
+// are kept.
+TEST_F(Scan, MoreDrivesThanTheListHolds) {
+  h.dir.Write("VEXA.CFG", "[auto search limit address]\r\n255\r\n\r\n[Interface Parameter]\r\n$3F8\r\n");
+  for (int a = 0; a <= 255; ++a) h.line.AddDrive(a, 38400);
+  EXPECT_EQ(ScanDrives(), 0);
+  EXPECT_EQ(DriveCount, 254);
+  EXPECT_EQ(DriveList[254], 253);
+  EXPECT_EQ(DriveListTexts[254], "253");
+}
+
 }  // namespace
 }  // namespace linktest
