@@ -122,7 +122,8 @@ void Line::SendMessages(int64_t nowUs, const platform::SerialLine& line, std::ve
       continue;
     }
     while (!messages.empty() && messages.front().readyUs <= nowUs && d->Idle(nowUs)) {
-      int64_t earliest = messages.front().readyUs;
+      // Not before now: a message put in while the line was quiet goes out paced from now on.
+      int64_t earliest = std::max(messages.front().readyUs, nowUs);
       if (d.get() == replied && d->txFreeUs_ > earliest) {
         // A message that waited for a command follows its reply back to back: its first
         // character arrives together with the reply's last, so that the tool, which goes on

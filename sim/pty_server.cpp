@@ -184,12 +184,6 @@ void PtyServer::Serve() {
   const int64_t t0 = MonotonicUs();
   auto now = [t0] { return MonotonicUs() - t0; };
 
-  struct Inbound {
-    int64_t atUs;
-    uint8_t byte;
-    platform::SerialLine line;
-  };
-  std::deque<Inbound> inbound;                // the tool's bytes still on the wire
   std::deque<platform::LineByte> outbound;    // the drives' bytes, by arrival time
   std::vector<platform::LineByte> produced;
   int64_t inboundFreeUs = 0;
@@ -206,10 +200,6 @@ void PtyServer::Serve() {
     int64_t t = now();
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      while (!inbound.empty() && inbound.front().atUs <= t) {
-        line_->Receive(inbound.front().byte, inbound.front().line, inbound.front().atUs, produced);
-        inbound.pop_front();
-      }
       if (line_->NextEventUs() <= t) line_->Advance(t, ReadLine(slave_), produced);
       take();
     }
@@ -224,7 +214,6 @@ void PtyServer::Serve() {
 
     int64_t next = INT64_MAX;
     if (!outbound.empty()) next = std::min(next, outbound.front().atUs);
-    if (!inbound.empty()) next = std::min(next, inbound.front().atUs);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       next = std::min(next, line_->NextEventUs());
@@ -252,11 +241,15 @@ void PtyServer::Serve() {
         int64_t arrived = now();
         platform::SerialLine line = ReadLine(slave_);
         int64_t charUs = CharTimeUs(line.baud);
+        std::lock_guard<std::mutex> lock(mutex_);
         for (ssize_t i = 0; i < got; ++i) {
-          // The tool's byte still has to cross the wire at the line's rate.
+          // The tool's byte still has to cross the wire at the line's rate: the drive has it one
+          // character time from now. The line takes it now with that time, and its answer is
+          // timed from there; sleeping until then first would only add a wake-up.
           inboundFreeUs = std::max(arrived, inboundFreeUs) + charUs;
-          inbound.push_back({inboundFreeUs, buf[i], line});
+          line_->Receive(buf[i], line, inboundFreeUs, produced);
         }
+        take();
       }
     }
   }
