@@ -338,5 +338,71 @@ TEST_F(MainMenuTest, NewProgramReturnsToTheFilePullDown) {
   Run();
 }
 
+// After a File action the pull-down opens again unless MenuChoice is then 0 or 4: the program
+// screens leave their own pick-list results in it.
+TEST_F(MainMenuTest, LoadedProgramFileReopensThePullDownOnItsListPosition) {
+  h.dir.Write("PROG1", "#p1031=1\r\n");
+  Step([&] {
+    h.vb.Keys("\r");
+    h.vb.ExtendedKey(kScanDown);
+    h.vb.Keys("\r");
+  });
+  Step([&] {
+    // The file pick list; its first name is chosen, then the editor is left without saving.
+    ASSERT_EQ(ui::TopLevel(), 1) << h.Dump();
+    EXPECT_EQ(ui::WindowAt(1)->Y1, 8);
+    h.vb.Keys("\r");
+    h.vb.KeyDelay(500);
+    h.vb.ExtendedKey(0x12);  // Alt+E
+    h.vb.KeyDelay(500);
+    h.vb.Keys("n");
+  });
+  Step([&] {
+    ExpectPullDown(1, 2, 1, 4);  // MenuChoice = 1, the position of "PROG1" in the list
+    h.vb.Keys("\x1b");
+    EndThroughFile();
+  });
+  Run();
+}
+
+TEST_F(MainMenuTest, EscInTheFilePickListReturnsToTheBar) {
+  h.dir.Write("PROG1", "#p1031=1\r\n");
+  Step([&] {
+    h.vb.Keys("\r");
+    h.vb.ExtendedKey(kScanDown);
+    h.vb.Keys("\r");
+  });
+  Step([&] {
+    ASSERT_EQ(ui::TopLevel(), 1) << h.Dump();
+    h.vb.Keys("\x1b");
+  });
+  Step([&] {
+    ExpectBarWaiting(1);
+    EXPECT_EQ(h.Row(9), std::string(80, ' ')) << h.Dump();
+    EndThroughFile();
+  });
+  Run();
+}
+
+TEST_F(MainMenuTest, DriveProgramWithoutDriveOpensTheEditorAndReturnsToItsItem) {
+  Step([&] {
+    h.vb.Keys("\r");
+    h.vb.ExtendedKey(kScanDown);
+    h.vb.ExtendedKey(kScanDown);
+    h.vb.Keys("\r");
+    h.vb.KeyDelay(500);
+    h.vb.ExtendedKey(0x12);  // Alt+E
+    h.vb.KeyDelay(500);
+    h.vb.Keys("n");
+  });
+  Step([&] {
+    ExpectPullDown(1, 2, 3, 4);
+    EXPECT_EQ(h.vb.Sent(0), "");
+    h.vb.Keys("\x1b");
+    EndThroughFile();
+  });
+  Run();
+}
+
 }  // namespace
 }  // namespace app_test
