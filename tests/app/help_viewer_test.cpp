@@ -86,6 +86,7 @@ struct PagingKey {
   std::string codes;
   std::string top, bottom;
 };
+void PrintTo(const PagingKey& k, std::ostream* os) { *os << k.name; }
 
 class HelpPagingKey : public HelpViewer, public ::testing::WithParamInterface<PagingKey> {};
 
@@ -149,6 +150,7 @@ struct HeadingCase {
   uint8_t scan;
   std::string top;
 };
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
 
 class HelpHeading : public HelpViewer, public ::testing::WithParamInterface<HeadingCase> {};
 

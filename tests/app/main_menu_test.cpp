@@ -95,6 +95,7 @@ struct LetterOpens {
   char letter;
   int x1, y1;  // the window that opens
 };
+void PrintTo(const LetterOpens& l, std::ostream* os) { *os << l.letter; }
 
 class BarLetterOpens : public MainMenuTest, public ::testing::WithParamInterface<LetterOpens> {};
 
@@ -123,6 +124,7 @@ struct LetterScreen {
   char letter;
   const char* name;
 };
+void PrintTo(const LetterScreen& l, std::ostream* os) { *os << l.name; }
 
 class BarLetterScreen : public MainMenuTest, public ::testing::WithParamInterface<LetterScreen> {};
 
@@ -154,6 +156,7 @@ struct BarFlagKey {
   std::string codes;
   uint16_t flag;
 };
+void PrintTo(const BarFlagKey& k, std::ostream* os) { *os << k.name; }
 
 class BarFlag : public MainMenuTest, public ::testing::WithParamInterface<BarFlagKey> {};
 
@@ -204,6 +207,7 @@ struct PullDownKey {
   int x1, count;
   uint8_t scan;
 };
+void PrintTo(const PullDownKey& k, std::ostream* os) { *os << k.name; }
 
 class PullDownLeftRight : public MainMenuTest, public ::testing::WithParamInterface<PullDownKey> {};
 

@@ -85,6 +85,7 @@ struct OffLineAnswer {
   const char* name;
   std::string codes;
 };
+void PrintTo(const OffLineAnswer& a, std::ostream* os) { *os << a.name; }
 
 class StartOffLine : public AppScenario, public ::testing::WithParamInterface<OffLineAnswer> {};
 

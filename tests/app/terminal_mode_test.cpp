@@ -153,6 +153,9 @@ struct DrainCase {
   int startSecond;
   int64_t stepMs;
 };
+void PrintTo(const DrainCase& c, std::ostream* os) {
+  *os << "start second " << c.startSecond << ", " << c.stepMs << " ms per clock read";
+}
 
 class TerminalDrain : public TerminalUnit, public ::testing::WithParamInterface<DrainCase> {};
 
