@@ -1,0 +1,66 @@
+#include "sim/sim_options.h"
+
+namespace sim {
+
+const char* const kSimUsage =
+    "usage: vexa-sim [--baud N] [--address A]... [--link PATH]\n"
+    "Simulated VEXA drives on a pseudo-terminal. Prints the device to open (vexa --com1 DEV).\n"
+    "  --baud N      baud rate of the drives: 1200, 2400, 4800, 9600 (default), 19200, 38400\n"
+    "  --address A   a drive at address A (0-255); repeat for several drives (default: 1)\n"
+    "  --link PATH   keep a symbolic link to the device at PATH while running\n"
+    "  --help        this text\n"
+    "Runs until interrupted (Ctrl+C, SIGTERM).\n";
+
+namespace {
+
+bool ParseUnsigned(const std::string& text, unsigned long& value) {
+  if (text.empty() || text.size() > 9) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<unsigned long>(c - '0');
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
+  options = SimOptions{};
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return true;
+    }
+    if (arg != "--baud" && arg != "--address" && arg != "--link") {
+      error = "unknown option '" + arg + "'";
+      return false;
+    }
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      error = arg + " needs a value";
+      return false;
+    }
+    const std::string& v = args[++i];
+    unsigned long n = 0;
+    if (arg == "--baud") {
+      if (!ParseUnsigned(v, n) || (n != 1200 && n != 2400 && n != 4800 && n != 9600 && n != 19200 && n != 38400)) {
+        error = "bad baud rate '" + v + "'";
+        return false;
+      }
+      options.baud = static_cast<unsigned>(n);
+    } else if (arg == "--address") {
+      if (!ParseUnsigned(v, n) || n > 255) {
+        error = "bad address '" + v + "'";
+        return false;
+      }
+      options.addresses.push_back(static_cast<int>(n));
+    } else {
+      options.link = v;
+    }
+  }
+  if (options.addresses.empty()) options.addresses.push_back(1);
+  return true;
+}
+
+}  // namespace sim
