@@ -85,7 +85,6 @@ void Drive::PowerCycle() {
   run_ = {};
   messages_.clear();
   rx_ = {};
-  selected_ = false;
 }
 
 std::string Drive::Execute(const std::string& command, int64_t nowUs) {

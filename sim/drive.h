@@ -90,8 +90,8 @@ class Drive {
   bool ProgramRunning() const { return run_.running; }
   const std::vector<std::string>& Program() const { return program_; }
   void SetProgram(std::vector<std::string> lines) { program_ = std::move(lines); }
-  // Switch off and on: the values come back from the EEPROM, the motor stands and is off, no
-  // program runs, the drive is not addressed.
+  // Switch off and on: the values come back from the EEPROM, the motor stands and is off, the
+  // outputs are off, no program runs. Whether it is the addressed drive stays as it was.
   void PowerCycle();
 
  private:
