@@ -98,7 +98,9 @@ std::string Drive::Execute(const std::string& command, int64_t nowUs) {
       programMode_ = false;
       return reply::Ack();
     }
-    return StoreProgramLine(command);
+    // A query cannot be a program line: it is answered, so that a tool polling its status
+    // during the upload still gets its values.
+    if (body.empty() || body.back() != '?') return StoreProgramLine(command);
   }
   return ExecuteImmediate(command, nowUs);
 }

@@ -32,7 +32,8 @@ enum class EarlyAck {
 //
 // Which commands are hit: the first faultSkip commands after the controls were set pass
 // unharmed, then faultTimes commands are hit (-1: all of them). Both count down as commands end
-// (a command ends at its CR, or when a new "#" starts another one).
+// (a command ends at its CR, or when a new "#" starts another one); every command the drive
+// hears at its rate counts, also one addressed to another drive.
 struct DriveFaults {
   bool silent = false;  // off the line: hears nothing, sends nothing, while set
 

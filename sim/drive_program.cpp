@@ -31,7 +31,8 @@ std::string Drive::StoreProgramLine(const std::string& line) {
 }
 
 // The listing under the list option P1028: bit 0 line numbers, bit 2 indentation of the lines
-// below a label, bit 3 a CR after each line's LF. The lines go out without their "#"; the
+// that are not labels, bit 3 a CR after each line's LF (bits 1 and 4, units and texts, change
+// nothing: the stored lines carry neither). The lines go out without their "#"; the
 // acknowledgement follows with its own LF, so the reader sees one empty line before it.
 std::string Drive::Listing() const {
   int option = static_cast<int>(Number("P1028"));

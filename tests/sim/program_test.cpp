@@ -56,6 +56,7 @@ TEST_F(Program, ProgramModeStoresEachLineAndAnswersPgm) {
   EXPECT_EQ(Show(w.Send("#e\r")), Show("#e\r\npgm\n\r"));
   EXPECT_EQ(Show(w.Send("#goto 1\r")), Show("#goto 1\r\npgm\n\r"));
   EXPECT_EQ(Show(w.Send("#PGM=1\r")), Show("#PGM=1\r\npgm\n\r"));
+  EXPECT_EQ(Show(w.Send("#P1300?\r")), Show("#P1300?\r\nP1300=0\n\r"));  // answered, not stored
   EXPECT_EQ(Show(w.Send("#P0=0\r")), Show("#P0=0\r\nok0\n\r"));
   EXPECT_EQ(d.Program(), (std::vector<std::string>{"#P41=500", "#L1", "#e", "#goto 1", "#PGM=1"}));
   EXPECT_EQ(d.Value("P41"), "1000.0000");  // stored, not carried out
