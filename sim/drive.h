@@ -1,6 +1,23 @@
 // One simulated VEXA drive: its address and baud rate, parameter memory with EEPROM, motor,
 // outputs and inputs, status words, program memory and interpreter, and test controls that make
 // it misbehave on the wire.
+//
+// What the firmware understands (after "#", keywords in any letter case; replies as in
+// sim/drive_reply.h):
+//   name "?"            query: LF name "=" value LF CR, the name as sent; P134 answers LF "ON"/"OFF" LF CR
+//   name "=" value      assignment: LF "ok0" LF CR; unknown name *E12, bad value *E13
+//   ON, OFF             motor current on / off (off stops the motor where it is)
+//   h, e, s             homing to 0 (P41/P42); move to W = P47 (P91/P138; P1014 0 relative,
+//                       1 relative from a cleared counter, 2 absolute); stop motor and program (P1030)
+//   P1031 = 0/1/2/4/8   jog: stop, slow left/right (P1019), fast left/right (P1020), ramp P1018
+//   P0 = 0/1/2          idle / run the stored program / program mode (every line stored, LF "pgm" LF CR)
+//   P1004 = 2/3         store the parameters in the EEPROM / factory values into RAM
+//   List                the stored program under the list option P1028
+//   L, GOTO, GT, GOSUB, GS, RETURN, RT, IF, D=   program language, acknowledged outside a program
+// Positions are in the drive's units, speeds in units per second, accelerations in units per
+// second squared; the motor moves in virtual time (motion is computed, not stepped), so a query
+// reads the position at the moment its CR came in. Moves need no motor current: the simulated
+// motor follows every command.
 #pragma once
 #include <cstdint>
 #include <optional>
