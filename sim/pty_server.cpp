@@ -58,6 +58,7 @@ platform::SerialLine ReadLine(int slave) {
   termios t{};
   if (tcgetattr(slave, &t) != 0) return line;
   line.baud = BaudOf(cfgetospeed(&t));
+  if (line.baud == 0) line.baud = BaudOf(cfgetispeed(&t));  // a port programmed on its input side only
   switch (t.c_cflag & CSIZE) {
     case CS5: line.dataBits = 5; break;
     case CS6: line.dataBits = 6; break;
