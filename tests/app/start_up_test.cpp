@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/help_viewer.h"
@@ -12,6 +14,7 @@
 #include "link/link_settings.h"
 #include "link/transaction.h"
 #include "platform/cp437.h"
+#include "platform/line_peer.h"
 #include "platform/screen.h"
 #include "program/program_editor.h"
 #include "ui/window_stack.h"
@@ -35,6 +38,97 @@ bool AnyCommandContains(const sim::Line& line, std::string_view part) {
 }
 
 using StartUp = AppScenario;
+
+// Sits between the tool and the simulated line: passes everything on and calls back after each
+// byte the tool sent, with all bytes sent so far.
+class WatchingPeer : public platform::LinePeer {
+ public:
+  WatchingPeer(platform::LinePeer& inner, std::function<void(const std::string&)> onByte)
+      : inner_(inner), onByte_(std::move(onByte)) {}
+  void Receive(uint8_t byte, const platform::SerialLine& line, int64_t nowUs,
+               std::vector<platform::LineByte>& out) override {
+    sent_.push_back(static_cast<char>(byte));
+    inner_.Receive(byte, line, nowUs, out);
+    onByte_(sent_);
+  }
+  void Advance(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out) override {
+    inner_.Advance(nowUs, line, out);
+  }
+  int64_t NextEventUs() const override { return inner_.NextEventUs(); }
+
+ private:
+  platform::LinePeer& inner_;
+  std::function<void(const std::string&)> onByte_;
+  std::string sent_;
+};
+
+// The notice stands below the Monitor window while the drive is addressed, its catalogue read
+// and the language command sent; it is gone when the bar comes up.
+TEST_F(StartUp, InitialisationNoticeStandsWhileTheLanguageCommandIsSent) {
+  h.line.AddDrive(1, 9600);
+  bool checked = false;
+  WatchingPeer watcher(h.line, [&](const std::string& sent) {
+    if (checked || sent.size() < 9 || sent.compare(sent.size() - 9, 9, "#1p265=0\r") != 0) return;
+    checked = true;
+    ASSERT_GE(ui::TopLevel(), 2) << h.Dump();
+    const ui::TextWindow* notice = ui::WindowAt(ui::TopLevel() - 1);
+    EXPECT_EQ(notice->X1, 24);
+    EXPECT_EQ(notice->Y1, 11);
+    EXPECT_EQ(notice->X2, 56);
+    EXPECT_EQ(notice->Y2, 13);  // one inner row: the stack widens the one-row rectangle
+    EXPECT_EQ(At(24, 11, 1), "┌"_cp);
+    EXPECT_EQ(At(25, 12, 31), "Bitte warten - Initialisierung ") << h.Dump();
+    EXPECT_EQ(platform::ScreenAttr(25, 12), 0x31);
+    EXPECT_EQ(platform::ScreenAttr(24, 12), 0x33);
+    EXPECT_EQ(platform::ScreenAttr(55, 12), 0x33);  // the cleared rest of the row: cyan on cyan
+  });
+  h.vb.AttachPeer(0, &watcher);
+  StartWith("1");
+  Step([&] {
+    EXPECT_TRUE(checked) << "the language command was not sent";
+    EXPECT_FALSE(h.ScreenHas("Bitte warten - Initialisierung")) << h.Dump();
+    EndThroughFile();
+  });
+  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(StepsLeft(), 0u);
+}
+
+// Keys typed ahead of the connection question are thrown away, and so is the second code of an
+// extended key pressed at the splash: the question waits for a key typed while it is shown.
+struct TypedAhead {
+  const char* name;
+  std::string codes;  // typed at the splash, all at once
+};
+void PrintTo(const TypedAhead& t, std::ostream* os) { *os << t.name; }
+
+class StartTypedAhead : public AppScenario, public ::testing::WithParamInterface<TypedAhead> {};
+
+TEST_P(StartTypedAhead, QuestionWaitsForANewKey) {
+  h.line.AddDrive(1, 9600);
+  h.dir.Write("VEXA.CFG", kConfigDrive1At9600);
+  Type(GetParam().codes);
+  Step([&] {
+    EXPECT_TRUE(h.ScreenHas("(3) oder kein Antrieb angeschlossen")) << h.Dump();
+    EXPECT_EQ(h.vb.Sent(0), "");
+    h.vb.Keys("3");
+  });
+  Step([&] {
+    EXPECT_EQ(drivelink::DrivePresent, 0);
+    EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
+    EndThroughFile();
+  });
+  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(h.vb.Sent(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, StartTypedAhead,
+    ::testing::Values(TypedAhead{"SpaceThenTwo", " 2"}, TypedAhead{"SpaceThenOneAndEnter", " 1\r"},
+                      // F8 is 00h 42h: 42h is "B", no answer; Ctrl+Left 73h is "s".
+                      TypedAhead{"F8", std::string("\0\x42", 2)},
+                      TypedAhead{"ExtendedThenTwo", std::string("\0\x73" "2", 3)}),
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(StartUp, SplashQuestionAndBarAreDrawnInOrder) {
   const uint16_t shapeBefore = h.vb.CursorShape();

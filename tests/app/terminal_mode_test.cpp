@@ -115,6 +115,24 @@ TEST_F(TerminalUnit, KeysGoOutOnePerPassAndEscIsNotSent) {
   for (int row = 2; row <= 25; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << h.Dump();
 }
 
+// The second code of an extended key is a scan code, sent as it is: 1Bh there (Alt+]) is not
+// the Esc that ends the terminal.
+TEST_F(TerminalUnit, ScanCode1BIsSentAndDoesNotEndTheTerminal) {
+  RecordingPeer peer;
+  h.vb.AttachPeer(0, &peer);
+  OpenLine();
+  h.vb.KeyDelay(10);
+  h.vb.ExtendedKey(0x1B);
+  h.vb.Keys("a");
+  h.vb.KeyDelay(1000);
+  h.vb.Keys("\x1b");
+  app::TerminalMode();
+  std::string bytes;
+  for (const auto& a : peer.arrivals) bytes.push_back(static_cast<char>(a.byte));
+  EXPECT_EQ(bytes, std::string("\0\x1b" "a", 3));
+  EXPECT_EQ(h.vb.KeysLeft(), 0u);
+}
+
 TEST_F(TerminalUnit, ReceivedControlCodesActOnTheCellsOnly) {
   // A drive that sends an escape sequence and a bell: shown as glyphs, never interpreted.
   class Sender : public platform::LinePeer {
