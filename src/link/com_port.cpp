@@ -121,13 +121,23 @@ int PortForBase(uint16_t base) {
   return -1;  // no UART there: a line where nothing answers
 }
 
+uint8_t LineControlValue(int dataBits, char parity, int stopCode) {
+  int value = (dataBits - 5) + 4 * stopCode;
+  if (parity == 'E') value += 0x18;
+  if (parity == 'O') value += 0x08;
+  return static_cast<uint8_t>(value);
+}
+
 void AssignCom(uint16_t base, unsigned baud, int dataBits, char parity, int stopCode) {
   auto& s = S();
   s.base = base;
   if (RateInTable(baud)) s.line.baud = baud;
-  s.line.dataBits = dataBits;
-  s.line.parity = (parity == 'E' || parity == 'O') ? parity : 'N';
-  s.line.stopCode = stopCode;
+  // The format is what the UART makes of the line control value: bits 0-1 word length - 5,
+  // bit 2 the stop-bit select, bit 3 parity enable, bit 4 even parity.
+  const uint8_t lcr = LineControlValue(dataBits, parity, stopCode);
+  s.line.dataBits = (lcr & 0x03) + 5;
+  s.line.stopCode = (lcr >> 2) & 1;
+  s.line.parity = !(lcr & 0x08) ? 'N' : (lcr & 0x10) ? 'E' : 'O';
   int port = PortForBase(base);
   if (port >= 0) platform::Current().SerialConfigure(port, s.line);
 }

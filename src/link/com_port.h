@@ -8,6 +8,10 @@ namespace drivelink {
 // Binds both streams to the port and programs the line format (8 data bits, parity letter,
 // stop-bit code; the six rates of the divisor table).
 void AssignCom(uint16_t base, unsigned baud, int dataBits, char parity, int stopCode);
+// The 8250's line control value: (dataBits - 5) + 4 * stopCode, plus 18h for parity "E" and
+// 08h for "O" (nothing for any other letter). 07h with the tool's settings (8, "N", 1): eight
+// data bits, no parity, two stop bits. AssignCom programs the line format this value stands for.
+uint8_t LineControlValue(int dataBits, char parity, int stopCode);
 // Opening a stream opens the device behind the port when it is not open yet; a device that
 // cannot be opened is reported once per run in a window, and the line then stays silent.
 void OpenComIn();    // drops what the ring held

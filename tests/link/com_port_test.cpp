@@ -111,6 +111,46 @@ TEST_F(ComPort, SettingsChooseDeviceAndLineFormat) {
   EXPECT_EQ(h.vb.Sent(0), "");
 }
 
+// The line format is the one the line control value programs into the UART.
+struct FormatRow {
+  int dataBits;
+  char parity;
+  int stopCode;
+  uint8_t lcr;
+  platform::SerialLine line;  // baud 9600 throughout
+};
+
+class LineFormat : public ComPort, public ::testing::WithParamInterface<FormatRow> {};
+
+TEST_P(LineFormat, FromTheLineControlValue) {
+  const FormatRow& row = GetParam();
+  EXPECT_EQ(LineControlValue(row.dataBits, row.parity, row.stopCode), row.lcr);
+  AssignCom(0x3F8, 9600, row.dataBits, row.parity, row.stopCode);
+  const platform::SerialLine& got = h.vb.Line(0);
+  EXPECT_EQ(got.baud, 9600u);
+  EXPECT_EQ(got.dataBits, row.line.dataBits);
+  EXPECT_EQ(got.parity, row.line.parity);
+  EXPECT_EQ(got.stopCode, row.line.stopCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Link, LineFormat,
+    ::testing::Values(FormatRow{8, 'N', 1, 0x07, {9600, 8, 'N', 1}},   // the tool's settings, not 03h
+                      FormatRow{7, 'E', 0, 0x1A, {9600, 7, 'E', 0}},
+                      FormatRow{7, 'O', 0, 0x0A, {9600, 7, 'O', 0}},
+                      FormatRow{7, 'N', 0, 0x02, {9600, 7, 'N', 0}},
+                      FormatRow{8, 'e', 1, 0x07, {9600, 8, 'N', 1}},   // only a capital E or O
+                      // Stop-bit code 2 adds 8, which the UART reads as parity enable (odd).
+                      FormatRow{8, 'N', 2, 0x0B, {9600, 8, 'O', 0}}));
+
+// The divisor table's rates; the link itself only uses 1200 to 38400.
+TEST_F(ComPort, EveryRateOfTheDivisorTable) {
+  for (unsigned rate : {110u, 150u, 300u, 600u, 1200u, 2400u, 4800u, 9600u, 19200u, 38400u}) {
+    AssignCom(0x3F8, rate, 8, 'N', 1);
+    EXPECT_EQ(h.vb.Line(0).baud, rate);
+  }
+}
+
 TEST_F(ComPort, RateOutsideTheTableKeepsTheLastSpeed) {
   Port.Baud = 1234;
   OpenComPort();
