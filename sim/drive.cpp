@@ -177,8 +177,10 @@ std::string Drive::Assign(const std::string& name, const std::string& value, int
       motion_ = motion::StandAt(*number);
       break;
     case Role::kMotor:
-      if (!whole || (*whole != 0 && *whole != 1)) return reply::Error(reply::kBadValue);
-      return ExecuteImmediate(*whole ? "#ON" : "#OFF", nowUs);
+      // The master control word: bit 0 enables the power stage. The tool writes 7 (enable,
+      // release, start) to switch the drive on and 0 to switch it off.
+      if (!whole || *whole < 0 || *whole > 0xFFFF) return reply::Error(reply::kBadValue);
+      return ExecuteImmediate((*whole & 1) ? "#ON" : "#OFF", nowUs);
     case Role::kInPosition:
     case Role::kInputs:
       // Derived from the motor and the input terminals: a parameter file may carry them, the

@@ -239,13 +239,13 @@ TEST_F(Editor, DriveOnSendsSeven) {
   GoOnline();
   params::BuildCatalogue();
   const size_t before = h.line.Commands().size();
-  Drive().faults.closingReply = "\nok0\n\r";  // acknowledged whatever the drive makes of it
   Type(ToRow(18) + " ");
   Step([this] { vb.Keys(" \r"); });
   Step([] { EXPECT_EQ(ValueField(18), Padded("Antrieb_EIN")); });
   Run(true);
   EXPECT_EQ(Commands(before), std::vector<std::string>{"#P134=7"});
   EXPECT_EQ(ParameterCatalogue[kP134].Value, "7");
+  EXPECT_EQ(Drive().Value("P134"), "ON");
 }
 
 TEST_F(Editor, ARefusedChoiceKeepsValueAndRow) {

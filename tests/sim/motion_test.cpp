@@ -185,3 +185,20 @@ TEST_F(Motion, MotionAloneSchedulesNoEvents) {
 }
 
 }  // namespace
+
+namespace {
+// The master control word switches the power stage by its bit 0; the tool writes 7 for "on".
+TEST_F(Motion, ControlWordSwitchesTheMotorByBitZero) {
+  struct Row {
+    const char* command;
+    const char* motor;
+  };
+  for (Row row : {Row{"#P134=7\r", "ON"}, Row{"#P134=0\r", "OFF"}, Row{"#P134=1\r", "ON"}, Row{"#P134=6\r", "OFF"}}) {
+    std::string answer = w.Send(row.command);
+    EXPECT_EQ(answer.substr(answer.size() - 6), "\nok0\n\r") << row.command;
+    EXPECT_EQ(Query("P134"), std::string("\n") + row.motor + "\n\r") << row.command;
+  }
+  std::string refused = w.Send("#P134=x\r");
+  EXPECT_NE(refused.find('*'), std::string::npos);
+}
+}  // namespace
