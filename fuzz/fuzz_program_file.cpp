@@ -55,6 +55,16 @@ void Press(platform::VirtualBackend& vb, uint8_t pick) {
   vb.KeyDelay(5);  // the editor drops keys typed ahead of its pass
 }
 
+void LeaveEditor(platform::VirtualBackend& vb, int attempt) {
+  FUZZ_CHECK(attempt < 20, "the editor did not close on Alt+E, \"n\"");
+  if (vb.KeysLeft() == 0) {
+    vb.ExtendedKey(program::kScanAltE);
+    vb.KeyDelay(5);
+    vb.Key('n');
+  }
+  vb.At(vb.NowMs() + 60 * 1000, [&vb, attempt] { LeaveEditor(vb, attempt + 1); });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -88,11 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(Take() == loaded, "the file written back reads to another program");
 
   for (char pick : picks) Press(session.vb, static_cast<uint8_t>(pick));
-  session.vb.ExtendedKey(program::kScanAltE);
-  session.vb.KeyDelay(5);
-  session.vb.Key('n');
-  const int64_t giveUp = session.vb.NowMs() + 10 * 60 * 1000;
-  session.vb.At(giveUp, [] { FUZZ_CHECK(false, "the editor did not close on Alt+E, \"n\""); });
+  // Alt+E, "n" leaves the editor. A notice that a key closes ("geht nicht") may take one of
+  // them, so they are typed again whenever the editor sits idle with no keys left; a notice
+  // that waits finds Enter (the session's answer).
+  LeaveEditor(session.vb, 0);
   const std::string screen = fuzz::Session::Screen();
   program::EditProgram();
   FUZZ_CHECK(ui::TopLevel() == 0, "a window of the editor stayed open");
