@@ -119,7 +119,10 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
 }
 
 bool ReadFileLines(const std::string& path, size_t maxLines, std::vector<std::string>& lines) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a FIFO would wait here for a writer and a serial device for its carrier;
+  // neither is a parameter file, and the check below turns them away. On a regular file the flag
+  // changes nothing.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -4,7 +4,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -250,6 +255,28 @@ TEST_F(FailedSave, WriteFailureKeepsThePreviousFile) {
   signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(Dir().Read("VEXA.PAR"), before);
   ExpectOnly({"VEXA.PAR"});
+}
+
+// A name typed at the load question may be a FIFO or a device: opening it must not wait for a
+// writer (or a carrier) and hang the tool; it is no parameter file.
+TEST(ParameterFileReading, PipesAndDevicesAreRefusedWithoutWaiting) {
+  testing_support::ScratchDir dir;
+  const std::string fifo = dir.Path() + "/pipe.par";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    std::vector<std::string> lines;
+    auto read = std::async(std::launch::async, [&] { return params::ReadFileLines(path, 64, lines); });
+    if (read.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+      // Let the blocked open go on, so that the test ends.
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      read.wait();
+      ADD_FAILURE() << "opening blocked";
+      continue;
+    }
+    EXPECT_FALSE(read.get());
+  }
 }
 
 TEST_F(ParameterFile, ReplacingKeepsTheFilesPermissions) {
