@@ -113,6 +113,17 @@ def main():
     tool.drain(0.5)
     tool.send("n")
     tool.drain(0.5)
+    tool.send("\x1b[D" * 6)  # back to " File  " on the bar
+    tool.drain(0.3)
+    tool.send("\r")  # File pull-down
+    tool.read_until("Neu")
+    tool.send("\r")  # "Neu  ": the program editor without a drive
+    tool.drain(1.0)
+    print(f"program editor without a drive ({IDLE_S:.0f} s): {tool.idle_cpu_percent(IDLE_S):.2f} % of one core")
+    tool.send("\x1be")  # Alt+E
+    tool.read_until("(J/N)")
+    tool.send("n")
+    tool.drain(0.5)
     print(f"resident memory after the screens: {rss_kib(tool.pid) / 1024:.1f} MB")
     tool.kill()
 
