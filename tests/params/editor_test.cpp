@@ -248,6 +248,24 @@ TEST_F(Editor, DriveOnSendsSeven) {
   EXPECT_EQ(Drive().Value("P134"), "ON");
 }
 
+// The same against the drive as it is: the master control word takes 7 and the power stage is
+// switched on; the page drawn again shows the bare 7, slot 7 having no text.
+TEST_F(Editor, DriveOnSwitchesTheDriveOnAndRedrawsAsSeven) {
+  GoOnline();
+  params::BuildCatalogue();
+  Type(ToRow(18) + " ");
+  Step([this] { vb.Keys(" \r"); });
+  Step([this] {
+    EXPECT_EQ(ValueField(18), Padded("Antrieb_EIN"));
+    EXPECT_FALSE(ScreenHas("*E"));
+    vb.Keys(kPgDn + kPgUp);
+  });
+  Step([] { EXPECT_EQ(ValueField(18), Padded("7")); });
+  Run(true);
+  EXPECT_EQ(ParameterCatalogue[kP134].Value, "7");
+  EXPECT_TRUE(Drive().MotorOn());
+}
+
 TEST_F(Editor, ARefusedChoiceKeepsValueAndRow) {
   GoOnline();
   params::BuildCatalogue();
