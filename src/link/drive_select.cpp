@@ -58,9 +58,9 @@ uint8_t SetParameterValue(int index, int decimals, int level) {
   const std::string old = entry.Value;
   std::string number = params::ReadNumberInput(LastKey);
   params::FormatDecimals(number, decimals);
-  params::SetValue(index, number);
-  // The drive is sent the value as the entry holds it, so the screen shows what was sent.
-  uint8_t status = SendCommand("#" + entry.Number + "=" + entry.Value + "\r", false);
+  params::SetValue(index, number);  // the entry holds at most 15 characters of it
+  // The drive gets the whole value as typed and formatted; only the entry's copy is cut.
+  uint8_t status = SendCommand("#" + entry.Number + "=" + number + "\r", false);
   if (status != kDone) entry.Value = old;
 
   ui::SelectWindow(level);

@@ -153,7 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Levels 3 and 15: the value at column 6 after 14 blanks; otherwise column 16 after 10.
         ValueRow{15, '7', "5\r", 2, "#P41=75.00\r", "75   75.00         YYYYYYYYYYYYYYYYYYY"},
         ValueRow{3, '7', "5\r", 0, "#P41=75.\r", "75   75.           YYYYYYYYYYYYYYYYYYY"},
-        ValueRow{4, '-', "3\r", 0, "#P41=-3.\r", "-3        YYYYY-3.       YYYYYYYYYYYYY"}));
+        ValueRow{4, '-', "3\r", 0, "#P41=-3.\r", "-3        YYYYY-3.       YYYYYYYYYYYYY"},
+        // Eleven digits and four decimals: the drive gets the whole value, the entry keeps
+        // (and the screen shows) its first 15 characters.
+        ValueRow{4, '1', "2345678901\r", 4, "#P41=12345678901.0000\r",
+                 "12345678901YYYY12345678901.000YYYYYYYY"}));
 
 TEST_F(ValueEntry, RejectedValueShowsTheOldOneAgain) {
   peer.closing = "\n\r*E5\r";
