@@ -103,7 +103,8 @@ TEST_F(JogValueEntry, LongValueKeepsTheWindowLayout) {
   });
   KeysAt(5000, "\x1b" "nn");
   Run();
-  EXPECT_NE(h.vb.Sent(0).find("#P91=12345678901.000\r"), std::string::npos);
+  // The drive gets the value as typed; only the shown copy is cut to the field.
+  EXPECT_NE(h.vb.Sent(0).find("#P91=12345678901.0000\r"), std::string::npos);
 }
 
 // Tab does not move the marks, so a window can show two; the redraw after an entry keeps both.
