@@ -1,0 +1,135 @@
+// Parameter files that are empty, binary, huge, without line ends, with NUL bytes, too long or
+// too short, or no regular file at all, loaded through the Parameter File dialog off-line. Each
+// entry takes the text after its line's first "=", cut to 15 characters; entries without such a
+// line keep their values; the reader takes only the first 64 lines.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hostile_fixture.h"
+#include "params/catalogue.h"
+#include "params/param_file.h"
+#include "params/param_file_format.h"
+
+namespace hostile {
+namespace {
+
+using params::ParameterCatalogue;
+constexpr int kP41 = 4, kP42 = 5, kP1300 = 71;
+
+class ParameterFile : public HostileTest {
+ protected:
+  ParameterFile() {
+    params::BuildCatalogue();  // off-line: the defaults
+    for (int i = 1; i <= params::kCatalogueSize; ++i) defaults.push_back(ParameterCatalogue[i].Value);
+  }
+  // Parameter File, the default name, the editor left with Esc, "n" to the save question.
+  void Load() {
+    Answer("\r");
+    Answer("\x1b");
+    Answer("n");
+    fallback = "\x1b";
+    params::LoadParameterFile();
+    EXPECT_EQ(ui::TopLevel(), 0);
+  }
+  bool EditorOpened() const { return AnyWaitShowed("P41"); }
+  bool Refused() const { return AnyWaitShowed("   ung\x81ltig"); }
+  std::vector<std::string> defaults;
+};
+
+TEST_F(ParameterFile, EmptyFileKeepsEveryValue) {
+  h.dir.Write("VEXA.PAR", "");
+  Load();
+  EXPECT_TRUE(EditorOpened());
+  for (int i = 1; i <= params::kCatalogueSize; ++i) EXPECT_EQ(ParameterCatalogue[i].Value, defaults[i - 1]) << i;
+}
+
+TEST_F(ParameterFile, BinaryFileGivesValuesOfAtMost15Characters) {
+  std::mt19937 random(4);
+  std::string bytes(20000, '\0');
+  for (auto& b : bytes) b = static_cast<char>(random());
+  h.dir.Write("VEXA.PAR", bytes);
+  Load();
+  EXPECT_TRUE(EditorOpened());
+  for (int i = 1; i <= params::kCatalogueSize; ++i) EXPECT_LE(ParameterCatalogue[i].Value.size(), 15u) << i;
+  EXPECT_TRUE(ScreenDrawsAsGlyphs());
+}
+
+// NUL, Esc and the other control bytes are bytes of the value like any other.
+TEST_F(ParameterFile, ControlBytesStayInTheValue) {
+  std::string lines = Bytes("P41=1\0" "2\x1b[2J\r\n") + "P42=\x07\x08\r\n";
+  h.dir.Write("VEXA.PAR", lines);
+  Load();
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, Bytes("1\0" "2\x1b[2J"));
+  EXPECT_EQ(ParameterCatalogue[kP42].Value, "\x07\x08");
+  EXPECT_TRUE(ScreenDrawsAsGlyphs());
+}
+
+// Tens of MB in one line: the first entry takes its 15 characters; the reader stops at its
+// limit instead of taking the whole file into memory.
+TEST_F(ParameterFile, HugeFileWithoutLineEnds) {
+  WriteBigFile("VEXA.PAR", "P41=", 20u << 20, "1234567890");
+  int64_t before = BytesRead();
+  Load();
+  int64_t read = BytesRead() - before;
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, "123456789012345");
+  EXPECT_EQ(ParameterCatalogue[kP42].Value, defaults[kP42 - 1]);
+  if (before >= 0) {
+    EXPECT_LT(read, 5 << 20) << "bytes read from a file of 20 MB";
+  }
+}
+
+// 64 lines, then tens of MB: the lines after the 64th are never needed. Disabled until the
+// reader stops after the 64th line end (today it goes on up to its 4 MB limit).
+TEST_F(ParameterFile, DISABLED_HugeTailAfterThe64LinesIsNotRead) {
+  std::string file;
+  for (size_t k = 0; k < params::FileOrder().size(); ++k) file += ParameterCatalogue[params::FileOrder()[k]].Number + "=7\r\n";
+  WriteBigFile("VEXA.PAR", file, 20u << 20, "no line end here ");
+  int64_t before = BytesRead();
+  Load();
+  int64_t read = BytesRead() - before;
+  EXPECT_EQ(ParameterCatalogue[kP1300].Value, "7");
+  if (before >= 0) {
+    EXPECT_LT(read, 64 << 10) << "bytes read for 64 short lines";
+  }
+}
+
+TEST_F(ParameterFile, TenThousandLinesOnlyTheFirst64Count) {
+  std::string file;
+  for (int k = 0; k < 10000; ++k) file += "X=" + std::to_string(k) + "\r\n";
+  h.dir.Write("VEXA.PAR", file);
+  Load();
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, "0");
+  EXPECT_EQ(ParameterCatalogue[kP1300].Value, "63");
+}
+
+TEST_F(ParameterFile, LongLinesAndLinesWithoutEquals) {
+  std::string file = "P41" + std::string(1000, 'x') + "\r\n" +   // no "=": P41 keeps its value
+                     "P42=" + std::string(1000, '9') + "\r\n";    // cut to 15
+  h.dir.Write("VEXA.PAR", file);
+  Load();
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, defaults[kP41 - 1]);
+  EXPECT_EQ(ParameterCatalogue[kP42].Value, std::string(15, '9'));
+}
+
+TEST_F(ParameterFile, DirectoryIsRefused) {
+  ASSERT_EQ(::mkdir("VEXA.PAR", 0755), 0);
+  Answer("\r");
+  params::LoadParameterFile();
+  EXPECT_TRUE(Refused());
+  EXPECT_FALSE(EditorOpened());
+}
+
+// A named pipe with no writer: refused without blocking.
+TEST_F(ParameterFile, NamedPipeIsRefusedWithoutBlocking) {
+  NamedPipe pipe("VEXA.PAR");
+  Answer("\r");
+  params::LoadParameterFile();
+  EXPECT_FALSE(pipe.Stop()) << "the reader blocked on the pipe";
+  EXPECT_TRUE(Refused());
+}
+
+}  // namespace
+}  // namespace hostile
