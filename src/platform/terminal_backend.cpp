@@ -70,13 +70,24 @@ int PollTimeout(int64_t untilMs, int64_t nowMs) {
 
 TerminalBackend::TerminalBackend(std::string com1, std::string com2, std::string tty)
     : ttyPath_(std::move(tty)), decoder_([] { return MonotonicNowMs(); }) {
-  ports_[0].path = std::move(com1);
-  ports_[1].path = std::move(com2);
+  ports_[0].SetTarget(0, std::move(com1));
+  ports_[1].SetTarget(1, std::move(com2));
 }
 
 TerminalBackend::~TerminalBackend() {
   Stop();
-  for (Port& p : ports_) p.device.Close();
+  for (Port& p : ports_) p.Close();
+  trace_.Close();
+}
+
+void TerminalBackend::SetLocalEcho(bool on) {
+  for (Port& p : ports_) p.SetLocalEcho(on);
+}
+
+bool TerminalBackend::StartTrace(const std::string& path, std::string& error) {
+  if (!trace_.Open(path, error)) return false;
+  for (Port& p : ports_) p.SetTrace(&trace_);
+  return true;
 }
 
 void TerminalBackend::Start() {
@@ -241,18 +252,24 @@ bool TerminalBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
       ReadTerminal();
       if (decoder_.KeyAvailable()) return true;
     }
+    if (port && port->Ready()) return true;
     int64_t now = MonotonicNowMs();
+    trace_.Idle(now);
     int64_t until = deadlineMs;
     if (forKey && decoder_.DeadlineMs() < until) until = decoder_.DeadlineMs();
+    // A quiet transaction is written to the trace on time, not at the next line traffic.
+    if (trace_.QuietAtMs() < until) until = trace_.QuietAtMs();
     struct pollfd p[3];
     int n = 0, ttyIndex = -1, devIndex = -1;
     if (int w = termsignals::WakeFd(); w >= 0) p[n++] = {w, POLLIN, 0};
     if (forKey && screen_) ttyIndex = n, p[n++] = {inFd_, POLLIN, 0};
-    if (port && port->device.Fd() >= 0) devIndex = n, p[n++] = {port->device.Fd(), POLLIN, 0};
+    if (port && port->Fd() >= 0) devIndex = n, p[n++] = {port->Fd(), POLLIN, 0};
     int r = poll(p, static_cast<nfds_t>(n), PollTimeout(until, now));
     if (r < 0 && errno != EINTR) throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
     if (r > 0 && devIndex >= 0 && p[devIndex].revents) {
-      bool readable = port->device.CheckRevents(p[devIndex].revents);
+      // Only bytes for the tool end the wait: a telnet command or an adapter's copy of our own
+      // byte does not.
+      bool readable = port->CheckRevents(p[devIndex].revents);
       NoteLost(serialPort);
       if (readable) return true;
     }
@@ -327,13 +344,17 @@ TerminalBackend::Port* TerminalBackend::PortAt(int port) {
 }
 
 bool TerminalBackend::SerialLost(int port) const {
-  return port >= 0 && port <= 1 && ports_[port].device.Lost();
+  return port >= 0 && port <= 1 && ports_[port].Lost();
+}
+
+SerialLine TerminalBackend::SerialApplied(int port) const {
+  return port >= 0 && port <= 1 ? ports_[port].Applied() : SerialLine{};
 }
 
 void TerminalBackend::NoteLost(int port) {
   Port* p = PortAt(port);
-  if (!p || !p->device.TakeLostReport()) return;
-  notices_.push_back(std::string(port == 0 ? "COM1" : "COM2") + " (" + p->path + "): Verbindung zum Gerät verloren");
+  if (!p || !p->TakeLostReport()) return;
+  notices_.push_back(std::string(port == 0 ? "COM1" : "COM2") + " (" + p->Spec() + "): Verbindung zum Gerät verloren");
 }
 
 bool TerminalBackend::SerialOpen(int port, const SerialLine& line, std::string& error) {
@@ -342,39 +363,39 @@ bool TerminalBackend::SerialOpen(int port, const SerialLine& line, std::string& 
     error = cp437::FromUtf8("Keine solche Schnittstelle");
     return false;
   }
-  if (p->path.empty()) {
+  if (p->Spec().empty()) {
     error = cp437::FromUtf8("Kein Gerät angegeben");
     return false;
   }
-  if (p->device.Open(p->path, line, error)) return true;
-  error += " (" + cp437::FromUtf8(p->path) + ")";
+  if (p->Open(line, error)) return true;
+  error += " (" + cp437::FromUtf8(p->Spec()) + ")";
   return false;
 }
 
 bool TerminalBackend::SerialIsOpen(int port) {
   Port* p = PortAt(port);
-  return p && p->device.IsOpen();
+  return p && p->IsOpen();
 }
 
 void TerminalBackend::SerialClose(int port) {
-  if (Port* p = PortAt(port)) p->device.Close();
+  if (Port* p = PortAt(port)) p->Close();
 }
 
 void TerminalBackend::SerialConfigure(int port, const SerialLine& line) {
-  if (Port* p = PortAt(port)) p->device.Configure(line);
+  if (Port* p = PortAt(port)) p->Configure(line);
 }
 
 void TerminalBackend::SerialWrite(int port, uint8_t byte) {
   Port* p = PortAt(port);
   if (!p) return;
-  p->device.Write(byte);
+  p->Write(byte);
   NoteLost(port);
 }
 
 size_t TerminalBackend::SerialRead(int port, uint8_t* buf, size_t max) {
   Port* p = PortAt(port);
   if (!p) return 0;
-  size_t n = p->device.Read(buf, max);
+  size_t n = p->Read(buf, max);
   NoteLost(port);
   return n;
 }

@@ -14,7 +14,8 @@
 
 #include "platform/backend.h"
 #include "platform/key_decoder.h"
-#include "platform/serial_device.h"
+#include "platform/line_port.h"
+#include "platform/line_trace.h"
 
 typedef struct screen SCREEN;
 
@@ -27,7 +28,8 @@ struct Terminated {
 
 class TerminalBackend : public Backend {
  public:
-  // com1 and com2: the devices behind COM1 and COM2. tty: the terminal to run in.
+  // com1 and com2: the devices behind COM1 and COM2 (a tty path, or tcp:HOST:PORT /
+  // rfc2217:HOST:PORT for a serial server in the network). tty: the terminal to run in.
   TerminalBackend(std::string com1, std::string com2, std::string tty = "/dev/tty");
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
@@ -43,6 +45,13 @@ class TerminalBackend : public Backend {
   const std::vector<std::string>& DeviceNotices() const { return notices_; }
   // The device behind a port is lost (acting as a silent line until it is opened again).
   bool SerialLost(int port) const;
+  // The line format the device behind a port really took (a serial server's confirmation).
+  SerialLine SerialApplied(int port) const;
+
+  // Both ports: drop the adapter's copy of every byte sent (two-wire RS-485 adapters).
+  void SetLocalEcho(bool on);
+  // Writes every byte on the lines to the file (see line_trace.h). False with a reason.
+  bool StartTrace(const std::string& path, std::string& error);
 
   int64_t MonotonicMs() override;
   int64_t TimeOfDayMs() override;
@@ -63,10 +72,7 @@ class TerminalBackend : public Backend {
   bool SerialWait(int port, int64_t deadlineMs) override;
 
  private:
-  struct Port {
-    std::string path;
-    SerialDevice device;
-  };
+  using Port = LinePort;
   // The one wait: until the deadline, a key (forKey) or a readable serial port (serialPort >= 0).
   // True when what was waited for is there.
   bool Wait(int64_t deadlineMs, bool forKey, int serialPort);
@@ -81,6 +87,7 @@ class TerminalBackend : public Backend {
   Port* PortAt(int port);
   void WriteTerminal(const char* bytes);
 
+  LineTrace trace_;  // before the ports: it outlives them
   Port ports_[2];
   std::string ttyPath_;
   int outFd_ = -1;  // curses writes here

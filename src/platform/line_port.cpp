@@ -1,0 +1,108 @@
+#include "platform/line_port.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/term_clock.h"
+
+namespace platform {
+namespace {
+
+constexpr size_t kPendingLimit = 4096;
+
+}  // namespace
+
+void LinePort::SetTarget(int index, std::string spec) {
+  index_ = index;
+  spec_ = std::move(spec);
+  net_ = IsNetAddress(spec_);
+  addressValid_ = net_ && ParseNetAddress(spec_, address_, addressError_);
+}
+
+bool LinePort::Open(const SerialLine& line, std::string& error) {
+  pending_.clear();
+  echo_ = LocalEcho{};
+  if (!net_) return serial_.Open(spec_, line, error);
+  if (!addressValid_) {
+    error = cp437::FromUtf8("Ungültige Netzadresse");
+    return false;
+  }
+  return netDevice_.Open(address_, line, error);
+}
+
+void LinePort::Close() {
+  if (net_) netDevice_.Close();
+  else serial_.Close();
+  pending_.clear();
+  echo_ = LocalEcho{};
+}
+
+void LinePort::Configure(const SerialLine& line) {
+  if (net_) netDevice_.Configure(line);
+  else serial_.Configure(line);
+}
+
+void LinePort::Write(uint8_t byte) {
+  if (!IsOpen()) return;
+  if (net_) netDevice_.Write(byte);
+  else serial_.Write(byte);
+  if (Fd() < 0) return;  // lost: the byte went nowhere
+  int64_t now = MonotonicNowMs();
+  if (localEcho_) NoteSent(echo_, byte, now);
+  if (trace_) trace_->Sent(index_, &byte, 1, now, LocalTimeOfDayMs());
+}
+
+size_t LinePort::DeviceRead(uint8_t* buf, size_t max) {
+  return net_ ? netDevice_.Read(buf, max) : serial_.Read(buf, max);
+}
+
+size_t LinePort::Arrived(uint8_t* buf, size_t n) {
+  if (n == 0) return 0;
+  int64_t now = MonotonicNowMs();
+  // The trace shows the line as it is, the adapter's copies included.
+  if (trace_) trace_->Received(index_, buf, n, now, LocalTimeOfDayMs());
+  if (localEcho_) n = DropLocalCopies(echo_, buf, n, now);
+  return n;
+}
+
+size_t LinePort::Read(uint8_t* buf, size_t max) {
+  size_t n = std::min(max, pending_.size());
+  std::memcpy(buf, pending_.data(), n);
+  pending_.erase(0, n);
+  // Further bytes straight from the device; what the filter drops makes room for more.
+  while (n < max) {
+    size_t got = DeviceRead(buf + n, max - n);
+    if (got == 0) break;
+    n += Arrived(buf + n, got);
+  }
+  return n;
+}
+
+bool LinePort::Ready() {
+  while (pending_.empty() && DeviceBuffered()) {
+    uint8_t buf[512];
+    size_t got = DeviceRead(buf, sizeof buf);
+    if (got == 0) break;
+    got = Arrived(buf, got);
+    pending_.append(reinterpret_cast<const char*>(buf), got);
+  }
+  return !pending_.empty();
+}
+
+bool LinePort::CheckRevents(short revents) {
+  bool readable = net_ ? netDevice_.CheckRevents(revents) : serial_.CheckRevents(revents);
+  if (!readable) return Ready();
+  uint8_t buf[512];
+  for (;;) {
+    size_t got = DeviceRead(buf, sizeof buf);
+    if (got == 0) break;
+    size_t kept = Arrived(buf, got);
+    pending_.append(reinterpret_cast<const char*>(buf), kept);
+    // Like a tty's input queue, the rest waits in the device until the tool reads.
+    if (got < sizeof buf || pending_.size() >= kPendingLimit) break;
+  }
+  return !pending_.empty();
+}
+
+}  // namespace platform

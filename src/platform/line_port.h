@@ -1,0 +1,63 @@
+// One COM port of the real backend: the device behind it (a tty or a serial server in the
+// network), the local-echo filter and the line trace. The backend's waits and reads go
+// through here, so that a wait only ends for bytes the transaction will really see (not for a
+// telnet command or an adapter's copy of our own byte).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/line_trace.h"
+#include "platform/local_echo.h"
+#include "platform/net_address.h"
+#include "platform/net_device.h"
+#include "platform/serial_device.h"
+
+namespace platform {
+
+class LinePort {
+ public:
+  // spec: a tty path, or tcp:HOST:PORT / rfc2217:HOST:PORT.
+  void SetTarget(int index, std::string spec);
+  const std::string& Spec() const { return spec_; }
+  void SetLocalEcho(bool on) { localEcho_ = on; }
+  void SetTrace(LineTrace* trace) { trace_ = trace; }
+
+  bool Open(const SerialLine& line, std::string& error);
+  bool IsOpen() const { return net_ ? netDevice_.IsOpen() : serial_.IsOpen(); }
+  void Close();
+  void Configure(const SerialLine& line);
+  void Write(uint8_t byte);
+  size_t Read(uint8_t* buf, size_t max);
+  // Bytes waiting that a Read returns at once.
+  bool Ready();
+  // The descriptor to poll, -1 when not open or lost.
+  int Fd() const { return net_ ? netDevice_.Fd() : serial_.Fd(); }
+  // After poll: takes what arrived; true when there are bytes for Read.
+  bool CheckRevents(short revents);
+  bool Lost() const { return net_ ? netDevice_.Lost() : serial_.Lost(); }
+  bool TakeLostReport() { return net_ ? netDevice_.TakeLostReport() : serial_.TakeLostReport(); }
+  const SerialLine& Applied() const { return net_ ? netDevice_.Applied() : serial_.Applied(); }
+
+ private:
+  size_t DeviceRead(uint8_t* buf, size_t max);
+  // Trace and local echo on bytes just received; returns how many are left for the tool.
+  size_t Arrived(uint8_t* buf, size_t n);
+  bool DeviceBuffered() const { return net_ && netDevice_.Buffered(); }
+
+  int index_ = 0;
+  std::string spec_;
+  bool net_ = false;
+  bool addressValid_ = false;
+  std::string addressError_;
+  NetAddress address_;
+  SerialDevice serial_;
+  NetDevice netDevice_;
+  bool localEcho_ = false;
+  LocalEcho echo_;
+  LineTrace* trace_ = nullptr;
+  std::string pending_;  // received, filtered, not yet read
+};
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+// A COM port on a serial server in the network: raw TCP ("tcp:HOST:PORT") or telnet with the
+// COM-PORT-OPTION ("rfc2217:HOST:PORT"). The same operations as SerialDevice, so that the
+// backend treats both alike.
+//
+// Raw TCP carries the bytes as they are; the server's port keeps the line format it was set
+// up with, so the tool's rate changes do not reach it. RFC 2217 negotiates BINARY both ways
+// (CR goes out as CR, never CR NUL), doubles IAC in both directions and sends the rate, data
+// size, parity and stop bits on every Configure, waiting briefly for the server to confirm so
+// that the next byte goes out in the new format. TCP_NODELAY is set: the protocol sends one byte
+// and waits for its echo, and Nagle's algorithm would hold every second byte back.
+//
+// A write returns when the byte is handed to the socket: TCP has nothing like tcdrain, and
+// the time the byte takes to the server is part of what the echo wait measures anyway.
+//
+// A connection that drops (server closed it, reset, keep-alive gone) is noted once like a
+// device that went away; the next Open, Configure or Write (at most every two seconds)
+// connects again.
+#pragma once
+#include <sys/socket.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/net_address.h"
+#include "platform/net_telnet.h"
+
+namespace platform {
+
+class NetDevice {
+ public:
+  NetDevice() = default;
+  NetDevice(const NetDevice&) = delete;
+  NetDevice& operator=(const NetDevice&) = delete;
+  ~NetDevice();
+
+  // Connects to the address; false and a reason (CP437, German) when it cannot.
+  bool Open(const NetAddress& address, const SerialLine& line, std::string& error);
+  void Close();
+  bool IsOpen() const { return wanted_; }
+  void Configure(const SerialLine& line);
+  void Write(uint8_t byte);
+  // Data bytes received (telnet commands taken out), at most max; never blocks.
+  size_t Read(uint8_t* buf, size_t max);
+  // Data already taken from the socket and not yet read.
+  bool Buffered() const { return !inbox_.empty(); }
+  int Fd() const { return fd_; }
+  // Looks at poll's revents for Fd(): an error loses the connection. True when readable.
+  bool CheckRevents(short revents);
+  bool Lost() const { return wanted_ && fd_ < 0; }
+  bool TakeLostReport();
+  const SerialLine& Line() const { return line_; }
+  // RFC 2217: the settings the server confirmed. Raw TCP: what was asked for.
+  const SerialLine& Applied() const { return applied_; }
+  // The server answered the line settings so far (RFC 2217).
+  bool SettingsConfirmed() const { return confirmed_; }
+
+ private:
+  bool Connect(int timeoutMs, std::string& error);
+  void Begin();
+  void SendSettings();
+  void WaitForAcks(int timeoutMs);
+  bool SendAll(const std::string& bytes);
+  void Pull();
+  void MarkLost();
+  void CloseFd();
+  bool Telnet() const { return address_.kind == NetAddress::kRfc2217; }
+
+  NetAddress address_;
+  std::vector<sockaddr_storage> resolved_;
+  std::vector<socklen_t> resolvedLen_;
+  SerialLine line_;
+  SerialLine applied_;
+  telnet::Session session_;
+  std::string inbox_;
+  int fd_ = -1;
+  bool wanted_ = false;
+  bool lostPending_ = false;
+  bool confirmed_ = false;
+  bool ackless_ = false;  // the server never confirms: do not wait for it again
+  int64_t lastReconnectMs_ = -1000000;
+};
+
+}  // namespace platform
