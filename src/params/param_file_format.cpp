@@ -135,9 +135,10 @@ bool ReadFileLines(const std::string& path, size_t maxLines, std::vector<std::st
   std::string text;
   char buf[4096];
   bool ok = true;
-  // Each of these counts no more line ends than there are, whichever ends the file uses.
+  // Each of these counts no more line ends than there are, whichever ends the file uses: once
+  // either has seen maxLines of them, those lines are complete and the rest is never needed.
   size_t lineFeeds = 0, returns = 0;
-  while (std::max(lineFeeds, returns) <= maxLines && text.size() < kReadLimit) {
+  while (std::max(lineFeeds, returns) < maxLines && text.size() < kReadLimit) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -277,6 +278,36 @@ TEST(ParameterFileReading, PipesAndDevicesAreRefusedWithoutWaiting) {
     }
     EXPECT_FALSE(read.get());
   }
+}
+
+// Bytes this process has read so far (-1 where the kernel does not say).
+int64_t BytesReadByThisProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  int64_t value = -1;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// Only the first 64 lines are ever used: the reader stops once it has them, whatever follows.
+TEST(ParameterFileReading, StopsAfterTheLinesItNeeds) {
+  testing_support::ScratchDir dir;
+  const std::string path = dir.Path() + "/big.par";
+  {
+    std::ofstream f(path, std::ios::binary);
+    for (int k = 1; k <= 64; ++k) f << "P" << k << "=" << k << "\r\n";
+    const std::string block(1 << 16, 'x');  // one endless line after them
+    for (int k = 0; k < 64; ++k) f << block;
+  }
+  std::vector<std::string> lines;
+  const int64_t before = BytesReadByThisProcess();
+  ASSERT_TRUE(params::ReadFileLines(path, 64, lines));
+  const int64_t read = BytesReadByThisProcess() - before;
+  ASSERT_EQ(lines.size(), 64u);
+  EXPECT_EQ(lines[63], "P64=64");
+  if (before < 0) GTEST_SKIP() << "no /proc/self/io";
+  EXPECT_LT(read, 64 << 10) << "bytes read for 64 short lines";
 }
 
 TEST_F(ParameterFile, ReplacingKeepsTheFilesPermissions) {
