@@ -93,11 +93,6 @@ int ConnectOne(const sockaddr_storage& addr, socklen_t len, int64_t deadline) {
   return fd;
 }
 
-bool IsGoneError(int err) {
-  return err == EPIPE || err == ECONNRESET || err == ENOTCONN || err == ETIMEDOUT || err == EHOSTUNREACH ||
-         err == ENETUNREACH || err == EBADF;
-}
-
 }  // namespace
 
 NetDevice::~NetDevice() { Close(); }
@@ -180,8 +175,8 @@ void NetDevice::Begin() {
   });
   if (fd_ < 0) return;
   if (session_.ours[telnet::kOptComPort]) {
-    SendSettings();
     SendAll(telnet::PurgeReceived());
+    SendSettings();
   }
   inbox_.clear();  // whatever arrived before we came is not an answer to us
 }

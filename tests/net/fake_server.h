@@ -1,0 +1,182 @@
+// A serial server on 127.0.0.1 for the network port tests: raw TCP, or telnet answering the
+// COM-PORT-OPTION as a serial server does. It takes one connection at a time on a thread of its
+// own and records what it got.
+#pragma once
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace nettest {
+
+class FakeServer {
+ public:
+  struct Options {
+    bool telnet = false;
+    bool echo = false;        // sends every data byte back (a drive's echo)
+    bool confirm = true;      // answers the port settings
+  };
+  explicit FakeServer(Options o) : o_(o) {
+    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    listen(listen_, 4);
+    int fds[2];
+    if (pipe(fds) == 0) wakeRead_ = fds[0], wakeWrite_ = fds[1];
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~FakeServer() {
+    stop_ = true;
+    Wake();
+    thread_.join();
+    if (client_ >= 0) close(client_);
+    close(listen_);
+    close(wakeRead_);
+    close(wakeWrite_);
+  }
+  uint16_t Port() const { return port_; }
+  std::string Spec() const { return std::string(o_.telnet ? "rfc2217" : "tcp") + ":127.0.0.1:" + std::to_string(port_); }
+
+  std::string Raw() { std::lock_guard<std::mutex> l(m_); return raw_; }
+  std::string Data() { std::lock_guard<std::mutex> l(m_); return data_; }
+  std::vector<std::string> Settings() { std::lock_guard<std::mutex> l(m_); return settings_; }
+  int Connections() { std::lock_guard<std::mutex> l(m_); return connections_; }
+  void Clear() { std::lock_guard<std::mutex> l(m_); raw_.clear(); data_.clear(); settings_.clear(); }
+  // Bytes to the client as they are (telnet commands included).
+  void SendRaw(const std::string& bytes) { Queue([this, bytes] { SendToClient(bytes); }); }
+  void DropClient() { Queue([this] { if (client_ >= 0) close(client_); client_ = -1; }); }
+
+  // Waits (real time, bounded) until cond holds.
+  bool WaitFor(const std::function<bool()>& cond, int ms = 2000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!cond()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+
+ private:
+  static constexpr unsigned char IAC = 255, SB = 250, SE = 240, WILL = 251, WONT = 252, DO = 253, DONT = 254;
+
+  void Queue(std::function<void()> fn) {
+    { std::lock_guard<std::mutex> l(m_); jobs_.push_back(std::move(fn)); }
+    Wake();
+    WaitFor([this] { std::lock_guard<std::mutex> l(m_); return jobs_.empty(); });
+  }
+  void Wake() { char c = 0; if (write(wakeWrite_, &c, 1) < 0) {} }
+  void SendToClient(const std::string& bytes) {
+    if (client_ >= 0 && send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) {}
+  }
+  std::string Cmd(unsigned char verb, unsigned char opt) { return {char(IAC), char(verb), char(opt)}; }
+
+  void Serve() {
+    while (!stop_) {
+      pollfd p[3] = {{wakeRead_, POLLIN, 0}, {listen_, POLLIN, 0}, {client_, POLLIN, 0}};
+      int n = client_ >= 0 ? 3 : 2;
+      if (poll(p, n, 1000) < 0) continue;
+      if (p[0].revents) {
+        char buf[64];
+        if (read(wakeRead_, buf, sizeof buf) < 0) {}
+        std::vector<std::function<void()>> jobs;
+        { std::lock_guard<std::mutex> l(m_); jobs.swap(jobs_); }
+        for (auto& j : jobs) j();
+      }
+      if (p[1].revents & POLLIN) {
+        int c = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c >= 0) {
+          if (client_ >= 0) close(client_);
+          client_ = c;
+          state_ = 0;
+          { std::lock_guard<std::mutex> l(m_); ++connections_; }
+          // What ser2net offers at once.
+          if (o_.telnet) SendToClient(Cmd(DO, 44) + Cmd(WILL, 0) + Cmd(DO, 0) + Cmd(WILL, 3));
+        }
+        continue;
+      }
+      if (n == 3 && p[2].revents) {
+        unsigned char buf[512];
+        ssize_t got = recv(client_, buf, sizeof buf, 0);
+        if (got <= 0) {
+          close(client_);
+          client_ = -1;
+          continue;
+        }
+        std::string reply;
+        {
+          std::lock_guard<std::mutex> l(m_);
+          raw_.append(reinterpret_cast<char*>(buf), static_cast<size_t>(got));
+          for (ssize_t i = 0; i < got; ++i) Take(buf[i], reply);
+        }
+        if (!reply.empty()) SendToClient(reply);
+      }
+    }
+  }
+
+  // Telnet receive state: 0 data, 1 after IAC, 2 option verb, 3 in SB, 4 IAC in SB.
+  void Take(unsigned char b, std::string& reply) {
+    auto data = [&](unsigned char c) {
+      data_.push_back(char(c));
+      if (o_.echo) reply += (o_.telnet && c == IAC) ? std::string(2, char(IAC)) : std::string(1, char(c));
+    };
+    if (!o_.telnet) return data(b);
+    switch (state_) {
+      case 0: if (b == IAC) state_ = 1; else data(b); break;
+      case 1:
+        if (b == IAC) { data(b); state_ = 0; }
+        else if (b == SB) { sub_.clear(); state_ = 3; }
+        else if (b >= WILL && b <= DONT) { verb_ = b; state_ = 2; }
+        else state_ = 0;
+        break;
+      case 2:
+        // WILL/DO of BINARY and COM-PORT were offered by us; everything else is refused.
+        if (verb_ == WILL && b != 0 && b != 44) reply += Cmd(DONT, b);
+        if (verb_ == DO && b != 0 && b != 3) reply += Cmd(WONT, b);
+        state_ = 0;
+        break;
+      case 3: if (b == IAC) state_ = 4; else sub_.push_back(char(b)); break;
+      case 4:
+        if (b == IAC) { sub_.push_back(char(b)); state_ = 3; break; }
+        state_ = 0;
+        settings_.push_back(sub_);
+        if (o_.confirm && sub_.size() >= 2 && static_cast<unsigned char>(sub_[0]) == 44) {
+          std::string ack = {char(IAC), char(SB), 44, char(static_cast<unsigned char>(sub_[1]) + 100)};
+          for (size_t i = 2; i < sub_.size(); ++i) {
+            ack.push_back(sub_[i]);
+            if (static_cast<unsigned char>(sub_[i]) == IAC) ack.push_back(sub_[i]);
+          }
+          ack += {char(IAC), char(SE)};
+          reply += ack;
+        }
+        break;
+    }
+  }
+
+  Options o_;
+  int listen_ = -1, client_ = -1, wakeRead_ = -1, wakeWrite_ = -1;
+  uint16_t port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex m_;
+  std::vector<std::function<void()>> jobs_;
+  std::string raw_, data_, sub_;
+  std::vector<std::string> settings_;
+  int connections_ = 0;
+  int state_ = 0;
+  unsigned char verb_ = 0;
+};
+
+}  // namespace nettest
