@@ -215,11 +215,11 @@ bool Drive::Idle(int64_t nowUs) const {
   return !rx_.started || nowUs - rx_.lastByteUs >= kStaleCommandUs;
 }
 
-int64_t Drive::NextEventUs() const {
+int64_t Drive::NextEventUs(int64_t lineQuietFromUs) const {
   int64_t next = motion::kOpenEnded;
   if (run_.running) next = std::min(next, run_.nextUs);
   for (const Message& m : messages_) {
-    int64_t at = std::max(m.readyUs, txFreeUs_);
+    int64_t at = std::max(m.readyUs, lineQuietFromUs);
     if (rx_.started) at = std::max(at, rx_.lastByteUs + kStaleCommandUs);
     next = std::min(next, at);
   }

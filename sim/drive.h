@@ -88,8 +88,7 @@ class Drive {
   void SetInputs(int bits);             // P1300
   void SetErrorBits(unsigned bits);     // P11, class-1 errors (the whole word)
   void SetWarningBits(unsigned bits);   // P12, class-2 warnings (the whole word)
-  // An unsolicited message: CR, text, LF, sent as soon as the drive is not in the middle of a
-  // command and its transmitter is free.
+  // An unsolicited message: CR, text, LF, sent once the line is quiet (sim/line.h).
   void SendMessage(const std::string& text);
 
   // State as of the last moment the line saw (the last Receive/Advance).
@@ -159,7 +158,8 @@ class Drive {
   void EndProgram(int64_t atUs, const std::string& message);
 
   void CatchUp(int64_t nowUs);
-  int64_t NextEventUs() const;
+  // The next time the drive acts on its own, when the line is quiet from lineQuietFromUs on.
+  int64_t NextEventUs(int64_t lineQuietFromUs) const;
   // A message waits while a command is coming in, so that it does not tear the transaction
   // apart; a command left half-sent for this long no longer holds it up.
   static constexpr int64_t kStaleCommandUs = 100000;

@@ -56,6 +56,7 @@ void Line::Send(Drive& d, const std::string& bytes, int64_t earliestUs, const pl
   for (char c : bytes) {
     int64_t start = std::max(earliestUs, d.txFreeUs_) + d.faults.byteDelayUs;
     d.txFreeUs_ = start + charUs;
+    busyUntilUs_ = std::max(busyUntilUs_, d.txFreeUs_);
     // At another rate the tool's UART would only see framing errors: nothing usable arrives.
     if (line.baud == d.Baud() && !d.faults.silent) out.push_back({d.txFreeUs_, static_cast<uint8_t>(c)});
   }
@@ -113,27 +114,17 @@ void Line::CatchUp(int64_t nowUs, const platform::SerialLine& line, std::vector<
   SendMessages(nowUs, line, out);
 }
 
-void Line::SendMessages(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out,
-                        const Drive* replied) {
+void Line::SendMessages(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out) {
   for (auto& d : drives_) {
     auto& messages = d->messages_;
     if (d->faults.silent) {
       messages.clear();
       continue;
     }
-    while (!messages.empty() && messages.front().readyUs <= nowUs && d->Idle(nowUs)) {
-      // Not before now: a message put in while the line was quiet goes out paced from now on.
-      int64_t earliest = std::max(messages.front().readyUs, nowUs);
-      if (d.get() == replied && d->txFreeUs_ > earliest) {
-        // A message that waited for a command follows its reply back to back: its first
-        // character arrives together with the reply's last, so that the tool, which goes on
-        // with its next command at once, finds it waiting when it looks for drive messages.
-        // (On a real line it would come one character time later and could meet that command.)
-        int64_t charUs = CharTimeUs(d->Baud());
-        d->txFreeUs_ -= charUs;
-        earliest = d->txFreeUs_;
-      }
-      Send(*d, messages.front().bytes, earliest, line, out);
+    if (nowUs < QuietFromUs() || !d->Idle(nowUs)) continue;
+    while (!messages.empty() && messages.front().readyUs <= nowUs) {
+      // From now on: the line has been quiet, whenever the message was ready.
+      Send(*d, messages.front().bytes, nowUs, line, out);
       messages.erase(messages.begin());
     }
   }
@@ -143,6 +134,9 @@ void Line::Receive(uint8_t byte, const platform::SerialLine& line, int64_t nowUs
                    std::vector<platform::LineByte>& out) {
   size_t mark = out.size();
   received_ += static_cast<char>(byte);
+  // The byte has been on the line since its start bit: no message starts into it, also not one
+  // that fell due while it came in.
+  busyUntilUs_ = std::max(busyUntilUs_, nowUs);
   CatchUp(nowUs, line, out);
 
   std::vector<Drive*> hearers;
@@ -194,8 +188,6 @@ void Line::Receive(uint8_t byte, const platform::SerialLine& line, int64_t nowUs
         }
       }
       for (Drive* h : hearers) EndCommand(*h);
-      // A message held back during the command follows its reply.
-      SendMessages(nowUs, line, out, target);
     }
   }
   std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(mark), out.end(),
@@ -211,7 +203,7 @@ void Line::Advance(int64_t nowUs, const platform::SerialLine& line, std::vector<
 
 int64_t Line::NextEventUs() const {
   int64_t next = motion::kOpenEnded;
-  for (const auto& d : drives_) next = std::min(next, d->NextEventUs());
+  for (const auto& d : drives_) next = std::min(next, d->NextEventUs(QuietFromUs()));
   return next;
 }
 

@@ -164,29 +164,48 @@ TEST(FaultEffects, SilentDriveLeavesTheEchoToAnother) {
   EXPECT_EQ(w.Send("#1\r"), "#1");
 }
 
-TEST(UnsolicitedMessage, GoesOutNowAsCrTextLf) {
+TEST(UnsolicitedMessage, GoesOutAsCrTextLfOnceTheLineIsQuiet) {
   Wire w;
   sim::Drive& d = w.line.AddDrive(1);
   w.Send("#1\r");
+  int64_t replyEnd = w.now;
   d.SendMessage("Endschalter");
-  EXPECT_LE(w.line.NextEventUs(), w.now);
+  // Quiet means nothing on the line for 5 ms after the reply's last character.
+  EXPECT_EQ(w.line.NextEventUs(), replyEnd + sim::kQuietLineUs);
+  EXPECT_EQ(w.WaitUntil(replyEnd + sim::kQuietLineUs - 1), "");
+  size_t first = w.got.size();
   EXPECT_EQ(Show(w.Wait(100000)), Show("\rEndschalter\n"));
+  EXPECT_EQ(w.got[first].atUs, replyEnd + sim::kQuietLineUs + sim::CharTimeUs(9600));
+  // On a line quiet for long a message goes out at once.
+  w.Wait(50000);
+  d.SendMessage("Halt");
+  EXPECT_EQ(w.line.NextEventUs(), w.now);
+  EXPECT_EQ(Show(w.Wait(0)), Show("\rHalt\n"));
 }
 
-TEST(UnsolicitedMessage, WaitsForTheCommandComingIn) {
+TEST(UnsolicitedMessage, WaitsWhileTheToolSendsCommandsBackToBack) {
   Wire w;
   sim::Drive& d = w.line.AddDrive(1);
   w.Send("#P4");
   d.SendMessage("Halt");
   EXPECT_EQ(w.Wait(0), "");
-  size_t first = w.got.size();
-  EXPECT_EQ(Show(w.Send("1?\r")), Show("1?\r\nP41=1000.0000\n\r\rHalt\n"));
-  // The tool goes on with its next command at once: the message's CR is already in when the
-  // reply's CR is, so the next transaction finds it waiting.
-  size_t replyEnd = first + std::string("1?\r\nP41=1000.0000\n\r").size() - 1;
-  ASSERT_GT(w.got.size(), replyEnd + 1);
-  EXPECT_EQ(w.got[replyEnd + 1].atUs, w.got[replyEnd].atUs);
-  EXPECT_EQ(w.got[replyEnd + 2].atUs, w.got[replyEnd].atUs + sim::CharTimeUs(9600));
+  EXPECT_EQ(Show(w.Send("1?\r")), Show("1?\r\nP41=1000.0000\n\r"));
+  // The tool goes on with its next commands at once: each is echoed and answered whole.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Show(w.Send("#P42?\r")), Show("#P42?\r\nP42=1000.000\n\r"));
+  int64_t replyEnd = w.now;
+  EXPECT_EQ(w.WaitUntil(replyEnd + sim::kQuietLineUs - 1), "");
+  EXPECT_EQ(Show(w.Wait(100000)), Show("\rHalt\n"));
+}
+
+TEST(UnsolicitedMessage, DueWhileAByteOfTheToolComesInItWaitsForTheCommand) {
+  // The drive's clock has not been advanced since the message fell due: the tool's "#" that
+  // comes in now was already on the line, so the message must not go out in front of its echo.
+  Wire w;
+  sim::Drive& d = w.line.AddDrive(1);
+  w.Wait(50000);
+  d.SendMessage("Halt");
+  EXPECT_EQ(Show(w.Send("#1\r")), Show("#1\r\nok0\n\r"));
+  EXPECT_EQ(Show(w.Wait(100000)), Show("\rHalt\n"));
 }
 
 TEST(UnsolicitedMessage, HalfSentCommandHoldsItOnlyForAWhile) {

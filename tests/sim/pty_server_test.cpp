@@ -1,10 +1,7 @@
 // The simulated line served in real time on a pseudo-terminal (these tests take real time).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,50 +10,12 @@
 
 #include "sim/line.h"
 #include "sim/pty_server.h"
+#include "pty_tool_end.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The tool's end: the slave opened and programmed as the serial driver does (raw, 8N2).
-class ToolEnd {
- public:
-  ToolEnd(const std::string& path, speed_t speed) {
-    fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) return;
-    termios t{};
-    tcgetattr(fd_, &t);
-    cfmakeraw(&t);
-    t.c_cflag |= CLOCAL | CREAD | CSTOPB;
-    cfsetispeed(&t, speed);
-    cfsetospeed(&t, speed);
-    tcsetattr(fd_, TCSANOW, &t);
-    tcflush(fd_, TCIOFLUSH);
-  }
-  ~ToolEnd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool ok() const { return fd_ >= 0; }
-  void Write(char c) { ASSERT_EQ(write(fd_, &c, 1), 1); }
-  // Reads until `count` bytes are in or `ms` pass.
-  std::string Read(size_t count, int ms) {
-    std::string got;
-    auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    while (got.size() < count) {
-      int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-      if (left <= 0) break;
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, left) <= 0) continue;
-      char buf[64];
-      ssize_t n = read(fd_, buf, std::min(sizeof buf, count - got.size()));
-      if (n > 0) got.append(buf, static_cast<size_t>(n));
-    }
-    return got;
-  }
-
- private:
-  int fd_ = -1;
-};
+using sim_test::Clock;
+using sim_test::ToolEnd;
 
 TEST(PtyServer, EchoAndAnswerArrivePacedAtTheLineRate) {
   sim::Line line;
