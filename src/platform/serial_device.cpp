@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <linux/serial.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -86,6 +87,15 @@ bool IsControllingTerminal(int fd) {
 bool IsGoneError(int err) { return err == EIO || err == ENXIO || err == ENODEV || err == EPIPE || err == EBADF; }
 
 }  // namespace
+
+bool RequestLowLatency(int fd) {
+  struct serial_struct ss {};
+  if (ioctl(fd, TIOCGSERIAL, &ss) != 0) return false;
+  if (ss.flags & ASYNC_LOW_LATENCY) return true;
+  ss.flags |= ASYNC_LOW_LATENCY;
+  if (ioctl(fd, TIOCSSERIAL, &ss) != 0) return false;
+  return ioctl(fd, TIOCGSERIAL, &ss) == 0 && (ss.flags & ASYNC_LOW_LATENCY);
+}
 
 speed_t SpeedForBaud(unsigned baud) {
   for (const RateSpeed& r : kRates)
@@ -181,6 +191,9 @@ bool SerialDevice::OpenDevice(std::string& error, bool reopen) {
     return false;
   }
   haveSaved_ = true;
+  // Every character waits for its echo before the next one goes: a driver that holds received
+  // bytes back for a few milliseconds costs that per character. Silent where unsupported.
+  RequestLowLatency(fd);
   fd_ = fd;
   lostPending_ = false;
   Apply();
