@@ -7,6 +7,8 @@
 
 #include "app/app.h"
 #include "platform/backend.h"
+#include "platform/net_address.h"
+#include "platform/port_list.h"
 #include "platform/terminal_backend.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"
@@ -14,21 +16,48 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: vexa [--com1 DEV] [--com2 DEV] [--sim]\n"
+    "Usage: vexa [--com1 DEV] [--com2 DEV] [--sim] [--local-echo] [--trace FILE]\n"
+    "       vexa --list-ports\n"
     "Commissioning and service tool for VEXA stepper-motor drives (80 x 25 terminal).\n"
     "\n"
-    "  --com1 DEV   serial device behind COM1 (default /dev/ttyS0)\n"
-    "  --com2 DEV   serial device behind COM2 (default /dev/ttyS1)\n"
-    "  --sim        a simulated drive on COM1 (address 1, 9600 baud) instead of a device\n"
-    "  --help       this text\n"
-    "  --version    the version\n";
+    "  --com1 DEV     serial device behind COM1 (default /dev/ttyS0)\n"
+    "  --com2 DEV     serial device behind COM2 (default /dev/ttyS1)\n"
+    "                 DEV is a tty path, tcp:HOST:PORT (raw TCP serial server) or\n"
+    "                 rfc2217:HOST:PORT (telnet serial server that takes the line settings)\n"
+    "  --sim          a simulated drive on COM1 (address 1, 9600 baud) instead of a device\n"
+    "  --local-echo   the adapter echoes what is sent (two-wire RS-485): drop that copy\n"
+    "  --trace FILE   write every byte on the line to FILE, with time and direction\n"
+    "  --list-ports   list the serial ports of this machine and exit\n"
+    "  --help         this text\n"
+    "  --version      the version\n";
 
 struct Options {
   std::string com1 = "/dev/ttyS0";
   std::string com2 = "/dev/ttyS1";
   bool com1Given = false;
   bool sim = false;
+  bool localEcho = false;
+  bool listPorts = false;
+  std::string trace;
 };
+
+// The value of an option: after "=" or the next argument. False (and the error printed) when
+// there is none.
+bool OptionValue(int argc, char** argv, int& i, const std::string& arg, bool hasValue, std::string& value,
+                 const char* what) {
+  if (!hasValue) {
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "vexa: option %s needs %s (try --help)\n", arg.c_str(), what);
+      return false;
+    }
+    value = argv[++i];
+  }
+  if (value.empty()) {
+    std::fprintf(stderr, "vexa: option %s needs %s (try --help)\n", arg.c_str(), what);
+    return false;
+  }
+  return true;
+}
 
 // Parses the options; returns -1 to go on, else the exit code (after --help, --version, an error).
 int ParseOptions(int argc, char** argv, Options& o) {
@@ -53,16 +82,25 @@ int ParseOptions(int argc, char** argv, Options& o) {
       o.sim = true;
       continue;
     }
+    if (arg == "--local-echo" && !hasValue) {
+      o.localEcho = true;
+      continue;
+    }
+    if (arg == "--list-ports" && !hasValue) {
+      o.listPorts = true;
+      continue;
+    }
+    if (arg == "--trace") {
+      if (!OptionValue(argc, argv, i, arg, hasValue, value, "a file")) return 2;
+      o.trace = value;
+      continue;
+    }
     if (arg == "--com1" || arg == "--com2") {
-      if (!hasValue) {
-        if (i + 1 >= argc) {
-          std::fprintf(stderr, "vexa: option %s needs a device (try --help)\n", arg.c_str());
-          return 2;
-        }
-        value = argv[++i];
-      }
-      if (value.empty()) {
-        std::fprintf(stderr, "vexa: option %s needs a device (try --help)\n", arg.c_str());
+      if (!OptionValue(argc, argv, i, arg, hasValue, value, "a device")) return 2;
+      platform::NetAddress address;
+      std::string error;
+      if (platform::IsNetAddress(value) && !platform::ParseNetAddress(value, address, error)) {
+        std::fprintf(stderr, "vexa: %s: %s\n", arg.c_str(), error.c_str());
         return 2;
       }
       if (arg == "--com1") o.com1 = value, o.com1Given = true;
@@ -84,6 +122,10 @@ int ParseOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
   Options options;
   if (int code = ParseOptions(argc, argv, options); code >= 0) return code;
+  if (options.listPorts) {
+    std::fputs(platform::FormatPortList(platform::ListSerialPorts()).c_str(), stdout);
+    return 0;
+  }
 
   // The simulated drive lives as long as the tool; it is served on a pseudo-terminal so that the
   // real serial code is the one in use.
@@ -100,6 +142,16 @@ int main(int argc, char** argv) {
   }
 
   auto backend = std::make_unique<platform::TerminalBackend>(options.com1, options.com2);
+  backend->SetLocalEcho(options.localEcho);
+  if (!options.trace.empty()) {
+    std::string error;
+    if (!backend->StartTrace(options.trace, error)) {
+      std::fprintf(stderr, "vexa: cannot write the trace: %s\n", error.c_str());
+      backend.reset();
+      server.Stop();
+      return 1;
+    }
+  }
   platform::Install(backend.get());
   int code = 0;
   try {
