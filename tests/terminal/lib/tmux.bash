@@ -162,10 +162,45 @@ type_text() { tm send-keys -t vexa -l -- "$1"; }
 
 # The SGR colours of one cell as "fg bg" (30-37/90-97, 40-47/100-107; 39/49 for the defaults);
 # bold on a dark foreground is read as its bright form, which is how 8-colour terminals show it.
+# capture-pane -e writes only the changes, and a row goes on with the colours the row above ended
+# with, so the rows above are read for their colour changes first.
+sgr_apply() {
+  local p j
+  IFS=';' read -ra p <<<"${1:-0}"
+  ((${#p[@]} == 0)) && p=(0)
+  for ((j = 0; j < ${#p[@]}; j++)); do
+    case ${p[j]:-0} in
+      0) SGR_FG=39 SGR_BG=49 SGR_BOLD=0 ;;
+      1) SGR_BOLD=1 ;;
+      22) SGR_BOLD=0 ;;
+      3[0-7] | 9[0-7]) SGR_FG=${p[j]} ;;
+      39) SGR_FG=39 ;;
+      4[0-7] | 10[0-7]) SGR_BG=${p[j]} ;;
+      49) SGR_BG=49 ;;
+      38 | 48)
+        if [[ "${p[j + 1]:-}" == 5 ]]; then
+          local idx=${p[j + 2]:-0} base=30
+          [[ ${p[j]} == 48 ]] && base=40
+          if ((idx < 8)); then idx=$((base + idx)); else idx=$((base + 60 + idx - 8)); fi
+          if [[ ${p[j]} == 38 ]]; then SGR_FG=$idx; else SGR_BG=$idx; fi
+          j=$((j + 2))
+        fi
+        ;;
+    esac
+  done
+}
+
 sgr_at() {
-  local col=$1 line i=0 n=0 c seq fg=39 bg=49 bold=0 j p
-  line=$(screen_e | sed -n "${2}p")
-  local esc=$'\e'
+  local col=$1 r=$2 all line i=0 n=0 c seq final esc=$'\e'
+  SGR_FG=39 SGR_BG=49 SGR_BOLD=0
+  all=$(screen_e)
+  if ((r > 1)); then
+    while IFS= read -r seq; do
+      seq=${seq#"$esc["}
+      sgr_apply "${seq%m}"
+    done < <(printf '%s\n' "$all" | sed -n "1,$((r - 1))p" | grep -o $'\e\[[0-9;]*m')
+  fi
+  line=$(printf '%s\n' "$all" | sed -n "${r}p")
   while ((i < ${#line})); do
     c=${line:i:1}
     if [[ "$c" == "$esc" ]]; then
@@ -175,37 +210,16 @@ sgr_at() {
       fi
       seq=${line:i+2}
       seq=${seq%%[A-Za-z]*}
-      local final=${line:i+2+${#seq}:1}
+      final=${line:i+2+${#seq}:1}
       i=$((i + 3 + ${#seq}))
-      [[ "$final" == m ]] || continue
-      IFS=';' read -ra p <<<"${seq:-0}"
-      ((${#p[@]} == 0)) && p=(0)
-      for ((j = 0; j < ${#p[@]}; j++)); do
-        case ${p[j]:-0} in
-          0) fg=39 bg=49 bold=0 ;;
-          1) bold=1 ;;
-          22) bold=0 ;;
-          3[0-7] | 9[0-7]) fg=${p[j]} ;;
-          39) fg=39 ;;
-          4[0-7] | 10[0-7]) bg=${p[j]} ;;
-          49) bg=49 ;;
-          38 | 48)
-            if [[ "${p[j + 1]:-}" == 5 ]]; then
-              local idx=${p[j + 2]:-0} base=30
-              [[ ${p[j]} == 48 ]] && base=40
-              if ((idx < 8)); then idx=$((base + idx)); else idx=$((base + 60 + idx - 8)); fi
-              if [[ ${p[j]} == 38 ]]; then fg=$idx; else bg=$idx; fi
-              j=$((j + 2))
-            fi
-            ;;
-        esac
-      done
+      [[ "$final" == m ]] && sgr_apply "$seq"
       continue
     fi
     n=$((n + 1))
     if ((n == col)); then
-      if ((bold && fg >= 30 && fg <= 37)); then fg=$((fg + 60)); fi
-      echo "$fg $bg"
+      local fg=$SGR_FG
+      if ((SGR_BOLD && fg >= 30 && fg <= 37)); then fg=$((fg + 60)); fi
+      echo "$fg $SGR_BG"
       return
     fi
     i=$((i + 1))
