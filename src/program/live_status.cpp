@@ -117,8 +117,43 @@ void OpenStatusWindows() {
   Editor.ShownInputs = word;
 }
 
+// The position refresh of the working screens, with the editor's own way of going off-line: the
+// shared refresh closes the topmost window and opens its notice over the jog screen's place, which
+// in the editor would take away the input window and cover the outputs. Here the drive-number
+// window 11 turns into the notice instead, as window 11' reads when the editor opens without a
+// drive.
 void ShowPosition() {
-  drivelink::ShowPositionStatus(EditorLevel(10), EditorLevel(11), EditorLevel(1));
+  std::string value;
+  bool answered = drivelink::QueryValue("P51", value) == 0;
+  if (answered) {
+    FrontWindow(10);
+    console::GotoXY(1, 1);
+    console::Write(std::string(18, ' '));
+    console::GotoXY(1, 1);
+    console::Write("Pos:");
+    console::Write(std::string_view(value).substr(0, kPositionWidth));
+    console::NewLine();
+    answered = drivelink::QueryNumber("P336", value) == 0;
+  }
+  if (answered) {
+    FrontWindow(10);
+    if (value == "1") {
+      // Written once on arrival, so that it does not flicker while the drive stays in position.
+      if (!drivelink::InPositionShown) console::Write("In Position");
+      drivelink::InPositionShown = true;
+    } else {
+      console::Write("            ");
+      drivelink::InPositionShown = false;
+    }
+  } else {
+    drivelink::DrivePresent = 0;
+    FrontWindow(11);
+    console::ClearRegion();
+    console::SetTextColor(4);
+    console::WriteLine("kein Antrieb");
+    console::Write("  vorhanden");
+  }
+  FrontWindow(1);
 }
 
 void ShowOutputs() {

@@ -21,7 +21,8 @@ void StartDriveProgram();
 void StopDriveProgram();
 
 // Live status of editor windows 10..16.
-void ShowPosition();       // while a drive program runs: position and in-position mark
+void ShowPosition();       // while a drive program runs: position and in-position mark;
+                           // a drive that no longer answers turns window 11 into "kein Antrieb"
 void ShowOutputs();        // the four outputs, queried from the drive
 void ShowInputs();         // the input word, rewritten only when it changed
 void CheckDriveMessage();  // a message a running drive program sent on its own

@@ -218,6 +218,46 @@ TEST_F(TransferTest, DriveThatStopsAnsweringAtOpeningShowsKeinAntrieb) {
   EXPECT_NE(Shot(0).rows[22].find("kein Antrieb"), std::string::npos);
 }
 
+TEST_F(TransferTest, PositionFollowsTheMoveOfARunningProgram) {
+  drive->SetProgram({"#p47=2000", "#e", "#d=100"});
+  Ext(kF5);
+  std::string moving, standing;
+  At(1200, [&] { moving = h.Row(22).substr(60, 19) + "|" + h.Row(23).substr(60, 19); });
+  At(8000, [&] { standing = h.Row(22).substr(60, 19) + "|" + h.Row(23).substr(60, 19); });
+  h.vb.KeyDelay(9000);
+  Ext(kF6);
+  RunEditor();
+  EXPECT_EQ(moving.substr(0, 4), "Pos:") << moving;
+  EXPECT_EQ(moving.find("Pos:0.0000 "), std::string::npos) << moving;
+  EXPECT_EQ(moving.find("Pos:2000.0000 "), std::string::npos) << moving;
+  EXPECT_EQ(moving.substr(20, 12), "            ") << "the mark is gone while the drive moves";
+  EXPECT_EQ(standing, "Pos:2000.0000      |In Position        ");
+}
+
+TEST_F(TransferTest, DriveThatStopsAnsweringWhileItsProgramRunsReplacesTheDriveNumber) {
+  drive->SetProgram({"#L1", "#p41=5", "#d=10", "#goto1"});
+  drive->SetInputs(0x81);
+  Ext(kF5);
+  At(400, [this] { drive->faults.silent = true; });
+  for (int i = 0; i < 4; ++i) {  // the failure windows of the queries, one key each
+    h.vb.KeyDelay(2500);
+    Type("\r");
+  }
+  h.vb.KeyDelay(1000);
+  Snap();
+  RunEditor();
+  const Snapshot& s = Shot(0);
+  EXPECT_EQ(drivelink::DrivePresent, 0);
+  // Window 11 now says that there is no drive; the input window stays where it was.
+  EXPECT_EQ(s.rows[22].substr(41, 12), "kein Antrieb") << s.rows[22];
+  EXPECT_EQ(s.rows[23].substr(41, 11), "  vorhanden") << s.rows[23];
+  EXPECT_EQ(s.Attr(42, 22) & 0x0F, 4) << "in red";
+  EXPECT_NE(s.rows[17].find("I1 I2 I3 I4 I5 I6 I7 I8"), std::string::npos) << s.rows[17];
+  EXPECT_NE(s.rows[18].find(" 1  0  0  0  0  0  0  1"), std::string::npos) << s.rows[18];
+  EXPECT_EQ(s.rows[13].substr(65, 8), "Out4:Aus") << "no box laid over the outputs";
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
 TEST_F(ProgramTest, OfflineEditorShowsZeroInputsAndTheCatalogueOutputs) {
   params::SetValue(70, "1");  // P1204
   Snap();
