@@ -1,4 +1,5 @@
 // Opening a program file: the pick list of the working directory and the reading of the file.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ void ShowNotProgram() {
   ui::CloseWindow();
 }
 
+// Six columns of 13 characters. Up to six names would all fit one row, and a one-row menu ignores
+// Esc and takes a letter as the choice itself (it is made for the menu bar): such a short list
+// is laid out in two rows, so that Esc leaves it and a letter only moves the highlight, as in
+// a longer list.
+int ListColumns(int count) {
+  constexpr int kColumns = 6;
+  return count > kColumns ? kColumns : std::max(1, (count + 1) / 2);
+}
+
 }  // namespace
 
 void LoadProgramFile() {
@@ -38,7 +48,7 @@ void LoadProgramFile() {
   for (const auto& name : names) labels.push_back(name.substr(0, kListLabelWidth));
   int count = static_cast<int>(names.size());
   do {
-    ui::MenuSelect(1, 1, 13, 6, labels, count, ui::MenuChoice, 0x38, 0x3A);
+    ui::MenuSelect(1, 1, 13, ListColumns(count), labels, count, ui::MenuChoice, 0x38, 0x3A);
   } while (ui::MenuChoice > count);
   if (ui::MenuChoice != 0) {
     switch (ReadProgramFile(names[ui::MenuChoice - 1])) {

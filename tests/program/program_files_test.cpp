@@ -234,8 +234,8 @@ TEST_F(ProgramFilesTest, OpenProgramFileLoadsTheChosenFileIntoTheEditor) {
   h.dir.Write("A.PRG", FileOf({"#from a"}));
   SetProgram({"#old"});
   ui::MenuChoice = 1;
-  h.vb.ExtendedKey(kDown);   // a one-row list: Down only comes back and selects again
-  h.vb.ExtendedKey(kRight);  // from A.PRG to B.PRG
+  h.vb.ExtendedKey(kDown);   // from A.PRG to B.PRG
+  h.vb.ExtendedKey(kRight);  // a one-column list: Right only comes back and selects again
   Type("\r");
   Snap();
   Leave();
@@ -270,6 +270,46 @@ TEST_F(ProgramFilesTest, EscInThePickListOpensNothing) {
   program::OpenProgramFile();
   EXPECT_EQ(ui::MenuChoice, 0);
   EXPECT_EQ(Columns(1), Padded(""));
+}
+
+// A list of up to six names would fit one row, where a menu ignores Esc and takes a letter as
+// the choice itself; the list keeps two rows so that it can always be left.
+class FewFilesTest : public ProgramFilesTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FewFilesTest, EscLeavesThePickList) {
+  for (int i = 0; i < GetParam(); ++i) h.dir.Write("F" + std::to_string(i), FileOf({"#f"}));
+  ui::MenuChoice = 1;
+  Type(std::string(1, kEsc));
+  program::OpenProgramFile();
+  EXPECT_EQ(ui::MenuChoice, 0);
+  EXPECT_EQ(h.vb.KeysLeft(), 0u);
+  EXPECT_EQ(ui::TopLevel(), 0);
+  EXPECT_EQ(Columns(1), Padded("")) << "nothing was read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, FewFilesTest, ::testing::Values(1, 2, 3, 6, 7));
+
+TEST_F(ProgramFilesTest, LetterInAShortListOnlyMovesTheHighlight) {
+  h.dir.Write("A.PRG", FileOf({"#from a"}));
+  h.dir.Write("B.PRG", FileOf({"#from b"}));
+  h.dir.Write("C.PRG", FileOf({"#from c"}));
+  ui::MenuChoice = 1;
+  Type("c");
+  At(500, [this] {
+    // Two rows: A.PRG and B.PRG in the first column, C.PRG at the top of the second.
+    EXPECT_EQ(h.Row(9).substr(1, 5), "A.PRG") << h.Dump();
+    EXPECT_EQ(h.Row(10).substr(1, 5), "B.PRG");
+    EXPECT_EQ(h.Row(9).substr(14, 5), "C.PRG");
+    EXPECT_EQ(platform::ScreenAttr(15, 9), 0x3A) << "C.PRG highlighted, not yet chosen";
+  });
+  h.vb.KeyDelay(1000);
+  Type("\r");
+  Snap();
+  Leave();
+  program::OpenProgramFile();
+  EXPECT_EQ(ui::MenuChoice, 3);
+  EXPECT_EQ(Columns(1), Padded("#from c"));
+  EXPECT_EQ(shots.size(), 1u);
 }
 
 TEST_F(ProgramFilesTest, UnreadableFileIsReported) {
