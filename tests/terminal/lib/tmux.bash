@@ -9,9 +9,10 @@
 #   wait_at COL ROW TEXT [S]     the same for TEXT standing at a position
 #   expect_at COL ROW TEXT       fails unless TEXT stands at (COL, ROW), both counted from 1
 #   expect_attr COL ROW HEX      fails unless the cell has the PC text attribute HEX (e.g. 3A)
-#   key KEYS... / type_text T     tmux key names / literal text to the pane
+#   key KEYS... / type_text T    tmux key names / literal text to the pane
 #   wait_exit CODE [S]           waits for vexa to end and checks its exit code
 #   expect_restored              the terminal is as before vexa started
+#   send_signal SIG              kill -SIG to vexa; vt_end_session ends the pane for a new start
 #
 # Every wait polls; nothing depends on a fixed sleep being long enough. On failure the screen is
 # dumped (with the attribute of the row asked about) and the script exits 1.
@@ -87,6 +88,20 @@ EOF
 }
 
 vexa_pid() { cat "$CTL/vexa.pid"; }
+
+# Ends the pane (and what still runs in it) so that the next vt_start begins afresh.
+vt_end_session() {
+  tm kill-session -t vexa >/dev/null 2>&1
+  local i
+  for ((i = 0; i < 50; i++)); do
+    tm has-session -t vexa 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$CTL/vexa.pid" "$CTL/stty.before" "$CTL/stty.after"
+}
+
+# Sends a signal to vexa by its pid.
+send_signal() { kill -s "$1" "$(vexa_pid)" || fail "vexa is not running to receive SIG$1"; }
 
 screen() { tm capture-pane -p -t vexa 2>/dev/null; }
 screen_e() { tm capture-pane -p -e -t vexa 2>/dev/null; }
