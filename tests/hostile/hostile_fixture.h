@@ -139,7 +139,7 @@ inline void WriteBigFile(const std::string& name, std::string_view head, size_t 
 
 // A named pipe in the working directory with nobody writing to it. A reader that opens it
 // without looking first blocks for ever; so that such a fault fails the test instead of hanging
-// it, a watchdog opens and closes the writing end after a few seconds of real time (the reader
+// it, a watchdog opens and closes the writing end every few seconds of real time (the reader
 // then sees the end of the file) and tells that it had to. In a passing test nothing waits.
 class NamedPipe {
  public:
@@ -148,10 +148,12 @@ class NamedPipe {
     path_ = std::filesystem::absolute(name_).string();
     watchdog_ = std::thread([this] {
       std::unique_lock<std::mutex> lock(m_);
-      if (cv_.wait_for(lock, std::chrono::seconds(3), [this] { return done_; })) return;
-      fired_ = true;
-      int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) ::close(fd);
+      // Every few seconds, for as many opens as the reader makes.
+      while (!cv_.wait_for(lock, std::chrono::seconds(3), [this] { return done_; })) {
+        fired_ = true;
+        int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+      }
     });
   }
   ~NamedPipe() { Stop(); }
