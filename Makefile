@@ -2,8 +2,9 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all build configure run test clean bench
+.PHONY: all build configure run test clean bench install
 
 all: build
 
@@ -23,6 +24,11 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Installs vexa, vexa-sim, their manual pages and the help file under PREFIX (DESTDIR is
+# honoured for packaging).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks

@@ -1,0 +1,12 @@
+// The installed program's shipped files (the help text): <prefix>/share/vexa, found from where
+// the executable itself is (<prefix>/bin), so that an install under any prefix finds its own.
+#pragma once
+#include <string>
+
+namespace platform {
+
+// The installed copy of a shipped file, or empty when there is none. exePath: the program's
+// own path (empty: the running program's, from /proc/self/exe).
+std::string InstalledDataFile(const std::string& name, const std::string& exePath = "");
+
+}  // namespace platform
