@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The drive's device goes away while the jog screen is open and comes back under the same path.
+# vexa runs on `vexa-sim --link <scratch>/line`; the simulated drive is stopped (its pty closes,
+# the link is removed) and started again (a new pty behind the same link). Expected:
+#   - the failed polls report "Fehler Lesen" (one to three boxes); after them window 23 shows "kein Antrieb" /
+#     "  vorhanden" in red, the program keeps running and, while it tries the drive again and
+#     again, uses next to no CPU;
+#   - with the device back, the screen reconnects by itself: "Antrieb Nr." and the drive number
+#     in window 23, the position of the new drive (which starts at 0) in window 16, and a jog
+#     moves it again.
+#
+# usage: bash device_jog_reconnect.sh <vexa> <vexa-sim> <source dir>
+source "$(dirname "$0")/lib/tmux.bash"
+source "$(dirname "$0")/lib/device.bash"
+vt_init devjog
+dev_init
+
+# Search limit 1 and the drive's 9600 baud: answer "2" connects without a search.
+vt_cfg 1 9600 1
+sim_start
+vt_start --com1 "$LINE"
+
+step "on-line start"
+wait_for "BRAXOLT"
+key Space
+wait_for "(2) oder Daten aus Config-File"
+key 2
+wait_at 1 1 "   File     Parameter   Manuell" 30
+wait_gone "Bitte warten" 15
+
+step "jog screen with the drive"
+key M
+wait_at 62 14 "Antrieb Nr." 15
+expect_at 62 15 "     1"
+wait_at 58 23 "Pos:0.0000" 10
+# A slow left jog, toggled on and off: the position line follows the drive.
+key F3
+wait_change 58 23 "Pos:0.0000" 10
+key F3
+settle
+
+step "device gone"
+sim_stop
+# The polls are read transactions: each failure is a box, closed by any key. The inputs poll or
+# the position refresh takes the link off-line; a status query (P11, P12, P134) that fails first
+# costs one more box. Then window 23 says so.
+wait_for "Fehler Lesen" 6
+boxes=0
+while screen | grep -qF "Fehler Lesen"; do
+  ((++boxes <= 3)) || fail "more than 3 read failures before the screen went off-line"
+  expect_alive
+  key Space
+  wait_gone "Fehler Lesen" 3
+  for ((i = 0; i < 40; i++)); do
+    screen | grep -qF "Fehler Lesen" && break
+    [[ "$(text_at 62 14 12)" == "kein Antrieb" ]] && break
+    sleep 0.1
+  done
+done
+wait_at 62 14 "kein Antrieb" 1
+expect_at 62 15 "  vorhanden"
+expect_attr 62 14 34
+expect_attr 62 15 34
+expect_at 61 13 "┌─────────────┐"
+wait_gone "Fehler Lesen" 3
+
+step "off-line: quiet reconnect attempts, no CPU spin"
+expect_idle 5 10
+# The attempts are quiet: no further box while the device is away.
+expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
+expect_at 62 14 "kein Antrieb"
+
+step "device back: the screen reconnects by itself"
+sim_start
+wait_at 62 14 "Antrieb Nr." 10
+expect_at 62 15 "     1"
+expect_at 61 13 "┌────Strg A───┐"
+# The new drive stands at 0: the position line is read from it again.
+wait_at 58 23 "Pos:0.0000" 5
+expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
+key F3
+wait_change 58 23 "Pos:0.0000" 10
+key F3
+settle
+expect_at 62 14 "Antrieb Nr."
+
+step "leaving the jog screen on-line"
+key Escape
+wait_for "Parameter in VEXA-EEPROM speichern (Y/N)" 10
+key n
+wait_for "Parameter in File Speichern ?" 5
+key n
+wait_gone "Antrieb Nr." 5
+expect_at 1 1 "   File     Parameter   Manuell"
+
+step "end"
+# File -> "Ende" (the bar's " File" starts with a blank: no letter chooses it; PgUp does).
+key PageUp
+key Enter
+wait_for "Öffnen Programm VEXA"
+key E
+key Enter
+wait_exit 0
+expect_restored
+# The one loss is noted once when the tool ends, not once per reconnect attempt.
+n=$(screen | grep -c "Verbindung zum Gerät verloren")
+((n == 1)) || fail "the lost device is reported $n times"
+echo "ok"
+exit 0
