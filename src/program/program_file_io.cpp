@@ -99,10 +99,20 @@ bool WriteProgramFile(const std::string& name) {
 }
 
 ReadResult ReadProgramFile(const std::string& name) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(name, ec)) return ReadResult::Failed;
-  FILE* file = std::fopen(name.c_str(), "rb");
-  if (!file) return ReadResult::Failed;
+  // Only a regular file is a program. Opening without blocking: a named pipe in the directory
+  // would otherwise wait for a writer that never comes, and a device may never end.
+  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ReadResult::Failed;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ReadResult::Failed;
+  }
+  FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    ::close(fd);
+    return ReadResult::Failed;
+  }
   ByteReader in{file};
   Lines lines;
   std::memset(lines, ' ', sizeof lines);

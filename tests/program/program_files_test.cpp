@@ -1,9 +1,14 @@
 // Program files: saving from the editor, the exit question, the pick list and the reading rules.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "program/program_file_io.h"
 #include "program_fixture.h"
@@ -322,6 +327,33 @@ TEST_F(ProgramFilesTest, UnreadableFileIsReported) {
   program::OpenProgramFile();
   EXPECT_EQ(ui::MenuChoice, 0);
   EXPECT_EQ(ui::TopLevel(), 0);
+}
+
+TEST_F(ProgramFilesTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
+  ASSERT_EQ(::mkfifo("PIPE", 0644), 0);
+  // Should the reader block on the pipe, a writer that opens it after a while frees it again and
+  // the test fails instead of hanging.
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false, freed = false;
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(m);
+    if (cv.wait_for(lock, std::chrono::seconds(3), [&] { return done; })) return;
+    freed = true;
+    int fd = ::open("PIPE", O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  SetProgram({"#keep"});
+  program::ReadResult result = program::ReadProgramFile("PIPE");
+  {
+    std::lock_guard<std::mutex> lock(m);
+    done = true;
+  }
+  cv.notify_all();
+  watchdog.join();
+  EXPECT_FALSE(freed) << "the reader waited for a writer";
+  EXPECT_EQ(result, program::ReadResult::Failed);
+  EXPECT_EQ(Columns(1), Padded("#keep"));
 }
 
 TEST_F(ProgramFilesTest, EmptyDirectoryOffersNothing) {
