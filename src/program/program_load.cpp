@@ -31,6 +31,16 @@ int ListColumns(int count) {
   return count > kColumns ? kColumns : std::max(1, (count + 1) / 2);
 }
 
+// The name as the list shows it: its first 12 bytes, with "?" for the bytes that the console
+// acts on (bell, backspace, line feed, carriage return), which would move the cursor out of
+// the name's cell and overwrite its neighbours. The file is opened under its real name.
+std::string ListLabel(const std::string& name) {
+  std::string label = name.substr(0, kListLabelWidth);
+  for (char& c : label)
+    if (c == '\a' || c == '\b' || c == '\n' || c == '\r') c = '?';
+  return label;
+}
+
 }  // namespace
 
 void LoadProgramFile() {
@@ -42,10 +52,9 @@ void LoadProgramFile() {
     ui::CloseWindow();
     return;
   }
-  // Six columns of 13 characters fill the window; longer names are shown cut.
   std::vector<std::string> labels;
   labels.reserve(names.size());
-  for (const auto& name : names) labels.push_back(name.substr(0, kListLabelWidth));
+  for (const auto& name : names) labels.push_back(ListLabel(name));
   int count = static_cast<int>(names.size());
   do {
     ui::MenuSelect(1, 1, 13, ListColumns(count), labels, count, ui::MenuChoice, 0x38, 0x3A);

@@ -379,6 +379,36 @@ TEST_F(ProgramFilesTest, PickListLeavesOutDirectoriesKeeps95AndSortsByBytes) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "DIR"), 0);
 }
 
+TEST_F(ProgramFilesTest, ControlCharactersOfANameStayInsideItsCell) {
+  for (const char* name : {"A1", "B\nXXXXXXXXXX", "C1", "D\rYYYY", "E\bZ", "F\a1"}) h.dir.Write(name, "#x\r\n");
+  ui::MenuChoice = 1;
+  std::vector<std::string> rows;
+  At(500, [&] { rows = {h.Row(9), h.Row(10), h.Row(11)}; });
+  h.vb.KeyDelay(1000);
+  Type(std::string(1, kEsc));
+  program::OpenProgramFile();
+  ASSERT_EQ(rows.size(), 3u);
+  // Byte order: "A1", "B\n...", "C1", "D\r...", "E\b...", "F\a1" in three columns of two rows.
+  EXPECT_EQ(rows[0].substr(1, 12), "A1          ");
+  EXPECT_EQ(rows[1].substr(1, 12), "B?XXXXXXXXXX");
+  EXPECT_EQ(rows[0].substr(14, 12), "C1          ");
+  EXPECT_EQ(rows[1].substr(14, 12), "D?YYYY      ");
+  EXPECT_EQ(rows[0].substr(27, 12), "E?Z         ");
+  EXPECT_EQ(rows[1].substr(27, 12), "F?1         ");
+  EXPECT_EQ(rows[2].substr(1, 78), std::string(78, ' ')) << "nothing spilled into the next row";
+}
+
+TEST_F(ProgramFilesTest, NameWithAControlCharacterIsStillOpened) {
+  h.dir.Write("P\n1", FileOf({"#from p"}));
+  ui::MenuChoice = 1;
+  Type("\r");
+  Snap();
+  Leave();
+  program::OpenProgramFile();
+  EXPECT_EQ(Columns(1), Padded("#from p"));
+  EXPECT_EQ(shots.size(), 1u);
+}
+
 TEST_F(ProgramFilesTest, PickListShowsSixColumnsOfSixteenRows) {
   for (int i = 0; i < 95; ++i) h.dir.Write("N" + std::to_string(100 + i), "");
   ui::MenuChoice = 1;
