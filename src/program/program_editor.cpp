@@ -161,7 +161,7 @@ void ActOnCharacter(uint8_t c) {
     case kKeyCtrlA:
       if (drivelink::DrivePresent == 1) {
         drivelink::SelectDriveDialog(32, 23, EditorLevel(11), EditorLevel(1), Editor.AddressPreset);
-        ui::CursorOff();  // the pick list shows the cursor again; the editor draws its own
+        ui::CursorOff();  // the pick list switched the cursor on again
         AfterDialog();
       }
       break;
@@ -183,7 +183,11 @@ bool ActOnExtended(uint8_t scan) {
     // Ins blanks the cursor cell; the redraw puts the cursor mark back on it.
     case kScanIns: InsertBlank(); Editor.Redraw = true; break;
     case kScanAltH:
+      // The viewer runs with the cursor as a menu leaves it: a HideCursor of its own then keeps
+      // a visible shape for the name entry of the save dialog to restore.
+      ui::CursorOn();
       if (ShowHelpHook) ShowHelpHook();
+      ui::CursorOff();
       AfterDialog();
       break;
     case kScanAltS: SaveProgramFile(); AfterDialog(); break;
@@ -219,6 +223,9 @@ void NewProgram() {
 
 void EditProgram() {
   ClearLabelTable();
+  // The editor shows its cursor by colour; the hardware cursor, which the menu that led here
+  // switched on, stays hidden.
+  ui::CursorOff();
   OpenEditorWindows();
   Editor.L = Editor.C = Editor.R = Editor.T = 1;
   Editor.Exit = false;

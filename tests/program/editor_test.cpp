@@ -288,6 +288,46 @@ TEST_F(EditorTest, StartSelectionStartWaitsAndAsks) {
   EXPECT_GE(Elapsed(), 4000);
 }
 
+// The editor shows its cursor by colour alone; the hardware cursor is hidden in it, also when
+// a menu has just switched it on, and shown only while a file name is typed.
+TEST_F(EditorTest, HardwareCursorIsHiddenExceptInTheNameEntry) {
+  auto visible = [] { return platform::Current().CursorShape() == ui::StartCursorShape(); };
+  ui::CursorOn();  // as the File pull-down leaves it
+  std::vector<std::pair<std::string, bool>> seen;
+  At(500, [&] { seen.push_back({"editing", visible()}); });
+  h.vb.KeyDelay(1000);
+  Ext(kAltS);
+  At(1500, [&] { seen.push_back({"typing a name", visible()}); });
+  h.vb.KeyDelay(1000);
+  Type(std::string(1, kEsc));
+  At(2500, [&] { seen.push_back({"after the save dialog", visible()}); });
+  h.vb.KeyDelay(1000);
+  Type(std::string(1, kCtrlA));  // ignored without a drive
+  Ext(kAltB);
+  Type(std::string(1, kEsc));
+  At(3500, [&] { seen.push_back({"after the start selection", visible()}); });
+  h.vb.KeyDelay(1000);
+  Run();
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, bool>>{{"editing", false},
+                                                              {"typing a name", true},
+                                                              {"after the save dialog", false},
+                                                              {"after the start selection", false}}));
+}
+
+// A help viewer that hides the cursor (its notice for a missing file) keeps the shape that the
+// next name entry shows.
+TEST_F(EditorTest, NameEntryAfterTheHelpShowsTheCursor) {
+  program::ShowHelpHook = [] { ui::HideCursor(); };
+  Ext(kAltH);
+  Ext(kAltS);
+  bool shown = false;
+  At(1000, [&] { shown = platform::Current().CursorShape() == ui::StartCursorShape(); });
+  h.vb.KeyDelay(1500);
+  Type(std::string(1, kEsc));
+  Run();
+  EXPECT_TRUE(shown);
+}
+
 TEST_F(EditorTest, KeysThatNeedADriveAreIgnoredWithoutOne) {
   SetProgram({"#p41=100"});
   Ext(kF1);
