@@ -193,18 +193,28 @@ inline bool ScreenDrawsAsGlyphs() {
 // A far end that misbehaves on its own schedule:
 // - echoes every byte it hears at its own rate (`echo`), and answers garbage for a byte at any
 //   other rate, as a UART sees a frame at the wrong speed (`baud` 0: any rate is its own);
-// - after each CR sends the next of `replies` (stopping where a reply ends: a drive that stops
-//   in the middle of an answer);
-// - from `floodFromUs` on sends `flood` over and over without a pause, for ever.
+// - answers the first byte it hears with `firstReply` (after its echo, or in its place);
+// - after each CR sends the next of `replies`;
+// - floods: from `floodFromUs`, or right after its reply to the CR number `floodAfterCr`
+//   (counted from 1), it sends `flood` over and over without a pause, for ever;
+// - stops in the middle of an answer: after `stopAfter` bytes in all it sends nothing more;
+// - sends bytes on its own at a given time (SendAt).
 class HostilePeer : public platform::LinePeer {
  public:
   unsigned baud = 0;
   bool echo = true;
+  std::string firstReply;
   std::deque<std::string> replies;
   std::string flood;
-  int64_t floodFromUs = std::numeric_limits<int64_t>::max();
+  int64_t floodFromUs = kNever;
+  int floodAfterCr = -1;
+  size_t stopAfter = std::numeric_limits<size_t>::max();
 
   const std::string& Received() const { return received_; }
+
+  void SendAt(int64_t atUs, const std::string& bytes) {
+    for (char c : bytes) scheduled_.push_back(platform::LineByte{atUs, static_cast<uint8_t>(c)});
+  }
 
   void Receive(uint8_t byte, const platform::SerialLine& line, int64_t nowUs,
                std::vector<platform::LineByte>& out) override {
@@ -216,34 +226,46 @@ class HostilePeer : public platform::LinePeer {
       return;
     }
     if (echo) Emit(std::string(1, static_cast<char>(byte)), at, line, out);
-    if (byte == '\r' && !replies.empty()) {
-      Emit(replies.front(), at, line, out);
-      replies.pop_front();
+    if (received_.size() == 1) Emit(firstReply, at, line, out);
+    if (byte == '\r') {
+      ++crs_;
+      if (!replies.empty()) {
+        Emit(replies.front(), at, line, out);
+        replies.pop_front();
+      }
+      if (crs_ == floodAfterCr) floodFromUs = at;
     }
   }
   void Advance(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out) override {
-    while (!flood.empty() && NextFloodUs(line) <= nowUs) {
-      int64_t at = NextFloodUs(line);
-      out.push_back(platform::LineByte{at, static_cast<uint8_t>(flood[floodIndex_ % flood.size()])});
-      ++floodIndex_;
-      busyUs_ = at;
-    }
     lineSeen_ = line;
+    while (!scheduled_.empty() && scheduled_.front().atUs <= nowUs) {
+      if (sent_++ < stopAfter) out.push_back(scheduled_.front());
+      scheduled_.pop_front();
+    }
+    while (!flood.empty() && NextFloodUs() <= nowUs) {
+      int64_t at = NextFloodUs();
+      busyUs_ = at;
+      if (sent_++ < stopAfter) out.push_back(platform::LineByte{at, static_cast<uint8_t>(flood[floodIndex_ % flood.size()])});
+      ++floodIndex_;
+    }
   }
   int64_t NextEventUs() const override {
-    return flood.empty() ? std::numeric_limits<int64_t>::max() : NextFloodUs(lineSeen_);
+    int64_t next = scheduled_.empty() ? kNever : scheduled_.front().atUs;
+    return flood.empty() ? next : std::min(next, NextFloodUs());
   }
 
  private:
+  static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
   static int64_t CharUs(const platform::SerialLine& line) { return 11000000LL / (line.baud ? line.baud : 1); }
-  int64_t NextFloodUs(const platform::SerialLine& line) const {
-    return std::max(floodFromUs, busyUs_) + CharUs(line);
+  int64_t NextFloodUs() const {
+    return floodFromUs == kNever ? kNever : std::max(floodFromUs, busyUs_) + CharUs(lineSeen_);
   }
   void Emit(const std::string& bytes, int64_t& at, const platform::SerialLine& line,
             std::vector<platform::LineByte>& out) {
+    lineSeen_ = line;
     for (char c : bytes) {
       at += CharUs(line);
-      out.push_back(platform::LineByte{at, static_cast<uint8_t>(c)});
+      if (sent_++ < stopAfter) out.push_back(platform::LineByte{at, static_cast<uint8_t>(c)});
     }
     busyUs_ = std::max(busyUs_, at);
   }
@@ -251,6 +273,9 @@ class HostilePeer : public platform::LinePeer {
   std::string received_;
   int64_t busyUs_ = 0;
   size_t floodIndex_ = 0;
+  size_t sent_ = 0;
+  int crs_ = 0;
+  std::deque<platform::LineByte> scheduled_;
   platform::SerialLine lineSeen_{9600};
 };
 
