@@ -86,6 +86,7 @@ int ConnectOne(const sockaddr_storage& addr, socklen_t len, int64_t deadline) {
   }
   int on = 1;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
   setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
   setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleS, sizeof kKeepIdleS);
   setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepIntervalS, sizeof kKeepIntervalS);
@@ -267,6 +268,12 @@ void NetDevice::Pull() {
   while (fd_ >= 0) {
     ssize_t n = recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0) {
+      // Acknowledge at once. A server that sends with Nagle's algorithm (ser2net does) holds
+      // the rest of a reply until the first byte is acknowledged, and Linux delays that ACK by
+      // up to 40 ms while we send nothing: 40 ms per transaction. Quick-ACK mode lapses by
+      // itself, so it is asked for after every read.
+      int on = 1;
+      setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
       if (Telnet()) {
         std::string reply;
         telnet::Receive(session_, buf, static_cast<size_t>(n), inbox_, reply);

@@ -58,8 +58,10 @@ class Ser2net {
  public:
   // mode: "raw" or "rfc2217"; device: the pty; format: the port's settings at start, e.g.
   // "9600n81". logDir: where the configuration and ser2net's output go.
+  // chardelay: ser2net's default of holding received bytes back a few character times to send
+  // them to the network in one packet (off is what this protocol wants: one byte, one echo).
   bool Start(const std::string& mode, const std::string& device, const std::string& format,
-             const std::string& logDir, std::string& error) {
+             const std::string& logDir, std::string& error, bool chardelay = false) {
     std::string binary = FindSer2net();
     if (binary.empty()) {
       error = "ser2net is not installed";
@@ -69,9 +71,11 @@ class Ser2net {
     std::string config = logDir + "/ser2net.yaml";
     std::ofstream(config) << "connection: &vexa\n"
                           << "  accepter: " << (mode == "raw" ? "" : "telnet(rfc2217),") << "tcp,127.0.0.1," << port_
-                          << "\n  connector: serialdev," << device << "," << format << ",local\n";
+                          << "\n  connector: serialdev," << device << "," << format << ",local\n"
+                          << "  options:\n    chardelay: " << (chardelay ? "true" : "false") << "\n";
     std::string log = logDir + "/ser2net.log", pid = logDir + "/ser2net.pid";
     log_ = log;
+    std::fflush(nullptr);  // the child must not write our buffered output a second time
     pid_ = fork();
     if (pid_ == 0) {
       FILE* out = std::freopen(log.c_str(), "w", stdout);

@@ -1,0 +1,117 @@
+// The 69 queries of the catalogue through a network serial server: the simulated drive on a
+// pseudo-terminal, served by ser2net on 127.0.0.1 in raw TCP and in RFC 2217 mode, against the
+// same burst on the pseudo-terminal itself. Ratio wire-time limit / measured for each.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "link/com_port.h"
+#include "link/link_settings.h"
+#include "link/queries.h"
+#include "link/transaction.h"
+#include "link_wire.h"
+#include "params/catalogue.h"
+#include "platform/screen.h"
+#include "tests/net/ser2net_fixture.h"
+#include "ui/cursor.h"
+#include "ui/menu.h"
+#include "ui/window_stack.h"
+
+namespace {
+
+struct Figure {
+  double measuredMs = 0, limitMs = 0, cpuPercent = 0;
+  long long transactions = 0;
+  int failures = 0;
+};
+
+// The burst on the port spec (a tty path or a network address) at the drive's rate.
+Figure Burst(const std::string& spec, unsigned baud) {
+  Figure f;
+  platform::TerminalBackend real(spec, "");
+  bench::CountingBackend counting(real);
+  platform::Install(&counting);
+  console::Reset();
+  ui::InitWindowStack();
+  ui::InitCursor();
+  ui::InitKeyReader();
+  ui::InitMenu();
+  drivelink::ResetComPort();
+  drivelink::ResetTransaction();
+  drivelink::LinkDefaults();
+  drivelink::Port.Baud = baud;
+  drivelink::OpenComPort();
+  params::ResetCatalogue();
+  params::BuildCatalogue();  // off-line: names and defaults only
+  drivelink::DrivePresent = 1;
+  std::string value;
+  drivelink::QueryValue("P41", value);  // settle the line
+
+  counting.written = counting.read = counting.commands = counting.pausedMs = 0;
+  double wall0 = bench::WallMs(), cpu0 = bench::ThreadCpuMs();
+  for (int index = 2; index <= params::kCatalogueSize; ++index) {
+    if (index == 9) continue;
+    const std::string& name = params::ParameterCatalogue[index].Number;
+    uint8_t status = index == 20 ? drivelink::QueryValue(name, value) : drivelink::QueryNumber(name, value);
+    if (status != 0) ++f.failures;
+  }
+  f.measuredMs = bench::WallMs() - wall0;
+  f.cpuPercent = 100.0 * (bench::ThreadCpuMs() - cpu0) / f.measuredMs;
+  f.limitMs = bench::WireLimitMs(counting, baud);
+  f.transactions = counting.commands;
+  ui::CloseAllWindows();
+  drivelink::ResetComPort();
+  platform::Install(nullptr);
+  return f;
+}
+
+void Print(const char* how, unsigned baud, const Figure& f, const Figure* local) {
+  std::printf("queries %-8s %5u baud: %3lld transactions, measured %8.1f ms, wire limit %8.1f ms, "
+              "limit/measured %.3f",
+              how, baud, f.transactions, f.measuredMs, f.limitMs, f.limitMs / f.measuredMs);
+  if (local) std::printf(" (local %.3f)", local->limitMs / local->measuredMs);
+  std::printf(", tool CPU %.2f %% of wall, failures %d\n", f.cpuPercent, f.failures);
+}
+
+int Run(unsigned baud) {
+  sim::Line line;
+  line.AddDrive(1, baud);
+  sim::PtyServer pty;
+  std::string error;
+  if (!pty.Start(line, "", error)) {
+    std::fprintf(stderr, "sim: %s\n", error.c_str());
+    return 1;
+  }
+  Figure local = Burst(pty.DevicePath(), baud);
+  Print("local", baud, local, nullptr);
+  int rc = local.failures ? 1 : 0;
+
+  char dir[] = "/tmp/vexa_bench_net_XXXXXX";
+  if (!mkdtemp(dir)) return 1;
+  std::string format = std::to_string(baud) + "n82";
+  for (const char* mode : {"raw", "rfc2217"}) {
+    nettest::Ser2net server;
+    if (!server.Start(mode, pty.DevicePath(), format, dir, error)) {
+      std::printf("queries %-8s %5u baud: skipped (%s)\n", mode, baud, error.c_str());
+      continue;
+    }
+    std::string spec = std::string(mode == std::string("raw") ? "tcp" : "rfc2217") + ":127.0.0.1:" +
+                       std::to_string(server.Port());
+    Figure f = Burst(spec, baud);
+    Print(mode, baud, f, &local);
+    if (f.failures) rc = 1;
+    server.Stop();
+  }
+  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+  pty.Stop();
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) return Run(static_cast<unsigned>(std::stoul(argv[1])));
+  int rc = Run(9600);
+  rc |= Run(38400);
+  return rc;
+}
