@@ -243,7 +243,9 @@ void EditProgram() {
       CheckDriveMessage();
     }
 
-    if (drivelink::DrivePresent != 1) backend.WaitKey(kIdleWaitMs);
+    // A pass that still has the cursor mark to draw does not wait, so the screen never rests
+    // without it.
+    if (drivelink::DrivePresent != 1 && !Editor.Redraw) backend.WaitKey(kIdleWaitMs);
     Key key;
     bool haveKey = PollKey(key);
     if (haveKey && !key.Extended) {

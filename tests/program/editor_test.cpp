@@ -353,6 +353,22 @@ TEST_F(EditorTest, IdleEditorWaitsInsteadOfSpinning) {
   EXPECT_LT(h.vb.PresentCount(), 10000 / 50 * 2 + 50);
 }
 
+TEST_F(EditorTest, CursorMarkIsDrawnBeforeTheEditorWaitsAgain) {
+  h.vb.KeyDelay(1000);
+  h.vb.Key('a');
+  std::string cell;
+  uint8_t attr = 0;
+  // While the idle editor waits for the next key, the screen shows the mark on column 2.
+  At(1020, [&] {
+    cell = platform::ScreenRow(3).substr(5, 1);
+    attr = platform::ScreenAttr(6, 3);
+  });
+  h.vb.KeyDelay(500);
+  Run();
+  EXPECT_EQ(cell, "_");
+  EXPECT_EQ(attr, 0x31);
+}
+
 struct LineTextCase {
   const char* columns;
   const char* text;
