@@ -7,6 +7,7 @@
 #include "sim/drive_reply.h"
 #include "sim/firmware_table.h"
 #include "sim/number_text.h"
+#include "sim/timing.h"
 
 namespace sim {
 
@@ -215,13 +216,14 @@ bool Drive::Idle(int64_t nowUs) const {
   return !rx_.started || nowUs - rx_.lastByteUs >= kStaleCommandUs;
 }
 
-int64_t Drive::NextEventUs(int64_t lineQuietFromUs) const {
+int64_t Drive::NextEventUs(int64_t lineBusyUntilUs, int64_t lineNowUs) const {
   int64_t next = motion::kOpenEnded;
   if (run_.running) next = std::min(next, run_.nextUs);
   for (const Message& m : messages_) {
-    int64_t at = std::max(m.readyUs, lineQuietFromUs);
-    if (rx_.started) at = std::max(at, rx_.lastByteUs + kStaleCommandUs);
-    next = std::min(next, at);
+    // Not before the line's present: a pause whose start has passed unused is not used later.
+    int64_t from = std::max(m.readyUs, lineNowUs);
+    if (rx_.started) from = std::max(from, rx_.lastByteUs + kStaleCommandUs);
+    next = std::min(next, MessageStartUs(lineBusyUntilUs, from));
   }
   return next;
 }

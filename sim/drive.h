@@ -158,8 +158,9 @@ class Drive {
   void EndProgram(int64_t atUs, const std::string& message);
 
   void CatchUp(int64_t nowUs);
-  // The next time the drive acts on its own, when the line is quiet from lineQuietFromUs on.
-  int64_t NextEventUs(int64_t lineQuietFromUs) const;
+  // The next time the drive acts on its own, on a line that has been quiet since
+  // lineBusyUntilUs and has seen time up to lineNowUs (sim/timing.h, MessageStartUs).
+  int64_t NextEventUs(int64_t lineBusyUntilUs, int64_t lineNowUs) const;
   // A message waits while a command is coming in, so that it does not tear the transaction
   // apart; a command left half-sent for this long no longer holds it up.
   static constexpr int64_t kStaleCommandUs = 100000;

@@ -110,6 +110,7 @@ void Line::EndCommand(Drive& d) {
 }
 
 void Line::CatchUp(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out) {
+  nowUs_ = std::max(nowUs_, nowUs);
   for (auto& d : drives_) d->CatchUp(nowUs);
   SendMessages(nowUs, line, out);
 }
@@ -121,7 +122,7 @@ void Line::SendMessages(int64_t nowUs, const platform::SerialLine& line, std::ve
       messages.clear();
       continue;
     }
-    if (nowUs < QuietFromUs() || !d->Idle(nowUs)) continue;
+    if (!MessageMayStart(busyUntilUs_, nowUs) || !d->Idle(nowUs)) continue;
     while (!messages.empty() && messages.front().readyUs <= nowUs) {
       // From now on: the line has been quiet, whenever the message was ready.
       Send(*d, messages.front().bytes, nowUs, line, out);
@@ -203,7 +204,7 @@ void Line::Advance(int64_t nowUs, const platform::SerialLine& line, std::vector<
 
 int64_t Line::NextEventUs() const {
   int64_t next = motion::kOpenEnded;
-  for (const auto& d : drives_) next = std::min(next, d->NextEventUs(QuietFromUs()));
+  for (const auto& d : drives_) next = std::min(next, d->NextEventUs(busyUntilUs_, nowUs_));
   return next;
 }
 

@@ -14,9 +14,10 @@
 //
 // Messages of a running program (and SendMessage) go out only when the line is quiet: no
 // command coming in to the drive, and nothing on the line, from the tool or from any drive, for
-// kQuietLineUs (sim/timing.h). A drive does not talk into the host's next command, which
-// follows a reply at once; it waits for the pause in which the host listens. A drive sends all
-// its waiting messages back to back once it has the line.
+// kQuietLineUs, and only early in such a pause or after a long silence (sim/timing.h). A drive
+// does not talk into the host's next command, which follows a reply at once; it waits for the
+// pause in which the host listens. A drive sends all its waiting messages back to back once it
+// has the line.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -54,8 +55,6 @@ class Line : public platform::LinePeer {
  private:
   void CatchUp(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out);
   void SendMessages(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out);
-  // From when on the line counts as quiet.
-  int64_t QuietFromUs() const { return busyUntilUs_ + kQuietLineUs; }
   // Sends bytes from drive d, the first not before earliestUs, each after the previous one.
   void Send(Drive& d, const std::string& bytes, int64_t earliestUs, const platform::SerialLine& line,
             std::vector<platform::LineByte>& out);
@@ -69,8 +68,9 @@ class Line : public platform::LinePeer {
   std::vector<std::unique_ptr<Drive>> drives_;
   std::string received_;
   std::vector<std::string> commands_;
-  // When the last byte on the line, either way, was complete.
-  int64_t busyUntilUs_ = -kQuietLineUs;
+  // When the last byte on the line, either way, was complete (at first: long ago).
+  int64_t busyUntilUs_ = -kIdleLineUs;
+  int64_t nowUs_ = 0;  // the latest time Receive or Advance was given
 };
 
 }  // namespace sim

@@ -208,6 +208,45 @@ TEST(UnsolicitedMessage, DueWhileAByteOfTheToolComesInItWaitsForTheCommand) {
   EXPECT_EQ(Show(w.Wait(100000)), Show("\rHalt\n"));
 }
 
+TEST(UnsolicitedMessage, StartsEarlyInAPauseOrAfterALongSilence) {
+  // The tool listens 20 ms after its last reply and then talks again. A message due early in
+  // the pause goes out in it; one due later waits for the next pause, or for a silence of
+  // 50 ms when the tool says nothing more.
+  constexpr int64_t kMs = 1000;
+  struct Row {
+    int64_t dueMs;        // after the reply's last character
+    bool toolTalksAt20;   // the tool's next command "#1" at 20 ms
+    std::string bytes;    // what the tool gets after the first reply
+    bool inNextPause;     // the message starts in the pause after the second reply
+    int64_t startMs;      // its CR leaves this long after the reply before that pause
+  };
+  const std::string kAck = "#1\r\nok0\n\r";
+  for (const Row& r : {Row{0, true, "\rHalt\n" + kAck, false, 5}, Row{6, true, "\rHalt\n" + kAck, false, 6},
+                       Row{8, true, "\rHalt\n" + kAck, false, 8}, Row{9, true, kAck + "\rHalt\n", true, 5},
+                       Row{15, true, kAck + "\rHalt\n", true, 5}, Row{9, false, "\rHalt\n", false, 50},
+                       Row{60, false, "\rHalt\n", false, 60}}) {
+    SCOPED_TRACE("due at " + std::to_string(r.dueMs) + " ms" + (r.toolTalksAt20 ? ", tool talks at 20 ms" : ""));
+    Wire w;
+    sim::Drive& d = w.line.AddDrive(1);
+    w.Send("#1\r");
+    int64_t replyEnd = w.now;
+    size_t first = w.got.size();
+    w.WaitUntil(replyEnd + r.dueMs * kMs);
+    d.SendMessage("Halt");
+    if (r.toolTalksAt20) {
+      w.WaitUntil(replyEnd + 20 * kMs);
+      w.Send("#1\r");
+      if (r.inNextPause) replyEnd = w.now;
+    }
+    w.Wait(200 * kMs);
+    EXPECT_EQ(Show(w.Bytes(first)), Show(r.bytes));
+    size_t cr = first;
+    while (cr + 1 < w.got.size() && w.got[cr + 1].byte != 'H') ++cr;
+    ASSERT_LT(cr + 1, w.got.size());
+    EXPECT_EQ(w.got[cr].atUs, replyEnd + r.startMs * kMs + sim::CharTimeUs(9600));
+  }
+}
+
 TEST(UnsolicitedMessage, HalfSentCommandHoldsItOnlyForAWhile) {
   Wire w;
   sim::Drive& d = w.line.AddDrive(1);
