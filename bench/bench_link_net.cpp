@@ -66,7 +66,7 @@ Figure Burst(const std::string& spec, unsigned baud) {
 }
 
 void Print(const char* how, unsigned baud, const Figure& f, const Figure* local) {
-  std::printf("queries %-8s %5u baud: %3lld transactions, measured %8.1f ms, wire limit %8.1f ms, "
+  std::printf("queries %-10s %5u baud: %3lld transactions, measured %8.1f ms, wire limit %8.1f ms, "
               "limit/measured %.3f",
               how, baud, f.transactions, f.measuredMs, f.limitMs, f.limitMs / f.measuredMs);
   if (local) std::printf(" (local %.3f)", local->limitMs / local->measuredMs);
@@ -89,16 +89,23 @@ int Run(unsigned baud) {
   char dir[] = "/tmp/vexa_bench_net_XXXXXX";
   if (!mkdtemp(dir)) return 1;
   std::string format = std::to_string(baud) + "n82";
-  for (const char* mode : {"raw", "rfc2217"}) {
+  // ser2net as it comes holds received bytes back to batch them ("chardelay"); the last row
+  // shows what that costs a protocol that waits for every echo.
+  const struct {
+    const char* label;
+    const char* mode;
+    bool chardelay;
+  } servers[] = {{"raw", "raw", false}, {"rfc2217", "rfc2217", false}, {"rfc2217+cd", "rfc2217", true}};
+  for (const auto& s : servers) {
     nettest::Ser2net server;
-    if (!server.Start(mode, pty.DevicePath(), format, dir, error)) {
-      std::printf("queries %-8s %5u baud: skipped (%s)\n", mode, baud, error.c_str());
+    if (!server.Start(s.mode, pty.DevicePath(), format, dir, error, s.chardelay)) {
+      std::printf("queries %-10s %5u baud: skipped (%s)\n", s.label, baud, error.c_str());
       continue;
     }
-    std::string spec = std::string(mode == std::string("raw") ? "tcp" : "rfc2217") + ":127.0.0.1:" +
+    std::string spec = std::string(std::string(s.mode) == "raw" ? "tcp" : "rfc2217") + ":127.0.0.1:" +
                        std::to_string(server.Port());
     Figure f = Burst(spec, baud);
-    Print(mode, baud, f, &local);
+    Print(s.label, baud, f, &local);
     if (f.failures) rc = 1;
     server.Stop();
   }
