@@ -175,5 +175,42 @@ TEST_F(ConfigFile, DISABLED_DirectoryInPlaceOfTheFile) {
   EXPECT_TRUE(std::filesystem::is_directory("VEXA.CFG"));
 }
 
+// The drive pick list with the 254 drives a file can list: the window is clamped to the
+// screen, the last drive can still be picked, and nothing is drawn outside the window.
+TEST_F(ConfigFile, PickListOf254Drives) {
+  std::vector<std::string> d;
+  for (int i = 1; i <= 254; ++i) d.push_back(std::to_string(i));
+  h.dir.Write("VEXA.CFG", Cfg("10", "$3F8", "1200", d));
+  ASSERT_EQ(drivelink::LoadLinkConfig(), 0);
+  ASSERT_EQ(drivelink::DriveCount, 254);
+  const std::string before = ScreenBytes();
+  Answer(std::string("\0\x51\r", 3));  // PgDn: the last item, then Enter
+  drivelink::SelectDriveDialog(36, 15, 0, 0, 1);
+  EXPECT_EQ(drivelink::DriveAddress, 254);
+  ASSERT_FALSE(screens.empty());
+  // The window is columns 36..45; every other cell of the list's screen is as before.
+  for (int row = 1; row <= platform::kRows; ++row) {
+    for (int column = 1; column <= platform::kColumns; ++column) {
+      if (column >= 36 && column <= 45) continue;
+      size_t at = static_cast<size_t>(((row - 1) * platform::kColumns + column - 1) * 2);
+      ASSERT_EQ(screens.front()[row - 1][column - 1], before[at]) << "row " << row << ", column " << column;
+    }
+  }
+  EXPECT_EQ(ScreenBytes(), before);
+}
+
+// The search with a limit of 255 and a drive at every address: 256 answer, the list keeps 254.
+TEST_F(ConfigFile, ScanUpTo255WithEveryAddressAnswering) {
+  h.dir.Write("VEXA.CFG", Cfg("255", "$3F8", "1200", {}));
+  for (int a = 0; a <= 255; ++a) h.line.AddDrive(a, 9600);
+  EXPECT_EQ(drivelink::ScanDrives(), 0);
+  EXPECT_EQ(drivelink::MaxScanAddress, 255);
+  ASSERT_EQ(drivelink::DriveCount, 254);
+  EXPECT_EQ(drivelink::DriveList[1], 0);
+  EXPECT_EQ(drivelink::DriveList[254], 253);
+  EXPECT_EQ(drivelink::DriveListTexts[254], "253");
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
 }  // namespace
 }  // namespace hostile
