@@ -28,6 +28,10 @@ bool Expect(int64_t deadline, uint8_t wanted) {
   return Await(deadline, c) && c == wanted;
 }
 
+// A drive stores 99 lines; a listing that goes on ten times as long is a drive that does not
+// stop, and every line coming within its own wait would hold the reader for ever.
+constexpr int kMaxListedLines = 1000;
+
 // The drive lists each stored line without its leading "#": the reader puts it back in column 1.
 // Every line, the closing acknowledgement included, must come within one character wait counted
 // from the start of the line. A listing longer than the buffer is read to its end; the lines
@@ -42,7 +46,7 @@ bool ListingExchange() {
   if (!Expect(drivelink::CharDeadline(), '\n')) return false;
   if (!Expect(drivelink::CharDeadline(), '\r')) return false;
 
-  for (int line = 1;; ++line) {
+  for (int line = 1; line <= kMaxListedLines; ++line) {
     int64_t deadline = drivelink::CharDeadline();
     char* cells = line <= kProgramLines ? ProgramBuffer[line] : nullptr;
     if (cells) {
@@ -67,6 +71,7 @@ bool ListingExchange() {
     if (cells) cells[1] = ' ';
     return true;
   }
+  return false;
 }
 
 void ShowListingFailure() {

@@ -103,6 +103,27 @@ TEST_F(ProgramTest, ListingOfMoreThan99LinesKeepsTheFirst99) {
   EXPECT_EQ(h.vb.KeysLeft(), 0u) << "no failure window waited for Enter";
 }
 
+TEST_F(ProgramTest, ListingFarLongerThanAnyProgramIsGivenUp) {
+  // A drive that keeps sending lines would hold the reader for ever: each line comes within its
+  // own character wait. After a thousand lines the listing counts as failed.
+  ListingPeer peer;
+  h.vb.AttachPeer(0, &peer);
+  GoOnline();
+  std::string lines;
+  for (int i = 1; i <= 1500; ++i) lines += "p" + std::to_string(i) + "=1\n\r";
+  peer.listing = {{0, "\n\r"}, {0, lines}, {0, "\nok0\n\r"}};
+  Type("\r");
+  bool failureShown = false;
+  h.vb.KeyDelay(20000);
+  At(19000, [&] { failureShown = h.ScreenHas("Programm Listen !"); });
+  Type("\r");  // closes the failure window
+  Leave();
+  program::OpenDriveProgram();
+  EXPECT_TRUE(failureShown);
+  EXPECT_EQ(Columns(1), Padded("#p1=1"));
+  EXPECT_EQ(Columns(99), Padded("#p99=1"));
+}
+
 TEST_F(ProgramTest, ListingWithoutADriveOpensTheEmptyEditor) {
   SetProgram({"#old"});
   Snap();
