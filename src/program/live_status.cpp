@@ -25,6 +25,7 @@ constexpr int kInputIndex = 71;   // P1300, the input word
 constexpr size_t kPositionWidth = 14;  // "Pos:" + 14 stays inside the 19 columns of window 10
 constexpr uint8_t kMessageAttr = 0x74;
 constexpr int kMessagePauseMs = 200;
+constexpr size_t kMaxMessage = 255;
 
 const char* const kOutputNames[4] = {"P1201", "P1202", "P1203", "P1204"};
 
@@ -198,10 +199,13 @@ void CheckDriveMessage() {
   std::string message;
   bool lineEnd = false;
   backend.Pause(kMessagePauseMs);
-  while (!lineEnd && drivelink::CharWaiting()) {
+  // A text holds 255 characters: a message that has not ended by then is shown as far as it
+  // goes, and the rest stays in the input for the next transaction to discard (a drive that
+  // sends without a line end would otherwise hold the editor for ever).
+  while (!lineEnd && message.size() < kMaxMessage && drivelink::CharWaiting()) {
     uint8_t c = drivelink::ReadChar();
     if (c == '\n') lineEnd = true;
-    else if (message.size() < 255) message.push_back(static_cast<char>(c));
+    else message.push_back(static_cast<char>(c));
     backend.Pause(kMessagePauseMs);
   }
   ui::OpenWindow(30, 15, 31 + static_cast<int>(message.size()), 18, kMessageAttr, kMessageAttr,

@@ -182,6 +182,40 @@ TEST_F(TransferTest, MessageOfTheDriveIsCollectedUpToItsLineEnd) {
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
 }
 
+// A far end that, from its first byte on, sends CR and then one character after another without
+// a pause and never a line end.
+class FloodPeer : public platform::LinePeer {
+ public:
+  void Receive(uint8_t, const platform::SerialLine&, int64_t, std::vector<platform::LineByte>&) override {}
+  void Advance(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out) override {
+    charUs_ = 11000000LL / line.baud;
+    for (; next_ <= nowUs; next_ += charUs_) out.push_back({next_, static_cast<uint8_t>(sent_++ == 0 ? '\r' : 'x')});
+  }
+  int64_t NextEventUs() const override { return next_; }
+
+ private:
+  int64_t next_ = 0, charUs_ = 1146;
+  long sent_ = 0;
+};
+
+TEST_F(ProgramTest, MessageWithoutALineEndEndsAtItsLimit) {
+  FloodPeer peer;
+  h.vb.AttachPeer(0, &peer);
+  drivelink::ProgramRunning = 1;
+  program::Editor.Base = 0;
+  h.vb.Pause(10);
+  std::string shown;
+  h.vb.OnKeysExhausted = [&] {
+    shown = h.Row(16);
+    h.vb.Key('q');  // closes the message
+  };
+  program::CheckDriveMessage();
+  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_LT(Elapsed(), 60000) << "collected at one character per 200 ms, up to 255";
+  EXPECT_EQ(shown.substr(30, 49), std::string(49, 'x')) << shown;
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
 TEST_F(TransferTest, InputsShowBitsUnderTheirNumbersAndFollowTheDrive) {
   drive->SetInputs(0x81);
   Snap();
