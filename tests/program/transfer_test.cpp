@@ -139,6 +139,18 @@ TEST_F(TransferTest, F5StartsTheProgramAndF6StopsIt) {
   EXPECT_GT(Count("#P1204?"), 0);
 }
 
+TEST_F(TransferTest, KeysTypedAheadAreAllTakenWhileADriveProgramRuns) {
+  drive->SetProgram({"#L1", "#d=10", "#goto1"});
+  Ext(kF5);
+  h.vb.KeyDelay(500);
+  h.vb.Keys("abc");  // all three wait before the editor reads the first
+  h.vb.KeyDelay(1000);
+  Ext(kF6);
+  h.vb.Keys("de");  // the program is stopped: only the first of these is taken
+  RunEditor();
+  EXPECT_EQ(Columns(1), Padded("abcd"));
+}
+
 TEST_F(TransferTest, F5SetsProgramRunningEvenWhenTheStartFails) {
   // No stored program: the drive answers the start with an error report.
   bool running = false;
