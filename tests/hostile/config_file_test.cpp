@@ -175,6 +175,17 @@ TEST_F(ConfigFile, DISABLED_DirectoryInPlaceOfTheFile) {
   EXPECT_TRUE(std::filesystem::is_directory("VEXA.CFG"));
 }
 
+// A named pipe with no writer in place of VEXA.CFG must not hold the start-up or the search.
+// Disabled until both readers open without blocking and refuse what is not a regular file
+// (today fopen waits for a writer).
+TEST_F(ConfigFile, DISABLED_NamedPipeDoesNotBlock) {
+  NamedPipe pipe("VEXA.CFG");
+  EXPECT_EQ(drivelink::LoadLinkConfig(), 1);
+  drivelink::ReadScanSettings();
+  EXPECT_EQ(drivelink::MaxScanAddress, 10);
+  EXPECT_FALSE(pipe.Stop()) << "a reader blocked on the pipe";
+}
+
 // The drive pick list with the 254 drives a file can list: the window is clamped to the
 // screen, the last drive can still be picked, and nothing is drawn outside the window.
 TEST_F(ConfigFile, PickListOf254Drives) {

@@ -131,5 +131,24 @@ TEST_F(ParameterFile, NamedPipeIsRefusedWithoutBlocking) {
   EXPECT_TRUE(Refused());
 }
 
+// Typed names of every kind: an umlaut and a blank (CP437 on the keyboard, UTF-8 on disk), and
+// a name longer than any file system takes, which is refused like a missing file.
+TEST_F(ParameterFile, TypedNamesOfEveryKind) {
+  h.dir.Write("\xc3\x9c b.par", "P41=42\r\n");
+  Answer("\x9a b.par\r");
+  Answer("\x1b");
+  Answer("n");
+  fallback = "\x1b";
+  params::LoadParameterFile();
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, "42");
+
+  screens.clear();
+  Answer(std::string(255, 'x') + "\r");
+  params::LoadParameterFile();
+  EXPECT_TRUE(Refused());
+  EXPECT_FALSE(EditorOpened());
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
 }  // namespace
 }  // namespace hostile
