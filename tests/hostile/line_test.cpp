@@ -105,9 +105,8 @@ TEST_F(HostileLine, ListingOfAnEndlessLineTimesOut) {
 }
 
 // A drive that sends listing lines without end: each line comes within its own wait, so only a
-// limit on the number of lines ends the exchange. Disabled until the listing gives up a listing
-// far longer than any program (today the lines past 99 are read for as long as they come).
-TEST_F(HostileLine, DISABLED_ListingWithoutEndDoesNotHang) {
+// limit on the number of lines ends the exchange, as a failed listing; the first 99 lines stay.
+TEST_F(HostileLine, ListingWithoutEndDoesNotHang) {
   peer.replies = {"\nok0\n\r", "\nok0\n\r", "\n\r"};
   peer.flood = "p41=5\n\r";
   peer.floodAfterCr = 3;

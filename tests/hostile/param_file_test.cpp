@@ -81,9 +81,8 @@ TEST_F(ParameterFile, HugeFileWithoutLineEnds) {
   }
 }
 
-// 64 lines, then tens of MB: the lines after the 64th are never needed. Disabled until the
-// reader stops after the 64th line end (today it goes on up to its 4 MB limit).
-TEST_F(ParameterFile, DISABLED_HugeTailAfterThe64LinesIsNotRead) {
+// 64 lines, then tens of MB: the lines after the 64th are never needed, and never read.
+TEST_F(ParameterFile, HugeTailAfterThe64LinesIsNotRead) {
   std::string file;
   for (size_t k = 0; k < params::FileOrder().size(); ++k) file += ParameterCatalogue[params::FileOrder()[k]].Number + "=7\r\n";
   WriteBigFile("VEXA.PAR", file, 20u << 20, "no line end here ");

@@ -176,10 +176,9 @@ TEST_F(ProgramFile, NamesOfEveryKind) {
   }
 }
 
-// A name with control characters is shown inside its own cell of the grid: the labels around
-// it stay as they are. Disabled until the pick list shows control bytes of a name as glyphs or
-// stand-ins (today LF, CR and Backspace in a name move the cursor and overwrite other labels).
-TEST_F(ProgramFile, DISABLED_ControlCharactersInANameStayInTheirCell) {
+// A name with control characters is shown inside its own cell of the grid: LF, CR and
+// Backspace in a name must not move the cursor over the labels around it.
+TEST_F(ProgramFile, ControlCharactersInANameStayInTheirCell) {
   // Eight names: two rows of four columns, item 2 under item 1, item 3 right of item 1.
   const std::vector<std::string> names = {"A\nXXXXXXXXXX", "B1", "C\rYYYY", "D1", "E\bZ", "F1", "G1", "H1"};
   for (const auto& name : names) h.dir.Write(name, "#x\r\n");
@@ -194,9 +193,8 @@ TEST_F(ProgramFile, DISABLED_ControlCharactersInANameStayInTheirCell) {
 }
 
 // A named pipe in the directory is offered like a file; choosing it must not block for a writer
-// that never comes. Disabled until the reader opens without blocking and refuses what is not a
-// regular file (today fopen waits for a writer: the tool hangs).
-TEST_F(ProgramFile, DISABLED_NamedPipeIsRefusedWithoutBlocking) {
+// that never comes: it is refused as a file that cannot be read.
+TEST_F(ProgramFile, NamedPipeIsRefusedWithoutBlocking) {
   NamedPipe pipe("PIPE");
   program::ClearProgram();
   Pick(0);
