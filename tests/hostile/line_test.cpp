@@ -169,6 +169,23 @@ TEST_F(HostileLine, LongAnswerKeepsItsFirst255Characters) {
   ExpectClean();
 }
 
+// A running program's message of 10 KB without its LF: the window shows at most 255
+// characters, the collection ends, the rest is discarded and the command still goes through.
+TEST_F(HostileLine, LongDriveMessageIsCutAndTheCommandGoesOn) {
+  peer.replies = {"\nok0\n\r"};
+  Begin();
+  drivelink::ProgramRunning = 1;
+  ui::OpenWindow(1, 1, 80, 25, 0x1F, 0, ui::SingleFrame(), "");  // the screen's own window
+  peer.SendAt(h.vb.NowUs(), "\r" + std::string(10 * 1024, 'M'));
+  h.vb.Pause(20);
+  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kDone);
+  EXPECT_TRUE(AnyWaitShowed("Fehler VEXA")) << Waits();
+  EXPECT_LE(Elapsed(), 256 * 200 + 2000) << "one 200 ms pause per character, 255 characters at most";
+  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  ui::CloseWindow();
+  ExpectClean();
+}
+
 // ---- NUL and Esc bytes --------------------------------------------------------------------
 
 TEST_F(HostileLine, NulAndEscInPlaceOfTheEcho) {
