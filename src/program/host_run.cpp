@@ -215,7 +215,9 @@ void HostRun(bool stepMode) {
       redrawn = true;
     }
     MarkLine(pc, row, Editor.C);
-    if (jumped && !redrawn && pc != line) WriteLineAt(line, lineRow, kColourLine);
+    // The line that was left loses its marking; the three-row redraw covers it only when pc is
+    // its neighbour. After the double step of a malformed jump keyword it would stay marked too.
+    if ((jumped || pc - line > 1) && !redrawn && pc != line) WriteLineAt(line, lineRow, kColourLine);
 
     if (stepMode && stop == kRunning && !pastEnd) {
       Key key = ReadWholeKey();

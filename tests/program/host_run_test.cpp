@@ -275,6 +275,26 @@ TEST_F(HostRunTest, LabelsOfAnEarlierRunStayWhileTheEditorIsOpen) {
   EXPECT_EQ(Sent(), (Lines{"#p41=1", "#goto 7", "#p41=4", "#p41=5"}));
 }
 
+// Only the line in progress is marked: a line left by a jump, a skip or the double step after a
+// malformed jump keyword is drawn black again.
+TEST_F(HostRunTest, LinesLeftBehindAreNoLongerMarked) {
+  SetProgram({"#p41=0", "#gotox", "#p41=1", "#IF IN1", "#p41=2", "#gt 9", "#p41=3", "", "#L9", "#p41=4"});
+  drive->SetInputs(2);
+  Ext(kRight, 2);
+  RunContinuous();
+  const Snapshot& s = Shot(0);
+  ASSERT_EQ(Sent(), (Lines{"#p41=0", "#gotox", "#IF IN1", "#gt 9", "#L9", "#p41=4"}));
+  ASSERT_EQ(s.L, 11);
+  for (int row = 1; row <= 20; ++row) {
+    uint8_t want = row == 11 ? 0x3F : 0x30;
+    for (int column = 2; column <= 28; ++column) {  // the 27 characters of a line
+      if (row == 11 && column == 7) continue;  // the cursor cell, column 3
+      ASSERT_EQ(s.Attr(column, row + 2), want) << "row " << row << " column " << column << ": " << s.Window(row);
+    }
+  }
+  EXPECT_EQ(s.Attr(7, 13), 0x31);
+}
+
 TEST_F(HostRunTest, CursorColumnIsKept) {
   SetProgram({"#p41=1"});
   Ext(kRight, 4);
