@@ -212,6 +212,8 @@ def listing_seeds():
     write(t, "several_lines", header() + echo_mode(lines(b"p41=5", b"e", b"s", b"") + b"ok0\n\r", sound=2))
     write(t, "long_line", header() + echo_mode(lines(b"x" * 60, b"") + b"ok0\n\r", sound=2))
     write(t, "many_lines", header() + echo_mode(lines(*([b"p41=1"] * 120 + [b""])) + b"ok0\n\r", sound=2))
+    # A drive that lists on past a thousand lines: the listing is given up, it does not hang.
+    write(t, "past_thousand_lines", header() + echo_mode(b"\n\r" + b"p\n\r" * 1100, sound=2))
     write(t, "bad_digit", header() + echo_mode(lines(b"p41=5", b"") + b"ok7\n\r", sound=2))
     write(t, "line_times_out", header() + echo_mode(lines(b"p4" + pause(50) + b"1=5", b"") + b"ok0\n\r", sound=2))
     write(t, "flood", header() + echo_mode(b"\n\r" + piece(15), sound=2))
