@@ -123,12 +123,22 @@ TEST_F(HostileLine, ListingWithoutEndDoesNotHang) {
 TEST_F(HostileLine, TerminalModeStaysResponsiveUnderAFlood) {
   peer.flood = std::string("\x1b[2J\x00\x9b\x07 ", 7);
   peer.floodFromUs = 0;
+  OpenOnline();
+  h.vb.KeysAt(1000, "A");
   h.vb.KeysAt(3000, "\x1b");
   console::ClearRegion();
   app::TerminalMode();
   EXPECT_LT(h.vb.NowMs(), 3000 + 4000 + 400) << "Esc is taken after at most one drain";
+  EXPECT_EQ(peer.Received(), "A") << "the key goes out between drains; Esc is not sent";
+  // The drive's bytes are on the screen as cells: Esc and NUL among them, drawn as glyphs.
+  const std::string cells = ScreenBytes();
+  bool esc = false, nul = false;
+  for (size_t i = 2 * platform::kColumns; i < cells.size(); i += 2) {
+    esc = esc || cells[i] == '\x1b';
+    nul = nul || cells[i] == '\0';
+  }
+  EXPECT_TRUE(esc && nul) << h.Dump();
   EXPECT_TRUE(ScreenDrawsAsGlyphs());
-  EXPECT_EQ(peer.Received(), "") << "Esc is not sent";
 }
 
 // ---- a 10 KB error report ----------------------------------------------------------------
