@@ -239,6 +239,10 @@ void PtyServer::Serve() {
       uint8_t buf[256];
       ssize_t got = read(master_, buf, sizeof buf);
       if (got > 0) {
+        // The adapter's receiver hears its own transmitter as the byte goes out.
+        if (adapterEcho_ && write(master_, buf, static_cast<size_t>(got)) < 0) {
+          // A full pty buffer drops the copy, as it drops the drives' bytes.
+        }
         int64_t arrived = now();
         platform::SerialLine line = ReadLine(slave_);
         int64_t charUs = CharTimeUs(line.baud);

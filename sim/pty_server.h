@@ -24,6 +24,9 @@ class PtyServer {
   ~PtyServer();
   // Run fn with the line locked (for changing drive state from another thread).
   void WithLine(const std::function<void(Line&)>& fn);
+  // Imitates a two-wire RS-485 adapter: every byte the tool sends comes straight back, before
+  // the drives have heard it (and so before their echo).
+  void SetAdapterEcho(bool on) { adapterEcho_ = on; }
 
  private:
   void Serve();
@@ -38,6 +41,7 @@ class PtyServer {
   std::mutex mutex_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> adapterEcho_{false};
 };
 
 }  // namespace sim

@@ -3,11 +3,13 @@
 namespace sim {
 
 const char* const kSimUsage =
-    "usage: vexa-sim [--baud N] [--address A]... [--link PATH]\n"
+    "usage: vexa-sim [--baud N] [--address A]... [--link PATH] [--adapter-echo]\n"
     "Simulated VEXA drives on a pseudo-terminal. Prints the device to open (vexa --com1 DEV).\n"
     "  --baud N      baud rate of the drives: 1200, 2400, 4800, 9600 (default), 19200, 38400\n"
     "  --address A   a drive at address A (0-255); repeat for several drives (default: 1)\n"
     "  --link PATH   keep a symbolic link to the device at PATH while running\n"
+    "  --adapter-echo  give back every byte at once, as a two-wire RS-485 adapter does\n"
+    "                (try vexa --local-echo)\n"
     "  --help        this text\n"
     "Runs until interrupted (Ctrl+C, SIGTERM).\n";
 
@@ -32,6 +34,10 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, 
     if (arg == "--help" || arg == "-h") {
       options.help = true;
       return true;
+    }
+    if (arg == "--adapter-echo") {
+      options.adapterEcho = true;
+      continue;
     }
     if (arg != "--baud" && arg != "--address" && arg != "--link") {
       error = "unknown option '" + arg + "'";

@@ -9,6 +9,7 @@ struct SimOptions {
   unsigned baud = 9600;
   std::vector<int> addresses;  // at least one after parsing (default: 1)
   std::string link;            // symlink to keep at this path, empty for none
+  bool adapterEcho = false;    // imitate a two-wire RS-485 adapter that echoes every byte sent
   bool help = false;
 };
 

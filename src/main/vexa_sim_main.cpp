@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   sim::Line line;
   for (int a : options.addresses) line.AddDrive(a, options.baud);
   sim::PtyServer server;
+  server.SetAdapterEcho(options.adapterEcho);
   if (!server.Start(line, options.link, error)) {
     std::fprintf(stderr, "vexa-sim: %s\n", error.c_str());
     return 1;
