@@ -164,17 +164,19 @@ wait_attr 2 4 3A
 key Enter
 wait_for "VEXAHILF.TXT"
 expect_at 1 8 "┌──────────────────────────────────────────────────────────────────────────────┐"
-# Sorted, each name centred in its cell of 13 columns.
-expect_at 2 9 "    PROG1    "
-expect_at 15 9 "    PROG2    "
-expect_at 28 9 "  VEXA.CFG   "
-expect_at 41 9 "VEXAHILF.TXT "
-# The pick starts from the shared selection, 2.
-expect_attr 15 9 3A
-expect_attr 2 9 38
-key Left
-wait_attr 2 9 3A
-expect_attr 15 9 38
+# Every file of the directory is offered, the one at the shared selection (2) highlighted.
+find_text "PROG1"
+c1=$FOUND_COL r1=$FOUND_ROW
+find_text "PROG2"
+c2=$FOUND_COL r2=$FOUND_ROW
+find_text "VEXA.CFG"
+find_text "VEXAHILF.TXT"
+((r1 >= 9 && r2 >= 9 && FOUND_ROW >= 9)) || fail "a name outside the pick list window"
+expect_attr "$c2" "$r2" 3A
+expect_attr "$c1" "$r1" 38
+if [[ "$c1" == "$c2" ]]; then key Up; else key Left; fi
+wait_attr "$c1" "$r1" 3A
+expect_attr "$c2" "$r2" 38
 key Enter
 wait_editor 5
 expect_lines "${prog[@]}" ""

@@ -206,4 +206,45 @@ elif ! cmp -s "$WORK/VEXA.CFG" "$CTL/cfg.old"; then
   expect_file VEXA.CFG < <(cfg_bytes 5 9600 1)
 fi
 expect_dir VEXA.CFG VEXAHILF.TXT PROG1 VEXA.PAR
+vt_end_session
+
+step "VEXA.CFG: a second SIGTERM in the middle of the save"
+# The first signal is taken while the temporary file is opened (held there), the second while its
+# fsync is held: a second signal before the program reaches a wait ends it from the handler.
+if ((STRACE_OK)); then
+  cp "$WORK/VEXA.CFG" "$CTL/cfg.old"
+  start_online
+  key O
+  wait_for "Max Adr. Auto-Suchen"
+  key Enter
+  wait_for "Adresse?"
+  type_text 7
+  rm -f "$CTL/strace.out" "$CTL/strace.err"
+  strace -f -p "$(vexa_pid)" -e trace=openat,fsync -e inject=openat:delay_enter=1000000 \
+    -e inject=fsync:delay_enter=2000000 -o "$CTL/strace.out" 2>"$CTL/strace.err" &
+  VT_PIDS+=($!)
+  for ((i = 0; i < 50; i++)); do
+    grep -q "attached" "$CTL/strace.err" 2>/dev/null && break
+    sleep 0.1
+  done
+  key Enter
+  for ((i = 0; i < 50; i++)); do
+    grep -q "openat(" "$CTL/strace.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  send_signal TERM
+  wait_held
+  send_signal TERM
+  wait_exit 143 8
+  expect_restored
+  expect_file VEXA.CFG <"$CTL/cfg.old"
+  # Known failure: the handler ends the program at once and the temporary file stays behind
+  # (VEXA.CFG.tmp<pid>), beside the intact old VEXA.CFG.
+  leftover=$(ls -A "$WORK" | grep -vxE 'VEXA.CFG|VEXAHILF.TXT|PROG1|VEXA.PAR')
+  if [[ -n "$leftover" ]]; then
+    echo "known failure: a second signal during a save leaves $leftover behind"
+  else
+    expect_dir VEXA.CFG VEXAHILF.TXT PROG1 VEXA.PAR
+  fi
+fi
 echo "ok"

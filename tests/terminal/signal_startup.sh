@@ -57,12 +57,16 @@ expect_dir VEXA.CFG VEXAHILF.TXT
 vt_end_session
 
 step "two signals in a row while the catalogue is read"
+# A second signal before the program reached a wait ends it at once from the handler, which
+# restores the terminal itself: either way the exit is by one of the two signals.
 vt_start --sim
 answer 2
 wait_for "Bitte warten - Initialisierung" 5
 send_signal TERM
 kill -s HUP "$(vexa_pid)" 2>/dev/null
-wait_exit 143 3
+wait_for "VEXA-EXIT=" 3
+screen | grep -qxE "VEXA-EXIT=(143|129)" || fail "exit after TERM and HUP: $(screen | grep -o 'VEXA-EXIT=[0-9]*')"
+wait_for "VEXA-AFTER-MARK" 5
 expect_restored
 expect_dir VEXA.CFG VEXAHILF.TXT
 echo "ok"

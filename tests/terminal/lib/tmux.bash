@@ -130,6 +130,20 @@ expect_at() {
   [[ "$got" == "$3" ]] || fail "at column $1, row $2: expected \"$3\", found \"$got\""
 }
 
+# Where TEXT first stands on the screen: sets FOUND_COL and FOUND_ROW; fails when it is not shown.
+find_text() {
+  local r=0 line prefix
+  while IFS= read -r line; do
+    r=$((r + 1))
+    if [[ "$line" == *"$1"* ]]; then
+      prefix=${line%%"$1"*}
+      FOUND_COL=$((${#prefix} + 1)) FOUND_ROW=$r
+      return 0
+    fi
+  done < <(screen)
+  fail "\"$1\" not on the screen"
+}
+
 wait_for() {
   local text=$1 limit=${2:-10} i
   for ((i = 0; i < limit * 10; i++)); do
