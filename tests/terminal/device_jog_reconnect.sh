@@ -2,12 +2,15 @@
 # The drive's device goes away while the jog screen is open and comes back under the same path.
 # vexa runs on `vexa-sim --link <scratch>/line`; the simulated drive is stopped (its pty closes,
 # the link is removed) and started again (a new pty behind the same link). Expected:
-#   - the failed polls report "Fehler Lesen" (one to three boxes); after them window 23 shows "kein Antrieb" /
-#     "  vorhanden" in red, the program keeps running and, while it tries the drive again and
-#     again, uses next to no CPU;
+#   - the failed polls report "Fehler Lesen" (one to three boxes); after them window 23 shows
+#     "kein Antrieb" / "  vorhanden" in red, the program keeps running and, while it tries the
+#     drive again and again, uses next to no CPU;
 #   - with the device back, the screen reconnects by itself: "Antrieb Nr." and the drive number
 #     in window 23, the position of the new drive (which starts at 0) in window 16, and a jog
-#     moves it again.
+#     moves it again. The drive runs at 19200 baud and vexa-sim sets up its new pty at 9600: the
+#     drive answers only because the tool programmed the line again as it was;
+#   - lost a second time, the screen is left off-line with Esc (no save questions), and entered
+#     again once the device is back it reconnects on its own.
 #
 # usage: bash device_jog_reconnect.sh <vexa> <vexa-sim> <source dir>
 source "$(dirname "$0")/lib/tmux.bash"
@@ -15,9 +18,28 @@ source "$(dirname "$0")/lib/device.bash"
 vt_init devjog
 dev_init
 
-# Search limit 1 and the drive's 9600 baud: answer "2" connects without a search.
-vt_cfg 1 9600 1
-sim_start
+# The polls are read transactions: each failure is a box, closed by any key. The inputs poll or
+# the position refresh takes the link off-line; a status query (P11, P12, P134) that fails first
+# costs one more box. Then window 23 says so.
+go_offline() {
+  local boxes=0 i
+  wait_for "Fehler Lesen" 6
+  while screen | grep -qF "Fehler Lesen"; do
+    ((++boxes <= 3)) || fail "more than 3 read failures before the screen went off-line"
+    expect_alive
+    key Space
+    wait_gone "Fehler Lesen" 3
+    for ((i = 0; i < 40; i++)); do
+      screen | grep -qF "Fehler Lesen" && break
+      [[ "$(text_at 62 14 12)" == "kein Antrieb" ]] && break
+      sleep 0.1
+    done
+  done
+}
+
+# Search limit 1 and the drive's rate: answer "2" connects without a search.
+vt_cfg 1 19200 1
+sim_start --baud 19200
 vt_start --com1 "$LINE"
 
 step "on-line start"
@@ -41,22 +63,7 @@ settle
 
 step "device gone"
 sim_stop
-# The polls are read transactions: each failure is a box, closed by any key. The inputs poll or
-# the position refresh takes the link off-line; a status query (P11, P12, P134) that fails first
-# costs one more box. Then window 23 says so.
-wait_for "Fehler Lesen" 6
-boxes=0
-while screen | grep -qF "Fehler Lesen"; do
-  ((++boxes <= 3)) || fail "more than 3 read failures before the screen went off-line"
-  expect_alive
-  key Space
-  wait_gone "Fehler Lesen" 3
-  for ((i = 0; i < 40; i++)); do
-    screen | grep -qF "Fehler Lesen" && break
-    [[ "$(text_at 62 14 12)" == "kein Antrieb" ]] && break
-    sleep 0.1
-  done
-done
+go_offline
 wait_at 62 14 "kein Antrieb" 1
 expect_at 62 15 "  vorhanden"
 expect_attr 62 14 34
@@ -71,7 +78,7 @@ expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
 expect_at 62 14 "kein Antrieb"
 
 step "device back: the screen reconnects by itself"
-sim_start
+sim_start --baud 19200
 wait_at 62 14 "Antrieb Nr." 10
 expect_at 62 15 "     1"
 expect_at 61 13 "┌────Strg A───┐"
@@ -83,6 +90,25 @@ wait_change 58 23 "Pos:0.0000" 10
 key F3
 settle
 expect_at 62 14 "Antrieb Nr."
+
+step "device gone again: leaving the jog screen off-line"
+sim_stop
+go_offline
+wait_at 62 14 "kein Antrieb" 1
+# Without a drive Esc closes the screen at once, without the save questions.
+key Escape
+wait_gone "kein Antrieb" 5
+expect_none "Parameter in VEXA-EEPROM" "Parameter in File"
+wait_at 1 1 "   File     Parameter   Manuell" 1
+expect_alive
+
+step "device back: the jog screen entered off-line reconnects"
+sim_start --baud 19200
+key M
+wait_at 62 14 "Antrieb Nr." 15
+expect_at 62 15 "     1"
+wait_at 58 23 "Pos:0.0000" 5
+expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
 
 step "leaving the jog screen on-line"
 key Escape
@@ -102,8 +128,8 @@ key E
 key Enter
 wait_exit 0
 expect_restored
-# The one loss is noted once when the tool ends, not once per reconnect attempt.
+# Each of the two losses is noted once when the tool ends, not once per reconnect attempt.
 n=$(screen | grep -c "Verbindung zum Gerät verloren")
-((n == 1)) || fail "the lost device is reported $n times"
+((n == 2)) || fail "the lost device is reported $n times"
 echo "ok"
 exit 0

@@ -5,7 +5,8 @@
 # Sourced after lib/tmux.bash and vt_init.
 #
 #   dev_init                     $LINE in the scratch directory, cleanup of vexa-sim at exit
-#   sim_start / sim_stop         starts vexa-sim in the background (pid kept) / stops it by its pid
+#   sim_start [ARGS...]          starts vexa-sim ARGS --link $LINE in the background, pid kept
+#   sim_stop                     stops it by its pid
 #   expect_alive                 vexa still runs (no crash, no exit)
 #   expect_idle S PERCENT        vexa uses at most PERCENT of one CPU over the next S seconds
 #   expect_none TEXT...          none of the texts is on the screen
@@ -28,7 +29,7 @@ dev_cleanup() {
 
 # The link appears once the pty is open; vexa-sim prints the device as its first line.
 sim_start() {
-  "$VEXA_SIM" --link "$LINE" >"$CTL/sim.out" 2>"$CTL/sim.err" &
+  "$VEXA_SIM" "$@" --link "$LINE" >"$CTL/sim.out" 2>"$CTL/sim.err" &
   SIM_PID=$!
   local i
   for ((i = 0; i < 50; i++)); do
