@@ -7,11 +7,6 @@
 #include "platform/term_clock.h"
 
 namespace platform {
-namespace {
-
-constexpr size_t kPendingLimit = 4096;
-
-}  // namespace
 
 void LinePort::SetTarget(int index, std::string spec) {
   index_ = index;
@@ -99,8 +94,7 @@ bool LinePort::CheckRevents(short revents) {
     if (got == 0) break;
     size_t kept = Arrived(buf, got);
     pending_.append(reinterpret_cast<const char*>(buf), kept);
-    // Like a tty's input queue, the rest waits in the device until the tool reads.
-    if (got < sizeof buf || pending_.size() >= kPendingLimit) break;
+    if (got < sizeof buf || Full()) break;
   }
   return !pending_.empty();
 }

@@ -36,6 +36,9 @@ class LinePort {
   int Fd() const { return net_ ? netDevice_.Fd() : serial_.Fd(); }
   // After poll: takes what arrived; true when there are bytes for Read.
   bool CheckRevents(short revents);
+  // As much is waiting as a tty's input queue would hold: the rest stays in the device.
+  bool Full() const { return pending_.size() >= kPendingLimit; }
+  static constexpr size_t kPendingLimit = 4096;
   bool Lost() const { return net_ ? netDevice_.Lost() : serial_.Lost(); }
   bool TakeLostReport() { return net_ ? netDevice_.TakeLostReport() : serial_.TakeLostReport(); }
   const SerialLine& Applied() const { return net_ ? netDevice_.Applied() : serial_.Applied(); }

@@ -259,13 +259,26 @@ bool TerminalBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
     if (forKey && decoder_.DeadlineMs() < until) until = decoder_.DeadlineMs();
     // A quiet transaction is written to the trace on time, not at the next line traffic.
     if (trace_.QuietAtMs() < until) until = trace_.QuietAtMs();
-    struct pollfd p[3];
-    int n = 0, ttyIndex = -1, devIndex = -1;
+    struct pollfd p[5];
+    int n = 0, ttyIndex = -1, devIndex = -1, tracedIndex[2] = {-1, -1};
     if (int w = termsignals::WakeFd(); w >= 0) p[n++] = {w, POLLIN, 0};
     if (forKey && screen_) ttyIndex = n, p[n++] = {inFd_, POLLIN, 0};
     if (port && port->Fd() >= 0) devIndex = n, p[n++] = {port->Fd(), POLLIN, 0};
+    // With the trace on, bytes are taken from every open port as they arrive (in a pause too),
+    // so that the trace has their time of arrival; they wait in the port for the tool as they
+    // would in the driver.
+    if (trace_.Active())
+      for (int i = 0; i < 2; ++i)
+        if (&ports_[i] != port && ports_[i].Fd() >= 0 && !ports_[i].Full())
+          tracedIndex[i] = n, p[n++] = {ports_[i].Fd(), POLLIN, 0};
     int r = poll(p, static_cast<nfds_t>(n), PollTimeout(until, now));
     if (r < 0 && errno != EINTR) throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+    for (int i = 0; i < 2; ++i) {
+      if (r > 0 && tracedIndex[i] >= 0 && p[tracedIndex[i]].revents) {
+        ports_[i].CheckRevents(p[tracedIndex[i]].revents);
+        NoteLost(i);
+      }
+    }
     if (r > 0 && devIndex >= 0 && p[devIndex].revents) {
       // Only bytes for the tool end the wait: a telnet command or an adapter's copy of our own
       // byte does not.

@@ -93,6 +93,39 @@ TEST_F(AdapterPty, TheAdaptersCopyIsDroppedAndDoesNotEndTheEchoWait) {
   EXPECT_EQ(trace.find(" > x"), std::string::npos) << trace;
 }
 
+// Bytes that come during a pause are traced at their arrival, not when the tool reads them:
+// the scan's probe and its echo stay one transaction.
+TEST_F(AdapterPty, TraceTimesAreArrivalTimes) {
+  {
+    TerminalBackend be(path_, "");
+    std::string error;
+    ASSERT_TRUE(be.StartTrace(dir_ + "/line.trc", error)) << error;
+    platform::SerialLine line;
+    ASSERT_TRUE(be.SerialOpen(0, line, error)) << error;
+    be.SerialWrite(0, '#');
+    ASSERT_EQ(Sent(), '#');
+    Answer("#");
+    be.Pause(300);
+    uint8_t b[4];
+    ASSERT_EQ(be.SerialRead(0, b, sizeof b), 1u) << "still there for the tool";
+    EXPECT_EQ(b[0], '#');
+  }
+  std::ifstream in(dir_ + "/line.trc");
+  std::string heading1, heading2, sent, received;
+  std::getline(in, heading1);
+  std::getline(in, heading2);
+  std::getline(in, sent);
+  std::getline(in, received);
+  ASSERT_EQ(sent.substr(12), " COM1 > #");
+  ASSERT_EQ(received.substr(12), " COM1 < #");
+  auto ms = [](const std::string& l) {
+    return ((std::stoi(l.substr(0, 2)) * 60 + std::stoi(l.substr(3, 2))) * 60 + std::stoi(l.substr(6, 2))) * 1000 +
+           std::stoi(l.substr(9, 3));
+  };
+  int gap = (ms(received) - ms(sent) + 86400000) % 86400000;
+  EXPECT_LT(gap, 100) << sent << "\n" << received;
+}
+
 TEST_F(AdapterPty, WithoutTheOptionEveryByteComesThrough) {
   TerminalBackend be(path_, "");
   std::string error;
