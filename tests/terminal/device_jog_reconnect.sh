@@ -122,6 +122,7 @@ expect_at 1 1 "   File     Parameter   Manuell"
 step "end"
 # File -> "Ende" (the bar's " File" starts with a blank: no letter chooses it; PgUp does).
 key PageUp
+wait_attr 4 1 3A
 key Enter
 wait_for "Öffnen Programm VEXA"
 key E
