@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/data_files.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "ui/cursor.h"
@@ -108,6 +109,11 @@ void PageBack(const HelpLines& lines, Position& pos, uint8_t key) {
 
 void ShowHelp() {
   std::ifstream in(kHelpFile, std::ios::binary);
+  // Not in the working directory: the copy installed with the program.
+  if (!in.is_open()) {
+    std::string installed = platform::InstalledDataFile(kHelpFile);
+    if (!installed.empty()) in.open(installed, std::ios::binary);
+  }
   if (!in.is_open()) {
     ShowMissingNotice();
     return;
