@@ -19,6 +19,7 @@
 // pause in which the host listens. A drive sends all its waiting messages back to back once it
 // has the line.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,6 +52,10 @@ class Line : public platform::LinePeer {
                std::vector<platform::LineByte>& out) override;
   void Advance(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out) override;
   int64_t NextEventUs() const override;
+
+  // For a real-time server: the drives' bytes reached the tool only at atUs (a server thread
+  // that woke late); the line counts as busy until then.
+  void DeliveredAt(int64_t atUs) { busyUntilUs_ = std::max(busyUntilUs_, atUs); }
 
  private:
   void CatchUp(int64_t nowUs, const platform::SerialLine& line, std::vector<platform::LineByte>& out);

@@ -197,13 +197,40 @@ void PtyServer::Serve() {
                      [](const platform::LineByte& a, const platform::LineByte& b) { return a.atUs < b.atUs; });
   };
 
+  // The tool's bytes written so far, handed to the line.
+  auto hear = [&] {
+    uint8_t buf[256];
+    ssize_t got = read(master_, buf, sizeof buf);
+    if (got <= 0) return;
+    // The adapter's receiver hears its own transmitter as the byte goes out.
+    if (adapterEcho_ && write(master_, buf, static_cast<size_t>(got)) < 0) {
+      // A full pty buffer drops the copy, as it drops the drives' bytes.
+    }
+    int64_t arrived = now();
+    platform::SerialLine line = ReadLine(slave_);
+    int64_t charUs = CharTimeUs(line.baud);
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (ssize_t i = 0; i < got; ++i) {
+      // The tool's byte still has to cross the wire at the line's rate: the drive has it one
+      // character time from now. The line takes it now with that time, and its answer is
+      // timed from there; sleeping until then first would only add a wake-up.
+      inboundFreeUs = std::max(arrived, inboundFreeUs) + charUs;
+      line_->Receive(buf[i], line, inboundFreeUs, produced);
+    }
+    take();
+  };
+
   while (!stop_) {
+    // The drives listen before they talk: what the tool has written by now is heard before
+    // they act on their own, so that a message does not start into a command already begun.
+    if (!masterHungUp) hear();
     int64_t t = now();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (line_->NextEventUs() <= t) line_->Advance(t, ReadLine(slave_), produced);
       take();
     }
+    bool wrote = false;
     while (!outbound.empty() && outbound.front().atUs <= t) {
       uint8_t b = outbound.front().byte;
       // A full pty buffer (nobody reading) drops the byte, as a line without a listener would.
@@ -211,6 +238,13 @@ void PtyServer::Serve() {
         // The master is ours; a failure here leaves the byte lost.
       }
       outbound.pop_front();
+      wrote = true;
+    }
+    if (wrote) {
+      // The tool has the bytes only now; a thread that woke late kept the line busy for it
+      // until then, and the drives' pause before a message counts from here.
+      std::lock_guard<std::mutex> lock(mutex_);
+      line_->DeliveredAt(now());
     }
 
     int64_t next = INT64_MAX;
@@ -234,29 +268,8 @@ void PtyServer::Serve() {
       while (read(wakeRead_, drain, sizeof drain) > 0) {
       }
     }
+    // Input from the tool is read at the top of the loop.
     if (count == 2 && (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN)) masterHungUp = true;
-    if (count == 2 && (fds[1].revents & POLLIN)) {
-      uint8_t buf[256];
-      ssize_t got = read(master_, buf, sizeof buf);
-      if (got > 0) {
-        // The adapter's receiver hears its own transmitter as the byte goes out.
-        if (adapterEcho_ && write(master_, buf, static_cast<size_t>(got)) < 0) {
-          // A full pty buffer drops the copy, as it drops the drives' bytes.
-        }
-        int64_t arrived = now();
-        platform::SerialLine line = ReadLine(slave_);
-        int64_t charUs = CharTimeUs(line.baud);
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (ssize_t i = 0; i < got; ++i) {
-          // The tool's byte still has to cross the wire at the line's rate: the drive has it one
-          // character time from now. The line takes it now with that time, and its answer is
-          // timed from there; sleeping until then first would only add a wake-up.
-          inboundFreeUs = std::max(arrived, inboundFreeUs) + charUs;
-          line_->Receive(buf[i], line, inboundFreeUs, produced);
-        }
-        take();
-      }
-    }
   }
 }
 
