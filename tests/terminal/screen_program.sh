@@ -107,11 +107,18 @@ wait_at 66 4 "Out1:Ein" 5
 editor_at "7:1"
 
 step "F4: the program written into the drive"
+# The notice stands only while the six lines go out (a fraction of a second): it is looked for,
+# not waited for; the listing below shows what the drive stored.
 key F4
-wait_for "Programm wird in die VEXA geschrieben" 5
-expect_at 20 19 "Programm wird in die VEXA geschrieben"
-expect_at 20 20 "         Bitte warten !"
+for ((i = 0; i < 20; i++)); do
+  if [[ "$(text_at 20 19 37)" == "Programm wird in die VEXA geschrieben" ]]; then
+    expect_at 20 20 "         Bitte warten !"
+    break
+  fi
+  sleep 0.05
+done
 wait_gone "Programm wird in die VEXA" 10
+settle
 
 step "F5, F6: the program run in the drive and stopped"
 # The host run moved twice to 200; the drive's run moves to 300, waits 2 s, would move to 400.
@@ -122,6 +129,19 @@ sleep 2.5
 settle
 screen | grep -qF "Fehler" && fail "a message or failure window after F6"
 expect_at 61 22 "Pos:300.0000 "
+
+step "F5: the program run in the drive to its end, and the drive's message"
+# From its start again: to 400, 2 s, on towards 500, then the drive reports the end on its own.
+key F5
+wait_at 61 22 "Pos:400.0000 " 5
+wait_for "Programm Ende" 8
+expect_at 30 15 "┌─Fehler VEXA─┐"
+expect_at 31 16 "Programm Ende"
+expect_attr 31 16 74
+key Space
+wait_gone "Programm Ende"
+settle
+screen | grep -qF "Fehler" && fail "a failure window after the drive's message"
 
 step "Öffnen Programm VEXA: the listing"
 key M-e
