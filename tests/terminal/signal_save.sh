@@ -45,6 +45,8 @@ editor_type() {
 # Holds vexa's next fsync for two seconds. Returns 1 when strace cannot do it here.
 STRACE_OK=1
 command -v strace >/dev/null || STRACE_OK=0
+# LeakSanitizer cannot run under ptrace: in a sanitizer build, the traced runs go without it.
+traced_env() { ((STRACE_OK)) && VT_ENV=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"); }
 hold_fsync() {
   ((STRACE_OK)) || return 1
   rm -f "$CTL/strace.out" "$CTL/strace.err"
@@ -101,6 +103,7 @@ expect_dir VEXA.CFG VEXAHILF.TXT PROG1
 vt_end_session
 
 step "program file: SIGINT in the middle of the save"
+traced_env
 start_online
 open_editor
 editor_type "#P47=5"
@@ -159,6 +162,7 @@ expect_dir VEXA.CFG VEXAHILF.TXT PROG1 VEXA.PAR
 vt_end_session
 
 step "parameter file: SIGTERM in the middle of the save"
+traced_env
 start_online
 to_par_question
 if hold_fsync; then
@@ -183,6 +187,7 @@ vt_end_session
 
 step "VEXA.CFG: SIGHUP in the middle of the save of a new search limit"
 cp "$WORK/VEXA.CFG" "$CTL/cfg.old"
+traced_env
 start_online
 key O
 wait_for "Max Adr. Auto-Suchen"
@@ -213,6 +218,7 @@ step "VEXA.CFG: a second SIGTERM in the middle of the save"
 # fsync is held: a second signal before the program reaches a wait ends it from the handler.
 if ((STRACE_OK)); then
   cp "$WORK/VEXA.CFG" "$CTL/cfg.old"
+  traced_env
   start_online
   key O
   wait_for "Max Adr. Auto-Suchen"

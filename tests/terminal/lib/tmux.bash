@@ -42,6 +42,7 @@ vt_init() {
   WORK=$CTL/work
   mkdir "$WORK"
   VT_PIDS=()
+  VT_ENV=()
   VT_STEP=start
   trap vt_cleanup EXIT
   cp "$SRC/data/VEXAHILF.TXT" "$WORK/"
@@ -65,8 +66,11 @@ vt_cfg() { cfg_bytes "$@" >"$WORK/VEXA.CFG"; }
 
 # Starts vexa in a fresh pane. The runner notes the terminal modes before and after the run, prints
 # a mark that the restored screen must show again, and execs vexa under its own pid.
+# VT_ENV (an array of NAME=value) is put into vexa's environment for this start.
 vt_start() {
   local arg args=""
+  for arg in "${VT_ENV[@]}"; do args+=" $(printf '%q' "$arg")"; done
+  [[ -n "$args" ]] && args=" env$args"
   for arg in "$VEXA" "$@"; do args+=" $(printf '%q' "$arg")"; done
   cat >"$CTL/run.sh" <<EOF
 cd $(printf '%q' "$WORK") || exit 99
@@ -98,6 +102,7 @@ vt_end_session() {
     sleep 0.1
   done
   rm -f "$CTL/vexa.pid" "$CTL/stty.before" "$CTL/stty.after"
+  VT_ENV=()
 }
 
 # Sends a signal to vexa by its pid.
