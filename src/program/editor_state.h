@@ -18,6 +18,11 @@ struct EditorState {
   uint16_t AddressPreset = 0;  // drive address when the editor opened (Ctrl+A fallback)
   int16_t ShownInputs = 0;     // the input word last written into window 16
   int Base = 0;                // stack level under window 1: editor window n is level Base + n
+  // The link during this visit (link_watch.h): on-line at the last look; went off-line while
+  // the editor was open, so quiet reconnect attempts are made; when the next one is due.
+  bool Online = false;
+  bool LinkLost = false;
+  int64_t NextAttemptMs = 0;
 };
 
 extern EditorState Editor;

@@ -14,6 +14,7 @@
 #include "platform/screen.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
+#include "program/link_watch.h"
 #include "program/program_transfer.h"
 #include "ui/window_stack.h"
 
@@ -84,14 +85,10 @@ void OpenStatusWindows() {
   OpenPositionWindow();
   if (drivelink::DrivePresent == 1) {
     OpenBox(41, 21, 56, 24, "Strg A");
-    console::SetTextColor(1);
-    console::WriteLine("Antriebs Nr.");
-    console::Write("     " + std::to_string(drivelink::DriveAddress));
+    WriteDriveNumber();
   } else {
     OpenBox(41, 21, 56, 24, "");
-    console::SetTextColor(4);
-    console::WriteLine("kein Antrieb");
-    console::Write("  vorhanden");
+    WriteNoDriveNotice();
   }
   Editor.AddressPreset = drivelink::DriveAddress;
 
@@ -120,9 +117,9 @@ void OpenStatusWindows() {
 
 // The position refresh of the working screens, with the editor's own way of going off-line: the
 // shared refresh closes the topmost window and opens its notice over the jog screen's place, which
-// in the editor would take away the input window and cover the outputs. Here the drive-number
-// window 11 turns into the notice instead, as window 11' reads when the editor opens without a
-// drive.
+// in the editor would take away the input window and cover the outputs. Here the link only goes
+// off-line; the editor then turns its drive-number window 11 into the notice (link_watch.h), as
+// window 11' reads when the editor opens without a drive.
 void ShowPosition() {
   std::string value;
   bool answered = drivelink::QueryValue("P51", value) == 0;
@@ -148,34 +145,29 @@ void ShowPosition() {
     }
   } else {
     drivelink::DrivePresent = 0;
-    FrontWindow(11);
-    console::ClearRegion();
-    console::SetTextColor(4);
-    console::WriteLine("kein Antrieb");
-    console::Write("  vorhanden");
   }
   FrontWindow(1);
 }
 
-void ShowOutputs() {
-  for (int k = 1; k <= 4; ++k) {
+uint8_t ShowOutputs() {
+  uint8_t result = drivelink::kDone;
+  for (int k = 1; k <= 4 && result == drivelink::kDone; ++k) {
     std::string value;
-    uint8_t result = drivelink::QueryNumber(kOutputNames[k - 1], value);
+    result = drivelink::QueryNumber(kOutputNames[k - 1], value);
     FrontWindow(11 + k);
     console::GotoXY(6, 1);
-    if (result != 0) {
-      console::Write("Aus");
-      break;  // a drive that did not answer is not asked for the rest
-    }
-    console::Write(value == "1" ? "Ein" : "Aus");
+    // A drive that did not answer is not asked for the rest.
+    console::Write(result == drivelink::kDone && value == "1" ? "Ein" : "Aus");
   }
   FrontWindow(1);
+  return result;
 }
 
-void ShowInputs() {
+uint8_t ShowInputs() {
   int16_t word = Editor.ShownInputs;
   std::string value;
-  if (drivelink::QueryNumber("P1300", value) == 0) {
+  uint8_t result = drivelink::QueryNumber("P1300", value);
+  if (result == drivelink::kDone) {
     params::SetValue(kInputIndex, value);
     int16_t parsed = 0;
     // A value that is not a plain 16-bit number leaves the shown bits as they are.
@@ -183,12 +175,13 @@ void ShowInputs() {
   } else {
     FrontWindow(1);
   }
-  if (word == Editor.ShownInputs) return;
+  if (word == Editor.ShownInputs) return result;
   Editor.ShownInputs = word;
   FrontWindow(16);
   console::GotoXY(1, 2);
   WriteInputBits(word);
   FrontWindow(1);
+  return result;
 }
 
 void CheckDriveMessage() {

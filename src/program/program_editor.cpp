@@ -11,6 +11,7 @@
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/host_run.h"
+#include "program/link_watch.h"
 #include "program/program_files.h"
 #include "program/program_transfer.h"
 #include "program/start_selection.h"
@@ -146,6 +147,13 @@ void AfterDialog() {
   console::GotoXY(Editor.C + 3, Editor.R);
 }
 
+// A failed live-status query (its box has been shown) takes the link off-line, so that a drive
+// that went away costs one box, not one per query and pass; the editor then tries to reach it
+// again quietly (link_watch.h). Off-line (6) nothing was sent.
+void TakeOfflineOnFailure(uint8_t status) {
+  if (status != drivelink::kDone && status != drivelink::kOffline) drivelink::DrivePresent = 0;
+}
+
 // Acts on an ordinary key. Returns nothing; sets the redraw flag where the key moves or edits.
 void ActOnCharacter(uint8_t c) {
   if (IsTypable(c)) {
@@ -227,6 +235,7 @@ void EditProgram() {
   // switched on, stays hidden.
   ui::CursorOff();
   OpenEditorWindows();
+  StartLinkWatch();
   Editor.L = Editor.C = Editor.R = Editor.T = 1;
   Editor.Exit = false;
   drivelink::ProgramRunning = 0;
@@ -267,10 +276,11 @@ void EditProgram() {
 
     if (drivelink::ProgramRunning == 1) {
       if (drivelink::DrivePresent == 1) ShowPosition();
-      ShowOutputs();
+      TakeOfflineOnFailure(ShowOutputs());
     }
-    if (sentLine) ShowOutputs();
-    ShowInputs();
+    if (sentLine) TakeOfflineOnFailure(ShowOutputs());
+    TakeOfflineOnFailure(ShowInputs());
+    WatchLink();
   }
   for (int i = 0; i < kEditorWindows; ++i) ui::CloseWindow();
 }

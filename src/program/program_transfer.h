@@ -22,9 +22,11 @@ void StopDriveProgram();
 
 // Live status of editor windows 10..16.
 void ShowPosition();       // while a drive program runs: position and in-position mark;
-                           // a drive that no longer answers turns window 11 into "kein Antrieb"
-void ShowOutputs();        // the four outputs, queried from the drive
-void ShowInputs();         // the input word, rewritten only when it changed
+                           // a drive that no longer answers takes the link off-line
+uint8_t ShowOutputs();     // the four outputs, queried from the drive; the status of the
+                           // query that failed (the later outputs are not asked), else 0
+uint8_t ShowInputs();      // the input word, rewritten only when it changed; the query's
+                           // status
 void CheckDriveMessage();  // a message a running drive program sent on its own
 
 // Lines containing "pgm" or "new" (lower case, anywhere) are never sent to the drive.

@@ -1,0 +1,76 @@
+// Window 11 and the editor's reconnect attempts.
+#include "program/link_watch.h"
+
+#include <string>
+
+#include "link/link_settings.h"
+#include "link/transaction.h"
+#include "platform/backend.h"
+#include "platform/screen.h"
+#include "program/editor_state.h"
+
+namespace program {
+namespace {
+
+// A drive that is still away holds each attempt for the time limit of its first echo (1-2 s),
+// and keys wait meanwhile; between two attempts the editor answers keys at once.
+constexpr int kAttemptIntervalMs = 2000;
+
+void RewriteDriveWindow(void (*write)()) {
+  FrontWindow(11);
+  console::ClearRegion();
+  write();
+  FrontWindow(1);
+}
+
+}  // namespace
+
+void WriteDriveNumber() {
+  console::SetTextColor(1);
+  console::WriteLine("Antriebs Nr.");
+  console::Write("     " + std::to_string(drivelink::DriveAddress));
+}
+
+void WriteNoDriveNotice() {
+  console::SetTextColor(4);
+  console::WriteLine("kein Antrieb");
+  console::Write("  vorhanden");
+}
+
+void StartLinkWatch() {
+  Editor.Online = drivelink::DrivePresent == 1;
+  Editor.LinkLost = false;
+  Editor.NextAttemptMs = 0;
+}
+
+void WatchLink() {
+  auto& backend = platform::Current();
+  if (drivelink::DrivePresent == 1) {
+    Editor.Online = true;
+    return;
+  }
+  if (Editor.Online) {
+    // Whatever took the link off-line (the inputs poll, the position refresh, the drive choice)
+    // has shown its own message; window 11 now says that no drive answers.
+    Editor.Online = false;
+    Editor.LinkLost = true;
+    RewriteDriveWindow(&WriteNoDriveNotice);
+    Editor.NextAttemptMs = backend.MonotonicMs() + kAttemptIntervalMs;
+    return;
+  }
+  if (!Editor.LinkLost || Editor.Exit) return;
+  // A key that waits goes first: the attempt blocks while the drive is still away.
+  if (backend.MonotonicMs() < Editor.NextAttemptMs || backend.KeyAvailable()) return;
+
+  drivelink::DrivePresent = 1;
+  uint8_t status = drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", true);
+  Editor.NextAttemptMs = backend.MonotonicMs() + kAttemptIntervalMs;
+  if (status != drivelink::kDone) {
+    drivelink::DrivePresent = 0;
+    return;
+  }
+  Editor.Online = true;
+  RewriteDriveWindow(&WriteDriveNumber);
+}
+
+}  // namespace program
