@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The drive's device goes away while the program editor is open and comes back under the same
-# path (vexa-sim on a fixed link, stopped and started again). The editor reads the inputs on every
-# pass and has no off-line state of its own: while the device is away each pass ends in the read
-# transaction's "Fehler Lesen" box, the program keeps running and uses next to no CPU; once the
-# device is back the next pass talks to the new drive by itself: no box any more, and a line sent
-# with F1 refreshes the outputs window from the new drive.
+# path (vexa-sim on a fixed link, stopped and started again). Expected:
+#   - the failed poll of the inputs costs one "Fehler Lesen" box; after it the editor is off-line:
+#     window 11 shows "kein Antrieb" / "  vorhanden" in red, no further box comes, every key
+#     reaches the editor and the program uses next to no CPU while it tries the drive quietly;
+#   - with the device back, the editor is on-line again by itself: "Antriebs Nr." and the drive
+#     number in window 11, and a line sent with F1 refreshes the outputs from the new drive;
+#   - lost a second time, Alt+E leaves the off-line editor at once.
 #
 # usage: bash device_editor_reconnect.sh <vexa> <vexa-sim> <source dir>
 source "$(dirname "$0")/lib/tmux.bash"
@@ -51,50 +53,71 @@ wait_at 66 4 "Out1:Ein" 10
 wait_gone "Monitor" 5
 expect_none "Fehler Lesen"
 
-step "device gone"
+step "device gone: one box, then off-line"
 sim_stop
 wait_for "Fehler Lesen" 6
 expect_alive
-# The box waits for a key; then the next pass asks again and fails again.
-expect_idle 3 10
 key Space
 wait_gone "Fehler Lesen" 3
-expect_idle 4 10
-wait_for "Fehler Lesen" 4
+wait_at 42 22 "kein Antrieb" 2
+expect_at 42 23 "  vorhanden"
+expect_attr 42 22 34
+expect_attr 42 23 34
+
+step "off-line: quiet attempts, keys reach the editor, no CPU spin"
+expect_idle 5 10
+expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
+# An attempt holds the editor for up to 2 s while the drive is away; a key typed meanwhile
+# waits for it and is not lost.
+type_line 4 "#p41=5"
+key Enter
+wait_at 1 25 "3:1 " 5
+expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
 # The editor keeps its text and its windows.
 expect_at 5 3 "#p1201=1"
-expect_at 42 22 "Antriebs Nr."
+expect_at 42 22 "kein Antrieb"
 
-step "device back: the next pass talks to the new drive"
+step "device back: the editor is on-line again by itself"
 sim_start
-key Space
-wait_gone "Fehler Lesen" 3
+wait_at 42 22 "Antriebs Nr." 8
+expect_at 42 23 "     1"
+expect_attr 42 22 31
 # A pass takes a fraction of a second with a drive: a few seconds without a box are many good
 # reads of the inputs.
-sleep 4
-expect_none "Fehler Lesen"
+sleep 3
+expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
 expect_alive
 expect_at 43 18 " 0  0  0  0  0  0  0  0"
-# The new drive starts with every output off: F1 on line 2 switches output 2 on, and the outputs
+# The new drive starts with every output off: F1 on line 3 switches output 2 on, and the outputs
 # window shows what the new drive holds (output 1 off, output 2 on).
-type_line 4 "#p1202=1"
+type_line 5 "#p1202=1"
 key F1
 wait_at 66 7 "Out2:Ein" 10
 wait_at 66 4 "Out1:Aus" 5
 wait_gone "Monitor" 5
 expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
 
-step "leaving the editor"
+step "device gone again: Alt+E leaves the off-line editor"
+sim_stop
+wait_for "Fehler Lesen" 6
+key Space
+wait_gone "Fehler Lesen" 3
+wait_at 42 22 "kein Antrieb" 2
 key M-e
-wait_for " Speichern" 5
+# At once, or after the one quiet attempt that may be under way.
+wait_for " Speichern" 3
 expect_at 35 14 " Speichern"
 key n
 wait_for "Öffnen Programm VEXA" 5
+expect_none "Fehler Lesen"
+
+step "end"
 key E
 key Enter
 wait_exit 0
 expect_restored
 n=$(screen | grep -c "Verbindung zum Gerät verloren")
-((n == 1)) || fail "the lost device is reported $n times"
+# Each of the two losses is noted once when the tool ends, not once per reconnect attempt.
+((n == 2)) || fail "the lost device is reported $n times"
 echo "ok"
 exit 0
