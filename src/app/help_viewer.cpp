@@ -1,15 +1,16 @@
 #include "app/help_viewer.h"
 
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <iterator>
 #include <list>
 #include <string>
 #include <string_view>
 
 #include "platform/backend.h"
-#include "platform/data_files.h"
 #include "platform/cp437.h"
+#include "platform/data_files.h"
+#include "platform/file_io.h"
 #include "platform/screen.h"
 #include "ui/cursor.h"
 #include "ui/window_stack.h"
@@ -43,24 +44,36 @@ bool BeginsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// The open help file. Only a regular file is read, opened without blocking: a named pipe or a
+// device in its place would otherwise wait for ever.
+struct HelpFile {
+  std::FILE* file = nullptr;
+  bool ended = false;
+  explicit HelpFile(std::FILE* f) : file(f) {}
+  ~HelpFile() {
+    if (file) std::fclose(file);
+  }
+  HelpFile(const HelpFile&) = delete;
+  HelpFile& operator=(const HelpFile&) = delete;
+};
+
 // One line of the file, cut to 80 characters. A line ends at CR LF, at LF alone or at a CR
 // alone; 1Ah, the DOS end-of-file mark, ends the file. Past the end: empty lines.
-std::string ReadLine(std::ifstream& in) {
+std::string ReadLine(HelpFile& in) {
   std::string line;
-  if (!in) return line;
+  if (in.ended) return line;
   int c;
-  while ((c = in.get()) != std::ifstream::traits_type::eof()) {
-    if (c == 0x1A) {
-      in.setstate(std::ios::eofbit);
-      break;
-    }
-    if (c == '\n') break;
+  while ((c = std::fgetc(in.file)) != EOF) {
+    if (c == 0x1A) break;
+    if (c == '\n') return line;
     if (c == '\r') {
-      if (in.peek() == '\n') in.get();
-      break;
+      int next = std::fgetc(in.file);
+      if (next != '\n' && next != EOF) std::ungetc(next, in.file);
+      return line;
     }
     if (line.size() < kLineWidth) line.push_back(static_cast<char>(c));
   }
+  in.ended = true;
   return line;
 }
 
@@ -108,13 +121,13 @@ void PageBack(const HelpLines& lines, Position& pos, uint8_t key) {
 }  // namespace
 
 void ShowHelp() {
-  std::ifstream in(kHelpFile, std::ios::binary);
+  HelpFile in(platform::OpenRegularFileStream(kHelpFile));
   // Not in the working directory: the copy installed with the program.
-  if (!in.is_open()) {
+  if (!in.file) {
     std::string installed = platform::InstalledDataFile(kHelpFile);
-    if (!installed.empty()) in.open(installed, std::ios::binary);
+    if (!installed.empty()) in.file = platform::OpenRegularFileStream(installed);
   }
-  if (!in.is_open()) {
+  if (!in.file) {
     ShowMissingNotice();
     return;
   }

@@ -13,10 +13,8 @@
 #include <optional>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "link/link_settings.h"
+#include "platform/file_io.h"
 
 namespace drivelink {
 namespace {
@@ -133,21 +131,11 @@ void ReadHead(CfgReader& r) {
   ReadBase(r);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 int LoadLinkConfig() {
   int result;
-  FILE* f = std::fopen(kFileName, "rb");
+  FILE* f = platform::OpenRegularFileStream(kFileName);
   if (!f) {
     Port.Base = 0x3F8;
     Port.BaseText = "$3F8";
@@ -175,7 +163,7 @@ int LoadLinkConfig() {
 }
 
 void ReadScanSettings() {
-  FILE* f = std::fopen(kFileName, "rb");
+  FILE* f = platform::OpenRegularFileStream(kFileName);
   if (!f) {
     MaxScanAddress = 10;
     return;
@@ -199,12 +187,8 @@ void SaveLinkConfig() {
 
   // Written beside the old file and renamed over it, so an interrupted save never leaves a
   // half-written VEXA.CFG. A file that cannot be written is silently not written.
-  std::string temp = std::string(kFileName) + ".tmp" + std::to_string(::getpid());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return;
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), kFileName) != 0) ::unlink(temp.c_str());
+  std::string error;
+  platform::ReplaceFile(kFileName, text, error);
 }
 
 }  // namespace drivelink

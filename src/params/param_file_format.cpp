@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "params/catalogue.h"
+#include "platform/file_io.h"
 
 namespace params {
 
@@ -71,64 +72,14 @@ std::string LoadFileName(std::string_view typed) {
   return std::string(typed);
 }
 
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-}  // namespace
-
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  std::string temp = dir + "/.vexa-par-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  if (!ok) error = std::strerror(errno);
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return platform::ReplaceFile(path, bytes, error);
 }
 
 bool ReadFileLines(const std::string& path, size_t maxLines, std::vector<std::string>& lines) {
-  // Without O_NONBLOCK a FIFO would wait here for a writer and a serial device for its carrier;
-  // neither is a parameter file, and the check below turns them away. On a regular file the flag
-  // changes nothing.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // A FIFO or a device typed as the name is no parameter file and is refused without waiting.
+  const int fd = platform::OpenRegularFile(path);
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   // Only the first lines matter: stop once they are all in, or at a size no parameter file
   // comes near.
   constexpr size_t kReadLimit = 4 << 20;

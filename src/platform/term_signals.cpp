@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/file_io.h"
+
 namespace termsignals {
 namespace {
 
@@ -39,6 +41,8 @@ void Wake() {
 }
 
 void RestoreNow() {
+  // A save cut short leaves no temporary file behind; the file it replaces is still whole.
+  platform::RemovePendingTempFile();
   if (!gArmed) return;
   gArmed = 0;
   size_t done = 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/file_io.h"
 #include "platform/screen.h"
 #include "program/editor_keys.h"
 #include "program/program_editor.h"
@@ -18,25 +19,6 @@
 
 namespace program {
 namespace {
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-mode_t NewFileMode(const std::string& name) {
-  struct stat st{};
-  if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
 
 // Reads byte by byte from a file, remembering a read error.
 struct ByteReader {
@@ -86,28 +68,16 @@ std::string FormatProgramFile() {
 }
 
 bool WriteProgramFile(const std::string& name) {
-  std::string temp = "." + name + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, FormatProgramFile()) && ::fchmod(fd, NewFileMode(name)) == 0 &&
-            ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
   // The old file is replaced only by a complete new one.
-  if (ok) ok = ::rename(temp.c_str(), name.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  std::string error;
+  return platform::ReplaceFile(name, FormatProgramFile(), error);
 }
 
 ReadResult ReadProgramFile(const std::string& name) {
   // Only a regular file is a program. Opening without blocking: a named pipe in the directory
   // would otherwise wait for a writer that never comes, and a device may never end.
-  int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = platform::OpenRegularFile(name);
   if (fd < 0) return ReadResult::Failed;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return ReadResult::Failed;
-  }
   FILE* file = ::fdopen(fd, "rb");
   if (!file) {
     ::close(fd);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/file_io.h"
 #include "ui/window_stack.h"
 
 namespace ui {
@@ -19,7 +20,8 @@ ColourProfile g = Defaults();
 
 // Reads up to n bytes from offset; returns how many there were, -1 when the file is missing.
 int ReadProfileBytes(long offset, unsigned char* out, int n) {
-  std::FILE* f = std::fopen(kProfileFile, "rb");
+  // Only a regular file: a named pipe in its place would hold up the start for ever.
+  std::FILE* f = platform::OpenRegularFileStream(kProfileFile);
   if (!f) return -1;
   int got = 0;
   if (std::fseek(f, offset, SEEK_SET) == 0) got = static_cast<int>(std::fread(out, 1, n, f));

@@ -159,10 +159,9 @@ TEST_F(ConfigFile, HugeFileWithoutLineEndsReadsAsEmpty) {
   EXPECT_EQ(drivelink::DriveCount, 0);
 }
 
-// A directory named VEXA.CFG is no file: the readers treat it as missing. Disabled until the
-// readers refuse what is not a regular file (today a directory reads as an empty file and
-// gives base address 0 and baud rate 0, so no drive can be reached).
-TEST_F(ConfigFile, DISABLED_DirectoryInPlaceOfTheFile) {
+// A directory named VEXA.CFG is no file: the readers treat it as missing (read as an empty file
+// it would give base address 0 and baud rate 0, so no drive could be reached).
+TEST_F(ConfigFile, DirectoryInPlaceOfTheFile) {
   ASSERT_EQ(::mkdir("VEXA.CFG", 0755), 0);
   drivelink::MaxScanAddress = 33;
   EXPECT_EQ(drivelink::LoadLinkConfig(), 1);
@@ -176,9 +175,7 @@ TEST_F(ConfigFile, DISABLED_DirectoryInPlaceOfTheFile) {
 }
 
 // A named pipe with no writer in place of VEXA.CFG must not hold the start-up or the search.
-// Disabled until both readers open without blocking and refuse what is not a regular file
-// (today fopen waits for a writer).
-TEST_F(ConfigFile, DISABLED_NamedPipeDoesNotBlock) {
+TEST_F(ConfigFile, NamedPipeDoesNotBlock) {
   NamedPipe pipe("VEXA.CFG");
   EXPECT_EQ(drivelink::LoadLinkConfig(), 1);
   drivelink::ReadScanSettings();

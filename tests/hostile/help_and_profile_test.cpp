@@ -98,10 +98,9 @@ TEST_F(HelpFile, NothingAfterTheClosingLineIsRead) {
   }
 }
 
-// A directory in place of the help file is no help text: the notice for a missing file.
-// Disabled until the viewer checks that it opened a regular file (today a directory reads as
-// an empty text of 500 blank lines).
-TEST_F(HelpFile, DISABLED_DirectoryGivesTheMissingNotice) {
+// A directory in place of the help file is no help text (read, it would give 500 blank lines):
+// the notice for a missing file.
+TEST_F(HelpFile, DirectoryGivesTheMissingNotice) {
   ASSERT_EQ(::mkdir("VEXAHILF.TXT", 0755), 0);
   int64_t start = h.vb.NowMs();
   Show();
@@ -109,9 +108,8 @@ TEST_F(HelpFile, DISABLED_DirectoryGivesTheMissingNotice) {
   EXPECT_EQ(h.vb.NowMs() - start, 4000);
 }
 
-// A named pipe with no writer must not hold the viewer. Disabled until the viewer opens without
-// blocking and refuses what is not a regular file (today the open waits for a writer).
-TEST_F(HelpFile, DISABLED_NamedPipeDoesNotBlock) {
+// A named pipe with no writer must not hold the viewer.
+TEST_F(HelpFile, NamedPipeDoesNotBlock) {
   NamedPipe pipe("VEXAHILF.TXT");
   Show();
   EXPECT_FALSE(pipe.Stop()) << "the viewer blocked on the pipe";
@@ -153,8 +151,7 @@ TEST_F(ColourProfile, EmptyFileAndDirectoryKeepTheDefaults) {
 }
 
 // The profile is read when the toolkit starts: a named pipe there must not stop the start.
-// Disabled until the profile reader refuses what is not a regular file without blocking.
-TEST_F(ColourProfile, DISABLED_NamedPipeDoesNotBlockTheStart) {
+TEST_F(ColourProfile, NamedPipeDoesNotBlockTheStart) {
   NamedPipe pipe("FARBEN.PRM");
   Start();
   EXPECT_FALSE(pipe.Stop()) << "the start blocked on the pipe";

@@ -244,13 +244,7 @@ if ((STRACE_OK)); then
   wait_exit 143 8
   expect_restored
   expect_file VEXA.CFG <"$CTL/cfg.old"
-  # Known failure: the handler ends the program at once and the temporary file stays behind
-  # (VEXA.CFG.tmp<pid>), beside the intact old VEXA.CFG.
-  leftover=$(ls -A "$WORK" | grep -vxE 'VEXA.CFG|VEXAHILF.TXT|PROG1|VEXA.PAR')
-  if [[ -n "$leftover" ]]; then
-    echo "known failure: a second signal during a save leaves $leftover behind"
-  else
-    expect_dir VEXA.CFG VEXAHILF.TXT PROG1 VEXA.PAR
-  fi
+  # The handler ends the program at once, and removes the temporary file of the save on its way.
+  expect_dir VEXA.CFG VEXAHILF.TXT PROG1 VEXA.PAR
 fi
 echo "ok"
