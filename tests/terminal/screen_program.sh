@@ -125,9 +125,47 @@ step "F5, F6: the program run in the drive and stopped"
 key F5
 wait_at 61 22 "Pos:300.0000 " 5
 key F6
+# Longer than the program's delay: had it not stopped, it would have moved on to 400 by now.
 sleep 2.5
 settle
 screen | grep -qF "Fehler" && fail "a message or failure window after F6"
+
+step "Alt+E, and the drive's position in the terminal"
+key M-e
+wait_for "(J/N)"
+expect_at 35 13 "  Vorher"
+expect_at 35 14 " Speichern"
+expect_at 35 15 "   (J/N)"
+key n
+wait_for "Öffnen Programm VEXA"
+key Escape
+wait_gone "Öffnen Programm VEXA"
+key T
+wait_for "Beenden mit ESC"
+type_text "#P51?"
+key Enter
+wait_at 1 2 "#P51?" 5
+wait_for "P51=" 5
+[[ "$(row 3)" == "P51=300.0000" ]] || fail "the drive's position after F6: $(row 3)"
+key Escape
+wait_gone "Beenden mit ESC"
+wait_at 1 1 "$bar"
+
+step "Öffnen Programm VEXA: the listing"
+key PageUp
+wait_attr 4 1 3A
+key Enter
+wait_for "Öffnen Programm VEXA"
+expect_attr 2 3 3A
+key Down Down
+wait_attr 2 5 3A
+key Enter
+wait_for "Adresse"
+expect_at 20 17 "┌────────┐"
+key Enter
+wait_editor 10
+wait_at 2 8 " 6:#ON" 5
+expect_lines "${prog[@]}" ""
 expect_at 61 22 "Pos:300.0000 "
 
 step "F5: the program run in the drive to its end, and the drive's message"
@@ -142,25 +180,6 @@ key Space
 wait_gone "Programm Ende"
 settle
 screen | grep -qF "Fehler" && fail "a failure window after the drive's message"
-
-step "Öffnen Programm VEXA: the listing"
-key M-e
-wait_for "(J/N)"
-expect_at 35 13 "  Vorher"
-expect_at 35 14 " Speichern"
-expect_at 35 15 "   (J/N)"
-key n
-wait_for "Öffnen Programm VEXA"
-expect_attr 2 3 3A
-key Down Down
-wait_attr 2 5 3A
-key Enter
-wait_for "Adresse"
-expect_at 20 17 "┌────────┐"
-key Enter
-wait_editor 10
-wait_at 2 8 " 6:#ON" 5
-expect_lines "${prog[@]}" ""
 
 step "Ctrl+D and a second file"
 key C-d

@@ -76,6 +76,7 @@ vt_start() {
 cd $(printf '%q' "$WORK") || exit 99
 stty -g >$(printf '%q' "$CTL/stty.before")
 echo "VEXA-START-MARK"
+# sh's \$0 is the pid file and x a placeholder that shift drops; exec keeps the pid for vexa.
 sh -c 'echo \$\$ >"\$0"; shift; exec "\$@"' $(printf '%q' "$CTL/vexa.pid") x$args
 echo "VEXA-EXIT=\$?"
 stty -g >$(printf '%q' "$CTL/stty.after")
