@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_tool_end.h"
+#include "sim/pty_tool_end.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"
 
