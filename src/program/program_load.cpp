@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/screen.h"
 #include "program/editor_keys.h"
 #include "program/program_editor.h"
@@ -31,11 +32,12 @@ int ListColumns(int count) {
   return count > kColumns ? kColumns : std::max(1, (count + 1) / 2);
 }
 
-// The name as the list shows it: its first 12 bytes, with "?" for the bytes that the console
-// acts on (bell, backspace, line feed, carriage return), which would move the cursor out of
-// the name's cell and overwrite its neighbours. The file is opened under its real name.
+// The name as the list shows it: the file system's UTF-8 name in CP437, its first 12
+// characters, with "?" for the bytes that the console acts on (bell, backspace, line feed,
+// carriage return), which would move the cursor out of the name's cell and overwrite its
+// neighbours. The file is opened under its real name.
 std::string ListLabel(const std::string& name) {
-  std::string label = name.substr(0, kListLabelWidth);
+  std::string label = cp437::FromUtf8(name).substr(0, kListLabelWidth);
   for (char& c : label)
     if (c == '\a' || c == '\b' || c == '\n' || c == '\r') c = '?';
   return label;

@@ -164,7 +164,8 @@ TEST_F(ProgramFile, NamesOfEveryKind) {
     ASSERT_FALSE(screens.empty());
     for (size_t k = 0; k < offered.size(); ++k) {
       std::string shown = Label(screens.front(), static_cast<int>(k) + 1, static_cast<int>(offered.size()));
-      EXPECT_EQ(shown, Padded(offered[k].substr(0, 12)).substr(0, 12)) << "item " << k + 1;
+      // A UTF-8 name is shown in CP437: "\xc3\x9c" is the one character \x9a.
+      EXPECT_EQ(shown, Padded(cp437::FromUtf8(offered[k]).substr(0, 12)).substr(0, 12)) << "item " << k + 1;
     }
     if (offered[i] == "dangling") {
       EXPECT_EQ(ui::MenuChoice, 0);
