@@ -25,44 +25,12 @@ int RunBurst(unsigned baud) {
     std::fprintf(stderr, "sim: %s\n", error.c_str());
     return 1;
   }
-  platform::TerminalBackend real(server.DevicePath(), "/nonexistent-com2");
-  bench::CountingBackend counting(real);
-  platform::Install(&counting);
-  console::Reset();
-  ui::InitWindowStack();
-  ui::InitCursor();
-  ui::InitKeyReader();
-  ui::InitMenu();
-  drivelink::ResetComPort();
-  drivelink::ResetTransaction();
-  drivelink::LinkDefaults();
-  drivelink::Port.Baud = baud;
-  drivelink::OpenComPort();
-  params::ResetCatalogue();
-  params::BuildCatalogue();  // off-line: names and defaults only
-  drivelink::DrivePresent = 1;
-  std::string value;
-  drivelink::QueryValue("P41", value);  // settle the line
-
-  counting.written = counting.read = counting.commands = counting.pausedMs = 0;
-  double wall0 = bench::WallMs(), cpu0 = bench::ThreadCpuMs();
-  int failures = 0;
-  for (int index = 2; index <= params::kCatalogueSize; ++index) {
-    if (index == 9) continue;
-    const std::string& name = params::ParameterCatalogue[index].Number;
-    uint8_t status = index == 20 ? drivelink::QueryValue(name, value) : drivelink::QueryNumber(name, value);
-    if (status != 0) ++failures;
-  }
-  double wall = bench::WallMs() - wall0, cpu = bench::ThreadCpuMs() - cpu0;
-  double limit = bench::WireLimitMs(counting, baud);
+  bench::Figure f = bench::QueryBurst(server.DevicePath(), baud);
   std::printf("queries  %5u baud: %3lld transactions, measured %8.1f ms, wire limit %8.1f ms, "
               "limit/measured %.3f, tool CPU %.2f %% of wall, failures %d\n",
-              baud, static_cast<long long>(counting.commands), wall, limit, limit / wall, 100.0 * cpu / wall,
-              failures);
-  ui::CloseAllWindows();
-  platform::Install(nullptr);
+              baud, f.transactions, f.measuredMs, f.limitMs, f.limitMs / f.measuredMs, f.cpuPercent, f.failures);
   server.Stop();
-  return failures ? 1 : 0;
+  return f.failures ? 1 : 0;
 }
 
 int RunBuildCatalogue(unsigned baud) {

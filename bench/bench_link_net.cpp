@@ -19,53 +19,7 @@
 
 namespace {
 
-struct Figure {
-  double measuredMs = 0, limitMs = 0, cpuPercent = 0;
-  long long transactions = 0;
-  int failures = 0;
-};
-
-// The burst on the port spec (a tty path or a network address) at the drive's rate.
-Figure Burst(const std::string& spec, unsigned baud) {
-  Figure f;
-  platform::TerminalBackend real(spec, "");
-  bench::CountingBackend counting(real);
-  platform::Install(&counting);
-  console::Reset();
-  ui::InitWindowStack();
-  ui::InitCursor();
-  ui::InitKeyReader();
-  ui::InitMenu();
-  drivelink::ResetComPort();
-  drivelink::ResetTransaction();
-  drivelink::LinkDefaults();
-  drivelink::Port.Baud = baud;
-  drivelink::OpenComPort();
-  params::ResetCatalogue();
-  params::BuildCatalogue();  // off-line: names and defaults only
-  drivelink::DrivePresent = 1;
-  std::string value;
-  drivelink::QueryValue("P41", value);  // settle the line
-
-  counting.written = counting.read = counting.commands = counting.pausedMs = 0;
-  double wall0 = bench::WallMs(), cpu0 = bench::ThreadCpuMs();
-  for (int index = 2; index <= params::kCatalogueSize; ++index) {
-    if (index == 9) continue;
-    const std::string& name = params::ParameterCatalogue[index].Number;
-    uint8_t status = index == 20 ? drivelink::QueryValue(name, value) : drivelink::QueryNumber(name, value);
-    if (status != 0) ++f.failures;
-  }
-  f.measuredMs = bench::WallMs() - wall0;
-  f.cpuPercent = 100.0 * (bench::ThreadCpuMs() - cpu0) / f.measuredMs;
-  f.limitMs = bench::WireLimitMs(counting, baud);
-  f.transactions = counting.commands;
-  ui::CloseAllWindows();
-  drivelink::ResetComPort();
-  platform::Install(nullptr);
-  return f;
-}
-
-void Print(const char* how, unsigned baud, const Figure& f, const Figure* local) {
+void Print(const char* how, unsigned baud, const bench::Figure& f, const bench::Figure* local) {
   std::printf("queries %-10s %5u baud: %3lld transactions, measured %8.1f ms, wire limit %8.1f ms, "
               "limit/measured %.3f",
               how, baud, f.transactions, f.measuredMs, f.limitMs, f.limitMs / f.measuredMs);
@@ -82,7 +36,7 @@ int Run(unsigned baud) {
     std::fprintf(stderr, "sim: %s\n", error.c_str());
     return 1;
   }
-  Figure local = Burst(pty.DevicePath(), baud);
+  bench::Figure local = bench::QueryBurst(pty.DevicePath(), baud);
   Print("local", baud, local, nullptr);
   int rc = local.failures ? 1 : 0;
 
@@ -104,7 +58,7 @@ int Run(unsigned baud) {
     }
     std::string spec = std::string(std::string(s.mode) == "raw" ? "tcp" : "rfc2217") + ":127.0.0.1:" +
                        std::to_string(server.Port());
-    Figure f = Burst(spec, baud);
+    bench::Figure f = bench::QueryBurst(spec, baud);
     Print(s.label, baud, f, &local);
     if (f.failures) rc = 1;
     server.Stop();

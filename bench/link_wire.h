@@ -7,10 +7,19 @@
 #include <cstdio>
 #include <string>
 
+#include "link/com_port.h"
+#include "link/link_settings.h"
+#include "link/queries.h"
+#include "link/transaction.h"
+#include "params/catalogue.h"
+#include "platform/screen.h"
 #include "platform/terminal_backend.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"
 #include "sim/timing.h"
+#include "ui/cursor.h"
+#include "ui/menu.h"
+#include "ui/window_stack.h"
 
 namespace bench {
 
@@ -69,6 +78,53 @@ inline double ThreadCpuMs() {
 
 inline double WallMs() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Figure {
+  double measuredMs = 0, limitMs = 0, cpuPercent = 0;
+  long long transactions = 0;
+  int failures = 0;
+};
+
+// The 69 queries of the catalogue on the port spec (a tty path or a network address) at the
+// drive's rate, counted against the wire-time limit.
+inline Figure QueryBurst(const std::string& spec, unsigned baud) {
+  Figure f;
+  platform::TerminalBackend real(spec, "");
+  CountingBackend counting(real);
+  platform::Install(&counting);
+  console::Reset();
+  ui::InitWindowStack();
+  ui::InitCursor();
+  ui::InitKeyReader();
+  ui::InitMenu();
+  drivelink::ResetComPort();
+  drivelink::ResetTransaction();
+  drivelink::LinkDefaults();
+  drivelink::Port.Baud = baud;
+  drivelink::OpenComPort();
+  params::ResetCatalogue();
+  params::BuildCatalogue();  // off-line: names and defaults only
+  drivelink::DrivePresent = 1;
+  std::string value;
+  drivelink::QueryValue("P41", value);  // settle the line
+
+  counting.written = counting.read = counting.commands = counting.pausedMs = 0;
+  double wall0 = WallMs(), cpu0 = ThreadCpuMs();
+  for (int index = 2; index <= params::kCatalogueSize; ++index) {
+    if (index == 9) continue;
+    const std::string& name = params::ParameterCatalogue[index].Number;
+    uint8_t status = index == 20 ? drivelink::QueryValue(name, value) : drivelink::QueryNumber(name, value);
+    if (status != 0) ++f.failures;
+  }
+  f.measuredMs = WallMs() - wall0;
+  f.cpuPercent = 100.0 * (ThreadCpuMs() - cpu0) / f.measuredMs;
+  f.limitMs = WireLimitMs(counting, baud);
+  f.transactions = counting.commands;
+  ui::CloseAllWindows();
+  drivelink::ResetComPort();
+  platform::Install(nullptr);
+  return f;
 }
 
 }  // namespace bench
