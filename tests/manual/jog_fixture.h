@@ -95,17 +95,8 @@ class JogTest : public ::testing::Test {
 
   // Every command the drive received, and those that are not queries.
   const std::vector<std::string>& Commands() const { return h.line.Commands(); }
-  std::vector<std::string> Actions() const {
-    std::vector<std::string> out;
-    for (const auto& c : Commands())
-      if (c.empty() || c.back() != '?') out.push_back(c);
-    return out;
-  }
-  int Count(std::string_view command) const {
-    int n = 0;
-    for (const auto& c : Commands()) n += c == command;
-    return n;
-  }
+  std::vector<std::string> Actions() const { return testing_support::WithoutQueries(Commands()); }
+  int Count(std::string_view command) const { return testing_support::CountOf(Commands(), command); }
   // Position of a command in the list (-1 when absent).
   int IndexOf(std::string_view command, int from = 0) const {
     for (size_t i = static_cast<size_t>(from); i < Commands().size(); ++i)

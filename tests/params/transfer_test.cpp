@@ -18,11 +18,6 @@ class Transfer : public ParamsTest {
     ParamsTest::SetUp();
     params::BuildCatalogue();
   }
-  size_t CountOf(const std::string& command) const {
-    size_t n = 0;
-    for (const auto& c : h.line.Commands()) n += c == command;
-    return n;
-  }
   // A parameter file whose P41 is 1500 and every other line the default.
   void WriteFile() {
     ParameterCatalogue[kP41].Value = "1500.0000";
@@ -66,7 +61,7 @@ TEST_P(ReadDriveEeprom, OnlyYAndReturnStore) {
   params::ReadDriveParameters();
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
-  EXPECT_EQ(CountOf("#P1004=2"), c.stored ? 1u : 0u);
+  EXPECT_EQ(testing_support::CountOf(h.line.Commands(), "#P1004=2"), c.stored ? 1 : 0);
   EXPECT_EQ(shown, c.stored);
   // The confirmation stands for 8 s before the next question.
   EXPECT_EQ(nextQuestionAt - answeredAt >= 8000, c.stored);

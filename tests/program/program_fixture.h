@@ -142,17 +142,8 @@ class ProgramTest : public ::testing::Test {
     return {all.begin() + static_cast<long>(std::min(commandsBefore_, all.size())), all.end()};
   }
   // The same without the queries (live status, in-position wait, conditions).
-  std::vector<std::string> Sent() const {
-    std::vector<std::string> out;
-    for (const auto& c : Commands())
-      if (c.empty() || c.back() != '?') out.push_back(c);
-    return out;
-  }
-  int Count(std::string_view command) const {
-    int n = 0;
-    for (const auto& c : Commands()) n += c == command;
-    return n;
-  }
+  std::vector<std::string> Sent() const { return testing_support::WithoutQueries(Commands()); }
+  int Count(std::string_view command) const { return testing_support::CountOf(Commands(), command); }
 
   const Snapshot& Shot(size_t i) const {
     if (i >= shots.size()) throw std::runtime_error("no snapshot " + std::to_string(i));

@@ -12,6 +12,19 @@
 
 namespace testing_support {
 
+std::vector<std::string> WithoutQueries(const std::vector<std::string>& commands) {
+  std::vector<std::string> out;
+  for (const auto& c : commands)
+    if (c.empty() || c.back() != '?') out.push_back(c);
+  return out;
+}
+
+int CountOf(const std::vector<std::string>& commands, std::string_view command) {
+  int n = 0;
+  for (const auto& c : commands) n += c == command;
+  return n;
+}
+
 ScratchDir::ScratchDir() {
   namespace fs = std::filesystem;
   previous_ = fs::current_path().string();

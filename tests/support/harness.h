@@ -1,11 +1,17 @@
 // Test harness: a virtual platform with simulated drives on COM1, in a scratch working directory.
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/virtual_backend.h"
 #include "sim/line.h"
 
 namespace testing_support {
+
+// The commands of a list that are not queries (those ending in "?"), and how often one occurs.
+std::vector<std::string> WithoutQueries(const std::vector<std::string>& commands);
+int CountOf(const std::vector<std::string>& commands, std::string_view command);
 
 // Creates and enters a fresh temporary working directory; goes back and removes it on exit.
 class ScratchDir {

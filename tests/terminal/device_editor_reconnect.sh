@@ -28,13 +28,7 @@ vt_cfg 1 9600 1
 sim_start
 vt_start --com1 "$LINE"
 
-step "on-line start"
-wait_for "BRAXOLT"
-key Space
-wait_for "(2) oder Daten aus Config-File"
-key 2
-wait_at 1 1 "   File     Parameter   Manuell" 30
-wait_gone "Bitte warten" 15
+dev_online_start
 
 step "program editor with the drive"
 key Enter
@@ -116,8 +110,6 @@ key E
 key Enter
 wait_exit 0
 expect_restored
-n=$(screen | grep -c "Verbindung zum Gerät verloren")
-# Each of the two losses is noted once when the tool ends, not once per reconnect attempt.
-((n == 2)) || fail "the lost device is reported $n times"
+expect_loss_notes 2
 echo "ok"
 exit 0

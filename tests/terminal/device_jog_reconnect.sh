@@ -42,13 +42,7 @@ vt_cfg 1 19200 1
 sim_start --baud 19200
 vt_start --com1 "$LINE"
 
-step "on-line start"
-wait_for "BRAXOLT"
-key Space
-wait_for "(2) oder Daten aus Config-File"
-key 2
-wait_at 1 1 "   File     Parameter   Manuell" 30
-wait_gone "Bitte warten" 15
+dev_online_start
 
 step "jog screen with the drive"
 key M
@@ -120,17 +114,7 @@ wait_gone "Antrieb Nr." 5
 expect_at 1 1 "   File     Parameter   Manuell"
 
 step "end"
-# File -> "Ende" (the bar's " File" starts with a blank: no letter chooses it; PgUp does).
-key PageUp
-wait_attr 4 1 3A
-key Enter
-wait_for "Öffnen Programm VEXA"
-key E
-key Enter
-wait_exit 0
-expect_restored
-# Each of the two losses is noted once when the tool ends, not once per reconnect attempt.
-n=$(screen | grep -c "Verbindung zum Gerät verloren")
-((n == 2)) || fail "the lost device is reported $n times"
+dev_end_through_file
+expect_loss_notes 2
 echo "ok"
 exit 0

@@ -12,7 +12,6 @@ source "$(dirname "$0")/lib/device.bash"
 vt_init devrelink
 dev_init
 
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
 
 # Leaves the parameter editor without saving; the Parameter pull-down opens again after it.
 leave_parameter_editor() {
@@ -30,13 +29,7 @@ vt_cfg 1 9600 1
 sim_start
 vt_start --com1 "$LINE"
 
-step "on-line start"
-wait_for "BRAXOLT"
-key Space
-wait_for "(2) oder Daten aus Config-File"
-key 2
-wait_at 1 1 "$bar" 30
-wait_gone "Bitte warten" 15
+dev_online_start
 
 step "device gone: VEXA Parameter"
 sim_stop
@@ -98,13 +91,6 @@ leave_parameter_editor
 step "end"
 key Escape
 wait_gone "VEXA Parameter" 5
-key PageUp
-wait_attr 4 1 3A
-key Enter
-wait_for "Öffnen Programm VEXA"
-key E
-key Enter
-wait_exit 0
-expect_restored
+dev_end_through_file
 echo "ok"
 exit 0

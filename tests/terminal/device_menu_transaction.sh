@@ -17,13 +17,7 @@ vt_cfg 1 9600 1
 sim_start
 vt_start --com1 "$LINE"
 
-step "on-line start"
-wait_for "BRAXOLT"
-key Space
-wait_for "(2) oder Daten aus Config-File"
-key 2
-wait_at 1 1 "$bar" 30
-wait_gone "Bitte warten" 15
+dev_online_start
 
 step "a value of the first drive changed in the terminal"
 # The new drive will have the default 1000.0000 again: the editor then shows it, not 1234.
@@ -74,15 +68,7 @@ key Escape
 wait_gone "VEXA Parameter" 5
 
 step "end"
-key PageUp
-wait_attr 4 1 3A
-key Enter
-wait_for "Öffnen Programm VEXA"
-key E
-key Enter
-wait_exit 0
-expect_restored
-n=$(screen | grep -c "Verbindung zum Gerät verloren")
-((n == 1)) || fail "the lost device is reported $n times"
+dev_end_through_file
+expect_loss_notes 1
 echo "ok"
 exit 0

@@ -102,3 +102,34 @@ wait_change() {
   done
   fail "\"$text\" at column $col, row $r did not change within $limit s"
 }
+
+# The start with answer "2": VEXA.CFG lists the drive, the tool addresses it and comes up on-line.
+dev_online_start() {
+  step "on-line start"
+  wait_for "BRAXOLT"
+  key Space
+  wait_for "(2) oder Daten aus Config-File"
+  key 2
+  wait_at 1 1 "   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende" 30
+  wait_gone "Bitte warten" 15
+}
+
+# From the bar: File -> "Ende" (the bar's " File" starts with a blank: no letter chooses it;
+# PgUp does); the tool ends with 0 and the terminal is as it was.
+dev_end_through_file() {
+  key PageUp
+  wait_attr 4 1 3A
+  key Enter
+  wait_for "Öffnen Programm VEXA"
+  key E
+  key Enter
+  wait_exit 0
+  expect_restored
+}
+
+# Each loss of the device is noted once when the tool ends, not once per reconnect attempt.
+expect_loss_notes() {
+  local n
+  n=$(screen | grep -c "Verbindung zum Gerät verloren")
+  ((n == $1)) || fail "the lost device is reported $n times"
+}
