@@ -27,14 +27,15 @@ uint8_t ReadOneKey() {
   return key;
 }
 
-// The configuration file names the drives but opening the port leaves the link off-line:
-// address the first listed drive, and go on-line only when it answers.
-uint8_t ConnectListedDrive() {
-  if (drivelink::DriveCount < 1) return 1;
+// The configuration file names the drives, and reopening the port leaves the link off-line: the
+// address command to the first listed drive decides whether it is on-line. It is sent quietly,
+// so a listed drive that is silent costs no box and the start goes on off-line.
+void AddressListedDrive() {
+  if (drivelink::DriveCount < 1) return;
   drivelink::DrivePresent = 1;
-  if (drivelink::PingDrive() == drivelink::kDone) return 0;
-  drivelink::DrivePresent = 0;
-  return 1;
+  if (drivelink::SendCommand("#" + std::to_string(drivelink::DriveList[1]) + "\r", true) !=
+      drivelink::kDone)
+    drivelink::DrivePresent = 0;
 }
 
 }  // namespace
@@ -79,8 +80,9 @@ void StartLink(uint8_t connection) {
       status = static_cast<uint8_t>(drivelink::ScanDrives());
       break;
     case kConnectConfigFile:
+      // A readable file starts the on-line branch whether or not its drive answers: the
+      // settings it gave are the link's, kept at the end of the run.
       status = static_cast<uint8_t>(drivelink::LoadLinkConfig());
-      if (status == 0) status = ConnectListedDrive();
       break;
     default:
       drivelink::OpenComPort();
@@ -100,7 +102,11 @@ void StartLink(uint8_t connection) {
   ui::OpenWindow(24, 11, 56, 11, 0x33, 0x33, ui::SingleFrame(), "");
   console::SetTextColor(kBlue);
   console::Write("Bitte warten - Initialisierung");
-  drivelink::PingDrive();  // failures are reported by the transaction itself
+  if (connection == kConnectConfigFile) {
+    AddressListedDrive();
+  } else {
+    drivelink::PingDrive();  // failures are reported by the transaction itself
+  }
   drivelink::DriveAddress = drivelink::DriveList[1];
   params::BuildCatalogue();
   // Parameter 265 selects the drive's language; 0 is German.

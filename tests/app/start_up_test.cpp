@@ -236,44 +236,88 @@ TEST_P(StartAutomatic, FindsTheDriveAddressesItAndSelectsGerman) {
 INSTANTIATE_TEST_SUITE_P(Answers, StartAutomatic, ::testing::Values("1", "\r"),
                          [](const auto& tp) { return std::string(tp.param[0] == '1' ? "One" : "Enter"); });
 
-TEST_F(StartUp, ConfigFileWithAnsweringDriveStartsOnLine) {
-  h.line.AddDrive(1, 9600);
-  h.dir.Write("VEXA.CFG", kConfigDrive1At9600);
+// With a readable configuration file the link is the file's whether or not its drive answers:
+// VEXA.CFG is written at the start (here it loses the line after the list) and again at the
+// end. One address command decides whether the drive is there; a silent drive costs no box.
+struct ListedDrive {
+  const char* name;
+  bool driveOnLine;   // drive 1 at 9600 baud on the line
+  int listed;         // the address the file lists
+  bool online;
+  int addressCommands;  // that reached a drive: the deciding one (and the catalogue's own)
+};
+void PrintTo(const ListedDrive& d, std::ostream* os) { *os << d.name; }
+
+class StartConfigFile : public AppScenario, public ::testing::WithParamInterface<ListedDrive> {};
+
+TEST_P(StartConfigFile, LinkIsTheFilesWhetherOrNotTheDriveAnswers) {
+  const ListedDrive& d = GetParam();
+  if (d.driveOnLine) h.line.AddDrive(1, 9600);
+  const std::string listed = std::to_string(d.listed);
+  const std::string written =
+      "[auto search limit address]\r\n10\r\n\r\n[Interface Parameter]\r\n$3F8\r\n9600\r\n1\r\n" +
+      listed + "\r\n";
+  h.dir.Write("VEXA.CFG", written + "left over\r\n");
   StartWith("2");
   Step([&] {
-    EXPECT_EQ(drivelink::DrivePresent, 1);
-    EXPECT_EQ(drivelink::DriveAddress, 1);
+    // The first key wait is the bar's: no box came up on the way.
+    EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
+    EXPECT_FALSE(h.ScreenHas("Antrieb meldet")) << h.Dump();
+    EXPECT_EQ(drivelink::DrivePresent, d.online ? 1 : 0);
     EXPECT_EQ(drivelink::LinkConfigured, 1);
-    ASSERT_FALSE(h.line.Commands().empty());
-    EXPECT_EQ(h.line.Commands().front(), "#1");
-    EXPECT_EQ(h.line.Commands().back(), "#1p265=0");
+    EXPECT_EQ(drivelink::DriveAddress, d.listed);
+    EXPECT_EQ(h.dir.Read("VEXA.CFG"), written);
+    std::remove((h.dir.Path() + "/VEXA.CFG").c_str());
     EndThroughFile();
   });
   EXPECT_EQ(app::Main(), 0);
   EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(h.dir.Read("VEXA.CFG"), written);
+  const auto& commands = h.line.Commands();
+  EXPECT_EQ(testing_support::CountOf(commands, "#" + listed), d.addressCommands);
+  if (d.online) {
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(commands[0], "#" + listed);
+    EXPECT_EQ(commands[1], "#" + listed);
+    EXPECT_EQ(commands.back(), "#" + listed + "p265=0");
+  } else {
+    // The one address command and nothing after it.
+    EXPECT_EQ(h.line.Received(), d.driveOnLine ? "#" + listed + "\r" : "#");
+  }
 }
 
-TEST_F(StartUp, ConfigFileWithSilentDriveStartsOffLine) {
-  h.line.AddDrive(1, 9600);
-  const std::string config =
-      "[auto search limit address]\r\n10\r\n\r\n[Interface Parameter]\r\n$3F8\r\n9600\r\n1\r\n7\r\n";
-  h.dir.Write("VEXA.CFG", config);
+INSTANTIATE_TEST_SUITE_P(
+    Drives, StartConfigFile,
+    ::testing::Values(ListedDrive{"Answering", true, 1, true, 2},
+                      ListedDrive{"OtherAddressListed", true, 7, false, 1},
+                      ListedDrive{"NoDriveOnTheLine", false, 1, false, 0}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+// Started with a file whose drive is silent, then the link found by the search: the search's
+// result is what VEXA.CFG holds after the end.
+TEST_F(StartUp, SearchAfterASilentConfigFileStartIsSavedAtTheEnd) {
+  h.line.AddDrive(3, 9600);
+  h.dir.Write("VEXA.CFG",
+              "[auto search limit address]\r\n5\r\n\r\n[Interface Parameter]\r\n$3F8\r\n1200\r\n1\r\n7\r\n");
   StartWith("2");
   Step([&] {
-    // The address command for drive 7 is not acknowledged: the transaction's box, closed by Enter.
-    EXPECT_TRUE(h.ScreenHas("Antrieb meldet")) << h.Dump();
-    h.vb.Keys("\r");
+    EXPECT_EQ(drivelink::DrivePresent, 0);
+    EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
+    h.vb.Keys("P\r\r");  // Parameter, Schnittstelle, Automatisch
   });
   Step([&] {
-    EXPECT_EQ(drivelink::DrivePresent, 0);
-    EXPECT_EQ(drivelink::LinkConfigured, 0);
-    EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
+    EXPECT_EQ(drivelink::DrivePresent, 1) << h.Dump();
+    EXPECT_EQ(drivelink::DriveList[1], 3);
+    h.vb.Keys("\x1b");  // the Parameter pull-down opened again
+  });
+  Step([&] {
+    h.vb.ExtendedKey(kScanLeft);
     EndThroughFile();
   });
   EXPECT_EQ(app::Main(), 0);
   EXPECT_EQ(StepsLeft(), 0u);
-  EXPECT_EQ(h.vb.Sent(0), "#7\r");
-  EXPECT_EQ(h.dir.Read("VEXA.CFG"), config);  // not rewritten: the link was never established
+  EXPECT_EQ(h.dir.Read("VEXA.CFG"),
+            "[auto search limit address]\r\n5\r\n\r\n[Interface Parameter]\r\n$3F8\r\n9600\r\n1\r\n3\r\n");
 }
 
 // A configuration file without listed drives, or none at all: off-line, nothing sent, the file
