@@ -186,7 +186,8 @@ void SaveLinkConfig() {
   for (int k = 1; k <= DriveCount; ++k) line(std::to_string(DriveList[k]));
 
   // Written beside the old file and renamed over it, so an interrupted save never leaves a
-  // half-written VEXA.CFG. A file that cannot be written is silently not written.
+  // half-written VEXA.CFG. A file that cannot be written, or that the user may not write, is
+  // silently not written.
   std::string error;
   platform::ReplaceFile(kFileName, text, error);
 }

@@ -1,6 +1,8 @@
 #include "platform/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,12 +17,18 @@ namespace {
 char gPendingTemp[4096];
 std::atomic<bool> gPending{false};
 
+// As the kernel follows links in a path.
+constexpr int kMaxLinkHops = 40;
+
 bool WriteAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
     done += static_cast<size_t>(n);
   }
   return true;
@@ -32,43 +40,170 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// The directory part of a path with its final "/" ("" for a bare name).
+std::string DirectoryPrefix(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool SameIgnoringAsciiCase(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; a[i] != '\0'; ++i) {
+    if (i >= b.size()) return false;
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return i == b.size();
+}
+
+// Follows symbolic links to the name of the file they lead to; a name that does not exist (the
+// end of a link that leads nowhere) is the file to be created.
+bool FollowLinks(std::string path, std::string& target, std::string& error) {
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) {
+        error = std::strerror(errno);
+        return false;
+      }
+      target = path;
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      target = path;
+      return true;
+    }
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) {
+      error = std::strerror(n < 0 ? errno : ENAMETOOLONG);
+      return false;
+    }
+    const std::string link(buf, static_cast<size_t>(n));
+    path = link[0] == '/' ? link : DirectoryPrefix(path) + link;
+  }
+  error = std::strerror(ELOOP);
+  return false;
+}
+
+bool WriteInPlace(int fd, std::string_view bytes, std::string& error) {
+  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes) ||
+      ::fsync(fd) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+// Closes a descriptor, keeping the first failure of a save.
+void CloseKeeping(int fd, bool& ok, std::string& error) {
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = std::strerror(errno);
+  }
+}
+
 }  // namespace
 
+std::string FindFileName(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return path;
+  const std::string prefix = DirectoryPrefix(path);
+  const std::string name = path.substr(prefix.size());
+  if (name.empty() || name == "." || name == "..") return path;
+  DIR* dir = ::opendir(prefix.empty() ? "." : prefix.c_str());
+  if (!dir) return path;
+  std::string found;
+  int matches = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!SameIgnoringAsciiCase(entry->d_name, name)) continue;
+    found = entry->d_name;
+    if (++matches > 1) break;
+  }
+  ::closedir(dir);
+  return matches == 1 ? prefix + found : path;
+}
+
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error) {
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  std::string temp = dir + "/.vexa-save-XXXXXX";
+  std::string target;
+  if (!FollowLinks(FindFileName(path), target, error)) return false;
+
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) {
+    error = std::strerror(errno);
+    return false;
+  }
+  // An existing file must be one the user could open for writing, as an overwrite would; the
+  // open asks the kernel, which knows the owner, the mode, root and a read-only mount.
+  int existing = -1;
+  if (exists) {
+    if (S_ISDIR(old.st_mode)) {
+      error = std::strerror(EISDIR);
+      return false;
+    }
+    if (!S_ISREG(old.st_mode)) {  // a pipe or a device is no file to save into
+      error = std::strerror(EINVAL);
+      return false;
+    }
+    existing = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (existing < 0) {
+      error = std::strerror(errno);
+      return false;
+    }
+  }
+
+  std::string temp = DirectoryPrefix(target) + ".vexa-save-XXXXXX";
   if (temp.size() >= sizeof gPendingTemp) {
+    if (existing >= 0) ::close(existing);
     error = std::strerror(ENAMETOOLONG);
     return false;
   }
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
+    const int reason = errno;
+    bool ok = false;
+    if (existing >= 0 && (reason == EACCES || reason == EPERM)) {
+      ok = WriteInPlace(existing, bytes, error);
+    } else {
+      error = std::strerror(reason);
+    }
+    if (existing >= 0) CloseKeeping(existing, ok, error);
+    return ok;
   }
   std::memcpy(gPendingTemp, temp.c_str(), temp.size() + 1);
   gPending = true;
 
-  struct stat old {};
-  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
+  // The owner and group first: changing them clears the set-id bits that the mode then restores.
+  if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    // A new file would change hands: the file itself is written instead.
+    ::close(fd);
+    ::unlink(temp.c_str());
+    gPending = false;
+    bool ok = WriteInPlace(existing, bytes, error);
+    CloseKeeping(existing, ok, error);
+    return ok;
+  }
+  const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   if (!ok) error = std::strerror(errno);
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+  CloseKeeping(fd, ok, error);
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
     ok = false;
     error = std::strerror(errno);
   }
   if (!ok) ::unlink(temp.c_str());
   gPending = false;
+  if (existing >= 0) ::close(existing);
   return ok;
 }
 
 int OpenRegularFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const std::string name = FindFileName(path);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

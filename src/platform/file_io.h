@@ -6,14 +6,29 @@
 
 namespace platform {
 
-// Replaces the file at path with bytes, atomically: a temporary file beside it is written,
-// synced and renamed over it, so a failed or interrupted save never destroys the previous file.
-// The new file keeps the old one's permissions (new files: 0666 less the umask). On failure the
-// reason (strerror) is left in error and the old file is untouched.
+// The name under which a file is found. The files come from a system whose names are blind to
+// case, so a user types "VEXA" for VEXA.PAR and programs ask for "VEXA.CFG" beside a
+// "vexa.cfg": when no entry of the exact name exists (a link that leads nowhere counts as one),
+// the one entry of the same directory whose name differs only in the case of ASCII letters is
+// taken. With no such entry, or several, the name is returned unchanged.
+std::string FindFileName(const std::string& path);
+
+// Replaces the file at path with bytes as an overwrite by the user would, without its risk:
+// - the name is found as FindFileName finds it, and a symbolic link is followed to the file it
+//   names, which is the one replaced (its directory holds the temporary file);
+// - a file that the user could not open for writing is refused (EACCES, as open gives it);
+// - the new contents are written to a temporary file, synced and renamed over the old one, so
+//   a failed or interrupted save never destroys the previous file; it keeps the old file's
+//   mode, owner and group (new files: 0666 less the umask);
+// - where no temporary file can be made (a directory the user may not write), or the owner or
+//   group could not be kept by a new file, the existing file is written in place (truncated,
+//   written, synced).
+// On failure the reason (strerror) is left in error; a refused file is untouched.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
 
 // Opens a regular file for reading without blocking (a named pipe or a device in place of a file
-// would otherwise wait in open for ever). Returns the descriptor, or -1 for anything else.
+// would otherwise wait in open for ever), under the name FindFileName finds. Returns the
+// descriptor, or -1 for anything else.
 int OpenRegularFile(const std::string& path);
 // The same as a stdio stream for reading bytes; nullptr for anything but a readable regular file.
 std::FILE* OpenRegularFileStream(const std::string& path);

@@ -13,7 +13,8 @@ constexpr size_t kListLabelWidth = 12;
 // The buffer's columns 1..24 of lines 1..99, each followed by CR LF (99 x 26 bytes).
 std::string FormatProgramFile();
 // Writes the buffer under `name` in the working directory, replacing an existing file only
-// once the new one is complete. False when it could not be created or written.
+// once the new one is complete (platform::ReplaceFile). False when it could not be created or
+// written, or is a file the user may not write.
 bool WriteProgramFile(const std::string& name);
 
 enum class ReadResult { Done, NotProgram, Failed };

@@ -200,6 +200,16 @@ TEST_F(HelpViewer, EveryLineBeforeTheClosingLineIsShown) {
   Show();
 }
 
+// The help file of the old system may have any case: "Vexahilf.txt" is the help file.
+TEST_F(HelpViewer, FileNamedInOtherCaseIsShown) {
+  h.dir.Write("Vexahilf.txt", HelpFile({"VEXA Hilfe - Kurz", "aus Vexahilf.txt", "Ende Hilfe"}));
+  Step([&] {
+    EXPECT_EQ(TextRow(4), "aus Vexahilf.txt") << h.Dump();
+    h.vb.Keys("\x1b");
+  });
+  Show();
+}
+
 TEST_F(HelpViewer, ClosingLineAloneShowsNothing) {
   h.dir.Write("VEXAHILF.TXT", "Ende Hilfe - sonst nichts\r\n");
   Step([&] {

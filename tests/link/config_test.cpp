@@ -11,6 +11,7 @@
 #include "link/link_settings.h"
 #include "link/transaction.h"
 #include "link_fixture.h"
+#include "support/ordinary_user.h"
 
 namespace linktest {
 namespace {
@@ -215,6 +216,37 @@ TEST_F(Config, SaveThatCannotWriteIsSilent) {
   SaveLinkConfig();
   ASSERT_EQ(::chdir(h.dir.Path().c_str()), 0);
   EXPECT_TRUE(waits.empty());
+}
+
+// A file the user may not write is left as it is, and silently, as when it cannot be created.
+TEST_F(Config, ReadOnlyFileIsLeftSilently) {
+  testing_support::OrdinaryUser user(h.dir.Path());
+  ASSERT_TRUE(user.Ready());
+  const std::string old = File("10", "$3F8", "1200\r\n0\r\n");
+  h.dir.Write("VEXA.CFG", old);
+  ASSERT_EQ(::chmod((h.dir.Path() + "/VEXA.CFG").c_str(), 0444), 0);
+  MaxScanAddress = 5;
+  SaveLinkConfig();
+  EXPECT_EQ(h.dir.Read("VEXA.CFG"), old);
+  EXPECT_TRUE(waits.empty());
+}
+
+// "vexa.cfg" is the configuration file for both readers, and saving writes it, not a second one.
+TEST_F(Config, NameInOtherCaseIsReadAndWritten) {
+  h.dir.Write("vexa.cfg", File("7", "$2F8", "4800\r\n1\r\n3\r\n"));
+  EXPECT_EQ(LoadLinkConfig(), 0);
+  EXPECT_EQ(MaxScanAddress, 7);
+  EXPECT_EQ(Port.Baud, 4800u);
+  EXPECT_EQ(List(), (std::vector<int>{3}));
+  MaxScanAddress = 0;
+  ReadScanSettings();
+  EXPECT_EQ(MaxScanAddress, 7);
+  MaxScanAddress = 9;
+  SaveLinkConfig();
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(h.dir.Path())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, (std::vector<std::string>{"vexa.cfg"}));
+  EXPECT_EQ(h.dir.Read("vexa.cfg"), File("9", "$2F8", "4800\r\n1\r\n3\r\n"));
 }
 
 }  // namespace

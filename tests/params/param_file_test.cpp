@@ -18,6 +18,7 @@
 #include "params/param_file.h"
 #include "params/param_file_format.h"
 #include "params_fixture.h"
+#include "support/ordinary_user.h"
 
 namespace params_test {
 namespace {
@@ -320,6 +321,49 @@ TEST_F(ParameterFile, ReplacingKeepsTheFilesPermissions) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_NE(Dir().Read("VEXA.PAR").find("P41=v4\r\n"), std::string::npos);
+}
+
+// The files come from a system blind to case: the name typed finds VEXA.PAR however its letters
+// are written, and a save writes that file instead of a second one beside it.
+TEST_F(ParameterFile, TypedNameFindsTheFileWrittenInOtherCase) {
+  for (const char* typed : {"VEXA", "vexa", "Vexa"}) {
+    SCOPED_TRACE(typed);
+    Dir().Write("VEXA.PAR", "P41=777\r\n");
+    ParameterCatalogue[kP41].Value = "before";
+    Load(typed);
+    EXPECT_EQ(ParameterCatalogue[kP41].Value, "777");
+    ParameterCatalogue[kP41].Value = "saved";
+    Save(typed);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Dir().Path())) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"VEXA.PAR"});
+    EXPECT_EQ(Dir().Read("VEXA.PAR").substr(0, 12), "P41=saved\r\nP");
+  }
+}
+
+// A parameter file that is a link stays one: the file it names gets the values.
+TEST_F(ParameterFile, SaveThroughALinkWritesTheFileItNames) {
+  std::filesystem::create_directory(Dir().Path() + "/store");
+  Dir().Write("store/machine1.par", "old\r\n");
+  ASSERT_EQ(::symlink("store/machine1.par", (Dir().Path() + "/VEXA.PAR").c_str()), 0);
+  DistinctValues();
+  Save("");
+  EXPECT_TRUE(std::filesystem::is_symlink(Dir().Path() + "/VEXA.PAR"));
+  EXPECT_EQ(Dir().Read("store/machine1.par"), params::FormatParameterFile());
+}
+
+// A file the user may not write is refused with the save's failure window, as an overwrite would
+// be, and stays as it was.
+TEST_F(FailedSave, FileTheUserMayNotWrite) {
+  testing_support::OrdinaryUser user(Dir().Path());
+  ASSERT_TRUE(user.Ready());
+  Save("");
+  const std::string before = Dir().Read("VEXA.PAR");
+  ASSERT_EQ(chmod((Dir().Path() + "/VEXA.PAR").c_str(), 0444), 0);
+  DistinctValues();
+  ExpectReported("", "VEXA.PAR");
+  EXPECT_EQ(Dir().Read("VEXA.PAR"), before);
+  ExpectOnly({"VEXA.PAR"});
 }
 
 }  // namespace

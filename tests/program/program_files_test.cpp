@@ -12,6 +12,7 @@
 
 #include "program/program_file_io.h"
 #include "program_fixture.h"
+#include "support/ordinary_user.h"
 
 namespace program_test {
 namespace {
@@ -115,13 +116,17 @@ TEST_F(ProgramFilesTest, EscInTheSaveDialogWritesNothing) {
 }
 
 TEST_F(ProgramFilesTest, ExitQuestionSavesOnYes) {
+  int n = 0;
   for (const char* yes : {"J", "j", "Y", "y"}) {
+    // Names that differ in more than case: a save over a name differing only in case writes
+    // that file.
+    const std::string name = std::string("F") + yes + std::to_string(++n);
     SetProgram({"#a"});
     Ext(kAltE);
     Type(yes);
-    Type(std::string("F") + yes + "\r");
+    Type(name + "\r");
     program::EditProgram();
-    EXPECT_TRUE(h.dir.Exists(std::string("F") + yes)) << yes;
+    EXPECT_TRUE(h.dir.Exists(name)) << yes;
     EXPECT_EQ(ui::TopLevel(), 0);
   }
 }
@@ -179,6 +184,41 @@ TEST_F(ProgramFilesTest, FailedSaveAtExitKeepsTheEditorOpen) {
   program::EditProgram();
   EXPECT_EQ(shots.size(), 1u);
   EXPECT_EQ(h.dir.Read("SAVED"), FileOf({"#a"}));
+}
+
+// A read-only program file is refused as an overwrite would refuse it: the failure notice, the
+// file as it was, the editor still open.
+TEST_F(ProgramFilesTest, FileTheUserMayNotWriteIsReportedAndKept) {
+  testing_support::OrdinaryUser user(h.dir.Path());
+  ASSERT_TRUE(user.Ready());
+  h.dir.Write("KEPT", FileOf({"#old"}));
+  ASSERT_EQ(::chmod("KEPT", 0444), 0);
+  SetProgram({"#a"});
+  SaveAs("KEPT");
+  At(1000, [this] { EXPECT_TRUE(h.ScreenHas("gespeichert !")) << h.Dump(); });
+  h.vb.KeyDelay(2000);
+  Type("q");  // closes the notice
+  SaveAs("OTHER");
+  RunEditor();
+  EXPECT_EQ(h.dir.Read("KEPT"), FileOf({"#old"}));
+  EXPECT_EQ(h.dir.Read("OTHER"), FileOf({"#a"}));
+}
+
+// A name typed in another case than the file on disk writes that file, not a second one; a link
+// is followed to the file it names.
+TEST_F(ProgramFilesTest, SaveWritesTheFileOfThatNameInOtherCaseOrBehindALink) {
+  h.dir.Write("MOVE.PRG", FileOf({"#old"}));
+  std::filesystem::create_directory("store");
+  h.dir.Write("store/target", FileOf({"#old"}));
+  ASSERT_EQ(::symlink("store/target", "LINKED"), 0);
+  SetProgram({"#new"});
+  SaveAs("move.prg");
+  SaveAs("LINKED");
+  RunEditor();
+  EXPECT_EQ(h.dir.Read("MOVE.PRG"), FileOf({"#new"}));
+  EXPECT_EQ(h.dir.Read("store/target"), FileOf({"#new"}));
+  EXPECT_TRUE(std::filesystem::is_symlink("LINKED"));
+  EXPECT_EQ(program::ListProgramFiles(), (std::vector<std::string>{"LINKED", "MOVE.PRG"}));
 }
 
 // --- reading ---

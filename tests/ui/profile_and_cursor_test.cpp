@@ -61,6 +61,16 @@ TEST_F(ProfileTest, MissingFileKeepsDefaults) {
   EXPECT_TRUE(p.MenuFlag);
 }
 
+TEST_F(ProfileTest, FileNamedInOtherCaseIsRead) {
+  {
+    std::ofstream f("farben.prm", std::ios::binary | std::ios::trunc);
+    f << std::string("\x11\x22\x03\x33\x44\x55\x66\x77\x88\x00", 10);
+  }
+  StartToolkit();
+  EXPECT_EQ(ui::Profile().WindowColour1, 0x11);
+  EXPECT_EQ(ui::Profile().MenuHighlight, 0x88);
+}
+
 TEST_F(ProfileTest, FullFileSetsEverySetting) {
   WriteProfile(std::string("\x11\x22\x03\x33\x44\x55\x66\x77\x88\x00", 10));
   StartToolkit();
