@@ -15,6 +15,9 @@ ParameterEntry ParameterCatalogue[kCatalogueSize + 1];
 
 namespace {
 
+// Per index: the drive's value was to be read and was not.
+std::array<bool, kCatalogueSize + 1> gNotRead{};
+
 constexpr int kP12 = 3;
 constexpr int kP134 = 20;
 
@@ -87,13 +90,24 @@ const std::string& DefaultValue(int index) {
 void SetValue(int index, std::string_view value) {
   if (index < 1 || index > kCatalogueSize) return;
   ParameterCatalogue[index].Value = Cut(value, kValueSize);
+  gNotRead[index] = false;
+}
+
+int ValuesNotRead() {
+  int n = 0;
+  for (int index = 1; index <= kCatalogueSize; ++index) n += gNotRead[index] && IsFileBorne(index);
+  return n;
 }
 
 void ResetCatalogue() {
   for (ParameterEntry& e : ParameterCatalogue) e = ParameterEntry{};
+  gNotRead.fill(false);
 }
 
 void BuildCatalogue() {
+  // Off-line nothing is read and nothing is missing: the catalogue plainly holds defaults.
+  const bool reading = drivelink::DrivePresent == 1;
+  gNotRead.fill(false);
   uint8_t status =
       drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", false);
   // A pause after the address command before the first query.
@@ -112,6 +126,7 @@ void BuildCatalogue() {
                               : drivelink::QueryNumber(e.Number, answer);
       if (status == drivelink::kDone) e.Value = Cut(answer, kValueSize);
     }
+    gNotRead[index] = reading && index != 1 && status != drivelink::kDone;
     // Warning 16 alone is the write-error warning; it is cleared in the drive at once.
     if (index == kP12 && e.Value == "16") {
       status = drivelink::SendCommand("#P12=0\r", false);

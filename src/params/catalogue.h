@@ -38,8 +38,13 @@ const std::string& DefaultValue(int index);
 // Fills every used entry with its texts and default value, then reads the values from the drive
 // at DriveAddress; off-line every value keeps its default.
 void BuildCatalogue();
-// Stores a value cut to its field (15 characters).
+// Stores a value cut to its field (15 characters); the value is no longer one left unread.
 void SetValue(int index, std::string_view value);
+// The file-borne entries whose values the last BuildCatalogue was to read from the drive and did
+// not get (the link failed part-way, a device lost during the read): they hold their defaults,
+// not the drive's values, until a value is stored into them. 0 after a complete read and after
+// a build off-line, which reads nothing.
+int ValuesNotRead();
 void ResetCatalogue();  // all texts empty, as before the first BuildCatalogue
 
 }  // namespace params

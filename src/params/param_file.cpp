@@ -31,9 +31,27 @@ std::string AskFileName(int top) {
 // Typed names are CP437 like every text; the file system gets them as UTF-8.
 std::string PathFor(const std::string& name) { return cp437::ToUtf8(name); }
 
+// A read from the drive that stopped part-way left defaults in the entries after the failure. A
+// file of them would look like a whole backup of the drive: the user is told, and only a plain
+// yes (not Return) saves it.
+bool SaveDespiteMissingValues() {
+  const int missing = ValuesNotRead();
+  if (missing == 0) return true;
+  const int total = static_cast<int>(FileOrder().size());
+  OpenDialog(18, 10, 63, 14);
+  console::WriteLine("Nur " + std::to_string(total - missing) + " von " + std::to_string(total) +
+                     " Werten aus VEXA gelesen !");
+  console::WriteLine("Die übrigen sind Vorgabewerte."_cp);
+  console::Write("Trotzdem in File speichern (J/N)");
+  const bool yes = IsYes(ReadKeyCode(), true, false);
+  ui::CloseWindow();
+  return yes;
+}
+
 }  // namespace
 
 void SaveParameterFile() {
+  if (!SaveDespiteMissingValues()) return;
   const std::string typed = AskFileName(10);
   std::string name;
   if (!SaveFileName(typed, name)) {

@@ -99,6 +99,83 @@ TEST_F(Transfer, ReadDriveAddressesThenReadsAndSavesToAFile) {
   EXPECT_NE(h.dir.Read("VEXA.PAR").find("P41=4000.0000\r\n"), std::string::npos);
 }
 
+// The drive falls silent while its values are read (a device lost part-way): the entries after
+// the failure hold defaults. Saving them as the parameter file asks first, telling how many
+// values came from the drive, and Return is no there, so such a file is never written unasked.
+struct HalfReadCase {
+  const char* name;
+  const char* key;  // at the question about the missing values
+  bool saved;
+};
+void PrintTo(const HalfReadCase& c, std::ostream* os) { *os << c.name; }
+
+class HalfReadBackup : public Transfer, public ::testing::WithParamInterface<HalfReadCase> {};
+
+TEST_P(HalfReadBackup, SavingDefaultsAsTheDrivesValuesIsAskedFirst) {
+  const HalfReadCase& c = GetParam();
+  GoOnline();
+  ASSERT_TRUE(Drive().SetValue("P41", "3000"));
+  // The pick list's address, the flow's, the catalogue's, P11?, P12?, then five file-borne
+  // values (P41 to P51): from P76 on the drive is gone.
+  Drive().faults.faultSkip = 10;
+  Drive().faults.noEcho = true;
+  Type("\r");     // the drive pick list
+  Step([this] {
+    EXPECT_TRUE(ScreenHas("Fehler Lesen")) << platform::ScreenDump();  // the failed query's notice
+    vb.Keys(" ");
+  });
+  Type("\x1b");   // the editor
+  Type("n");      // no EEPROM save
+  Type("\r");     // yes, save to a file
+  Step([this, c] {
+    EXPECT_EQ(At(19, 11, 38), "Nur 5 von 64 Werten aus VEXA gelesen !") << platform::ScreenDump();
+    EXPECT_EQ(At(19, 12, 30), Cp("Die übrigen sind Vorgabewerte."));
+    EXPECT_EQ(At(19, 13, 32), "Trotzdem in File speichern (J/N)");
+    vb.Keys(c.key);
+  });
+  if (c.saved) Type("\r");  // the file name: VEXA.PAR
+  params::ReadDriveParameters();
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(vb.KeysLeft(), 0u);
+  EXPECT_EQ(ui::TopLevel(), 0);
+  EXPECT_EQ(params::ValuesNotRead(), 59);
+  EXPECT_EQ(h.dir.Exists("VEXA.PAR"), c.saved);
+  if (c.saved) {
+    EXPECT_NE(h.dir.Read("VEXA.PAR").find("P41=3000.0000\r\n"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HalfReadBackup,
+                         ::testing::Values(HalfReadCase{"Return", "\r", false}, HalfReadCase{"n", "n", false},
+                                           HalfReadCase{"Esc", "\x1b", false}, HalfReadCase{"j", "j", true},
+                                           HalfReadCase{"Y", "Y", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A whole read, a build off-line and a file loaded over the missing values ask nothing more.
+TEST_F(Transfer, ValuesStoredOverTheMissingOnesAreNoLongerMissing) {
+  GoOnline();
+  Drive().faults.faultSkip = 8;
+  Drive().faults.noEcho = true;
+  vb.Keys(" ");  // the failed query's notice
+  params::BuildCatalogue();
+  EXPECT_EQ(params::ValuesNotRead(), 59);  // P41 to P51 read before it
+  Drive().faults = sim::DriveFaults{};
+  params::BuildCatalogue();
+  EXPECT_EQ(params::ValuesNotRead(), 0);
+
+  Drive().faults.faultSkip = 3;
+  Drive().faults.noEcho = true;
+  vb.Keys(" ");
+  params::BuildCatalogue();
+  EXPECT_EQ(params::ValuesNotRead(), 64);
+  params::ApplyParameterLines(params::SplitLines(params::FormatParameterFile(), 64));
+  EXPECT_EQ(params::ValuesNotRead(), 0);
+
+  drivelink::DrivePresent = 0;
+  params::BuildCatalogue();
+  EXPECT_EQ(params::ValuesNotRead(), 0);
+}
+
 TEST_F(Transfer, WriteSendsTheSixtyFourValuesAfterTheAddress) {
   GoOnline({1, 5});
   ParameterCatalogue[kP41].Value = "1234.5000";
