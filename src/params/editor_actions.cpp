@@ -89,7 +89,7 @@ bool RunChoiceAction(int index, int row, bool online) {
       return false;
     }
   }
-  e.Value = std::to_string(written);
+  SetValue(index, std::to_string(written));
   ui::CloseWindow();
   ClearValueField(row, 25);
   console::Write(e.ChoicesDe[slot]);
@@ -143,7 +143,7 @@ bool RunFlagsAction(int index, int row, bool online) {
     ui::CloseWindow();
     return false;
   }
-  e.Value = value;
+  SetValue(index, value);
   ui::CloseWindow();
   ui::CloseWindow();
   ClearValueField(row, 22);

@@ -119,6 +119,9 @@ std::string FindFileName(const std::string& path) {
   int matches = 0;
   while (const dirent* entry = ::readdir(dir)) {
     if (!SameIgnoringAsciiCase(entry->d_name, name)) continue;
+    // A directory is no file to read or to save over (a link is judged by what it names).
+    struct stat what {};
+    if (::stat((prefix + entry->d_name).c_str(), &what) == 0 && S_ISDIR(what.st_mode)) continue;
     found = entry->d_name;
     if (++matches > 1) break;
   }

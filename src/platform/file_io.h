@@ -9,8 +9,8 @@ namespace platform {
 // The name under which a file is found. The files come from a system whose names are blind to
 // case, so a user types "VEXA" for VEXA.PAR and programs ask for "VEXA.CFG" beside a
 // "vexa.cfg": when no entry of the exact name exists (a link that leads nowhere counts as one),
-// the one entry of the same directory whose name differs only in the case of ASCII letters is
-// taken. With no such entry, or several, the name is returned unchanged.
+// the one entry of the same directory (not a sub-directory) whose name differs only in the case
+// of ASCII letters is taken. With no such entry, or several, the name is returned unchanged.
 std::string FindFileName(const std::string& path);
 
 // Replaces the file at path with bytes as an overwrite by the user would, without its risk:

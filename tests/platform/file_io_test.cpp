@@ -318,6 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"OneNameDifferingInCase", {"VEXA.PAR", "OTHER.PAR"}, "VEXA.par", "VEXA.PAR"},
         LookupCase{"SeveralDifferingInCaseTakeNone", {"VEXA.PAR", "Vexa.Par"}, "vexa.par", "vexa.par"},
         LookupCase{"NoSuchName", {"VEXA.PA"}, "vexa.par", "vexa.par"},
+        LookupCase{"DirectoryIsNoMatch", {"VEXA.PAR/x"}, "vexa.par", "vexa.par"},
+        LookupCase{"FileBesideADirectoryOfThatName", {"VEXA.PAR/x", "Vexa.Par"}, "vexa.par", "Vexa.Par"},
         // Only ASCII letters are folded: "Ü" and "ü" are different bytes in UTF-8 and CP437.
         LookupCase{"NonAsciiLettersMustMatch", {"\xc3\x9c" "BUNG"}, "\xc3\xbc" "bung", "\xc3\xbc" "bung"},
         LookupCase{"InASubDirectory", {"sub/Vexahilf.txt"}, "sub/VEXAHILF.TXT", "sub/Vexahilf.txt"},
