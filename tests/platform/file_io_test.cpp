@@ -138,6 +138,8 @@ struct SaveCase {
   std::function<void()> check;    // after the save
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
 class ReplaceFileTest : public ::testing::TestWithParam<SaveCase> {
  protected:
   testing_support::ScratchDir dir;
@@ -146,7 +148,8 @@ class ReplaceFileTest : public ::testing::TestWithParam<SaveCase> {
 TEST_P(ReplaceFileTest, SavesAsAnOverwriteWould) {
   const SaveCase& c = GetParam();
   if (c.needs != SaveCase::Anyone && !TheSaver().root)
-    GTEST_SKIP() << "needs root: a file of another owner cannot be made otherwise";
+    GTEST_SKIP() << (c.needs == SaveCase::RootSaving ? "a save by root"
+                                                     : "a file of another owner cannot be made but by root");
   Own(dir.Path());
   c.prepare();
   if (::testing::Test::HasFatalFailure()) return;
@@ -296,6 +299,8 @@ struct LookupCase {
   std::vector<std::string> files;  // made in the scratch directory ("sub/" made as needed)
   std::string asked, found;
 };
+
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
 
 class FindFileNameTest : public ::testing::TestWithParam<LookupCase> {
  protected:
