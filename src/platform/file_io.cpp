@@ -180,8 +180,8 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
   gPending = true;
 
   // The owner and group first: changing them clears the set-id bits that the mode then restores.
-  if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-      ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+  // Always asked for: a new file may get the directory's group instead of the user's.
+  if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
     // A new file would change hands: the file itself is written instead.
     ::close(fd);
     ::unlink(temp.c_str());

@@ -149,7 +149,7 @@ TEST_P(ReplaceFileTest, SavesAsAnOverwriteWould) {
   const SaveCase& c = GetParam();
   if (c.needs != SaveCase::Anyone && !TheSaver().root)
     GTEST_SKIP() << (c.needs == SaveCase::RootSaving ? "a save by root"
-                                                     : "a file of another owner cannot be made but by root");
+                                                     : "another owner or group can be set up only by root");
   Own(dir.Path());
   c.prepare();
   if (::testing::Test::HasFatalFailure()) return;
@@ -243,6 +243,19 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(StatOf("F").st_uid, 0u);
                    EXPECT_EQ(StatOf("F").st_gid, 0u);
                    EXPECT_EQ(StatOf("F").st_ino, gInode) << "written in place";
+                 }},
+        // A new file in a set-group-ID directory gets the directory's group, not the file's.
+        SaveCase{"FileInASetGroupDirectoryKeepsItsGroup", SaveCase::RootForAnotherOwner,
+                 [] {
+                   MakeDir("sg", 0775);
+                   ASSERT_EQ(::lchown("sg", TheSaver().uid, 0), 0);
+                   ASSERT_EQ(::chmod("sg", 02775), 0);
+                   WriteFile("sg/F", "old", 0644);
+                 },
+                 "sg/F", true,
+                 [] {
+                   EXPECT_EQ(Contents("sg/F"), "new");
+                   EXPECT_EQ(StatOf("sg/F").st_gid, TheSaver().gid);
                  }},
         SaveCase{"WritableFileInAReadOnlyDirectoryIsWrittenInPlace", SaveCase::Anyone,
                  [] {
