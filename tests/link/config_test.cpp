@@ -221,7 +221,7 @@ TEST_F(Config, SaveThatCannotWriteIsSilent) {
 // A file the user may not write is left as it is, and silently, as when it cannot be created.
 TEST_F(Config, ReadOnlyFileIsLeftSilently) {
   testing_support::OrdinaryUser user(h.dir.Path());
-  ASSERT_TRUE(user.Ready());
+  if (!user.Ready()) GTEST_SKIP() << "root could not work in the scratch directory as \"nobody\"";
   const std::string old = File("10", "$3F8", "1200\r\n0\r\n");
   h.dir.Write("VEXA.CFG", old);
   ASSERT_EQ(::chmod((h.dir.Path() + "/VEXA.CFG").c_str(), 0444), 0);

@@ -356,7 +356,7 @@ TEST_F(ParameterFile, SaveThroughALinkWritesTheFileItNames) {
 // be, and stays as it was.
 TEST_F(FailedSave, FileTheUserMayNotWrite) {
   testing_support::OrdinaryUser user(Dir().Path());
-  ASSERT_TRUE(user.Ready());
+  if (!user.Ready()) GTEST_SKIP() << "root could not work in the scratch directory as \"nobody\"";
   Save("");
   const std::string before = Dir().Read("VEXA.PAR");
   ASSERT_EQ(chmod((Dir().Path() + "/VEXA.PAR").c_str(), 0444), 0);

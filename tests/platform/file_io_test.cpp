@@ -87,7 +87,8 @@ struct stat StatOf(const std::string& path) {
   return st;
 }
 
-// Runs the save as the saving user (or, asRoot, as root itself).
+// Runs the save as the saving user (or, asRoot, as root itself). The paths are relative to the
+// scratch directory, so the directories above it need not be open to that user.
 bool SaveAs(bool asRoot, const std::string& path, const std::string& bytes, std::string& error) {
   if (!TheSaver().root || asRoot) return platform::ReplaceFile(path, bytes, error);
   int pipeFds[2];

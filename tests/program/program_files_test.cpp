@@ -190,7 +190,7 @@ TEST_F(ProgramFilesTest, FailedSaveAtExitKeepsTheEditorOpen) {
 // file as it was, the editor still open.
 TEST_F(ProgramFilesTest, FileTheUserMayNotWriteIsReportedAndKept) {
   testing_support::OrdinaryUser user(h.dir.Path());
-  ASSERT_TRUE(user.Ready());
+  if (!user.Ready()) GTEST_SKIP() << "root could not work in the scratch directory as \"nobody\"";
   h.dir.Write("KEPT", FileOf({"#old"}));
   ASSERT_EQ(::chmod("KEPT", 0444), 0);
   SetProgram({"#a"});

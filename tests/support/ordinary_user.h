@@ -2,6 +2,7 @@
 // the effective user and group become "nobody" while the object lives (the scratch directory is
 // given to it first, so that the user can work there); otherwise nothing changes.
 #pragma once
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -18,19 +19,26 @@ class OrdinaryUser {
     uid_ = nobody ? nobody->pw_uid : 65534;
     gid_ = nobody ? nobody->pw_gid : 65534;
     switched_ = ::lchown(dir.c_str(), uid_, gid_) == 0 && ::setegid(gid_) == 0 && ::seteuid(uid_) == 0;
+    // The directories above it (TMPDIR) may be closed to other users.
+    if (switched_ && ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+      Restore();
+      switched_ = false;
+    }
   }
   ~OrdinaryUser() {
-    if (!root_) return;
-    (void)!::seteuid(0);
-    (void)!::setegid(0);
+    if (root_) Restore();
   }
   OrdinaryUser(const OrdinaryUser&) = delete;
   OrdinaryUser& operator=(const OrdinaryUser&) = delete;
 
-  // False when root could not become the ordinary user.
+  // False when root could not become an ordinary user who can work in the directory.
   bool Ready() const { return !root_ || switched_; }
 
  private:
+  static void Restore() {
+    (void)!::seteuid(0);
+    (void)!::setegid(0);
+  }
   bool root_ = ::geteuid() == 0;
   bool switched_ = false;
   uid_t uid_ = 0;
