@@ -4,8 +4,14 @@
 #include "platform/backend.h"
 
 namespace program {
+namespace {
 
-Key ReadWholeKey() {
+// A key read while dropping the repeats of a cursor key that was not one of them: it is the
+// next key the screens get.
+bool gHeld = false;
+Key gHeldKey;
+
+Key ReadFromKeyboard() {
   auto& backend = platform::Current();
   Key key;
   uint8_t code = backend.ReadKey();
@@ -17,15 +23,43 @@ Key ReadWholeKey() {
   return key;
 }
 
+}  // namespace
+
+Key ReadWholeKey() {
+  if (gHeld) {
+    gHeld = false;
+    return gHeldKey;
+  }
+  return ReadFromKeyboard();
+}
+
+bool KeyWaiting() { return gHeld || platform::Current().KeyAvailable(); }
+
 bool PollKey(Key& key) {
-  if (!platform::Current().KeyAvailable()) return false;
+  if (!KeyWaiting()) return false;
   key = ReadWholeKey();
   return true;
 }
 
 void DropWaitingKeys() {
+  gHeld = false;
   auto& backend = platform::Current();
   while (backend.KeyAvailable()) backend.ReadKey();
 }
+
+void DropRepeatsOf(const Key& key) {
+  if (gHeld) return;  // the key behind the repeats is already found
+  auto& backend = platform::Current();
+  while (backend.KeyAvailable()) {
+    Key next = ReadFromKeyboard();
+    if (next.Extended != key.Extended || next.Code != key.Code) {
+      gHeld = true;
+      gHeldKey = next;
+      return;
+    }
+  }
+}
+
+void ResetEditorKeys() { gHeld = false; }
 
 }  // namespace program

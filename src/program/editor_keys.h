@@ -23,7 +23,14 @@ struct Key {
 Key ReadWholeKey();
 // If a key is waiting, reads it whole into key and returns true.
 bool PollKey(Key& key);
+// Whether a key is waiting for PollKey / ReadWholeKey.
+bool KeyWaiting();
 // Reads and drops every key already waiting.
 void DropWaitingKeys();
+// Reads and drops the waiting keys that repeat `key` (a held cursor key repeats faster than the
+// editor passes); the first other key is kept, in its place, for the next read.
+void DropRepeatsOf(const Key& key);
+// Forgets a kept key (start-up).
+void ResetEditorKeys();
 
 }  // namespace program

@@ -7,6 +7,7 @@
 #include "link/transaction.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "program/editor_keys.h"
 #include "program/editor_state.h"
 
 namespace program {
@@ -60,7 +61,7 @@ void WatchLink() {
   }
   if (!Editor.LinkLost || Editor.Exit) return;
   // A key that waits goes first: the attempt blocks while the drive is still away.
-  if (backend.MonotonicMs() < Editor.NextAttemptMs || backend.KeyAvailable()) return;
+  if (backend.MonotonicMs() < Editor.NextAttemptMs || KeyWaiting()) return;
 
   drivelink::DrivePresent = 1;
   uint8_t status = drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", true);

@@ -181,10 +181,12 @@ void ActOnCharacter(uint8_t c) {
 bool ActOnExtended(uint8_t scan) {
   bool drive = drivelink::DrivePresent == 1;
   switch (scan) {
-    case kScanLeft: Editor.C = std::max(Editor.C - 1, 1); Editor.Redraw = true; DropWaitingKeys(); break;
-    case kScanRight: Editor.C = std::min(Editor.C + 1, kTextColumns); Editor.Redraw = true; DropWaitingKeys(); break;
-    case kScanUp: Up(); Editor.Redraw = true; DropWaitingKeys(); break;
-    case kScanDown: Down(); Editor.Redraw = true; DropWaitingKeys(); break;
+    // A held cursor key does not run on after it is let go: its repeats typed ahead are
+    // dropped (a different key behind them is kept).
+    case kScanLeft: Editor.C = std::max(Editor.C - 1, 1); Editor.Redraw = true; DropRepeatsOf({true, scan}); break;
+    case kScanRight: Editor.C = std::min(Editor.C + 1, kTextColumns); Editor.Redraw = true; DropRepeatsOf({true, scan}); break;
+    case kScanUp: Up(); Editor.Redraw = true; DropRepeatsOf({true, scan}); break;
+    case kScanDown: Down(); Editor.Redraw = true; DropRepeatsOf({true, scan}); break;
     case kScanHome: Editor.C = 1; Editor.Redraw = true; break;
     case kScanPgUp: PageUp(); Editor.Redraw = true; break;
     case kScanPgDn: PageDown(); Editor.Redraw = true; break;
@@ -222,6 +224,7 @@ void ResetProgramEditor() {
   Editor = EditorState{};
   ClearLabelTable();
   ReturnStack = ReturnStackState{};
+  ResetEditorKeys();
 }
 
 void NewProgram() {
@@ -254,24 +257,32 @@ void EditProgram() {
 
     // A pass that still has the cursor mark to draw does not wait, so the screen never rests
     // without it.
-    if (drivelink::DrivePresent != 1 && !Editor.Redraw) backend.WaitKey(kIdleWaitMs);
+    if (drivelink::DrivePresent != 1 && !Editor.Redraw && !KeyWaiting()) backend.WaitKey(kIdleWaitMs);
     Key key;
     bool haveKey = PollKey(key);
-    if (haveKey && !key.Extended) {
-      drivelink::LastKey = key.Code;
-      // Keys typed ahead are dropped: the editor takes one character per pass.
-      if (drivelink::ProgramRunning == 0) DropWaitingKeys();
-    }
 
     if (Editor.Redraw) {
       MarkCurrentLine();
       Editor.Redraw = false;
     }
 
+    // Characters typed ahead while the pass talked to the drive (fast typing over a slow
+    // adapter, a paste) are all entered in this pass, in order, each as if it had a pass of
+    // its own. An extended key ends the pass: it may talk to the drive or open a dialog.
     bool sentLine = false;
-    if (haveKey) {
-      if (key.Extended) sentLine = ActOnExtended(key.Code);
-      else ActOnCharacter(key.Code);
+    while (haveKey) {
+      if (key.Extended) {
+        sentLine = ActOnExtended(key.Code);
+        break;
+      }
+      drivelink::LastKey = key.Code;
+      ActOnCharacter(key.Code);
+      if (Editor.Exit || !PollKey(key)) break;
+      if (Editor.Redraw) {
+        ShowCursorPosition();
+        MarkCurrentLine();
+        Editor.Redraw = false;
+      }
     }
 
     if (drivelink::ProgramRunning == 1) {

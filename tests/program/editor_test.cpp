@@ -125,14 +125,6 @@ TEST_F(EditorTest, RefusedCharactersChangeNothing) {
   EXPECT_EQ(Columns(1), Padded("a!#*,-.:;=?Z 9"));
 }
 
-TEST_F(EditorTest, KeysTypedAheadAreDroppedWhileNoProgramRuns) {
-  h.vb.Keys("abc");  // all three wait before the editor reads the first
-  h.vb.KeyDelay(kGapMs);
-  Type("d");
-  Run();
-  EXPECT_EQ(Columns(1), Padded("ad"));
-}
-
 struct EditCase {
   const char* name;
   const char* before;  // line 1

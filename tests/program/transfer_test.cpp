@@ -146,9 +146,9 @@ TEST_F(TransferTest, KeysTypedAheadAreAllTakenWhileADriveProgramRuns) {
   h.vb.Keys("abc");  // all three wait before the editor reads the first
   h.vb.KeyDelay(1000);
   Ext(kF6);
-  h.vb.Keys("de");  // the program is stopped: only the first of these is taken
+  h.vb.Keys("de");  // the program is stopped: these are kept as well
   RunEditor();
-  EXPECT_EQ(Columns(1), Padded("abcd"));
+  EXPECT_EQ(Columns(1), Padded("abcde"));
 }
 
 TEST_F(TransferTest, F5SetsProgramRunningEvenWhenTheStartFails) {

@@ -14,8 +14,8 @@ source "$(dirname "$0")/lib/device.bash"
 vt_init deveditor
 dev_init
 
-# The editor reads an ordinary key and drops the keys typed behind it: one key at a time, each
-# waited for on the screen. Line n of the program stands on row n + 2 from column 5.
+# One key at a time, each waited for on the screen (a failing key shows where it went). Line n
+# of the program stands on row n + 2 from column 5.
 type_line() {
   local r=$1 text=$2 i
   for ((i = 0; i < ${#text}; i++)); do

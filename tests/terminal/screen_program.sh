@@ -25,7 +25,7 @@ wait_editor() {
 }
 # Window 2 shows "line:column" of the cursor at the bottom left.
 editor_at() { wait_at 1 25 "$1 " 5; }
-# Types one program line a key at a time, as the editor takes one key per pass, then Enter.
+# Types one program line a key at a time, each waited for on the screen, then Enter.
 editor_line() {
   local text=$1 line col i
   IFS=: read -r line col <<<"$(text_at 1 25 8 | tr -d ' ')"

@@ -33,7 +33,7 @@ open_editor() {
   wait_for "alt+e=Ende  alt+s=Speichern" 5
   wait_at 2 3 " 1:_" 5
 }
-# Types a line into the program editor a key at a time (it takes one key per pass).
+# Types a line into the program editor a key at a time, each waited for on the screen.
 editor_type() {
   local text=$1 i
   for ((i = 0; i < ${#text}; i++)); do
