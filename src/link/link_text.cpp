@@ -13,9 +13,11 @@ void AppendLimited(std::string& text, uint8_t c) {
   if (text.size() < kMaxText) text.push_back(static_cast<char>(c));
 }
 
-void WaitAnyKey() {
+int WaitAnyKey() {
   auto& be = platform::Current();
-  if (be.ReadKey() == 0 && be.KeyAvailable()) be.ReadKey();
+  uint8_t code = be.ReadKey();
+  if (code == 0 && be.KeyAvailable()) return kExtendedKey + be.ReadKey();
+  return code;
 }
 
 std::string ReadTypedLine() {

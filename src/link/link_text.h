@@ -13,8 +13,10 @@ constexpr size_t kMaxText = 255;
 // Appends c unless the text is full; the character is dropped then.
 void AppendLimited(std::string& text, uint8_t c);
 
-// Waits for any key (an extended key is taken whole: 00h and its scan code).
-void WaitAnyKey();
+// Waits for any key (an extended key is taken whole: 00h and its scan code) and returns it:
+// the character, or kExtendedKey + the scan code.
+constexpr int kExtendedKey = 0x100;
+int WaitAnyKey();
 
 // Reads a line typed at the cursor: the typed characters are echoed, Backspace takes the last
 // one back, Esc clears the line, Enter ends it. At most the room left on the window's line.

@@ -19,6 +19,7 @@ uint8_t ProgramRunning = 0;
 namespace {
 
 std::string gMonitorText;  // what the last SendCommand wrote into its Monitor window
+int gReadFailureKey = 0;   // the key that closed the last ReadReply's failure window
 
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCr = 0x0D;
@@ -260,6 +261,7 @@ uint8_t SendCommand(std::string_view command, bool quiet) {
 
 uint8_t ReadReply(std::string_view command, std::string& reply) {
   std::string cmd(command.substr(0, kMaxText));
+  gReadFailureKey = 0;
   if (DrivePresent != 1) return kOffline;
   uint8_t result = 0;
   Exchange x;
@@ -292,7 +294,7 @@ uint8_t ReadReply(std::string_view command, std::string& reply) {
     result = 1;
     ui::OpenWindow(64, 15, 80, 23, 0x74, 0x74, ui::SingleFrame(), "Monitor");
     console::Write("Fehler Lesen");
-    WaitAnyKey();
+    gReadFailureKey = WaitAnyKey();
     ui::CloseWindow();
   }
   reply = answer;
@@ -301,10 +303,13 @@ uint8_t ReadReply(std::string_view command, std::string& reply) {
 
 const std::string& MonitorText() { return gMonitorText; }
 
+int ReadFailureKey() { return gReadFailureKey; }
+
 void ResetTransaction() {
   DrivePresent = 0;
   ProgramRunning = 0;
   gMonitorText.clear();
+  gReadFailureKey = 0;
 }
 
 }  // namespace drivelink

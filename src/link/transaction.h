@@ -18,6 +18,9 @@ extern uint8_t ProgramRunning;
 uint8_t SendCommand(std::string_view command, bool quiet);
 // Sends the command and returns what the drive answers after the echo, up to and including CR.
 uint8_t ReadReply(std::string_view command, std::string& reply);
+// The key that closed the "Fehler Lesen" window of the last ReadReply (as WaitAnyKey returns
+// it); 0 when that ReadReply showed no window.
+int ReadFailureKey();
 
 // The per-character time limit: the monotonic deadline for a wait started now (1-2 s after a
 // start in second 0..57 of the minute, second 2 of the next minute after 58 or 59).

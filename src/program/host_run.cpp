@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "link/link_text.h"
 #include "link/transaction.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
@@ -49,6 +50,12 @@ void WaitInPosition(int& stop) {
     if (result == drivelink::kOffline) {
       platform::Current().WaitKey(kOfflinePollMs);  // only F6 can end this wait
       continue;
+    }
+    // A failed query has shown its window until a key was pressed. F6 there is the user's stop,
+    // as anywhere in the wait; another key lets the wait go on, for a drive that answers again.
+    if (drivelink::ReadFailureKey() == drivelink::kExtendedKey + kScanF6) {
+      stop = kStopped;
+      return;
     }
     if (reply.size() > kInPositionFlagAt && reply[kInPositionFlagAt] == '1') return;
   }
@@ -226,7 +233,10 @@ void HostRun(bool stepMode) {
   }
 
   if (stop == kStopped) {
-    drivelink::SendCommand("#s\r", false);
+    // A stop that the drive does not answer (it fell silent, or its device is gone) has shown
+    // its box; the link goes off-line, so that the editor says so in window 11 and tries the
+    // drive quietly instead of showing one more box for its next query.
+    if (drivelink::SendCommand("#s\r", false) == drivelink::kNoAnswer) drivelink::DrivePresent = 0;
     FrontWindow(1);
     drivelink::ProgramRunning = 0;
   }

@@ -193,6 +193,95 @@ TEST_F(HostRunTest, F6InADelayStopsAtOnceAndSendsStop) {
   EXPECT_EQ(drivelink::ProgramRunning, 0);
 }
 
+// The drive falls silent while the run waits for it to stand in position: the failed query shows
+// "Fehler Lesen" until a key is pressed. How the box is closed, and whether the drive answers
+// again by then.
+struct SilentWaitCase {
+  const char* name;
+  bool closeWithF6;   // F6, or Space
+  bool backBeforeKey; // the drive answers again before the key (else it stays silent)
+  bool stopped;       // the run ended there with "#s"
+  bool online;        // the link after the run
+};
+
+void PrintTo(const SilentWaitCase& c, std::ostream* os) { *os << c.name; }
+
+class SilentWaitTest : public HostRunTest, public ::testing::WithParamInterface<SilentWaitCase> {
+ protected:
+  // The commands sent, without the in-position query that the silence cut short.
+  Lines SentWhole() const {
+    Lines sent = Sent();
+    std::erase_if(sent, [](const std::string& c) { return std::string_view("#p336?").starts_with(c); });
+    return sent;
+  }
+};
+
+TEST_P(SilentWaitTest, OneKeyAtTheReadFailureBox) {
+  const SilentWaitCase& c = GetParam();
+  // A move of some 6 s: the run waits after "#e" until the drive stands.
+  drive->SetValue("P47", "5000");
+  SetProgram({"#p41=1", "#e", "#p41=2"});
+  At(300, [this] { drive->faults.silent = true; });
+  // The box comes within the query's time limit after the silence (1-2 s); the key waits at
+  // 3 s, so that it is what closes the box.
+  if (c.backBeforeKey) At(2900, [this] { drive->faults.silent = false; });
+  int boxes = 0;
+  bool shown = false, failureBox = false;
+  for (int t = 0; t < 20000; t += 20)
+    At(t, [&] {
+      bool now = h.ScreenHas("Fehler Lesen");
+      if (now && !shown) ++boxes;
+      shown = now;
+      if (h.ScreenHas("Antrieb meldet")) failureBox = true;
+    });
+  size_t wireBefore = 0, wireAfter = 0;
+  At(2990, [&] { wireBefore = h.vb.Sent(0).size(); });
+  At(4000, [&] { wireAfter = h.vb.Sent(0).size(); });
+  Ext(kF3);
+  h.vb.KeyDelay(3000);
+  if (c.closeWithF6) Ext(kF6);
+  else Type(" ");
+  // A stop the silent drive does not answer: its box is closed with Enter.
+  h.vb.KeyDelay(3000);
+  if (c.stopped && !c.backBeforeKey) Type("\r");
+  h.vb.KeyDelay(kRunMs);
+  Snap();
+  Leave();
+  program::EditProgram();
+
+  EXPECT_EQ(boxes, 1) << "one read failure, one box";
+  const Snapshot& s = Shot(0);
+  EXPECT_EQ(s.Attr(41, 8) >> 4, 3) << "the run has ended";
+  if (c.stopped) {
+    EXPECT_EQ(s.L, 2) << "the line in progress";
+    EXPECT_EQ(h.vb.Sent(0).find("#p41=2"), std::string::npos) << "the line after never ran";
+    if (c.backBeforeKey) {
+      EXPECT_EQ(SentWhole(), (Lines{"#p41=1", "#e", "#s"}));
+      EXPECT_TRUE(drive->Standing());
+      EXPECT_LT(drive->Position(), 5000.0) << "the move was stopped";
+    } else {
+      EXPECT_EQ(SentWhole(), (Lines{"#p41=1", "#e"}));
+      // The stop was tried: its "#" went out, and no echo came back for it.
+      EXPECT_EQ(h.vb.Sent(0).substr(wireBefore, wireAfter - wireBefore), "#");
+    }
+    EXPECT_EQ(failureBox, !c.backBeforeKey);
+  } else {
+    EXPECT_EQ(SentWhole(), (Lines{"#p41=1", "#e", "#p41=2"})) << "the wait went on to the end";
+    EXPECT_EQ(Count("#s"), 0);
+    EXPECT_DOUBLE_EQ(drive->Position(), 5000.0);
+  }
+  EXPECT_EQ(drivelink::DrivePresent, c.online ? 1 : 0);
+  EXPECT_EQ(s.rows[22].substr(41, 12), c.online ? "Antriebs Nr." : "kein Antrieb") << s.rows[22];
+  EXPECT_EQ(drivelink::ProgramRunning, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, SilentWaitTest,
+    ::testing::Values(SilentWaitCase{"F6StopsTheRunAndTheMove", true, true, true, true},
+                      SilentWaitCase{"F6StopsTheRunWhileTheDriveStaysSilent", true, false, true, false},
+                      SilentWaitCase{"AnotherKeyLetsTheWaitGoOn", false, true, false, true}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST_F(HostRunTest, StepModeRunsOneLinePerF2AndAnotherKeyEnds) {
   SetProgram({"#p41=1", "#p41=2", "#p41=3", "#p41=4"});
   Ext(kF2);
