@@ -20,6 +20,7 @@ namespace {
 
 std::string gMonitorText;  // what the last SendCommand wrote into its Monitor window
 int gReadFailureKey = 0;   // the key that closed the last ReadReply's failure window
+bool gLastUnanswered = false;  // a character wait of the last SendCommand ran out
 
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCr = 0x0D;
@@ -32,12 +33,16 @@ constexpr int kMaxCollected = 1024;
 struct Exchange {
   uint8_t status = kDone;
   bool quiet = false;
+  bool timedOut = false;  // a character wait ran out (whatever status that led to)
 
   // The character wait: the limit is taken before the character is requested (for an echo,
   // before the command character is sent). A wait entered with the status already set reads
   // at once; a time-out sets timeoutStatus and the read yields 1Ah.
   uint8_t WaitRead(int64_t deadline, uint8_t timeoutStatus = kNoAnswer) {
-    if (status == kDone && !WaitForReceived(deadline)) status = timeoutStatus;
+    if (status == kDone && !WaitForReceived(deadline)) {
+      status = timeoutStatus;
+      timedOut = true;
+    }
     return ReadChar();
   }
   uint8_t WaitRead() { return WaitRead(CharDeadline()); }
@@ -139,7 +144,10 @@ void TakeClosingReport(Exchange& x) {
     be.Pause(100);
     last = ReadChar();
     if (last != kLf) AppendLimited(message, last);
-    if (be.MonotonicMs() >= deadline) x.status = kNoAnswer;
+    if (be.MonotonicMs() >= deadline) {
+      x.status = kNoAnswer;
+      x.timedOut = true;
+    }
   }
   ShowDriveMessage(30 + static_cast<int>(message.size()), 18, message);  // in quiet mode too
   x.status = kDriveError;
@@ -150,6 +158,7 @@ void ReadClosingReply(Exchange& x) {
   if (x.quiet) {
     // Quiet callers (the address scan) give the drive 200 ms for its first reply character.
     platform::Current().Pause(200);
+    if (!CharWaiting()) x.timedOut = true;
     r = ReadChar();
   } else {
     r = x.WaitRead();
@@ -226,6 +235,7 @@ uint8_t SendCommand(std::string_view command, bool quiet) {
   Exchange x;
   x.quiet = quiet;
   gMonitorText.clear();
+  gLastUnanswered = false;
 
   TakeUnsolicitedMessage();
   if (DrivePresent != 1) return kOffline;
@@ -250,6 +260,7 @@ uint8_t SendCommand(std::string_view command, bool quiet) {
     }
   }
   if (x.status == kDone) ReadClosingReply(x);
+  gLastUnanswered = x.status != kDone && x.timedOut;
 
   if (!quiet) ui::CloseWindow();
   if (!quiet && (x.status == kNoAnswer || x.status == kCommError || x.status == kBadEarlyAck ||
@@ -305,11 +316,14 @@ const std::string& MonitorText() { return gMonitorText; }
 
 int ReadFailureKey() { return gReadFailureKey; }
 
+bool LastCommandUnanswered() { return gLastUnanswered; }
+
 void ResetTransaction() {
   DrivePresent = 0;
   ProgramRunning = 0;
   gMonitorText.clear();
   gReadFailureKey = 0;
+  gLastUnanswered = false;
 }
 
 }  // namespace drivelink

@@ -16,6 +16,9 @@ extern uint8_t ProgramRunning;
 
 // Command text including "#" and the final CR.
 uint8_t SendCommand(std::string_view command, bool quiet);
+// Whether the last SendCommand failed because a character wait ran out: the drive did not
+// answer (it is silent, or its device is gone), as opposed to answering wrongly or refusing.
+bool LastCommandUnanswered();
 // Sends the command and returns what the drive answers after the echo, up to and including CR.
 uint8_t ReadReply(std::string_view command, std::string& reply);
 // The key that closed the "Fehler Lesen" window of the last ReadReply (as WaitAnyKey returns

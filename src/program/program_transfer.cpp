@@ -10,6 +10,14 @@
 #include "ui/window_stack.h"
 
 namespace program {
+namespace {
+
+// The drive took part in the transaction: it acknowledged, refused or answered wrongly.
+bool Answered(uint8_t status) {
+  return status == drivelink::kDone || !drivelink::LastCommandUnanswered();
+}
+
+}  // namespace
 
 void OpenDriveProgram() {
   ClearProgram();
@@ -23,16 +31,25 @@ void WriteProgramToDrive() {
   console::WriteLine("Programm wird in die VEXA geschrieben");
   console::Write("         Bitte warten !");
   // Program mode 2: the drive stores the lines that follow instead of executing them.
-  drivelink::SendCommand("#p0=2\r", false);
-  for (int line = 1; line <= kProgramLines; ++line) {
+  bool unanswered = !Answered(drivelink::SendCommand("#p0=2\r", false));
+  for (int line = 1; line <= kProgramLines && !unanswered; ++line) {
     Key key;
     if (PollKey(key) && key.Extended && key.Code == kScanF6) break;
     std::string text = LineText(line);
     if (text.empty()) break;
-    // A refused line is reported by the transaction; the upload goes on.
-    if (!IsUnsendable(text)) drivelink::SendCommand(text + "\r", false);
+    // A refused line is reported by the transaction; the upload goes on. A line the drive does
+    // not answer at all ends it: its box has been shown, and every further line would cost one
+    // more box and its time limit.
+    if (!IsUnsendable(text)) unanswered = !Answered(drivelink::SendCommand(text + "\r", false));
   }
-  drivelink::SendCommand("#p0=0\r", false);
+  if (!unanswered) {
+    drivelink::SendCommand("#p0=0\r", false);
+  } else if (drivelink::SendCommand("#p0=0\r", true) != drivelink::kDone) {
+    // One quiet try to take the drive out of program mode, should it hear again. Unanswered
+    // too: the link goes off-line, and the editor says so and tries the drive quietly instead
+    // of a box for its next query.
+    drivelink::DrivePresent = 0;
+  }
   ui::CloseWindow();
   FrontWindow(1);
 }

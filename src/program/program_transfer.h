@@ -12,7 +12,9 @@ void OpenDriveProgram();
 // Reads the drive's stored program into the buffer (drive choice, list option, "#List");
 // a failure is shown in a window, the lines received so far stay.
 void ListDriveProgram();
-// F4: "#p0=2", the lines up to the first empty one, "#p0=0". F6 ends the lines early.
+// F4: "#p0=2", the lines up to the first empty one, "#p0=0". F6 ends the lines early, and so
+// does a line the drive does not answer (one box); "#p0=0" is then tried quietly, and the link
+// goes off-line when that is unanswered too.
 void WriteProgramToDrive();
 // F1: the current line as a command, then the cursor to column 1 of the next line.
 void SendProgramLine();

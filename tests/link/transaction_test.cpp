@@ -67,6 +67,15 @@ const ParserRow kParserRows[] = {
 
 void PrintTo(const ParserRow& row, std::ostream* os) { *os << row.name; }
 
+// The rows in which a character wait runs out: the drive stopped answering (LastCommandUnanswered),
+// whatever status that gives.
+bool RunsOutOfTime(std::string_view name) {
+  for (std::string_view n : {"Close0Missing", "Ack4TimeOut", "Pgm4TimeOut", "NoEcho", "NoEchoOfCr",
+                             "Early1TimeOut", "EarlyAckThenSilence"})
+    if (n == name) return true;
+  return false;
+}
+
 class ParserStates : public LinkTest,
                      public ::testing::WithParamInterface<std::tuple<ParserRow, bool>> {};
 
@@ -87,6 +96,7 @@ TEST_P(ParserStates, StatusMonitorAndWindow) {
   if (expected == Shown::kReport || expected == Shown::kInlineReport) Answer("x");
 
   EXPECT_EQ(SendCommand("#1\r", quiet), row.status);
+  EXPECT_EQ(drivelink::LastCommandUnanswered(), RunsOutOfTime(row.name));
   EXPECT_EQ(peer.Received().substr(0, 1), "#");
   EXPECT_EQ(MonitorText(), quiet ? "" : row.monitor);
   EXPECT_EQ(ui::TopLevel(), 0) << "every window is closed again";

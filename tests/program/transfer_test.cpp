@@ -69,6 +69,101 @@ TEST_F(TransferTest, F6DuringTheUploadEndsItAndStillLeavesProgramMode) {
   EXPECT_EQ(Count("#s"), 0) << "F6 was taken by the upload, not by the editor";
 }
 
+// The drive stops answering in the middle of a 99-line upload: it falls silent, or the line to
+// it goes dead (nothing the tool sends reaches it any more).
+struct UploadLossCase {
+  const char* name;
+  bool cutLine;
+};
+
+void PrintTo(const UploadLossCase& c, std::ostream* os) { *os << c.name; }
+
+class UploadLossTest : public TransferTest, public ::testing::WithParamInterface<UploadLossCase> {};
+
+TEST_P(UploadLossTest, OneBoxAndNoFurtherLines) {
+  Lines program;
+  for (int i = 1; i <= 99; ++i) program.push_back("#p41=" + std::to_string(i));
+  SetProgram(program);
+  // The loss comes as soon as the drive has line 10.
+  bool lost = false;
+  size_t wireAtLoss = 0;
+  for (int t = 0; t < 5000; ++t)
+    At(t, [&] {
+      if (lost || Count("#p41=10") == 0) return;
+      lost = true;
+      wireAtLoss = h.vb.Sent(0).size();
+      if (GetParam().cutLine) h.vb.AttachPeer(0, nullptr);
+      else drive->faults.silent = true;
+    });
+  // Failure boxes as they open; the tool's bytes while the upload window stands.
+  int boxes = 0;
+  bool shown = false;
+  size_t wireAtEnd = 0;
+  int64_t windowGoneAt = -1;
+  for (int t = 0; t < 40000; t += 20)
+    At(t, [&, t] {
+      bool now = h.ScreenHas("Antrieb meldet") || h.ScreenHas("Kommunikation !");
+      if (now && !shown) ++boxes;
+      shown = now;
+      if (h.ScreenHas("Programm wird in die VEXA geschrieben")) wireAtEnd = h.vb.Sent(0).size();
+      else if (lost && windowGoneAt < 0) windowGoneAt = t;
+    });
+  Ext(kF4);
+  h.vb.KeyDelay(6000);
+  Type("\r");  // the one box
+  h.vb.KeyDelay(10000);
+  Snap();
+  Leave();
+  program::EditProgram();
+
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(boxes, 1);
+  // After the loss: what was left of the line in progress (its next character or the "#" of
+  // the line after it) and the "#" of the quiet "#p0=0", each unanswered. No other line.
+  std::string tail = h.vb.Sent(0).substr(wireAtLoss, wireAtEnd - wireAtLoss);
+  EXPECT_LE(tail.size(), 3u) << tail;
+  EXPECT_LE(std::count(tail.begin(), tail.end(), '#'), 2) << tail;
+  ASSERT_FALSE(tail.empty());
+  EXPECT_EQ(tail.back(), '#') << "the quiet try to leave program mode";
+  EXPECT_LE(Count("#p41=11"), 1);
+  EXPECT_EQ(Count("#p41=12"), 0);
+  // The Enter came at about 6 s; the quiet try holds the window for its time limit at most.
+  EXPECT_GE(windowGoneAt, 6000);
+  EXPECT_LT(windowGoneAt, 6000 + 2500);
+  EXPECT_EQ(drivelink::DrivePresent, 0);
+  EXPECT_EQ(Shot(0).rows[22].substr(41, 12), "kein Antrieb") << Shot(0).rows[22];
+  EXPECT_EQ(ui::TopLevel(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, UploadLossTest,
+                         ::testing::Values(UploadLossCase{"DriveFallsSilent", false},
+                                           UploadLossCase{"LineGoesDead", true}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(TransferTest, UploadGoesOnAfterALineTheDriveAnswersWrongly) {
+  // A wrong echo is an answer: the line is reported and the upload goes on (only a drive that
+  // does not answer at all ends it).
+  SetProgram({"#p41=1", "#p41=2", "#p41=3"});
+  // The fault hits the command after line 1: line 2.
+  bool armed = false;
+  for (int t = 0; t < 3000; ++t)
+    At(t, [&] {
+      if (armed || Count("#p41=1") == 0) return;
+      armed = true;
+      drive->faults.wrongEcho = 'X';
+      drive->faults.faultIndex = 2;
+      drive->faults.faultTimes = 1;
+    });
+  Ext(kF4);
+  h.vb.KeyDelay(3000);
+  Type("\r");  // "Fehler Kommunikation"
+  RunEditor();
+  ASSERT_TRUE(armed);
+  EXPECT_EQ(Sent(), (Lines{"#p0=2", "#p41=1", "#p4", "#p41=3", "#p0=0"}))
+      << "line 2 cut short by its wrong echo";
+  EXPECT_EQ(drivelink::DrivePresent, 1);
+}
+
 TEST_F(TransferTest, UploadWindowIsShownWhileTheLinesGoOut) {
   SetProgram({"#p41=1", "#p41=2", "#p41=3", "#p41=4", "#p41=5", "#p41=6", "#p41=7", "#p41=8"});
   Ext(kF4);
