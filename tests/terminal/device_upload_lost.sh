@@ -66,7 +66,8 @@ wait_gone "Antrieb meldet" 3
 wait_gone "Kommunikation !" 1
 
 step "no further box: the upload has ended"
-wait_gone "Programm wird in die VEXA" 5
+# The quiet "#p0=0" holds the window for its time limit (up to 4 s across a full minute).
+wait_gone "Programm wird in die VEXA" 8
 back_at=$(date +%s.%N)
 wait_at 42 22 "kein Antrieb" 3
 # Every further line would have shown its box within its 1-2 s time limit.
