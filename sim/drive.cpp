@@ -67,6 +67,46 @@ bool Drive::SetValue(const std::string& name, const std::string& value) {
   return reply::ErrorCode(Assign(name, value, nowUs_)).empty();
 }
 
+std::string Drive::SetOwnValue(const std::string& name, const std::string& value) {
+  int i = Index(name);
+  if (i < 0) return "no parameter " + name;
+  const auto& def = firmware::Parameters()[i];
+  std::string upper = text::Upper(value);
+  auto number = ParseNumber(value);
+  auto whole = WholeNumber(value);
+  switch (def.role) {
+    case Role::kInputs:
+      if (!whole || *whole < 0 || *whole > 255) return "the inputs are 8 bits: 0 to 255";
+      SetInputs(static_cast<int>(*whole));
+      return {};
+    case Role::kStatus:
+      if (!whole || *whole < 0 || *whole > 0xFFFF) return "a status word is 16 bits: 0 to 65535";
+      if (def.name == "P11") {
+        SetErrorBits(static_cast<unsigned>(*whole));
+      } else {
+        SetWarningBits(static_cast<unsigned>(*whole));
+      }
+      return {};
+    case Role::kPosition:
+      if (!number || std::fabs(*number) > 1e9) return "bad position '" + value + "'";
+      jogCommand_ = 0;
+      motion_ = motion::StandAt(*number);
+      return {};
+    case Role::kMotor:
+      if (upper != "ON" && upper != "OFF" && upper != "1" && upper != "0") return "the motor is ON or OFF";
+      motorOn_ = upper == "ON" || upper == "1";
+      if (!motorOn_) motion_ = motion::StandAt(motion::PositionAt(motion_, nowUs_));
+      return {};
+    case Role::kInPosition:
+      return name + " follows the motor: it is 1 while the motor stands";
+    default:
+      break;
+  }
+  std::string code = reply::ErrorCode(Assign(name, value, nowUs_));
+  if (code.empty()) return {};
+  return "the drive refuses " + name + "=" + value + " (*" + code + ")";
+}
+
 double Drive::Number(const std::string& name) const {
   auto n = ParseNumber(Value(name));
   return n ? *n : 0;

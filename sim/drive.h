@@ -98,6 +98,11 @@ class Drive {
   // Sets a stored value directly, in the drive's number format; false for an unknown name or a
   // value the drive would refuse.
   bool SetValue(const std::string& name, const std::string& value);
+  // Sets a value as the drive itself comes to have it, past what a command may do: the inputs
+  // (P1300), the status words (P11, P12), the position (P51: the motor stands there), the motor
+  // current (P134: ON/OFF or 1/0); every other parameter as an assignment would. Empty when
+  // done, else the reason.
+  std::string SetOwnValue(const std::string& name, const std::string& value);
   double Position() const;
   bool Standing() const;
   bool MotorOn() const { return motorOn_; }

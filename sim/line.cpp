@@ -45,6 +45,13 @@ Drive* Line::FindDrive(int address) {
   return nullptr;
 }
 
+bool Line::RemoveDrive(int address) {
+  auto it = std::find_if(drives_.begin(), drives_.end(), [&](const auto& d) { return d->Address() == address; });
+  if (it == drives_.end()) return false;
+  drives_.erase(it);
+  return true;
+}
+
 void Line::ClearReceived() {
   received_.clear();
   commands_.clear();

@@ -37,6 +37,9 @@ class Line : public platform::LinePeer {
   // A drive at `address` (an existing one is returned with its rate changed).
   Drive& AddDrive(int address, unsigned baud = 9600);
   Drive* FindDrive(int address);
+  // Takes the drive at `address` off the line; false when there is none. A command it was
+  // hearing is lost with it.
+  bool RemoveDrive(int address);
   const std::vector<std::unique_ptr<Drive>>& Drives() const { return drives_; }
 
   // Everything the tool sent on the line, in order (all bytes, whatever the baud rate).

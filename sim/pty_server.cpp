@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -179,6 +180,40 @@ void PtyServer::WithLine(const std::function<void(Line&)>& fn) {
   }
 }
 
+void PtyServer::SetControl(std::vector<int> fds, int answerFd, ControlHandler handle) {
+  controls_.clear();
+  for (int fd : fds) controls_.push_back({fd, {}, true, false});
+  answerFd_ = answerFd;
+  handle_ = std::move(handle);
+}
+
+void PtyServer::ResumeControl() {
+  resumeControl_ = true;
+  if (wakeWrite_ >= 0) {
+    char c = 0;
+    if (write(wakeWrite_, &c, 1) < 0) {
+      // A full pipe already holds a wake-up.
+    }
+  }
+}
+
+namespace {
+
+// A control line longer than this is no command: it is answered as one and the rest dropped.
+constexpr size_t kControlLineMax = 4096;
+
+void WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // nobody reads the answers any more; the drives go on
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
 void PtyServer::Serve() {
   // Wake-ups at the character times (286 us at 38400 baud) need a fine timer.
   prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
@@ -220,6 +255,37 @@ void PtyServer::Serve() {
     take();
   };
 
+  // What a control input has for us: read only what is there, so that a descriptor shared
+  // with others (a terminal) never blocks the line.
+  auto readControl = [&](ControlInput& in) {
+    int available = 0;
+    if (ioctl(in.fd, FIONREAD, &available) != 0) available = 0;
+    char buf[512];
+    size_t want = available > 0 ? std::min(sizeof buf, static_cast<size_t>(available)) : sizeof buf;
+    ssize_t got = read(in.fd, buf, want);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (got <= 0) {
+      in.active = false;
+      in.failed = got < 0;
+      return;
+    }
+    in.pending.append(buf, static_cast<size_t>(got));
+    size_t nl;
+    while ((nl = in.pending.find('\n')) != std::string::npos || in.pending.size() > kControlLineMax) {
+      std::string text = in.pending.substr(0, std::min(nl, kControlLineMax));
+      in.pending.erase(0, nl == std::string::npos ? in.pending.size() : nl + 1);
+      std::string answer;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // The drives' clocks come up to now, so that a change takes effect from this moment.
+        line_->Advance(now(), ReadLine(slave_), produced);
+        answer = handle_(*line_, text);
+        take();
+      }
+      if (!answer.empty() && answerFd_ >= 0) WriteAll(answerFd_, answer);
+    }
+  };
+
   while (!stop_) {
     // The drives listen before they talk: what the tool has written by now is heard before
     // they act on their own, so that a message does not start into a command already begun.
@@ -255,12 +321,28 @@ void PtyServer::Serve() {
     }
     int64_t waitUs = std::max<int64_t>(0, next - now());
     timespec timeout{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
-    pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {master_, POLLIN, 0}};
+    if (resumeControl_.exchange(false)) {
+      for (ControlInput& in : controls_) {
+        if (in.failed) in.active = true, in.failed = false;
+      }
+    }
+    // The wake-up pipe first, the master second (left out while it reports a hang-up), then
+    // the control inputs still open.
+    std::vector<pollfd> fds = {{wakeRead_, POLLIN, 0}, {master_, POLLIN, 0}};
+    std::vector<ControlInput*> polled;
+    for (ControlInput& in : controls_) {
+      if (!in.active) continue;
+      fds.push_back({in.fd, POLLIN, 0});
+      polled.push_back(&in);
+    }
     // Should the master ever report a hang-up, look at it again only after a pause instead of
     // spinning on it.
-    nfds_t count = masterHungUp ? 1 : 2;
-    if (masterHungUp) timeout = {0, std::min<long>(timeout.tv_nsec + timeout.tv_sec * 1000000000L, 20000000L)};
-    int n = ppoll(fds, count, &timeout, nullptr);
+    if (masterHungUp) {
+      fds[1].fd = -1;  // poll skips a negative descriptor
+      timeout = {0, std::min<long>(timeout.tv_nsec + timeout.tv_sec * 1000000000L, 20000000L)};
+    }
+    bool masterPolled = !masterHungUp;
+    int n = ppoll(fds.data(), fds.size(), &timeout, nullptr);
     masterHungUp = false;
     if (n < 0) continue;  // EINTR
     if (fds[0].revents & POLLIN) {
@@ -269,7 +351,11 @@ void PtyServer::Serve() {
       }
     }
     // Input from the tool is read at the top of the loop.
-    if (count == 2 && (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN)) masterHungUp = true;
+    if (masterPolled && (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN)) masterHungUp = true;
+    for (size_t i = 0; i < polled.size(); ++i) {
+      if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) readControl(*polled[i]);
+      if (fds[i + 2].revents & POLLNVAL) polled[i]->active = false;
+    }
   }
 }
 

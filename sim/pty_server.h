@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "sim/line.h"
 
@@ -28,7 +29,24 @@ class PtyServer {
   // the drives have heard it (and so before their echo).
   void SetAdapterEcho(bool on) { adapterEcho_ = on; }
 
+  // Control input: the serving thread waits on these descriptors too (standard input, a named
+  // pipe) and hands each complete line to `handle`, with the line locked and brought up to the
+  // present; a non-empty answer is written to answerFd. The end of an input, or a read error,
+  // drops that input and the line goes on being served. Set before Start; the descriptors stay
+  // the caller's.
+  using ControlHandler = std::function<std::string(Line&, const std::string&)>;
+  void SetControl(std::vector<int> fds, int answerFd, ControlHandler handle);
+  // Takes up again an input dropped on a read error: a job in the background of a terminal may
+  // not read it, and may again once it is in the foreground.
+  void ResumeControl();
+
  private:
+  struct ControlInput {
+    int fd = -1;
+    std::string pending;  // a line not yet complete
+    bool active = true;
+    bool failed = false;  // dropped on a read error, not at the end of the input
+  };
   void Serve();
 
   Line* line_ = nullptr;
@@ -42,6 +60,10 @@ class PtyServer {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> adapterEcho_{false};
+  std::vector<ControlInput> controls_;  // used by the serving thread only
+  int answerFd_ = -1;
+  ControlHandler handle_;
+  std::atomic<bool> resumeControl_{false};
 };
 
 }  // namespace sim

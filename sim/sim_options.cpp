@@ -3,15 +3,19 @@
 namespace sim {
 
 const char* const kSimUsage =
-    "usage: vexa-sim [--baud N] [--address A]... [--link PATH] [--adapter-echo]\n"
+    "usage: vexa-sim [--baud N] [--address A]... [--link PATH] [--control PATH] [--adapter-echo]\n"
     "Simulated VEXA drives on a pseudo-terminal. Prints the device to open (vexa --com1 DEV).\n"
-    "  --baud N      baud rate of the drives: 1200, 2400, 4800, 9600 (default), 19200, 38400\n"
-    "  --address A   a drive at address A (0-255); repeat for several drives (default: 1)\n"
-    "  --link PATH   keep a symbolic link to the device at PATH while running\n"
+    "  --baud N        baud rate of the drives: 1200, 2400, 4800, 9600 (default), 19200, 38400\n"
+    "  --address A     a drive at address A (0-255); repeat for several drives (default: 1)\n"
+    "  --link PATH     keep a symbolic link to the device at PATH while running\n"
+    "  --control PATH  read control commands also from the named pipe PATH (made when missing),\n"
+    "                  for a run in the background: echo 'silent on' > PATH\n"
     "  --adapter-echo  give back every byte at once, as a two-wire RS-485 adapter does\n"
-    "                (try vexa --local-echo)\n"
-    "  --help        this text\n"
-    "Runs until interrupted (Ctrl+C, SIGTERM).\n";
+    "                  (try vexa --local-echo)\n"
+    "  --help          this text\n"
+    "  --version       the version\n"
+    "Runs until interrupted (Ctrl+C, SIGTERM); the end of standard input does not stop it.\n"
+    "Each control command is answered on standard output with ok or error: and the reason.\n";
 
 namespace {
 
@@ -35,16 +39,20 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, 
       options.help = true;
       return true;
     }
+    if (arg == "--version") {
+      options.version = true;
+      return true;
+    }
     if (arg == "--adapter-echo") {
       options.adapterEcho = true;
       continue;
     }
-    if (arg != "--baud" && arg != "--address" && arg != "--link") {
+    if (arg != "--baud" && arg != "--address" && arg != "--link" && arg != "--control") {
       error = "unknown option '" + arg + "'";
       return false;
     }
     if (i + 1 >= args.size() || args[i + 1].empty()) {
-      error = arg + " needs a value";
+      error = "option " + arg + " needs a value";
       return false;
     }
     const std::string& v = args[++i];
@@ -61,8 +69,10 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, 
         return false;
       }
       options.addresses.push_back(static_cast<int>(n));
-    } else {
+    } else if (arg == "--link") {
       options.link = v;
+    } else {
+      options.control = v;
     }
   }
   if (options.addresses.empty()) options.addresses.push_back(1);

@@ -87,6 +87,42 @@ TEST(PtyServer, KeepsTheLinkAndRemovesItAtStop) {
   rmdir(dir.c_str());
 }
 
+// Control lines arrive on a pipe while the line is served: each is answered on the answer pipe,
+// a line may come in pieces, and the end of one control input leaves the drives and the other
+// input working.
+TEST(PtyServer, ControlInputsChangeTheDrivesWhileServing) {
+  int first[2], second[2], answers[2];
+  ASSERT_EQ(pipe(first), 0);
+  ASSERT_EQ(pipe(second), 0);
+  ASSERT_EQ(pipe(answers), 0);
+  sim::Line line;
+  line.AddDrive(1, 9600);
+  sim::PtyServer server;
+  server.SetControl({first[0], second[0]}, answers[1], [](sim::Line& l, const std::string& text) {
+    l.FindDrive(1)->faults.silent = text == "quiet";
+    return "did " + text + "\n";
+  });
+  std::string error;
+  ASSERT_TRUE(server.Start(line, "", error)) << error;
+  ToolEnd tool(server.DevicePath(), B9600);
+  ASSERT_TRUE(tool.ok());
+  ToolEnd answer("/dev/fd/" + std::to_string(answers[0]), B9600);
+
+  ASSERT_EQ(write(first[1], "qui", 3), 3);
+  ASSERT_EQ(write(first[1], "et\n", 3), 3);
+  EXPECT_EQ(answer.Read(9, 2000), "did quiet");
+  tool.Write('#');
+  EXPECT_EQ(tool.Read(1, 300), "");
+
+  close(first[1]);  // the end of this input: the drives go on, the other input still counts
+  ASSERT_EQ(write(second[1], "talk\n", 5), 5);
+  EXPECT_EQ(answer.Read(10, 2000), "\ndid talk\n");
+  tool.Write('#');
+  EXPECT_EQ(tool.Read(1, 2000), "#");
+  server.Stop();
+  for (int fd : {first[0], second[0], second[1], answers[0], answers[1]}) close(fd);
+}
+
 TEST(PtyServer, RefusesToReplaceARegularFile) {
   char tmpl[] = "/tmp/vexa-sim-test-XXXXXX";
   int fd = mkstemp(tmpl);

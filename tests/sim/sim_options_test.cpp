@@ -12,6 +12,7 @@ struct OptionCase {
   std::vector<int> addresses;
   std::string link;
   std::string error;  // part of the message
+  std::string control = {};
 };
 
 class SimOptions : public ::testing::TestWithParam<OptionCase> {};
@@ -29,6 +30,7 @@ TEST_P(SimOptions, Parse) {
   EXPECT_EQ(o.baud, c.baud);
   EXPECT_EQ(o.addresses, c.addresses);
   EXPECT_EQ(o.link, c.link);
+  EXPECT_EQ(o.control, c.control);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"--address", "x1"}, false, 0, {}, "", "bad address"},
         OptionCase{{"--address"}, false, 0, {}, "", "--address needs a value"},
         OptionCase{{"--link", ""}, false, 0, {}, "", "--link needs a value"},
-        OptionCase{{"--fast"}, false, 0, {}, "", "unknown option '--fast'"}),
+        OptionCase{{"--fast"}, false, 0, {}, "", "unknown option '--fast'"},
+        OptionCase{{"--control", "/tmp/vexa.ctl", "--address", "3"}, true, 9600, {3}, "", "", "/tmp/vexa.ctl"},
+        OptionCase{{"--control"}, false, 0, {}, "", "option --control needs a value"}),
     [](const ::testing::TestParamInfo<OptionCase>& row) { return "row" + std::to_string(row.index); });
 
 TEST(SimOptionsHelp, HelpWinsAndUsageNamesEveryOption) {
@@ -52,9 +56,17 @@ TEST(SimOptionsHelp, HelpWinsAndUsageNamesEveryOption) {
   std::string error;
   ASSERT_TRUE(sim::ParseSimOptions({"--help", "--bogus"}, o, error));
   EXPECT_TRUE(o.help);
-  for (const char* option : {"--baud", "--address", "--link", "--help"}) {
+  for (const char* option : {"--baud", "--address", "--link", "--control", "--help", "--version"}) {
     EXPECT_NE(std::string(sim::kSimUsage).find(option), std::string::npos) << option;
   }
+}
+
+TEST(SimOptionsHelp, VersionEndsTheParsing) {
+  sim::SimOptions o;
+  std::string error;
+  ASSERT_TRUE(sim::ParseSimOptions({"--version", "--bogus"}, o, error));
+  EXPECT_TRUE(o.version);
+  EXPECT_FALSE(o.help);
 }
 
 }  // namespace
