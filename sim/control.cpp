@@ -220,6 +220,7 @@ bool Apply(const Command& command, Line& line, unsigned& baud, std::string& erro
           f.faultIndex = 0;
           f.faultTimes = 1;
         }
+        d->SpareCommandInProgress();
       }
       return true;
     case Kind::kMessage:

@@ -35,6 +35,13 @@ Drive::Drive(int address, unsigned baud) : address_(address), baud_(baud) {
   eeprom_ = values_;
 }
 
+void Drive::SpareCommandInProgress() {
+  if (!rx_.started) return;
+  rx_.faultsActive = false;
+  // Counted off when that command ends.
+  faults.faultSkip = 1;
+}
+
 void Drive::SetInputs(int bits) { inputs_ = bits; }
 void Drive::SetErrorBits(unsigned bits) { errorBits_ = bits; }
 void Drive::SetWarningBits(unsigned bits) { warningBits_ = bits; }

@@ -83,6 +83,9 @@ class Drive {
   void SetBaud(unsigned baud) { baud_ = baud; }
 
   DriveFaults faults;
+  // The fault counts start with the next command: a command coming in now is spared (from
+  // outside, "the next command" is one that begins after the faults were set).
+  void SpareCommandInProgress();
 
   // Hardware seen by the firmware, set by tests.
   void SetInputs(int bits);             // P1300

@@ -187,6 +187,26 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"set P41=fast", "the drive refuses P41=fast (*E13)"},
                       RefusedCase{"fly away", "unknown command 'fly'"}));
 
+// A fault given while a command is coming in hits the command after it, not the rest of that one:
+// a tool that polls all the time is always in the middle of a command.
+TEST(ControlRun, FaultsHitTheCommandThatBeginsNext) {
+  struct Row {
+    const char* control;
+    std::string next;
+  };
+  for (const Row& row : {Row{"echo wrong", "?P41?\r\nP41=1000.0000\n\r"}, Row{"error E12", "#P41?\r\n\r*E12\r"}}) {
+    Wire w;
+    w.line.AddDrive(1, 9600);
+    unsigned baud = 9600;
+    std::string first = w.Send("#P4");
+    ASSERT_EQ(sim::control::Run(row.control, w.line, baud), "ok\n");
+    first += w.Send("1?\r");
+    EXPECT_EQ(Show(first), Show(kP41)) << row.control;
+    EXPECT_EQ(Show(w.Send("#P41?\r")), Show(row.next)) << row.control;
+    EXPECT_EQ(Show(w.Send("#P41?\r")), Show(kP41)) << row.control;
+  }
+}
+
 TEST(ControlRun, BlankLinesAndCrLfEndings) {
   Wire w;
   w.line.AddDrive(1, 9600);
