@@ -120,6 +120,11 @@ struct FormatRow {
   platform::SerialLine line;  // baud 9600 throughout
 };
 
+// The row as ctest lists it.
+void PrintTo(const FormatRow& c, std::ostream* os) {
+  *os << c.dataBits << c.parity << c.stopCode;
+}
+
 class LineFormat : public ComPort, public ::testing::WithParamInterface<FormatRow> {};
 
 TEST_P(LineFormat, FromTheLineControlValue) {

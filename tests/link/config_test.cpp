@@ -82,6 +82,11 @@ struct ReadRow {
   std::vector<int> list;
 };
 
+// The row as ctest lists it.
+void PrintTo(const ReadRow& c, std::ostream* os) {
+  *os << c.name;
+}
+
 const ReadRow kReadRows[] = {
     {"Com2", File("10", "$2F8", "9600\r\n1\r\n4\r\n"), 10, 0x2F8, "$2F8", 9600, {4}},
     {"DecimalBase", File("10", "1016", "9600\r\n0\r\n"), 10, 0x3F8, "1016", 9600, {}},

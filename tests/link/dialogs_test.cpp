@@ -102,6 +102,11 @@ struct AppendRow {
   std::vector<int> listAfter;
 };
 
+// The row as ctest lists it.
+void PrintTo(const AppendRow& c, std::ostream* os) {
+  *os << "address " << c.address;
+}
+
 class ManualAppend : public Dialogs, public ::testing::WithParamInterface<AppendRow> {};
 
 TEST_P(ManualAppend, ListAppendWithoutDuplicates) {

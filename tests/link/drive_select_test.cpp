@@ -71,6 +71,11 @@ struct StatusFailureRow {
   bool fehlerLesen;
 };
 
+// The row as ctest lists it.
+void PrintTo(const StatusFailureRow& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class StatusFailure : public PositionStatus, public ::testing::WithParamInterface<StatusFailureRow> {};
 
 TEST_P(StatusFailure, TakesTheLinkOffline) {
@@ -133,6 +138,14 @@ struct ValueRow {
   const char* sent;
   const char* row;  // the window's second line afterwards
 };
+
+// The row as ctest lists it.
+void PrintTo(const ValueRow& c, std::ostream* os) {
+  *os << "level " << c.level << " sends ";
+  for (const char* p = c.sent; *p; ++p) {
+    if (static_cast<unsigned char>(*p) >= 0x20) *os << *p;
+  }
+}
 
 class ValueColumns : public ValueEntry, public ::testing::WithParamInterface<ValueRow> {};
 

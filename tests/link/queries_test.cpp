@@ -33,6 +33,14 @@ struct CutRow {
   const char* number;
 };
 
+// The row as ctest lists it.
+void PrintTo(const CutRow& c, std::ostream* os) {
+  *os << "answer ";
+  for (const char* p = c.answer; *p; ++p) {
+    if (static_cast<unsigned char>(*p) >= 0x20) *os << *p;
+  }
+}
+
 class CutRules : public Queries, public ::testing::WithParamInterface<CutRow> {};
 
 TEST_P(CutRules, ValueAndNumber) {
@@ -91,6 +99,11 @@ struct ReplyFailureRow {
   std::string closing;
   std::string reply;
 };
+
+// The row as ctest lists it.
+void PrintTo(const ReplyFailureRow& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ReplyFailure : public Queries, public ::testing::WithParamInterface<ReplyFailureRow> {};
 

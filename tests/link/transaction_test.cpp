@@ -183,6 +183,11 @@ struct QuietRow {
   uint8_t status;
 };
 
+// The row as ctest lists it.
+void PrintTo(const QuietRow& c, std::ostream* os) {
+  *os << c.delayMs << " ms " << (c.quiet ? "quiet" : "shown");
+}
+
 class QuietDelay : public LinkTest, public ::testing::WithParamInterface<QuietRow> {};
 
 TEST_P(QuietDelay, FirstReplyCharacter) {
@@ -206,6 +211,11 @@ struct LimitRow {
   int second, ms;
   int64_t elapsedMs;
 };
+
+// The row as ctest lists it.
+void PrintTo(const LimitRow& c, std::ostream* os) {
+  *os << "second " << c.second << " +" << c.ms << " ms";
+}
 
 class TimeLimit : public LinkTest, public ::testing::WithParamInterface<LimitRow> {};
 

@@ -86,6 +86,11 @@ struct P12Case {
   bool cleared;           // "#P12=0" sent
 };
 
+// The row as ctest lists it.
+void PrintTo(const P12Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class P12Rule : public BuildCatalogueTest, public ::testing::WithParamInterface<P12Case> {};
 
 TEST_P(P12Rule, WriteErrorAloneIsClearedOthersStayAsRead) {
@@ -140,6 +145,11 @@ struct AnswerCase {
   const char* answer;  // the drive's raw answer line
   const char* stored;
 };
+
+// The row as ctest lists it.
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AnswerRule : public BuildCatalogueTest, public ::testing::WithParamInterface<AnswerCase> {};
 

@@ -127,6 +127,11 @@ struct ChoiceCase {
   const char* redrawn;  // UTF-8, after the page was drawn again
 };
 
+// The row as ctest lists it.
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ChoiceOffLine : public Editor, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(ChoiceOffLine, StoresTheMappedValueAndShowsTheText) {

@@ -32,6 +32,11 @@ struct EepromCase {
   bool stored;
 };
 
+// The row as ctest lists it.
+void PrintTo(const EepromCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ReadDriveEeprom : public Transfer, public ::testing::WithParamInterface<EepromCase> {};
 
 TEST_P(ReadDriveEeprom, OnlyYAndReturnStore) {

@@ -57,6 +57,11 @@ struct MoveCase {
   int line, row, top;
 };
 
+// The row as ctest lists it.
+void PrintTo(const MoveCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class EditorMoveTest : public EditorTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(EditorMoveTest, EndsOnLineRowAndTop) {
@@ -133,6 +138,11 @@ struct EditCase {
   const char* after;
   int columnAfter;
 };
+
+// The row as ctest lists it.
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EditorEditTest : public EditorTest, public ::testing::WithParamInterface<EditCase> {};
 
@@ -365,6 +375,11 @@ struct LineTextCase {
   const char* columns;
   const char* text;
 };
+
+// The row as ctest lists it.
+void PrintTo(const LineTextCase& c, std::ostream* os) {
+  *os << '"' << c.columns << '"';
+}
 
 class LineTextTest : public ::testing::TestWithParam<LineTextCase> {};
 

@@ -31,6 +31,11 @@ struct RunCase {
   int endLine;  // the editor's current line after the run
 };
 
+// The row as ctest lists it.
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class HostRunTableTest : public HostRunTest, public ::testing::WithParamInterface<RunCase> {};
 
 TEST_P(HostRunTableTest, SendsTheLinesTheFlowReachesAndEndsOnTheRightLine) {

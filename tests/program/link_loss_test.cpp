@@ -104,6 +104,11 @@ struct LossCase {
   bool programRuns;
 };
 
+// The row as ctest lists it.
+void PrintTo(const LossCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ReconnectTest : public OnlineLossTest, public ::testing::WithParamInterface<LossCase> {};
 
 TEST_P(ReconnectTest, DriveThatAnswersAgainIsOnlineByItselfAndPolledAgain) {

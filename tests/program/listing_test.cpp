@@ -15,6 +15,11 @@ struct ListingCase {
   char wrongEcho = 0;
 };
 
+// The row as ctest lists it.
+void PrintTo(const ListingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ListingTest : public ProgramTest, public ::testing::WithParamInterface<ListingCase> {
  protected:
   ListingTest() {

@@ -229,6 +229,11 @@ struct ReadCase {
   std::vector<std::string> columns;  // expected columns 1..24 of lines 1.. (the rest blank)
 };
 
+// The row as ctest lists it.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ReadRulesTest : public ProgramFilesTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadRulesTest, FillsTheBufferLineByLine) {

@@ -24,6 +24,11 @@ struct UploadCase {
   Lines sent;
 };
 
+// The row as ctest lists it.
+void PrintTo(const UploadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class UploadTest : public TransferTest, public ::testing::WithParamInterface<UploadCase> {};
 
 TEST_P(UploadTest, SendsTheLinesBetweenProgramModeTwoAndZero) {
@@ -429,6 +434,11 @@ struct InputWordCase {
   bool plain;
   int16_t word;
 };
+
+// The row as ctest lists it.
+void PrintTo(const InputWordCase& c, std::ostream* os) {
+  *os << '"' << c.text << '"';
+}
 
 class InputWordTest : public ::testing::TestWithParam<InputWordCase> {};
 

@@ -17,6 +17,11 @@ struct FaultCase {
   std::string expected;
 };
 
+// The row as ctest lists it.
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Faults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(Faults, GiveTheseBytes) {

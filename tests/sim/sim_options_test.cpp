@@ -15,6 +15,12 @@ struct OptionCase {
   std::string control = {};
 };
 
+// The row as ctest lists it.
+void PrintTo(const OptionCase& c, std::ostream* os) {
+  *os << "vexa-sim";
+  for (const std::string& a : c.args) *os << ' ' << a;
+}
+
 class SimOptions : public ::testing::TestWithParam<OptionCase> {};
 
 TEST_P(SimOptions, Parse) {

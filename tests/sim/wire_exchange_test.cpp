@@ -14,6 +14,11 @@ struct Exchange {
   std::string expected;               // everything the drive sent for the last command
 };
 
+// The row as ctest lists it.
+void PrintTo(const Exchange& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class SingleDrive : public ::testing::TestWithParam<Exchange> {};
 
 TEST_P(SingleDrive, AnswersExactly) {

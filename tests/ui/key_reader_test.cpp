@@ -16,6 +16,11 @@ struct TranslationCase {
   std::vector<uint8_t> want;
 };
 
+// The row as ctest lists it.
+void PrintTo(const TranslationCase& c, std::ostream* os) {
+  *os << c.key;
+}
+
 class KeyTranslationTest : public UiTest, public ::testing::WithParamInterface<TranslationCase> {};
 
 TEST_P(KeyTranslationTest, Delivers) {

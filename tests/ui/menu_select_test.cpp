@@ -50,6 +50,11 @@ struct MenuCase {
   uint16_t want;
 };
 
+// The row as ctest lists it.
+void PrintTo(const MenuCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MenuNavigationTest : public UiTest, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuNavigationTest, Result) {

@@ -33,6 +33,11 @@ struct ClampCase {
   int wantX1, wantY1, wantX2, wantY2;
 };
 
+// The row as ctest lists it.
+void PrintTo(const ClampCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class WindowClampTest : public UiTest, public ::testing::WithParamInterface<ClampCase> {};
 
 TEST_P(WindowClampTest, RectangleAndOutputRegion) {
@@ -105,6 +110,11 @@ struct TitleCase {
   int wantFrom;          // column where the expected top-line text starts (x1 + 1 = right after the corner)
   std::string wantText;  // what the top row shows from wantFrom on
 };
+
+// The row as ctest lists it.
+void PrintTo(const TitleCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WindowTitleTest : public UiTest, public ::testing::WithParamInterface<TitleCase> {};
 
