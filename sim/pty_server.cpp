@@ -187,20 +187,15 @@ void PtyServer::SetControl(std::vector<int> fds, int answerFd, ControlHandler ha
   handle_ = std::move(handle);
 }
 
-void PtyServer::ResumeControl() {
-  resumeControl_ = true;
-  if (wakeWrite_ >= 0) {
-    char c = 0;
-    if (write(wakeWrite_, &c, 1) < 0) {
-      // A full pipe already holds a wake-up.
-    }
-  }
-}
-
 namespace {
 
 // A control line longer than this is no command: it is answered as one and the rest dropped.
 constexpr size_t kControlLineMax = 4096;
+// How often an input that failed is looked at again.
+constexpr int64_t kControlRetryUs = 1000000;
+
+// Whether a failed input may be read again: a terminal only by its foreground job.
+bool MayReadAgain(int fd) { return !isatty(fd) || tcgetpgrp(fd) == getpgrp(); }
 
 void WriteAll(int fd, const std::string& text) {
   size_t done = 0;
@@ -267,6 +262,7 @@ void PtyServer::Serve() {
     if (got <= 0) {
       in.active = false;
       in.failed = got < 0;
+      in.retryUs = now() + kControlRetryUs;
       return;
     }
     in.pending.append(buf, static_cast<size_t>(got));
@@ -319,11 +315,18 @@ void PtyServer::Serve() {
       std::lock_guard<std::mutex> lock(mutex_);
       next = std::min(next, line_->NextEventUs());
     }
+    for (const ControlInput& in : controls_) {
+      if (in.failed) next = std::min(next, in.retryUs);
+    }
     int64_t waitUs = std::max<int64_t>(0, next - now());
     timespec timeout{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
-    if (resumeControl_.exchange(false)) {
-      for (ControlInput& in : controls_) {
-        if (in.failed) in.active = true, in.failed = false;
+    for (ControlInput& in : controls_) {
+      if (!in.failed || in.retryUs > now()) continue;
+      if (MayReadAgain(in.fd)) {
+        in.active = true;
+        in.failed = false;
+      } else {
+        in.retryUs = now() + kControlRetryUs;
       }
     }
     // The wake-up pipe first, the master second (left out while it reports a hang-up), then

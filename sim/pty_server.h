@@ -32,13 +32,12 @@ class PtyServer {
   // Control input: the serving thread waits on these descriptors too (standard input, a named
   // pipe) and hands each complete line to `handle`, with the line locked and brought up to the
   // present; a non-empty answer is written to answerFd. The end of an input, or a read error,
-  // drops that input and the line goes on being served. Set before Start; the descriptors stay
-  // the caller's.
+  // drops that input and the line goes on being served. An input dropped on a read error is
+  // looked at again once a second: a job in the background of a terminal may not read it (with
+  // SIGTTIN ignored the read fails), and may again once it is in the foreground. Set before
+  // Start; the descriptors stay the caller's.
   using ControlHandler = std::function<std::string(Line&, const std::string&)>;
   void SetControl(std::vector<int> fds, int answerFd, ControlHandler handle);
-  // Takes up again an input dropped on a read error: a job in the background of a terminal may
-  // not read it, and may again once it is in the foreground.
-  void ResumeControl();
 
  private:
   struct ControlInput {
@@ -46,6 +45,7 @@ class PtyServer {
     std::string pending;  // a line not yet complete
     bool active = true;
     bool failed = false;  // dropped on a read error, not at the end of the input
+    int64_t retryUs = 0;  // when a failed input is looked at again
   };
   void Serve();
 
@@ -63,7 +63,6 @@ class PtyServer {
   std::vector<ControlInput> controls_;  // used by the serving thread only
   int answerFd_ = -1;
   ControlHandler handle_;
-  std::atomic<bool> resumeControl_{false};
 };
 
 }  // namespace sim

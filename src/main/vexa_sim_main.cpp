@@ -64,15 +64,13 @@ int main(int argc, char** argv) {
 
   // The signals are taken synchronously below; block them before the server thread starts.
   // A shell starts background jobs with SIGINT ignored, and an ignored signal never reaches
-  // sigwait: take the default disposition back first. SIGCONT tells that a job may have come to
-  // the foreground, where it may read its terminal again.
+  // sigwait: take the default disposition back first.
   sigset_t signals;
   sigemptyset(&signals);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) {
     signal(s, SIG_DFL);
     sigaddset(&signals, s);
   }
-  sigaddset(&signals, SIGCONT);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   // A job in the background of a terminal that reads it gets an error instead of being stopped,
   // and its answers are written anyway; an answer nobody reads any more is dropped.
@@ -109,11 +107,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   int sig = 0;
-  for (;;) {
-    sigwait(&signals, &sig);
-    if (sig != SIGCONT) break;
-    server.ResumeControl();
-  }
+  sigwait(&signals, &sig);
   server.Stop();  // also removes the link
   if (pipeFd >= 0) close(pipeFd);
   if (madePipe) unlink(options.control.c_str());
