@@ -266,10 +266,17 @@ void PtyServer::Serve() {
       return;
     }
     in.pending.append(buf, static_cast<size_t>(got));
+    if (in.overlong) {
+      // The rest of a line already answered as too long.
+      size_t nl = in.pending.find('\n');
+      in.pending.erase(0, nl == std::string::npos ? in.pending.size() : nl + 1);
+      in.overlong = nl == std::string::npos;
+    }
     size_t nl;
     while ((nl = in.pending.find('\n')) != std::string::npos || in.pending.size() > kControlLineMax) {
       std::string text = in.pending.substr(0, std::min(nl, kControlLineMax));
       in.pending.erase(0, nl == std::string::npos ? in.pending.size() : nl + 1);
+      if (nl == std::string::npos) in.overlong = true;
       std::string answer;
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -309,6 +316,15 @@ void PtyServer::Serve() {
       line_->DeliveredAt(now());
     }
 
+    for (ControlInput& in : controls_) {
+      if (!in.failed || in.retryUs > now()) continue;
+      if (MayReadAgain(in.fd)) {
+        in.active = true;
+        in.failed = false;
+      } else {
+        in.retryUs = now() + kControlRetryUs;
+      }
+    }
     int64_t next = INT64_MAX;
     if (!outbound.empty()) next = std::min(next, outbound.front().atUs);
     {
@@ -320,15 +336,6 @@ void PtyServer::Serve() {
     }
     int64_t waitUs = std::max<int64_t>(0, next - now());
     timespec timeout{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
-    for (ControlInput& in : controls_) {
-      if (!in.failed || in.retryUs > now()) continue;
-      if (MayReadAgain(in.fd)) {
-        in.active = true;
-        in.failed = false;
-      } else {
-        in.retryUs = now() + kControlRetryUs;
-      }
-    }
     // The wake-up pipe first, the master second (left out while it reports a hang-up), then
     // the control inputs still open.
     std::vector<pollfd> fds = {{wakeRead_, POLLIN, 0}, {master_, POLLIN, 0}};

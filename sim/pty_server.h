@@ -46,6 +46,7 @@ class PtyServer {
     bool active = true;
     bool failed = false;  // dropped on a read error, not at the end of the input
     int64_t retryUs = 0;  // when a failed input is looked at again
+    bool overlong = false;  // the rest of a line too long for a command is being dropped
   };
   void Serve();
 

@@ -123,6 +123,28 @@ TEST(PtyServer, ControlInputsChangeTheDrivesWhileServing) {
   for (int fd : {first[0], second[0], second[1], answers[0], answers[1]}) close(fd);
 }
 
+// A line too long for a command is handed on once, cut; its rest is not taken for a command.
+TEST(PtyServer, ControlLineTooLongIsOneLine) {
+  int input[2], answers[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(answers), 0);
+  sim::Line line;
+  line.AddDrive(1, 9600);
+  sim::PtyServer server;
+  server.SetControl({input[0]}, answers[1], [](sim::Line&, const std::string& text) {
+    return std::to_string(text.size()) + " " + text.substr(0, 5) + "\n";
+  });
+  std::string error;
+  ASSERT_TRUE(server.Start(line, "", error)) << error;
+  ToolEnd answer("/dev/fd/" + std::to_string(answers[0]), B9600);
+  std::string text = std::string(6000, 'x') + "\nquiet\n";
+  ASSERT_EQ(write(input[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  // Answers come in order: an answer to the rest would stand between these two.
+  EXPECT_EQ(answer.Read(19, 2000), "4096 xxxxx\n5 quiet\n");
+  server.Stop();
+  for (int fd : {input[0], input[1], answers[0], answers[1]}) close(fd);
+}
+
 TEST(PtyServer, RefusesToReplaceARegularFile) {
   char tmpl[] = "/tmp/vexa-sim-test-XXXXXX";
   int fd = mkstemp(tmpl);
