@@ -34,7 +34,19 @@ bool ParseUnsigned(const std::string& text, unsigned long& value) {
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
   options = SimOptions{};
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+    // "--baud=19200" as well as "--baud 19200", as vexa reads its options.
+    std::string arg = args[i];
+    std::string value;
+    bool hasValue = false;
+    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasValue = true;
+    }
+    if (hasValue && (arg == "--help" || arg == "--version" || arg == "--adapter-echo")) {
+      error = "option " + arg + " takes no value";
+      return false;
+    }
     if (arg == "--help" || arg == "-h") {
       options.help = true;
       return true;
@@ -51,11 +63,18 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, 
       error = "unknown option '" + arg + "'";
       return false;
     }
-    if (i + 1 >= args.size() || args[i + 1].empty()) {
+    if (!hasValue) {
+      if (i + 1 >= args.size()) {
+        error = "option " + arg + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    }
+    if (value.empty()) {
       error = "option " + arg + " needs a value";
       return false;
     }
-    const std::string& v = args[++i];
+    const std::string& v = value;
     unsigned long n = 0;
     if (arg == "--baud") {
       if (!ParseUnsigned(v, n) || (n != 1200 && n != 2400 && n != 4800 && n != 9600 && n != 19200 && n != 38400)) {

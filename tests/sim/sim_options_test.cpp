@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"--link", ""}, false, 0, {}, "", "--link needs a value"},
         OptionCase{{"--fast"}, false, 0, {}, "", "unknown option '--fast'"},
         OptionCase{{"--control", "/tmp/vexa.ctl", "--address", "3"}, true, 9600, {3}, "", "", "/tmp/vexa.ctl"},
-        OptionCase{{"--control"}, false, 0, {}, "", "option --control needs a value"}),
+        OptionCase{{"--control"}, false, 0, {}, "", "option --control needs a value"},
+        OptionCase{{"--baud=19200", "--address=4", "--link=/tmp/com1"}, true, 19200, {4}, "/tmp/com1", ""},
+        OptionCase{{"--baud="}, false, 0, {}, "", "option --baud needs a value"},
+        OptionCase{{"--adapter-echo=1"}, false, 0, {}, "", "option --adapter-echo takes no value"}),
     [](const ::testing::TestParamInfo<OptionCase>& row) { return "row" + std::to_string(row.index); });
 
 TEST(SimOptionsHelp, HelpWinsAndUsageNamesEveryOption) {
