@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vexa-sim's control commands, given through its named pipe (--control) while `vexa --com1` talks
 # to it in a real terminal (tmux, 80 x 25). vexa-sim runs in the background with standard input
-# at its end at once, and goes on serving. Each command is answered "ok" on vexa-sim's output;
+# at its end at once, and goes on serving without using the CPU while idle. Each command is answered "ok" on vexa-sim's output;
 # what it does is read off the tool's screen:
 #   - jog screen: "set P1300=5" lights inputs I1 and I3; "silent on" brings "Fehler Lesen" and
 #     then "kein Antrieb", "silent off" lets the screen reconnect; "echo wrong" fails one poll;
@@ -123,6 +123,14 @@ sim_start --control "$PIPE" </dev/null
 [[ -p "$PIPE" ]] || fail "vexa-sim made no named pipe at $PIPE"
 vt_start --com1 "$LINE" --trace "$CTL/line.trc"
 dev_online_start
+
+step "vexa-sim waits without spinning: its standard input has ended, the pipe has no writer"
+hz=$(getconf CLK_TCK)
+before=$(proc_state "$SIM_PID") || fail "vexa-sim has ended"
+sleep 2
+after=$(proc_state "$SIM_PID") || fail "vexa-sim has ended"
+used=$((${after#* } - ${before#* }))
+((used <= 2 * hz / 10)) || fail "vexa-sim used $used clock ticks of CPU in 2 s while the line was idle"
 
 step "a refused command"
 printf 'baud 300\n' >"$PIPE"
