@@ -28,6 +28,7 @@ struct ComPortState {
   bool outOpen = false;
   int devicePort = -1;          // platform port the streams hold open, -1 none
   bool reported[2] = {false, false};  // open failure already shown for this device
+  std::string openError;        // the reason of the last failed open, empty after one that worked
   std::array<uint8_t, kRingSize> ring{};
   size_t head = 0;   // next free slot
   size_t tail = 0;   // next byte to take
@@ -107,9 +108,11 @@ void OpenDevice() {
   std::string error;
   if (be.SerialOpen(port, s.line, error)) {
     s.devicePort = port;
+    s.openError.clear();
     return;
   }
   s.devicePort = -1;
+  s.openError = error;
   ReportOpenFailure(port, error);
 }
 
@@ -210,6 +213,9 @@ bool WaitForReceived(int64_t deadlineMs) {
 }
 
 uint64_t DroppedBytes() { return S().dropped; }
+
+bool DeviceOpen() { return S().devicePort >= 0; }
+const std::string& DeviceOpenError() { return S().openError; }
 
 void ResetComPort() {
   auto& s = S();

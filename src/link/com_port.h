@@ -32,6 +32,11 @@ bool WaitForReceived(int64_t deadlineMs);
 // ones are kept) and counted here, since the last OpenComIn.
 uint64_t DroppedBytes();
 
+// Whether the streams hold a device open; when the last open failed, its reason (CP437, the
+// system's words and the device), shown to the user once in a window as well.
+bool DeviceOpen();
+const std::string& DeviceOpenError();
+
 // Platform port index (0 = COM1 at 3F8h, 1 = COM2 at 2F8h) for a base address.
 int PortForBase(uint16_t base);
 

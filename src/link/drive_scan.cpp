@@ -31,9 +31,26 @@ unsigned ProbeRates(unsigned found) {
   return found;
 }
 
+// The search window's last lines: the addresses found, shown for 8 s.
+void ShowFoundAddresses(int count) {
+  console::GotoXY(1, console::WhereY() - 1);
+  console::Write(std::string(16, ' '));
+  console::NewLine();
+  console::Write(std::string(16, ' '));
+  console::GotoXY(1, console::WhereY());
+  std::string found = "Adresse :";
+  for (int k = 1; k <= count; ++k) {
+    if (k > 1) found += ",";
+    found += std::to_string(DriveList[k]);
+  }
+  console::Write(std::string_view(found).substr(0, kMaxText));
+  platform::Current().Pause(8000);
+  ui::CloseWindow();
+}
+
 }  // namespace
 
-int ScanDrives() {
+int ScanDrives(bool quiet) {
   auto& be = platform::Current();
   const unsigned baudBefore = Port.Baud;
   DrivePresent = 1;
@@ -47,12 +64,14 @@ int ScanDrives() {
   unsigned rateB = ProbeRates(1);
 
   if (rateA != rateB) {
-    ui::OpenWindow(10, 10, 26, 13, 0x74, 0x74, ui::SingleFrame(), "");
-    console::SetTextColor(1);
-    console::WriteLine("kein Antrieb");
-    console::Write("  vorhanden");
-    WaitAnyKey();
-    ui::CloseWindow();
+    if (!quiet) {
+      ui::OpenWindow(10, 10, 26, 13, 0x74, 0x74, ui::SingleFrame(), "");
+      console::SetTextColor(1);
+      console::WriteLine("kein Antrieb");
+      console::Write("  vorhanden");
+      WaitAnyKey();
+      ui::CloseWindow();
+    }
     // The stepping ended one above 38400, which no divisor covers: the rate goes back to the
     // one before the search and the port is opened with it again.
     Port.Baud = baudBefore;
@@ -64,16 +83,20 @@ int ScanDrives() {
 
   Port.Baud = rateB;
   OpenComPort();
-  ui::OpenWindow(30, 10, 48, 14, 0x33, 0x33, ui::SingleFrame(), "");
-  console::SetTextColor(1);
-  console::WriteLine("Baudrate: " + std::to_string(rateB));
-  console::WriteLine("  Bitte warten");
-  be.Pause(500);
+  if (!quiet) {
+    ui::OpenWindow(30, 10, 48, 14, 0x33, 0x33, ui::SingleFrame(), "");
+    console::SetTextColor(1);
+    console::WriteLine("Baudrate: " + std::to_string(rateB));
+    console::WriteLine("  Bitte warten");
+    be.Pause(500);
+  }
 
   int count = 0;
   for (int a = 0; a <= MaxScanAddress; ++a) {
-    console::GotoXY(1, console::WhereY());
-    console::Write("scan Adresse:" + std::to_string(a));
+    if (!quiet) {
+      console::GotoXY(1, console::WhereY());
+      console::Write("scan Adresse:" + std::to_string(a));
+    }
     DrivePresent = 1;
     if (SendCommand("#" + std::to_string(a) + "\r", true) == kDone && count < kMaxDrives) {
       ++count;
@@ -82,19 +105,7 @@ int ScanDrives() {
   }
   DriveCount = count;
 
-  console::GotoXY(1, console::WhereY() - 1);
-  console::Write(std::string(16, ' '));
-  console::NewLine();
-  console::Write(std::string(16, ' '));
-  console::GotoXY(1, console::WhereY());
-  std::string found = "Adresse :";
-  for (int k = 1; k <= count; ++k) {
-    if (k > 1) found += ",";
-    found += std::to_string(DriveList[k]);
-  }
-  console::Write(std::string_view(found).substr(0, kMaxText));
-  be.Pause(8000);
-  ui::CloseWindow();
+  if (!quiet) ShowFoundAddresses(count);
   if (count == 0) {
     result = 1;
     DrivePresent = 0;

@@ -133,7 +133,7 @@ void ReadHead(CfgReader& r) {
 
 }  // namespace
 
-int LoadLinkConfig() {
+int ReadLinkConfig() {
   int result;
   FILE* f = platform::OpenRegularFileStream(kFileName);
   if (!f) {
@@ -158,6 +158,11 @@ int LoadLinkConfig() {
     std::fclose(f);
     result = 0;
   }
+  return result;
+}
+
+int LoadLinkConfig() {
+  int result = ReadLinkConfig();
   OpenComPort();
   return result;
 }

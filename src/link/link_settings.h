@@ -27,7 +27,9 @@ extern bool PortOpen;
 
 void LinkDefaults();
 void OpenComPort();
-int ScanDrives();
+// quiet: no windows and no pauses for the user to read them (for commands without the screen);
+// the search itself, its probes and its waits, are the same.
+int ScanDrives(bool quiet = false);
 void ConfigureLink();
 void OptionsDialog();
 void RebuildDriveListTexts();

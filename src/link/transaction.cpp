@@ -21,6 +21,7 @@ namespace {
 std::string gMonitorText;  // what the last SendCommand wrote into its Monitor window
 int gReadFailureKey = 0;   // the key that closed the last ReadReply's failure window
 bool gLastUnanswered = false;  // a character wait of the last SendCommand ran out
+FailureObserver gObserver = nullptr;
 
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCr = 0x0D;
@@ -34,6 +35,7 @@ struct Exchange {
   uint8_t status = kDone;
   bool quiet = false;
   bool timedOut = false;  // a character wait ran out (whatever status that led to)
+  std::string report;  // the drive's error report, when it sent one
 
   // The character wait: the limit is taken before the character is requested (for an echo,
   // before the command character is sent). A wait entered with the status already set reads
@@ -129,6 +131,7 @@ void TakeInlineReport(Exchange& x) {
     if (last != kLf) AppendLimited(message, last);
   }
   if (!x.quiet) ShowDriveMessage(30 + static_cast<int>(message.size()), 20, message);
+  x.report = message;
   x.status = kDriveError;
 }
 
@@ -150,6 +153,7 @@ void TakeClosingReport(Exchange& x) {
     }
   }
   ShowDriveMessage(30 + static_cast<int>(message.size()), 18, message);  // in quiet mode too
+  x.report = message;
   x.status = kDriveError;
 }
 
@@ -267,6 +271,7 @@ uint8_t SendCommand(std::string_view command, bool quiet) {
                  x.status == kBadEarlyAckO)) {
     ShowFailureBox(x.status);
   }
+  if (x.status != kDone && gObserver) gObserver({cmd, x.status, quiet, x.report});
   return x.status;
 }
 
@@ -307,6 +312,7 @@ uint8_t ReadReply(std::string_view command, std::string& reply) {
     console::Write("Fehler Lesen");
     gReadFailureKey = WaitAnyKey();
     ui::CloseWindow();
+    if (gObserver) gObserver({cmd, x.status == kCommError ? kCommError : kNoAnswer, false, ""});
   }
   reply = answer;
   return result;
@@ -317,6 +323,7 @@ const std::string& MonitorText() { return gMonitorText; }
 int ReadFailureKey() { return gReadFailureKey; }
 
 bool LastCommandUnanswered() { return gLastUnanswered; }
+void SetFailureObserver(FailureObserver observer) { gObserver = observer; }
 
 void ResetTransaction() {
   DrivePresent = 0;

@@ -33,5 +33,18 @@ int64_t CharDeadline();
 // (empty for a quiet one). The window itself is gone when the call returns.
 const std::string& MonitorText();
 
+// A transaction that did not end done, for callers without a screen, which tell the user in
+// words of their own what the windows would have shown.
+struct TransactionFailure {
+  std::string command;  // as sent, the final CR included
+  uint8_t status;       // SendCommand's status; for ReadReply kNoAnswer (no echo or no
+                        // answer in time) or kCommError (a wrong echo)
+  bool quiet;           // SendCommand called quiet (the scan's address probes)
+  std::string report;   // the drive's error report ("*E12" and its CR), when it sent one
+};
+using FailureObserver = void (*)(const TransactionFailure&);
+// Called once for every failed SendCommand and ReadReply (not for kOffline); nullptr: none.
+void SetFailureObserver(FailureObserver observer);
+
 void ResetTransaction();
 }  // namespace drivelink

@@ -104,6 +104,12 @@ void ResetCatalogue() {
   gNotRead.fill(false);
 }
 
+void FillCatalogueDefaults() {
+  gNotRead.fill(false);  // nothing was to be read: plainly the defaults
+  ParameterCatalogue[9] = ParameterEntry{};
+  for (const EntryRow& row : EntryRows()) FillTexts(row.Index, row);
+}
+
 void BuildCatalogue() {
   // Off-line nothing is read and nothing is missing: the catalogue plainly holds defaults.
   const bool reading = drivelink::DrivePresent == 1;

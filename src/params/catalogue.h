@@ -38,6 +38,8 @@ const std::string& DefaultValue(int index);
 // Fills every used entry with its texts and default value, then reads the values from the drive
 // at DriveAddress; off-line every value keeps its default.
 void BuildCatalogue();
+// Every used entry's texts and default value, without asking the drive.
+void FillCatalogueDefaults();
 // Stores a value cut to its field (15 characters); the value is no longer one left unread.
 void SetValue(int index, std::string_view value);
 // The file-borne entries whose values the last BuildCatalogue was to read from the drive and did

@@ -54,13 +54,15 @@ bool WriteParametersToDrive() {
   OpenDialog(10, 10, 66, 12);
   // The same text whatever file was loaded.
   console::Write("Parameter werden aus File VEXA.PAR in VEXA geschrieben");
-  for (int index : FileOrder()) {
-    const ParameterEntry& e = ParameterCatalogue[index];
-    // A value the drive refuses is reported by the transaction; the next one follows.
-    drivelink::SendCommand("#" + e.Number + "=" + e.Value + "\r", false);
-  }
+  // A value the drive refuses is reported by the transaction; the next one follows.
+  for (int index : FileOrder()) SendParameterValue(index);
   ui::CloseWindow();
   return true;
+}
+
+uint8_t SendParameterValue(int index) {
+  const ParameterEntry& e = ParameterCatalogue[index];
+  return drivelink::SendCommand("#" + e.Number + "=" + e.Value + "\r", false);
 }
 
 }  // namespace params

@@ -159,7 +159,18 @@ void TerminalBackend::Start() {
   UpdateSize();
 }
 
+void TerminalBackend::StartHeadless() {
+  if (screen_ || headless_) return;
+  struct termios none {};
+  termsignals::Install(-1, none);  // no terminal to restore: the handlers only end the waits
+  headless_ = true;
+}
+
 void TerminalBackend::Stop() {
+  if (headless_) {
+    termsignals::Uninstall();
+    headless_ = false;
+  }
   if (!screen_) return;
   set_term(screen_);
   curs_set(1);
@@ -203,7 +214,13 @@ void TerminalBackend::UpdateSize() {
 bool TerminalBackend::TooSmall() const { return columns_ < kColumns || rows_ < kRows; }
 
 void TerminalBackend::Service() {
-  if (!screen_) return;
+  if (!screen_) {
+    if (headless_) {
+      termsignals::DrainWake();
+      if (int sig = termsignals::Pending()) throw Terminated{sig};
+    }
+    return;
+  }
   // Drain first, then look at the flags: a signal after the drain leaves a byte that wakes the
   // next poll, so none can be missed.
   termsignals::DrainWake();
@@ -309,7 +326,10 @@ void TerminalBackend::Pause(int ms) { Wait(MonotonicNowMs() + (ms > 0 ? ms : 0),
 // --- keyboard ---
 
 bool TerminalBackend::KeyAvailable() {
-  if (!screen_) return false;
+  if (!screen_) {
+    Service();
+    return false;
+  }
   if (int sig = termsignals::Pending()) throw Terminated{sig};
   if (decoder_.KeyAvailable()) return true;
   ReadTerminal();
@@ -317,6 +337,10 @@ bool TerminalBackend::KeyAvailable() {
 }
 
 uint8_t TerminalBackend::ReadKey() {
+  if (headless_) {
+    Service();
+    return 0x0D;
+  }
   if (!screen_) throw std::logic_error("ReadKey without a terminal");
   if (!decoder_.KeyAvailable()) Wait(std::numeric_limits<int64_t>::max(), true, -1);
   else Wait(0, false, -1);  // still bring the terminal up to date and notice signals

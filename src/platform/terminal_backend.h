@@ -37,6 +37,10 @@ class TerminalBackend : public Backend {
 
   // Takes over the terminal; throws std::runtime_error when there is none to take.
   void Start();
+  // For commands without the screen: the terminal is not touched, nothing is drawn, and a key
+  // is never waited for (ReadKey answers Enter at once, so every message box of the
+  // transactions closes by itself). SIGINT, SIGTERM and SIGHUP end the waits as after Start.
+  void StartHeadless();
   // Gives the terminal back exactly as it was (cursor, modes, screen). Safe to call twice.
   void Stop();
   bool Started() const { return screen_ != nullptr; }
@@ -95,6 +99,7 @@ class TerminalBackend : public Backend {
   FILE* outFile_ = nullptr;
   FILE* inFile_ = nullptr;
   SCREEN* screen_ = nullptr;
+  bool headless_ = false;
   struct termios shellModes_ {};
   KeyDecoder decoder_;
   uint16_t cursorShape_ = 0x0607;  // the colour adapter's underline cursor

@@ -89,16 +89,20 @@ void ShowListingFailure() {
 
 }  // namespace
 
+ListResult ListProgramAt(uint16_t address) {
+  // List option 8: "Return ausgeben" alone (no line numbers, units or indentation).
+  std::string option = "#" + std::to_string(address) + "P1028=8\r";
+  if (drivelink::SendCommand(option, false) != 0) {
+    drivelink::DrivePresent = 0;
+    return ListResult::OptionRefused;
+  }
+  return ListingExchange() ? ListResult::Done : ListResult::ExchangeFailed;
+}
+
 void ListDriveProgram() {
   if (drivelink::DrivePresent != 1) return;
   drivelink::SelectDriveDialog(20, 20, 0, 0, drivelink::DriveList[1]);
-  // List option 8: "Return ausgeben" alone (no line numbers, units or indentation).
-  std::string option = "#" + std::to_string(drivelink::DriveAddress) + "P1028=8\r";
-  if (drivelink::SendCommand(option, false) != 0) {
-    drivelink::DrivePresent = 0;
-    return;
-  }
-  if (!ListingExchange()) ShowListingFailure();
+  if (ListProgramAt(drivelink::DriveAddress) == ListResult::ExchangeFailed) ShowListingFailure();
 }
 
 }  // namespace program

@@ -1,0 +1,274 @@
+#include "cli/cli_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/net_address.h"
+
+namespace cli {
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: vexa [OPTIONS]                  the full-screen tool (80 x 25 terminal)\n"
+    "       vexa [OPTIONS] COMMAND [ARGS]   one job without the screen, for scripts\n"
+    "       vexa --list-ports\n"
+    "Commissioning and service tool for VEXA stepper-motor drives.\n"
+    "\n"
+    "Commands:\n"
+    "  scan                          search the baud rates and addresses; prints \"RATE ADDR...\"\n"
+    "  get P41 [P42 ...]             query parameters; prints P41=VALUE each\n"
+    "  set P41=1000 [P42=5 ...]      set parameters and read them back\n"
+    "  params read [FILE]            the drive's parameters as a parameter file (- = stdout)\n"
+    "  params write FILE [--eeprom]  a parameter file into the drive (--eeprom: then store)\n"
+    "  params diff FILE              compare the drive with a parameter file\n"
+    "  program upload FILE           a program file into the drive\n"
+    "  program download [FILE]       the drive's program as a program file (- = stdout)\n"
+    "  program start | program stop  run or stop the drive's program\n"
+    "Exit codes: 0 done, 1 refused or different, 2 bad usage or file, 3 no drive or no device,\n"
+    "130 interrupted.\n"
+    "\n"
+    "Options:\n"
+    "  --com1 DEV     serial device behind COM1 (default /dev/ttyS0)\n"
+    "  --com2 DEV     serial device behind COM2 (default /dev/ttyS1)\n"
+    "                 DEV is a tty path, tcp:HOST:PORT (raw TCP serial server) or\n"
+    "                 rfc2217:HOST:PORT (telnet serial server that takes the line settings)\n"
+    "  --sim          a simulated drive on COM1 (address 1, 9600 baud) instead of a device\n"
+    "  --local-echo   the adapter echoes what is sent (two-wire RS-485): drop that copy\n"
+    "  --trace FILE   write every byte on the line to FILE, with time and direction\n"
+    "  --list-ports   list the serial ports of this machine and exit\n"
+    "  --help         this text\n"
+    "  --version      the version\n"
+    "Options of the commands (default: VEXA.CFG in the working directory, else COM1, 9600, 1):\n"
+    "  --port 1|2     the interface: COM1 or COM2\n"
+    "  --baud N       1200, 2400, 4800, 9600, 19200 or 38400\n"
+    "  --address A    the drive's address, 0 to 255\n"
+    "  --json         the output as one JSON document\n"
+    "  --quiet        no confirmations on stdout (values and files still), no warnings\n";
+
+constexpr char kCommandList[] =
+    "usage: vexa [OPTIONS] scan | get P.. | set P..=V | params read|write|diff FILE |\n"
+    "       program upload|download|start|stop (vexa --help tells more)\n";
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "vexa: %s\n", message.c_str());
+  std::fputs(kCommandList, stderr);
+  return 2;
+}
+
+int OptionError(const std::string& message) {
+  std::fprintf(stderr, "vexa: %s (try --help)\n", message.c_str());
+  return 2;
+}
+
+bool WholeNumber(const std::string& text, long low, long high, long& value) {
+  if (text.empty() || text.size() > 6) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  value = std::strtol(text.c_str(), nullptr, 10);
+  return value >= low && value <= high;
+}
+
+bool IsRate(long baud) {
+  for (long r : {1200, 2400, 4800, 9600, 19200, 38400})
+    if (baud == r) return true;
+  return false;
+}
+
+// The command words and their arguments; 2 with the message printed, else -1.
+int CheckCommand(const Options& o) {
+  const std::vector<std::string>& w = o.words;
+  const std::string& c = w[0];
+  const size_t args = w.size() - 1;
+  if (o.eeprom && !(c == "params" && args >= 1 && w[1] == "write"))
+    return UsageError("--eeprom belongs to 'params write'");
+  if (c == "scan") {
+    if (args != 0) return UsageError("scan takes no arguments");
+    return -1;
+  }
+  if (c == "get") {
+    if (args == 0) return UsageError("get needs at least one parameter name, e.g. P41");
+    for (size_t i = 1; i < w.size(); ++i)
+      if (!IsParameterName(w[i])) return UsageError("'" + w[i] + "' is no parameter name (e.g. P41)");
+    return -1;
+  }
+  if (c == "set") {
+    if (args == 0) return UsageError("set needs at least one assignment, e.g. P41=1000");
+    std::string name, value;
+    for (size_t i = 1; i < w.size(); ++i)
+      if (!SplitAssignment(w[i], name, value))
+        return UsageError("'" + w[i] + "' is no assignment of the form P41=1000");
+    return -1;
+  }
+  if (c == "params") {
+    if (args == 0) return UsageError("params needs read, write or diff");
+    const std::string& sub = w[1];
+    if (sub == "read") {
+      if (args > 2) return UsageError("params read takes at most one file");
+    } else if (sub == "write" || sub == "diff") {
+      if (args != 2) return UsageError("params " + sub + " needs one file");
+      if (w[2] == "-") return UsageError("params " + sub + " reads a file, not stdin");
+    } else {
+      return UsageError("unknown params command '" + sub + "'");
+    }
+    return -1;
+  }
+  if (c == "program") {
+    if (args == 0) return UsageError("program needs upload, download, start or stop");
+    const std::string& sub = w[1];
+    if (sub == "upload") {
+      if (args != 2) return UsageError("program upload needs one file");
+      if (w[2] == "-") return UsageError("program upload reads a file, not stdin");
+    } else if (sub == "download") {
+      if (args > 2) return UsageError("program download takes at most one file");
+    } else if (sub == "start" || sub == "stop") {
+      if (args != 1) return UsageError("program " + sub + " takes no arguments");
+    } else {
+      return UsageError("unknown program command '" + sub + "'");
+    }
+    return -1;
+  }
+  if (c == "terminal") return UsageError("there is no terminal command: the full-screen tool has the terminal");
+  return UsageError("unknown command '" + c + "'");
+}
+
+}  // namespace
+
+const char* Usage() { return kUsage; }
+
+bool IsParameterName(const std::string& name) {
+  if (name.size() < 2 || name.size() > 6 || (name[0] != 'P' && name[0] != 'p')) return false;
+  for (size_t i = 1; i < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+bool SplitAssignment(const std::string& arg, std::string& name, std::string& value) {
+  const size_t eq = arg.find('=');
+  if (eq == std::string::npos) return false;
+  name = arg.substr(0, eq);
+  value = arg.substr(eq + 1);
+  if (!IsParameterName(name) || value.empty()) return false;
+  // One command of at most 255 characters: "#", name, "=", value, CR.
+  if (value.size() > 255 - 3 - name.size()) return false;
+  for (unsigned char ch : value)
+    if (ch <= 0x20 || ch >= 0x7F || ch == '#') return false;  // a blank or CR would end it early
+  return true;
+}
+
+int ParseArguments(int argc, char** argv, Options& o) {
+  bool optionsEnd = false;
+  bool commandOption = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (optionsEnd || arg == "-" || arg.rfind("--", 0) != 0) {
+      if (arg.rfind("-", 0) == 0 && arg != "-" && !optionsEnd) {
+        if (arg == "-h") {
+          std::fputs(kUsage, stdout);
+          return 0;
+        }
+        return OptionError("unknown option '" + arg + "'");
+      }
+      o.words.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    std::string value;
+    bool hasValue = false;
+    if (size_t eq = arg.find('='); eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasValue = true;
+    }
+    auto flag = [&](bool& target) {
+      if (hasValue) return false;
+      target = true;
+      return true;
+    };
+    // The value after "=" or in the next argument.
+    auto take = [&]() {
+      if (!hasValue) {
+        if (i + 1 >= argc) return false;
+        value = argv[++i];
+      }
+      return !value.empty();
+    };
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::puts("vexa 1.0.0");
+      return 0;
+    }
+    if (arg == "--sim" && flag(o.sim)) continue;
+    if (arg == "--local-echo" && flag(o.localEcho)) continue;
+    if (arg == "--list-ports" && flag(o.listPorts)) continue;
+    if (arg == "--json" && flag(o.json)) {
+      commandOption = true;
+      continue;
+    }
+    if (arg == "--quiet" && flag(o.quiet)) {
+      commandOption = true;
+      continue;
+    }
+    if (arg == "--eeprom" && flag(o.eeprom)) continue;
+    if (arg == "--trace") {
+      if (!take()) return OptionError("option --trace needs a file");
+      o.trace = value;
+      continue;
+    }
+    if (arg == "--com1" || arg == "--com2") {
+      if (!take()) return OptionError("option " + arg + " needs a device");
+      platform::NetAddress address;
+      std::string error;
+      if (platform::IsNetAddress(value) && !platform::ParseNetAddress(value, address, error)) {
+        std::fprintf(stderr, "vexa: %s: %s\n", arg.c_str(), error.c_str());
+        return 2;
+      }
+      if (arg == "--com1") o.com1 = value, o.com1Given = true;
+      else o.com2 = value;
+      continue;
+    }
+    if (arg == "--port") {
+      long n = 0;
+      if (!take() || !WholeNumber(value, 1, 2, n)) return OptionError("option --port needs 1 or 2");
+      o.port = static_cast<int>(n);
+      commandOption = true;
+      continue;
+    }
+    if (arg == "--baud") {
+      long n = 0;
+      if (!take() || !WholeNumber(value, 1, 999999, n) || !IsRate(n))
+        return OptionError("option --baud needs 1200, 2400, 4800, 9600, 19200 or 38400");
+      o.baud = n;
+      commandOption = true;
+      continue;
+    }
+    if (arg == "--address") {
+      long n = 0;
+      if (!take() || !WholeNumber(value, 0, 255, n))
+        return OptionError("option --address needs a drive address from 0 to 255");
+      o.address = n;
+      commandOption = true;
+      continue;
+    }
+    return OptionError("unknown option '" + std::string(argv[i]) + "'");
+  }
+  if (o.sim && o.com1Given) {
+    std::fputs("vexa: --sim and --com1 both name COM1; give one of them\n", stderr);
+    return 2;
+  }
+  if (o.words.empty()) {
+    if (commandOption || o.eeprom)
+      return OptionError("--port, --baud, --address, --json, --quiet and --eeprom go with a command");
+    return -1;
+  }
+  if (o.listPorts) return OptionError("--list-ports takes no command");
+  return CheckCommand(o);
+}
+
+}  // namespace cli

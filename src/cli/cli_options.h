@@ -1,0 +1,44 @@
+// The command line of vexa: the platform options of the full-screen tool, and the command words
+// with their arguments that run the same transactions without the screen.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct Options {
+  // How the platform is provided (both modes).
+  std::string com1 = "/dev/ttyS0";
+  std::string com2 = "/dev/ttyS1";
+  bool com1Given = false;
+  bool sim = false;
+  bool localEcho = false;
+  bool listPorts = false;
+  std::string trace;
+
+  // Commands only. 0 / -1: not given (VEXA.CFG or the defaults then).
+  int port = 0;        // 1 = COM1, 2 = COM2
+  long baud = 0;
+  long address = -1;
+  bool json = false;
+  bool quiet = false;
+  bool eeprom = false;  // params write
+
+  // The command word and its arguments; empty: the full-screen tool.
+  std::vector<std::string> words;
+};
+
+// Parses and checks the whole line, the command's arguments included (names, assignments, how
+// many files). Returns -1 to go on, otherwise the exit code: 0 after --help / --version (printed
+// on stdout), 2 after a bad option or command (one line on stderr, with the usage for a command).
+int ParseArguments(int argc, char** argv, Options& o);
+
+// The usage text of --help.
+const char* Usage();
+
+// A parameter name as the drive takes it: "P" (or "p") and 1 to 5 digits.
+bool IsParameterName(const std::string& name);
+// "P41=1000": a parameter name, "=", and a value of printable characters without "#".
+bool SplitAssignment(const std::string& arg, std::string& name, std::string& value);
+
+}  // namespace cli

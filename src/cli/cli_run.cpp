@@ -1,0 +1,76 @@
+#include "cli/cli_run.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "cli/cli_support.h"
+#include "cli/commands.h"
+#include "link/com_port.h"
+#include "link/link_settings.h"
+#include "link/transaction.h"
+#include "platform/backend.h"
+#include "platform/file_io.h"
+#include "platform/terminal_backend.h"
+#include "sim/line.h"
+#include "sim/pty_server.h"
+
+namespace cli {
+
+int RunCommand(const Options& o) {
+  Options options = o;
+  // The simulated drive of --sim, served on a pseudo-terminal so that the real serial code is
+  // the one in use.
+  sim::Line line;
+  sim::PtyServer server;
+  if (options.sim) {
+    line.AddDrive(1, 9600);
+    std::string error;
+    if (!server.Start(line, "", error)) {
+      Error("cannot start the simulated drive: " + error);
+      return kExitNoDrive;
+    }
+    options.com1 = server.DevicePath();
+  }
+
+  platform::TerminalBackend backend(options.com1, options.com2);
+  backend.SetLocalEcho(options.localEcho);
+  if (!options.trace.empty()) {
+    std::string error;
+    if (!backend.StartTrace(options.trace, error)) {
+      Error("cannot write the trace " + options.trace + ": " + error);
+      return kExitUsage;
+    }
+  }
+  platform::Install(&backend);
+  ResetCommands();
+  int code;
+  try {
+    backend.StartHeadless();
+    code = Execute(options);
+    backend.Stop();
+  } catch (const platform::Terminated& t) {
+    // Signals go back to their defaults first: a second Ctrl+C during the clean-up ends it.
+    backend.Stop();
+    try {
+      AfterInterrupt();
+    } catch (...) {
+    }
+    platform::RemovePendingTempFile();
+    Error("interrupted");
+    code = 128 + t.signal;
+  } catch (const std::exception& e) {
+    backend.Stop();
+    Error(e.what());
+    code = 1;
+  }
+  const int port = drivelink::PortForBase(drivelink::Port.Base);
+  if (port >= 0 && backend.SerialLost(port))
+    Error(std::string(port == 0 ? "COM1 " + options.com1 : "COM2 " + options.com2) + ": the connection to the device was lost");
+  drivelink::SetFailureObserver(nullptr);
+  drivelink::ResetComPort();
+  platform::Install(nullptr);
+  return code;
+}
+
+}  // namespace cli

@@ -1,0 +1,247 @@
+#include "cli/cli_support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "link/com_port.h"
+#include "link/link_config.h"
+#include "link/link_settings.h"
+#include "link/transaction.h"
+#include "platform/cp437.h"
+#include "platform/file_io.h"
+
+namespace cli {
+namespace {
+
+struct SupportState {
+  bool quiet = false;
+  int worst = kExitDone;
+  int failures = 0;
+  std::string device;  // "COM1 /dev/ttyUSB0"
+};
+
+SupportState& S() {
+  static SupportState state;
+  return state;
+}
+
+// The parameter a command concerns: the name after "#" (and after an address put before it,
+// "#1P1028=8"), up to "=" or "?". Empty for a command without one ("#1", "#s").
+std::string ParameterOf(std::string_view command) {
+  size_t i = command.empty() || command[0] != '#' ? 0 : 1;
+  while (i < command.size() && command[i] >= '0' && command[i] <= '9') ++i;
+  size_t end = i;
+  while (end < command.size() && command[end] != '=' && command[end] != '?' && command[end] != '\r') ++end;
+  std::string name(command.substr(i, end - i));
+  if (!IsParameterName(name)) return {};
+  return name;
+}
+
+// The platform words its reasons for the screen's window in German; a command tells them in
+// English. Prefixes, since some carry the system's own text after them.
+std::string EnglishReason(const std::string& german) {
+  static const char* const kWords[][2] = {
+      {"Gerät nicht gefunden", "no such device"},
+      {"Keine Berechtigung", "permission denied"},
+      {"Gerät wird schon benutzt", "the device is in use"},
+      {"Kein serielles Gerät", "not a serial device"},
+      {"Gerät kann nicht geöffnet werden: ", "cannot open it: "},
+      {"Verbindung abgelehnt", "connection refused"},
+      {"Keine Antwort vom Rechner", "no answer from the host"},
+      {"Rechner nicht erreichbar", "host unreachable"},
+      {"Verbindung nicht möglich: ", "cannot connect: "},
+      {"Rechner nicht gefunden", "host not found"},
+      {"Ungültige Netzadresse", "not a valid network address"},
+      {"Keine solche Schnittstelle", "no such interface"},
+      {"Kein Gerät angegeben", "no device given"},
+  };
+  for (const auto& w : kWords)
+    if (german.rfind(w[0], 0) == 0) return w[1] + german.substr(std::strlen(w[0]));
+  return german;
+}
+
+void OnFailure(const drivelink::TransactionFailure& f) {
+  auto& s = S();
+  if (f.quiet) return;  // a probe of the scan: an address where no drive is
+  ++s.failures;
+  const std::string shown = "\"" + Shown(f.command) + "\"";
+  switch (f.status) {
+    case drivelink::kNoAnswer:
+      s.worst = kExitNoDrive;
+      Error(DriveName() + " did not answer " + shown + " in time");
+      return;
+    case drivelink::kDriveError: {
+      if (s.worst == kExitDone) s.worst = kExitRefused;
+      std::string name = ParameterOf(f.command);
+      std::string report = f.report;
+      while (!report.empty() && (report.back() == '\r' || report.back() == '\n')) report.pop_back();
+      Error((name.empty() ? "" : name + ": ") + DriveName() + " reported the error \"" + Shown(report) +
+            "\" for " + shown);
+      return;
+    }
+    case drivelink::kBadEarlyAck:
+    case drivelink::kBadEarlyAckO:
+      if (s.worst == kExitDone) s.worst = kExitRefused;
+      Error("communication error with " + DriveName() + " on " + shown + ": a malformed early acknowledgement");
+      return;
+    default:
+      if (s.worst == kExitDone) s.worst = kExitRefused;
+      Error("communication error with " + DriveName() + " on " + shown + ": a wrong echo or a malformed reply");
+      return;
+  }
+}
+
+}  // namespace
+
+void Error(const std::string& text) { std::fprintf(stderr, "vexa: %s\n", text.c_str()); }
+
+void Warning(const std::string& text) {
+  if (!S().quiet) std::fprintf(stderr, "vexa: warning: %s\n", text.c_str());
+}
+
+void SetQuiet(bool quiet) { S().quiet = quiet; }
+
+void WatchTransactions() { drivelink::SetFailureObserver(OnFailure); }
+int FailureExit() { return S().worst; }
+int FailureCount() { return S().failures; }
+
+void ForgetFailures() {
+  S().worst = kExitDone;
+  S().failures = 0;
+}
+
+std::string Shown(std::string_view command) {
+  if (!command.empty() && command.back() == '\r') command.remove_suffix(1);
+  std::string text;
+  for (unsigned char c : command) {
+    if (c < 0x20 || c == 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      text += hex;
+    } else {
+      text += cp437::ToUtf8(std::string(1, static_cast<char>(c)));
+    }
+  }
+  return text;
+}
+
+std::string DriveName() {
+  return "drive " + std::to_string(drivelink::DriveAddress) + " (" + S().device + ", " +
+         std::to_string(drivelink::Port.Baud) + " baud)";
+}
+
+int OpenLink(const Options& o, bool address) {
+  using namespace drivelink;
+  LinkDefaults();
+  const bool fromFile = ReadLinkConfig() == 0;
+  unsigned baud = 9600;
+  if (fromFile) {
+    baud = Port.Baud;
+    bool rate = false;
+    for (unsigned r : {1200u, 2400u, 4800u, 9600u, 19200u, 38400u}) rate = rate || baud == r;
+    if (!rate && o.baud == 0) Warning("VEXA.CFG: baud rate " + std::to_string(baud) + " is none of the six rates; 9600 taken");
+    if (!rate) baud = 9600;
+  }
+  if (o.baud) baud = static_cast<unsigned>(o.baud);
+  Port.Baud = baud;
+
+  int port = o.port;
+  if (port == 0) {
+    port = 1;
+    if (fromFile && Port.Base == 0x2F8) port = 2;
+    else if (fromFile && Port.Base != 0x3F8) Warning("VEXA.CFG: interface \"" + Shown(Port.BaseText) + "\" is neither $3F8 nor $2F8; COM1 taken");
+  }
+  Port.Base = port == 2 ? 0x2F8 : 0x3F8;
+  Port.BaseText = port == 2 ? "$2F8" : "$3F8";
+  S().device = (port == 2 ? "COM2 " + o.com2 : "COM1 " + o.com1);
+
+  uint16_t drive = 1;
+  if (o.address >= 0) drive = static_cast<uint16_t>(o.address);
+  else if (fromFile && DriveCount > 0) drive = DriveList[1];
+  DriveAddress = drive;
+  DriveCount = 1;
+  DriveList[1] = static_cast<uint8_t>(drive);
+  RebuildDriveListTexts();
+
+  OpenComPort();
+  if (!DeviceOpen()) {
+    std::string reason = EnglishReason(cp437::ToUtf8(DeviceOpenError()));
+    // The platform puts the device after its reason; it is in the message already.
+    const std::string spec = " (" + S().device.substr(5) + ")";
+    if (reason.size() > spec.size() && reason.compare(reason.size() - spec.size(), spec.size(), spec) == 0)
+      reason.resize(reason.size() - spec.size());
+    Error("cannot open " + S().device + ": " + reason);
+    return kExitNoDrive;
+  }
+  DrivePresent = 1;
+  if (!address) return kExitDone;
+  if (SendCommand("#" + std::to_string(drive) + "\r", false) != kDone) {
+    return FailureExit() == kExitDone ? kExitRefused : FailureExit();
+  }
+  return kExitDone;
+}
+
+bool OutputWritable(const std::string& path, std::string& reason) {
+  if (path.empty() || path == "-") return true;
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    reason = "is a directory";
+    return false;
+  }
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool WriteOutput(const std::string& path, std::string_view bytes) {
+  if (path.empty() || path == "-") {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+      Error("cannot write to stdout: " + std::string(std::strerror(errno)));
+      return false;
+    }
+    return true;
+  }
+  std::string error;
+  if (!platform::ReplaceFile(path, bytes, error)) {
+    Error("cannot write " + path + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+void Print(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+}
+
+std::string JsonText(std::string_view text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char hex[8];
+          std::snprintf(hex, sizeof hex, "\\u%04x", c);
+          out += hex;
+        } else {
+          out += cp437::ToUtf8(std::string(1, static_cast<char>(c)));
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace cli

@@ -1,0 +1,370 @@
+// The commands: each is the screens' own routine (queries, scan, catalogue, parameter file,
+// upload, listing) with the dialogs around it left out.
+#include "cli/commands.h"
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_support.h"
+#include "link/com_port.h"
+#include "link/link_settings.h"
+#include "link/queries.h"
+#include "link/transaction.h"
+#include "params/catalogue.h"
+#include "params/param_file.h"
+#include "params/param_file_format.h"
+#include "platform/cp437.h"
+#include "platform/screen.h"
+#include "program/program_editor.h"
+#include "program/program_file_io.h"
+#include "program/program_transfer.h"
+#include "ui/window_stack.h"
+
+namespace cli {
+namespace {
+
+// What a command has set going in the drive, for a Ctrl+C in the middle of it.
+enum class Underway { kNothing, kProgramMode, kProgramStart };
+Underway gUnderway = Underway::kNothing;
+
+constexpr size_t kParameterLines = 64;
+
+// The parameter file of a command, checked before anything is sent: a regular file, no bytes a
+// text file does not hold, and at least one line "P<number>=".
+int ReadParameterFile(const std::string& path, std::vector<std::string>& lines) {
+  // A directory, a named pipe or a device is refused without waiting.
+  if (!params::ReadFileLines(path, kParameterLines, lines)) {
+    Error(path + ": not a readable regular file");
+    return kExitUsage;
+  }
+  bool named = false;
+  for (const std::string& line : lines) {
+    for (unsigned char c : line)
+      if (c < 0x20 && c != '\t') {
+        Error(path + ": not a parameter file (binary content)");
+        return kExitUsage;
+      }
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos && IsParameterName(line.substr(0, eq))) named = true;
+  }
+  if (!named) {
+    Error(path + ": not a parameter file (no P...= lines)");
+    return kExitUsage;
+  }
+  if (lines.size() < kParameterLines)
+    Warning(path + ": " + std::to_string(lines.size()) + " lines instead of 64; the parameters after them are not in it");
+  return kExitDone;
+}
+
+int CheckOutput(const std::string& path) {
+  std::string reason;
+  if (OutputWritable(path, reason)) return kExitDone;
+  Error("cannot write " + path + ": " + reason);
+  return kExitUsage;
+}
+
+// The worse of two exit codes: no drive before refused before done.
+int Worse(int a, int b) {
+  if (a == kExitNoDrive || b == kExitNoDrive) return kExitNoDrive;
+  return a > b ? a : b;
+}
+
+// --- scan ---
+
+int Scan(const Options& o) {
+  int code = OpenLink(o, false);
+  if (code != kExitDone) return code;
+  const int result = drivelink::ScanDrives(true);
+  if (result == 2) {
+    Error("no drive answered at any baud rate");
+    return kExitNoDrive;
+  }
+  const std::string rate = std::to_string(drivelink::Port.Baud);
+  if (result == 1) {
+    Error("a drive answers at " + rate + " baud, but none of the addresses 0 to " +
+          std::to_string(drivelink::MaxScanAddress) + " acknowledged");
+    return kExitNoDrive;
+  }
+  std::string line = rate, json = "{\"baud\": " + rate + ", \"addresses\": [";
+  for (int k = 1; k <= drivelink::DriveCount; ++k) {
+    line += " " + std::to_string(drivelink::DriveList[k]);
+    json += (k > 1 ? ", " : "") + std::to_string(drivelink::DriveList[k]);
+  }
+  Print(o.json ? json + "]}" : line);
+  return kExitDone;
+}
+
+// --- get, set ---
+
+// The value as the drive gave it; false (told) when it gave none.
+bool Query(const std::string& name, std::string& value) {
+  if (drivelink::QueryValue(name, value) != drivelink::kDone) return false;
+  if (value.empty()) {
+    // An answer without "name=": a parameter the drive does not know answers with its error
+    // report, which the query takes for an empty line.
+    Error(name + ": " + DriveName() + " gave no value");
+    return false;
+  }
+  return true;
+}
+
+int GetOrSet(const Options& o, bool set) {
+  int code = OpenLink(o, true);
+  if (code != kExitDone) return code;
+  std::string json;
+  for (size_t i = 1; i < o.words.size(); ++i) {
+    std::string name = o.words[i], value;
+    if (set) {
+      std::string typed;
+      SplitAssignment(o.words[i], name, typed);
+      if (drivelink::SendCommand("#" + name + "=" + cp437::FromUtf8(typed) + "\r", false) != drivelink::kDone) {
+        code = Worse(code, FailureExit());
+        if (code == kExitNoDrive) break;
+        continue;
+      }
+    }
+    if (!Query(name, value)) {
+      code = Worse(code, FailureExit() == kExitDone ? kExitRefused : FailureExit());
+      if (code == kExitNoDrive) break;
+      continue;
+    }
+    if (o.json) json += std::string(json.empty() ? "" : ", ") + JsonText(name) + ": " + JsonText(value);
+    else if (!set || !o.quiet) Print(name + "=" + cp437::ToUtf8(value));
+  }
+  if (o.json) Print("{" + json + "}");
+  return code;
+}
+
+// --- params ---
+
+std::string ParametersJson() {
+  std::string json;
+  for (int index : params::FileOrder()) {
+    const params::ParameterEntry& e = params::ParameterCatalogue[index];
+    json += std::string(json.empty() ? "" : ", ") + JsonText(e.Number) + ": " + JsonText(e.Value);
+  }
+  return "{" + json + "}";
+}
+
+// The catalogue read from the drive as the parameter screens read it; false (told) when a
+// query failed, since the entry would then hold its default instead of the drive's value.
+bool ReadCatalogue() {
+  const int before = FailureCount();
+  params::BuildCatalogue();
+  return FailureCount() == before;
+}
+
+int ParamsRead(const Options& o) {
+  const std::string path = o.words.size() > 2 ? o.words[2] : "-";
+  if (int code = CheckOutput(path); code != kExitDone) return code;
+  int code = OpenLink(o, true);
+  if (code != kExitDone) return code;
+  if (!ReadCatalogue()) {
+    Error("the parameters of " + DriveName() + " could not all be read; nothing written");
+    return FailureExit() == kExitDone ? kExitRefused : FailureExit();
+  }
+  const bool toStdout = path == "-";
+  if (!toStdout || !o.json) {
+    if (!WriteOutput(path, params::FormatParameterFile())) return kExitUsage;
+  }
+  if (o.json) {
+    Print(toStdout ? "{\"parameters\": " + ParametersJson() + "}"
+                   : "{\"file\": " + JsonText(cp437::FromUtf8(path)) + ", \"parameters\": " + ParametersJson() + "}");
+  }
+  return kExitDone;
+}
+
+int ParamsWrite(const Options& o) {
+  std::vector<std::string> lines;
+  if (int code = ReadParameterFile(o.words[2], lines); code != kExitDone) return code;
+  params::FillCatalogueDefaults();
+  params::ApplyParameterLines(lines);
+  int code = OpenLink(o, true);
+  if (code != kExitDone) return code;
+
+  const std::vector<int>& order = params::FileOrder();
+  size_t written = 0, refused = 0, tried = 0;
+  std::string json;
+  for (int index : order) {
+    const params::ParameterEntry& e = params::ParameterCatalogue[index];
+    ++tried;
+    if (params::SendParameterValue(index) == drivelink::kDone) {
+      ++written;
+      if (o.json) json += std::string(json.empty() ? "" : ", ") + JsonText(e.Number) + ": " + JsonText(e.Value);
+      else if (!o.quiet) Print(cp437::ToUtf8(e.Number + "=" + e.Value));
+      continue;
+    }
+    if (FailureExit() == kExitNoDrive) break;  // the drive has gone: the rest would wait in vain
+    ++refused;
+  }
+  bool stored = false;
+  if (written == order.size() && o.eeprom) {
+    // The EEPROM save of the parameter screens.
+    stored = drivelink::SendCommand("#P1004=2\r", false) == drivelink::kDone;
+  }
+  if (written != order.size()) {
+    // How far a half-finished write got.
+    std::string how = "wrote " + std::to_string(written) + " of " + std::to_string(order.size()) + " parameters";
+    if (refused) how += ", " + std::to_string(refused) + " refused";
+    if (FailureExit() == kExitNoDrive && tried > 0)
+      how += ", stopped at " + params::ParameterCatalogue[order[tried - 1]].Number + " (no answer)";
+    if (o.eeprom) how += "; not stored in the EEPROM";
+    Error(how);
+  }
+  if (o.json)
+    Print("{\"written\": {" + json + "}, \"count\": " + std::to_string(written) +
+          ", \"of\": " + std::to_string(order.size()) + ", \"eeprom\": " + (stored ? "true" : "false") + "}");
+  return FailureExit() == kExitDone ? kExitDone : Worse(kExitRefused, FailureExit());
+}
+
+int ParamsDiff(const Options& o) {
+  std::vector<std::string> lines;
+  if (int code = ReadParameterFile(o.words[2], lines); code != kExitDone) return code;
+  int code = OpenLink(o, true);
+  if (code != kExitDone) return code;
+  if (!ReadCatalogue()) {
+    Error("the parameters of " + DriveName() + " could not all be read; nothing compared");
+    return FailureExit() == kExitDone ? kExitRefused : FailureExit();
+  }
+  std::vector<std::string> drive;
+  for (int index : params::FileOrder()) drive.push_back(params::ParameterCatalogue[index].Value);
+  // The file's values by the reader's own rules (by position, the text after the first "=").
+  params::ApplyParameterLines(lines);
+  std::string json;
+  int differences = 0;
+  const std::vector<int>& order = params::FileOrder();
+  for (size_t k = 0; k < order.size(); ++k) {
+    const params::ParameterEntry& e = params::ParameterCatalogue[order[k]];
+    if (e.Value == drive[k]) continue;
+    ++differences;
+    if (o.json)
+      json += std::string(json.empty() ? "" : ", ") + "{\"parameter\": " + JsonText(e.Number) +
+              ", \"file\": " + JsonText(e.Value) + ", \"drive\": " + JsonText(drive[k]) + "}";
+    else
+      Print(cp437::ToUtf8(e.Number + ": file " + e.Value + ", drive " + drive[k]));
+  }
+  if (o.json) Print("{\"differences\": [" + json + "]}");
+  return differences ? kExitRefused : kExitDone;
+}
+
+// --- program ---
+
+int ProgramUpload(const Options& o) {
+  const std::string& path = o.words[2];
+  switch (program::ReadProgramFile(path)) {
+    case program::ReadResult::Done: break;
+    case program::ReadResult::NotProgram:
+      Error(path + ": not a program file (its first character is not \"#\")");
+      return kExitUsage;
+    case program::ReadResult::Failed:
+      Error(path + ": not a readable program file");
+      return kExitUsage;
+  }
+  int code = OpenLink(o, true);
+  if (code != kExitDone) return code;
+  // The lines the upload sends: up to the first empty one, without "pgm" / "new" lines.
+  int lines = 0;
+  for (int line = 1; line <= program::kProgramLines; ++line) {
+    const std::string text = program::LineText(line);
+    if (text.empty()) break;
+    if (!program::IsUnsendable(text)) ++lines;
+  }
+  const int before = FailureCount();
+  gUnderway = Underway::kProgramMode;
+  program::WriteProgramToDrive();
+  gUnderway = Underway::kNothing;
+  if (FailureCount() != before) {
+    Error("the upload to " + DriveName() + " did not go through without errors");
+    return Worse(kExitRefused, FailureExit());
+  }
+  if (o.json) Print("{\"lines\": " + std::to_string(lines) + "}");
+  else if (!o.quiet) Print(std::to_string(lines));
+  return kExitDone;
+}
+
+int ProgramDownload(const Options& o) {
+  const std::string path = o.words.size() > 2 ? o.words[2] : "-";
+  if (int code = CheckOutput(path); code != kExitDone) return code;
+  int code = OpenLink(o, true);
+  if (code != kExitDone) return code;
+  program::ClearProgram();
+  switch (program::ListProgramAt(drivelink::DriveAddress)) {
+    case program::ListResult::Done: break;
+    case program::ListResult::OptionRefused:
+      return Worse(kExitRefused, FailureExit());
+    case program::ListResult::ExchangeFailed:
+      Error("the listing of " + DriveName() + " broke off (a time-out or an unexpected character); nothing written");
+      return kExitRefused;
+  }
+  const bool toStdout = path == "-";
+  if (!toStdout || !o.json) {
+    if (!WriteOutput(path, program::FormatProgramFile())) return kExitUsage;
+  }
+  if (o.json) {
+    int last = 0;
+    for (int line = 1; line <= program::kProgramLines; ++line)
+      if (!program::LineText(line).empty()) last = line;
+    std::string json;
+    for (int line = 1; line <= last; ++line) json += std::string(line > 1 ? ", " : "") + JsonText(program::LineText(line));
+    Print(std::string("{") + (toStdout ? "" : "\"file\": " + JsonText(cp437::FromUtf8(path)) + ", ") +
+          "\"program\": [" + json + "]}");
+  }
+  return kExitDone;
+}
+
+int ProgramStartStop(const Options& o, bool start) {
+  int code = OpenLink(o, true);
+  if (code != kExitDone) return code;
+  const int before = FailureCount();
+  if (start) {
+    gUnderway = Underway::kProgramStart;
+    program::StartDriveProgram();
+    gUnderway = Underway::kNothing;
+    drivelink::ProgramRunning = 0;  // nobody here watches its messages
+  } else {
+    program::StopDriveProgram();
+  }
+  if (FailureCount() != before) return Worse(kExitRefused, FailureExit());
+  if (o.json) Print("{}");
+  return kExitDone;
+}
+
+}  // namespace
+
+int Execute(const Options& o) {
+  SetQuiet(o.quiet);
+  ForgetFailures();
+  WatchTransactions();
+  console::Reset();
+  ui::InitWindowStack();
+  params::FillCatalogueDefaults();
+
+  const std::vector<std::string>& w = o.words;
+  const std::string sub = w.size() > 1 ? w[1] : "";
+  if (w[0] == "scan") return Scan(o);
+  if (w[0] == "get") return GetOrSet(o, false);
+  if (w[0] == "set") return GetOrSet(o, true);
+  if (w[0] == "params") {
+    if (sub == "read") return ParamsRead(o);
+    if (sub == "write") return ParamsWrite(o);
+    return ParamsDiff(o);
+  }
+  if (sub == "upload") return ProgramUpload(o);
+  if (sub == "download") return ProgramDownload(o);
+  return ProgramStartStop(o, sub == "start");
+}
+
+void AfterInterrupt() {
+  const Underway underway = gUnderway;
+  gUnderway = Underway::kNothing;
+  if (underway == Underway::kNothing || !drivelink::DeviceOpen()) return;
+  drivelink::DrivePresent = 1;
+  drivelink::ProgramRunning = 0;
+  // Program mode left, as F6 during an upload does; a program just started, stopped again.
+  if (underway == Underway::kProgramMode) drivelink::SendCommand("#p0=0\r", false);
+  if (underway == Underway::kProgramStart) drivelink::SendCommand("#s\r", false);
+}
+
+void ResetCommands() { gUnderway = Underway::kNothing; }
+
+}  // namespace cli

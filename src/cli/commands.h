@@ -1,0 +1,20 @@
+// The commands without the screen. They run the screens' own transactions on the installed
+// platform backend; the windows those open stay in the in-process cell array, and what they
+// would have told the user is told on stderr in English.
+#pragma once
+#include "cli/cli_options.h"
+
+namespace cli {
+
+// Checks the command's files, opens the link and runs the command; the exit code (see
+// cli_support.h). o.words is not empty and has been checked by ParseArguments.
+int Execute(const Options& o);
+
+// After an interrupt (Ctrl+C) inside Execute, with the backend's signal handling given back:
+// stops what the command had set going in the drive (a program it started, program mode).
+void AfterInterrupt();
+
+// The module state as at start (a command can run again in the same process).
+void ResetCommands();
+
+}  // namespace cli
