@@ -50,12 +50,14 @@ int RunCommand(const Options& o) {
     code = Execute(options);
     backend.Stop();
   } catch (const platform::Terminated& t) {
-    // Signals go back to their defaults first: a second Ctrl+C during the clean-up ends it.
+    // The clean-up runs headless again with the signal taken: another Ctrl+C ends it too.
     backend.Stop();
     try {
+      backend.StartHeadless();
       AfterInterrupt();
     } catch (...) {
     }
+    backend.Stop();
     platform::RemovePendingTempFile();
     Error("interrupted");
     code = 128 + t.signal;

@@ -13,6 +13,7 @@
 #include "params/catalogue.h"
 #include "params/param_file.h"
 #include "params/param_file_format.h"
+#include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "program/program_editor.h"
@@ -360,9 +361,14 @@ void AfterInterrupt() {
   if (underway == Underway::kNothing || !drivelink::DeviceOpen()) return;
   drivelink::DrivePresent = 1;
   drivelink::ProgramRunning = 0;
-  // Program mode left, as F6 during an upload does; a program just started, stopped again.
-  if (underway == Underway::kProgramMode) drivelink::SendCommand("#p0=0\r", false);
-  if (underway == Underway::kProgramStart) drivelink::SendCommand("#s\r", false);
+  // The transaction that was cut short may still have the drive's echo of its last character
+  // on the way; the next transaction drops what has come in by then.
+  platform::Current().Pause(100);
+  // Program mode left, as F6 during an upload does; a program just started, stopped again. A
+  // second try when the drive was still inside the cut command.
+  const char* command = underway == Underway::kProgramMode ? "#p0=0\r" : "#s\r";
+  for (int attempt = 0; attempt < 2; ++attempt)
+    if (drivelink::SendCommand(command, false) == drivelink::kDone) break;
 }
 
 void ResetCommands() { gUnderway = Underway::kNothing; }
