@@ -168,4 +168,13 @@ TEST_F(CliTest, SettingsComeFromTheConfigurationFile) {
   EXPECT_EQ(c.front(), "#5");
 }
 
+TEST_F(CliTest, HelpListsTheCommands) {
+  Result r = VexaRaw({"--help"});
+  EXPECT_EQ(r.exit, 0);
+  for (const char* command : {"scan", "get P41", "set P41=1000", "params read", "params write FILE [--eeprom]",
+                              "params diff", "program upload", "program download", "program start | program stop",
+                              "--json", "--quiet", "--port 1|2", "--baud N", "--address A"})
+    EXPECT_NE(r.out.find(command), std::string::npos) << command;
+}
+
 }  // namespace
