@@ -75,7 +75,12 @@ int Worse(int a, int b) {
 int Scan(const Options& o) {
   int code = OpenLink(o, false);
   if (code != kExitDone) return code;
+  const uint16_t base = drivelink::Port.Base;
   const int result = drivelink::ScanDrives(true);
+  // The search takes its interface from VEXA.CFG, as the screen's search does.
+  if (drivelink::Port.Base != base && o.port != 0)
+    Warning("the search ran on the interface of VEXA.CFG (" + Shown(drivelink::Port.BaseText) + "), not on --port " +
+            std::to_string(o.port));
   if (result == 2) {
     Error("no drive answered at any baud rate");
     return kExitNoDrive;

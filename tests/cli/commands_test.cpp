@@ -168,6 +168,21 @@ TEST_F(CliTest, SettingsComeFromTheConfigurationFile) {
   EXPECT_EQ(c.front(), "#5");
 }
 
+// COM2 by --port 2, or by the interface line of VEXA.CFG; COM1 then is not even opened.
+TEST_F(CliTest, SecondInterfaceByOptionOrConfigurationFile) {
+  const std::string none = dir_.Path() + "/no-such-tty";
+  Result byOption = VexaRaw({"--com1", none, "--com2", pty_.DevicePath(), "--port", "2", "--baud", "38400", "get", "P41"});
+  EXPECT_EQ(byOption.exit, 0) << byOption.err;
+  EXPECT_EQ(byOption.out, "P41=1000.0000\n");
+  dir_.Write("VEXA.CFG", "[auto search limit address]\r\n10\r\n\r\n[Interface Parameter]\r\n$2F8\r\n38400\r\n1\r\n1\r\n");
+  Result byFile = VexaRaw({"--com1", none, "--com2", pty_.DevicePath(), "get", "P41"});
+  EXPECT_EQ(byFile.exit, 0) << byFile.err;
+  EXPECT_EQ(byFile.out, "P41=1000.0000\n");
+  Result overruled = VexaRaw({"--com1", none, "--com2", pty_.DevicePath(), "--port", "1", "get", "P41"});
+  EXPECT_EQ(overruled.exit, 3);
+  EXPECT_EQ(overruled.err, "vexa: cannot open COM1 " + none + ": no such device\n");
+}
+
 TEST_F(CliTest, HelpListsTheCommands) {
   Result r = VexaRaw({"--help"});
   EXPECT_EQ(r.exit, 0);
