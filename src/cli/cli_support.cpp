@@ -188,10 +188,13 @@ int OpenLink(const Options& o, bool address) {
 bool OutputWritable(const std::string& path, std::string& reason) {
   if (path.empty() || path == "-") return true;
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
     reason = "is a directory";
     return false;
   }
+  // A file that is there and writable is left to the writer, whatever its directory allows.
+  if (exists && access(path.c_str(), W_OK) == 0) return true;
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   if (access(dir.c_str(), W_OK | X_OK) != 0) {

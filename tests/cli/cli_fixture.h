@@ -39,6 +39,7 @@ class Child {
     std::fflush(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+      setsid();  // no controlling terminal, as under cron or a deployment tool
       dup2(out[1], 1);
       dup2(err[1], 2);
       int null = open("/dev/null", O_RDONLY);

@@ -53,6 +53,18 @@ TEST_F(CliTest, JsonOutputIsOneDocumentWithTheDrivesTexts) {
   EXPECT_EQ(r.out, "{\"P41\": \"1000.0000\", \"P134\": \"OFF\"}\n");
 }
 
+TEST_F(CliTest, JsonOutputOfDiffAndUpload) {
+  ASSERT_EQ(Vexa({"params", "read", "saved.par"}).exit, 0);
+  WithDrive([](sim::Drive& d) { ASSERT_TRUE(d.SetValue("P1019", "120")); });
+  Result diff = Vexa({"--json", "params", "diff", "saved.par"});
+  EXPECT_EQ(diff.exit, 1);
+  EXPECT_EQ(diff.out, "{\"differences\": [{\"parameter\": \"P1019\", \"file\": \"100\", \"drive\": \"120\"}]}\n");
+  dir_.Write("two.prg", "#p1031=1\r\n#p1031=0\r\n");
+  Result upload = Vexa({"--json", "program", "upload", "two.prg"});
+  EXPECT_EQ(upload.exit, 0) << upload.err;
+  EXPECT_EQ(upload.out, "{\"lines\": 2}\n");
+}
+
 TEST_F(CliTest, ParamsReadWritesTheEditorsFileByteForByte) {
   WithDrive([](sim::Drive& d) {
     ASSERT_TRUE(d.SetValue("P41", "777.25"));
