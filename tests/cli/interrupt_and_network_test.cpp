@@ -58,6 +58,30 @@ TEST_F(CliTest, CtrlCDuringUploadLeavesProgramMode) {
   EXPECT_FALSE(programMode);
 }
 
+// Interrupted while the tool waits for the start's acknowledgement (the drive has started the
+// program but sends none; the wait lasts at least a second): the program is stopped again.
+TEST_F(CliTest, CtrlCDuringProgramStartStopsTheProgram) {
+  WithDrive([](sim::Drive& d) {
+    d.SetProgram({"#p1031=1", "#D=60000", "#p1031=0"});
+    d.faults.closingReply = "";  // no acknowledgement of the start
+    d.faults.faultSkip = 1;      // the address command is answered
+    d.faults.faultTimes = 1;
+  });
+  Child child(Args({"program", "start"}), dir_.Path());
+  ASSERT_TRUE(WaitForCommand([](const std::vector<std::string>& c) {
+    return std::count(c.begin(), c.end(), "#p0=1") == 1;
+  }));
+  child.Signal(SIGINT);
+  Result r = child.Finish();
+  EXPECT_EQ(r.exit, 130) << r.err;
+  std::vector<std::string> c = Commands();
+  ASSERT_FALSE(c.empty());
+  EXPECT_EQ(c.back(), "#s") << r.err;
+  bool running = true;
+  WithDrive([&](sim::Drive& d) { running = d.ProgramRunning(); });
+  EXPECT_FALSE(running);
+}
+
 // params read through a real ser2net with RFC 2217: the rate goes to the server's port, the file
 // is the one a local port gives.
 TEST_F(CliTest, ParamsReadThroughRfc2217) {
