@@ -157,7 +157,7 @@ std::string ParametersJson() {
 bool ReadCatalogue() {
   const int before = FailureCount();
   params::BuildCatalogue();
-  return FailureCount() == before;
+  return FailureCount() == before && params::ValuesNotRead() == 0;
 }
 
 int ParamsRead(const Options& o) {
