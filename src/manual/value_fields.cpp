@@ -53,9 +53,15 @@ const ValueWindowSpec& Spec(int window) {
 
 int ValueColumn(const ValueWindowSpec& w) { return w.markColumn + 1; }
 
-// Room for a value up to the window's inner edge, less one cell: writing the last cell of the
-// bottom row would scroll the window. The same widths as the value entry's blanking (10 / 14).
-int ValueWidth(const ValueWindowSpec& w) { return w.markColumn == 15 ? 10 : 14; }
+// Room for the value of a row: up to the window's inner edge, less one cell on the bottom row,
+// where writing the last cell would scroll the window. Elsewhere a full row only moves the
+// cursor to the next row, which is placed anew. The value window must be current.
+int ValueWidth(const ValueWindowSpec& w, int row) {
+  int x1, y1, x2, y2;
+  console::GetRegion(x1, y1, x2, y2);
+  int width = (x2 - x1 + 1) - w.markColumn;
+  return row == y2 - y1 + 1 ? width - 1 : width;
+}
 
 int NextValueWindow(int window) {
   return window == kSpeedWindow ? kAccelerationWindow
@@ -78,7 +84,8 @@ void DrawValueWindow(const ValueWindowSpec& w) {
     console::Write(r.label);
     console::Write(' ');
     console::SetTextColor(kBlue);
-    console::Write(std::string_view(params::ParameterCatalogue[r.entry].Value).substr(0, ValueWidth(w)));
+    const int row = w.firstRow + i;
+    console::Write(std::string_view(params::ParameterCatalogue[r.entry].Value).substr(0, ValueWidth(w, row)));
   }
 }
 
@@ -93,9 +100,9 @@ void SetMark(int window, int field, bool on) {
   Marks(window) = static_cast<uint8_t>(on ? Marks(window) | bit : Marks(window) & ~bit);
 }
 
-// The number input echoes up to 11 characters into a field of 10, and the value written back may
-// be longer still: on the window's last row that scrolls the window. Drawing it again keeps the
-// layout; values stand cut to their field.
+// The number input echoes up to 11 characters, and the value written back may be longer still:
+// on the window's last row that scrolls the window. Drawing it again keeps the layout; values
+// stand cut to their field.
 void RedrawValueWindow(int window) {
   ui::SelectWindow(window);
   console::ClearRegion();

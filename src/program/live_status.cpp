@@ -23,7 +23,11 @@ namespace {
 
 constexpr int kOutputIndex = 66;  // catalogue entries 67..70 are P1201..P1204
 constexpr int kInputIndex = 71;   // P1300, the input word
-constexpr size_t kPositionWidth = 14;  // "Pos:" + 14 stays inside the 19 columns of window 10
+// Window 10 is 19 columns wide: "Pos:" and 15 characters fill its first row. A full row leaves
+// the cursor at the start of the second, where a line break would scroll the window: the second
+// row is reached by placing the cursor instead.
+constexpr int kPositionRowWidth = 19;
+constexpr size_t kPositionWidth = kPositionRowWidth - 4;
 constexpr uint8_t kMessageAttr = 0x74;
 constexpr int kMessagePauseMs = 200;
 constexpr size_t kMaxMessage = 255;
@@ -54,7 +58,7 @@ void OpenPositionWindow() {
   console::ClearRegion();
   console::Write("Pos:");
   console::Write(std::string_view(position).substr(0, kPositionWidth));
-  console::NewLine();
+  console::GotoXY(1, 2);
   if (answered && drivelink::QueryNumber("P336", flag) != 0) {
     drivelink::DrivePresent = 0;
     flag.clear();
@@ -126,11 +130,11 @@ void ShowPosition() {
   if (answered) {
     FrontWindow(10);
     console::GotoXY(1, 1);
-    console::Write(std::string(18, ' '));
+    console::Write(std::string(kPositionRowWidth, ' '));
     console::GotoXY(1, 1);
     console::Write("Pos:");
     console::Write(std::string_view(value).substr(0, kPositionWidth));
-    console::NewLine();
+    console::GotoXY(1, 2);
     answered = drivelink::QueryNumber("P336", value) == 0;
   }
   if (answered) {

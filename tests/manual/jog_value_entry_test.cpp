@@ -1,4 +1,5 @@
 // The value windows: the "*" mark walked by Enter, typed values, rejected values, Tab.
+#include <algorithm>
 #include <string>
 
 #include "jog_fixture.h"
@@ -105,6 +106,56 @@ TEST_F(JogValueEntry, LongValueKeepsTheWindowLayout) {
   Run();
   // The drive gets the value as typed; only the shown copy is cut to the field.
   EXPECT_NE(h.vb.Sent(0).find("#P91=12345678901.0000\r"), std::string::npos);
+}
+
+// A value stands up to where its field ends: the window's inner edge, one cell less on a
+// window's bottom row (the last cell there would scroll the window). Drawn at entry and again
+// after every value entry, which draws the whole window anew.
+TEST_F(JogValueEntry, LongValuesFillTheirFieldUpToTheWindowEdge) {
+  struct Case {
+    int entry;    // catalogue index
+    Cell value;   // first cell of the value
+    size_t room;  // cells the value may take
+    size_t cells; // cells from the value's first to the frame
+  };
+  const Case cases[] = {{43, {17, 5}, 11, 11}, {44, {17, 6}, 11, 11}, {4, {17, 7}, 11, 11},
+                        {11, {17, 8}, 10, 11},  // bottom row of window 13
+                        {42, {17, 12}, 11, 11}, {5, {17, 13}, 11, 11},
+                        {21, {17, 14}, 10, 11},  // bottom row of window 14
+                        {7, {7, 17}, 20, 21}};   // window 15: its only row, after "Weg:*"
+  const std::string kLong = "123456789012345";  // the longest value text an entry holds
+  for (bool afterEntry : {false, true}) {
+    SCOPED_TRACE(afterEntry ? "after a value entry in each window" : "at entry");
+    GoOnline();
+    for (const Case& c : cases) params::SetValue(c.entry, kLong);
+    if (afterEntry) {
+      // A digit and Enter on the first value of each window: the drive takes it, the window is
+      // drawn again; the first values are then "1.0000" or "1.000" and are not looked at.
+      KeysAt(500, "1");
+      KeysAt(700, "\r");
+      KeysAt(1500, "\t");
+      KeysAt(2000, "1");
+      KeysAt(2200, "\r");
+      KeysAt(3000, "\t");
+      KeysAt(3500, "1");
+      KeysAt(3700, "\r");
+    }
+    At(5000, [&] {
+      SCOPED_TRACE(h.Dump());
+      for (const Case& c : cases) {
+        SCOPED_TRACE("catalogue entry " + std::to_string(c.entry));
+        if (afterEntry && (c.entry == 43 || c.entry == 42 || c.entry == 7)) continue;
+        std::string expected = kLong.substr(0, std::min(c.room, kLong.size()));
+        expected.resize(c.cells, ' ');
+        EXPECT_EQ(Text(c.value, c.cells + 1), expected + "\xB3") << "blanks up to the frame, which is intact";
+      }
+      EXPECT_EQ(Text(2, 4, 15), "Geschwindigkeit") << "window 13 not scrolled";
+      EXPECT_EQ(Text(2, 11, 14), "Beschleunigung") << "window 14 not scrolled";
+      EXPECT_EQ(Text(1, 18, 28), "\xC0" + std::string(26, '\xC4') + "\xD9");
+    });
+    KeysAt(5500, "\x1b" "nn");
+    Run();
+  }
 }
 
 // Tab does not move the marks, so a window can show two; the redraw after an entry keeps both.

@@ -355,6 +355,39 @@ TEST_F(TransferTest, OpeningShowsPositionDriveNumberAndCatalogueOutputs) {
   EXPECT_EQ(Count("#P1202?"), 0);
 }
 
+// "Pos:" and the position take the whole first row of window 10 (19 cells): a value of 15
+// characters fills it without scrolling the window, and a shorter one written later clears the
+// rest of the row. At opening and in the refresh of a running program.
+TEST_F(TransferTest, PositionFieldTakesTheWholeFirstRowOfWindow10) {
+  struct Shown {
+    std::string frame, row1, row2;
+  };
+  auto window10 = [this] {
+    return Shown{h.Row(21).substr(59, 21), h.Row(22).substr(59, 21), h.Row(23).substr(59, 21)};
+  };
+  std::vector<Shown> shown;
+  drive->SetValue("P51", "-123456789.5");  // answered as "-123456789.5000", 15 characters
+  At(500, [&] { shown.push_back(window10()); });
+  drive->SetProgram({"#L1", "#d=10", "#goto1"});
+  h.vb.KeyDelay(1000);
+  Ext(kF5);
+  At(2000, [this] { drive->SetValue("P51", "-987654321.75"); });
+  At(4000, [&] { shown.push_back(window10()); });
+  At(5000, [this] { drive->SetValue("P51", "7"); });
+  At(7000, [&] { shown.push_back(window10()); });
+  h.vb.KeyDelay(9000);
+  Ext(kF6);
+  RunEditor();
+  const char* const expected[] = {"Pos:-123456789.5000", "Pos:-987654321.7500", "Pos:7.0000         "};
+  ASSERT_EQ(shown.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(expected[i]);
+    EXPECT_EQ(shown[i].row1, std::string("\xB3") + expected[i] + "\xB3");
+    EXPECT_EQ(shown[i].row2, "\xB3In Position        \xB3");
+    EXPECT_EQ(shown[i].frame, "\xDA" + std::string(19, '\xC4') + "\xBF") << "not scrolled";
+  }
+}
+
 TEST_F(TransferTest, DriveThatStopsAnsweringAtOpeningShowsKeinAntrieb) {
   drive->faults.silent = true;
   Type("q");  // the "Fehler Lesen" window of the position query
