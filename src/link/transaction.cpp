@@ -3,6 +3,7 @@
 // answer or an error report.
 #include "link/transaction.h"
 
+#include <algorithm>
 #include <string>
 
 #include "link/com_port.h"
@@ -30,12 +31,19 @@ constexpr uint8_t kCr = 0x0D;
 // CR ends a collection after this many characters as if it had gone silent.
 constexpr int kMaxCollected = 1024;
 
+// Counts the commands SendCommandNow sent from inside a wait of another transaction.
+unsigned gTakeovers = 0;
+
 // One transaction in progress: its status and whether the screen shows anything.
 struct Exchange {
   uint8_t status = kDone;
   bool quiet = false;
   bool timedOut = false;  // a character wait ran out (whatever status that led to)
   std::string report;  // the drive's error report, when it sent one
+  // SendCommandNow took the line during one of this transaction's waits: the drive's echo and
+  // answer are gone with the input it discarded, so the transaction ends without a message.
+  unsigned takeovers = gTakeovers;
+  bool abandoned = false;
 
   // The character wait: the limit is taken before the character is requested (for an echo,
   // before the command character is sent). A wait entered with the status already set reads
@@ -45,7 +53,15 @@ struct Exchange {
       status = timeoutStatus;
       timedOut = true;
     }
+    if (takeovers != gTakeovers && !abandoned) {
+      abandoned = true;
+      status = kNoAnswer;
+      DiscardWaiting();
+    }
     return ReadChar();
+  }
+  static void DiscardWaiting() {
+    while (CharWaiting()) ReadChar();
   }
   uint8_t WaitRead() { return WaitRead(CharDeadline()); }
 
@@ -264,27 +280,22 @@ uint8_t SendCommand(std::string_view command, bool quiet) {
     }
   }
   if (x.status == kDone) ReadClosingReply(x);
-  gLastUnanswered = x.status != kDone && x.timedOut;
+  gLastUnanswered = x.status != kDone && x.timedOut && !x.abandoned;
 
   if (!quiet) ui::CloseWindow();
-  if (!quiet && (x.status == kNoAnswer || x.status == kCommError || x.status == kBadEarlyAck ||
-                 x.status == kBadEarlyAckO)) {
+  if (!quiet && !x.abandoned &&
+      (x.status == kNoAnswer || x.status == kCommError || x.status == kBadEarlyAck ||
+       x.status == kBadEarlyAckO)) {
     ShowFailureBox(x.status);
   }
   if (x.status != kDone && gObserver) gObserver({cmd, x.status, quiet, x.report});
   return x.status;
 }
 
-uint8_t ReadReply(std::string_view command, std::string& reply) {
-  std::string cmd(command.substr(0, kMaxText));
-  gReadFailureKey = 0;
-  if (DrivePresent != 1) return kOffline;
-  uint8_t result = 0;
-  Exchange x;
-  x.quiet = true;
-  std::string answer;
+namespace {
 
-  TakeUnsolicitedMessage();
+// One exchange of ReadReply: the command with its echoes, then the answer up to CR.
+void ExchangeReply(const std::string& cmd, Exchange& x, uint8_t& result, std::string& answer) {
   DiscardInput();
   for (size_t i = 0; i < cmd.size() && x.status == kDone; ++i) {
     uint8_t c = static_cast<uint8_t>(cmd[i]);
@@ -306,16 +317,102 @@ uint8_t ReadReply(std::string_view command, std::string& reply) {
       AppendLimited(answer, r);
     } while (r != kCr && x.status == kDone);
   }
+}
+
+}  // namespace
+
+uint8_t ReadReply(std::string_view command, std::string& reply) {
+  std::string cmd(command.substr(0, kMaxText));
+  gReadFailureKey = 0;
+  if (DrivePresent != 1) return kOffline;
+  uint8_t result = 0;
+  Exchange x;
+  std::string answer;
+
+  TakeUnsolicitedMessage();
+  // A query whose answer SendCommandNow took away is asked once more; asking twice changes
+  // nothing in the drive.
+  for (int attempt = 1;; ++attempt) {
+    x = Exchange{};
+    x.quiet = true;
+    result = 0;
+    answer.clear();
+    ExchangeReply(cmd, x, result, answer);
+    if (!x.abandoned || attempt == 2) break;
+  }
   if (x.status != kDone) {
     result = 1;
-    ui::OpenWindow(64, 15, 80, 23, 0x74, 0x74, ui::SingleFrame(), "Monitor");
-    console::Write("Fehler Lesen");
-    gReadFailureKey = WaitAnyKey();
-    ui::CloseWindow();
+    if (!x.abandoned) {
+      ui::OpenWindow(64, 15, 80, 23, 0x74, 0x74, ui::SingleFrame(), "Monitor");
+      console::Write("Fehler Lesen");
+      gReadFailureKey = WaitAnyKey();
+      ui::CloseWindow();
+    }
     if (gObserver) gObserver({cmd, x.status == kCommError ? kCommError : kNoAnswer, false, ""});
   }
   reply = answer;
   return result;
+}
+
+namespace {
+
+constexpr int kQuietMs = 50;
+
+// SendCommandNow's waits: until a character is in or the deadline of the whole command passes.
+bool ReadBy(int64_t deadline, uint8_t& c) {
+  if (!CharWaiting() && !WaitForReceived(deadline)) return false;
+  c = ReadChar();
+  return true;
+}
+
+uint8_t SendOnce(const std::string& cmd, int64_t deadline) {
+  // The abandoned transaction's last bytes may still be on their way: the line must be quiet
+  // before the first character goes, or they would be taken for its echo.
+  auto& be = platform::Current();
+  do {
+    DiscardInput();
+  } while (WaitForReceived(std::min(deadline, be.MonotonicMs() + kQuietMs)));
+  uint8_t r = 0;
+  for (char ch : cmd) {
+    auto c = static_cast<uint8_t>(ch);
+    WriteChar(c);
+    if (!ReadBy(deadline, r)) return kNoAnswer;
+    if (r != c) return kCommError;
+  }
+  // The closing reply: LF, then "ok" digit LF CR, "pgm" LF CR, or CR "*" and a report.
+  if (!ReadBy(deadline, r)) return kNoAnswer;
+  if (r != kLf) return kCommError;
+  if (!ReadBy(deadline, r)) return kNoAnswer;
+  std::string_view rest;
+  if (r == 'o') {
+    rest = "k?\n\r";
+  } else if (r == 'p') {
+    rest = "gm\n\r";
+  } else if (r == kCr) {
+    return kDriveError;  // the report itself is left in the input
+  } else {
+    return kCommError;
+  }
+  for (char want : rest) {
+    if (!ReadBy(deadline, r)) return kNoAnswer;
+    bool ok = want == '?' ? r >= '0' && r <= '4' : r == static_cast<uint8_t>(want);
+    if (!ok) return kCommError;
+  }
+  return kDone;
+}
+
+}  // namespace
+
+uint8_t SendCommandNow(std::string_view command, int limitMs) {
+  ++gTakeovers;
+  std::string cmd(command.substr(0, kMaxText));
+  auto& be = platform::Current();
+  const int64_t deadline = be.MonotonicMs() + limitMs;
+  // A wrong echo may still be the rest of the abandoned exchange: one more try within the limit.
+  uint8_t status = SendOnce(cmd, deadline);
+  if (status == kCommError && be.MonotonicMs() < deadline) status = SendOnce(cmd, deadline);
+  DiscardInput();
+  return status;
 }
 
 const std::string& MonitorText() { return gMonitorText; }

@@ -25,6 +25,14 @@ uint8_t ReadReply(std::string_view command, std::string& reply);
 // it); 0 when that ReadReply showed no window.
 int ReadFailureKey();
 
+// For the moment the tool can no longer wait for the user (the screen is lost, the tool ends):
+// the transaction in progress, if any, is abandoned (it ends without a message; a query is asked
+// again), the input is discarded, and the command is sent with the echo check and its
+// acknowledgement read, the whole within limitMs. Nothing is shown and no key is read. Sent
+// whether the link counts as on-line or not: it is meant for a stop, which a drive that only
+// seemed silent must still get.
+uint8_t SendCommandNow(std::string_view command, int limitMs);
+
 // The per-character time limit: the monotonic deadline for a wait started now (1-2 s after a
 // start in second 0..57 of the minute, second 2 of the next minute after 58 or 59).
 int64_t CharDeadline();

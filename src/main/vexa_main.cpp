@@ -9,12 +9,23 @@
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
 #include "platform/backend.h"
+#include "platform/motion_stop.h"
 #include "platform/port_list.h"
 #include "platform/terminal_backend.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"
 
 namespace {
+
+// A jog the screen started does not outlive the tool: its stop goes to the drive before the
+// terminal is given back. A second signal meanwhile ends the tool at once.
+void StopMotionBeforeEnd() {
+  try {
+    platform::StopMotion();
+  } catch (...) {
+    // The line failed as well; the terminal is restored all the same.
+  }
+}
 
 // The full-screen tool on the terminal.
 int RunScreen(cli::Options& options) {
@@ -50,13 +61,16 @@ int RunScreen(cli::Options& options) {
     code = app::Main();
     backend->Stop();
   } catch (const platform::Terminated& t) {
+    StopMotionBeforeEnd();
     backend->Stop();
     code = 128 + t.signal;
   } catch (const std::exception& e) {
+    StopMotionBeforeEnd();
     backend->Stop();
     std::fprintf(stderr, "vexa: %s\n", e.what());
     code = 1;
   } catch (...) {
+    StopMotionBeforeEnd();
     backend->Stop();
     std::fputs("vexa: unexpected error\n", stderr);
     code = 1;

@@ -91,6 +91,7 @@ void PollDrive() {
 }
 
 void HandleKey() {
+  ShowJogStoppedAside();
   auto& keys = platform::Current();
   if (drivelink::DrivePresent != 1) keys.WaitKey(kIdleWaitMs);
   if (keys.KeyAvailable()) {

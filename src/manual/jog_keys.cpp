@@ -11,6 +11,7 @@
 #include "manual/value_fields.h"
 #include "params/catalogue.h"
 #include "platform/backend.h"
+#include "platform/motion_stop.h"
 #include "platform/screen.h"
 #include "ui/window_stack.h"
 
@@ -30,6 +31,21 @@ constexpr uint8_t kCtrlA = 0x01;
 
 uint8_t Send(std::string_view command) { return drivelink::SendCommand(command, false); }
 
+constexpr std::string_view kJogStop = "#p1031=0\r";
+// The stop sent when the screen cannot be reached: the drive echoes and acknowledges it within
+// some 20 ms at 9600 baud, 150 ms at 1200; a drive that is silent for longer than this would not
+// take it anyway, and the tool must not hang on its way out.
+constexpr int kJogStopLimitMs = 1000;
+
+// Called by the platform (terminal too small, tool ending), maybe inside a wait of another
+// transaction: only the line and the flags, nothing drawn. The flags go off at once, so that a
+// key read after the terminal is back acts on a screen without a jog.
+void StopJogAside() {
+  drivelink::SendCommandNow(kJogStop, kJogStopLimitMs);
+  State.SlowLeftOn = State.FastLeftOn = State.RightJogOn = false;
+  State.JogStoppedAside = true;
+}
+
 // After a command of F1, F2, F5-F8: a key typed meanwhile is read into LastKey. When it is the
 // same function key and yet another key waits (the keyboard repeating), the key acts again.
 // Anything else stays in LastKey; an ordinary key is acted on in the next cycle.
@@ -47,7 +63,7 @@ void RefreshPositionAfterJog() {
 
 // The end of every jog: stop command, position, keys typed during the jog dropped.
 void StopJog() {
-  Send("#p1031=0\r");
+  Send(kJogStop);
   if (State.MoveStarted) RefreshPositionAfterJog();
   DiscardKeys();
   State.MoveStarted = false;
@@ -92,17 +108,21 @@ void ToggleLeftJog(bool fast) {
   mine = !mine;
   if (mine) {
     DrawBox(myBox, true);
+    UpdateMotionStop();  // before the command: the tool may be ended while it is on its way
     if (Send(fast ? "#p1031=4\r" : "#p1031=1\r") != drivelink::kDone) mine = false;
     State.MoveStarted = true;
   } else {
     StopJog();
   }
   if (!mine) DrawBox(myBox, false);
+  UpdateMotionStop();
 }
 
 // F4 / Shift+F4: a right jog while the program waits for the next key. That key only stops
 // the jog (a keyboard repeat of the same key too); it is not acted on otherwise.
 void RightJogUntilKey(bool fast) {
+  State.RightJogOn = true;
+  UpdateMotionStop();
   EndLeftJogs();
   int box = fast ? kBoxFastRight : kBoxSlowRight;
   if (Send(fast ? "#p1031=8\r" : "#p1031=2\r") == drivelink::kDone) {
@@ -112,6 +132,8 @@ void RightJogUntilKey(bool fast) {
     if (keys.ReadKey() == 0) keys.ReadKey();
   }
   StopJog();
+  State.RightJogOn = false;
+  UpdateMotionStop();
   DrawBox(box, false);
 }
 
@@ -132,6 +154,7 @@ void Stop() {
     EndLeftJogs();
     DrawBox(kBoxStop, true);
     Send("#s\r");
+    UpdateMotionStop();  // only now: "#s" has stopped the drive
   } while (RepeatRule(kF8));
   DrawBox(kBoxStop, false);
 }
@@ -162,6 +185,42 @@ void SelectDrive() {
 }
 
 }  // namespace
+
+void UpdateMotionStop() {
+  // Called after the command that ends a jog has gone (F8 clears the flags before its "#s").
+  const auto& s = State;
+  platform::SetMotionStop(s.SlowLeftOn || s.FastLeftOn || s.RightJogOn ? &StopJogAside : nullptr);
+}
+
+void StopJogOnLeave() {
+  auto& s = State;
+  if (!s.SlowLeftOn && !s.FastLeftOn) return;
+  if (drivelink::DrivePresent == 1) {
+    // As the jog's second key, but the keys typed after Esc stay: they answer the questions.
+    Send(kJogStop);
+    if (s.MoveStarted) RefreshPositionAfterJog();
+    s.MoveStarted = false;
+  } else {
+    // Off-line the screen's commands are refused; the drive may only have seemed silent.
+    drivelink::SendCommandNow(kJogStop, kJogStopLimitMs);
+  }
+  if (s.SlowLeftOn) DrawBox(kBoxSlowLeft, false);
+  if (s.FastLeftOn) DrawBox(kBoxFastLeft, false);
+  s.SlowLeftOn = s.FastLeftOn = false;
+  UpdateMotionStop();
+  ui::SelectWindow(s.ValueWindow);
+}
+
+void ShowJogStoppedAside() {
+  auto& s = State;
+  if (!s.JogStoppedAside) return;
+  s.JogStoppedAside = false;
+  DrawBox(kBoxSlowLeft, false);
+  DrawBox(kBoxFastLeft, false);
+  if (s.MoveStarted && drivelink::DrivePresent == 1) RefreshPositionAfterJog();
+  s.MoveStarted = false;
+  ui::SelectWindow(s.ValueWindow);
+}
 
 void ReadKeyIntoLastKey() {
   auto& keys = platform::Current();

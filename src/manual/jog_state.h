@@ -8,7 +8,11 @@ struct ScreenState {
   bool MotorShownOn = false;  // box 1 lit (else box 2)
   bool SlowLeftOn = false;    // F3 jog running, box 3 lit
   bool FastLeftOn = false;    // Shift+F3 jog running, box 18 lit
+  bool RightJogOn = false;    // F4 / Shift+F4 jog running while the screen waits for a key
   bool MoveStarted = false;   // a jog, program start or move since the last jog stop
+  // The platform stopped a jog while the screen could not be reached (terminal too small): the
+  // next pass shows the boxes unlit and the position where the drive stopped.
+  bool JogStoppedAside = false;
   int ValueWindow = 13;       // current value window: 13, 14 or 15
   int ValueField = 0;         // values of the current value window passed so far
   uint16_t ShownDrive = 0;    // drive number in window 23

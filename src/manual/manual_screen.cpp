@@ -16,6 +16,7 @@
 #include "params/param_file.h"
 #include "params/value_text.h"
 #include "platform/backend.h"
+#include "platform/motion_stop.h"
 #include "platform/screen.h"
 #include "ui/window_stack.h"
 
@@ -179,15 +180,21 @@ void AskSaves() {
 
 }  // namespace
 
-void ResetManual() { State = detail::ScreenState{}; }
+void ResetManual() {
+  State = detail::ScreenState{};
+  platform::SetMotionStop(nullptr);
+}
 
 void ManualScreen() {
   ResetManual();
   int below = ui::TopLevel();
   OpenScreen();
   RunCycle();
+  // No jog goes on once the screen whose keys end it is gone.
+  StopJogOnLeave();
   AskSaves();
   while (ui::TopLevel() > below) ui::CloseWindow();
+  platform::SetMotionStop(nullptr);
 }
 
 }  // namespace manual

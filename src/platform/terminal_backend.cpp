@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/motion_stop.h"
 #include "platform/presenter.h"
 #include "platform/screen.h"
 #include "platform/term_clock.h"
@@ -224,9 +225,16 @@ void TerminalBackend::Service() {
   // Drain first, then look at the flags: a signal after the drain leaves a byte that wakes the
   // next poll, so none can be missed.
   termsignals::DrainWake();
-  if (int sig = termsignals::Pending()) throw Terminated{sig};
+  // The motion stop runs after a signal, to end a jog before the tool goes: its waits go on.
+  const bool stopping = StoppingMotion();
+  if (int sig = termsignals::Pending(); sig && !stopping) throw Terminated{sig};
   if (termsignals::TakeResize()) UpdateSize();
-  if (TooSmall()) BlockWhileTooSmall();
+  if (TooSmall() && !stopping) {
+    // Behind the notice no key reaches the screen that could end a running jog: stop it first.
+    StopMotion();
+    if (int sig = termsignals::Pending()) throw Terminated{sig};
+    BlockWhileTooSmall();
+  }
 }
 
 // The program's logic simply stays in the wait that noticed it. Keys typed at the notice are
@@ -264,7 +272,7 @@ bool TerminalBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
   Port* port = PortAt(serialPort);
   for (;;) {
     Service();
-    if (screen_) presenter::Draw(cursorShape_);
+    if (screen_ && !StoppingMotion()) presenter::Draw(cursorShape_);
     if (forKey && screen_) {
       ReadTerminal();
       if (decoder_.KeyAvailable()) return true;

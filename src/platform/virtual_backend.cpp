@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/cp437.h"
+#include "platform/motion_stop.h"
 #include "platform/screen.h"
 
 namespace platform {
@@ -44,6 +45,10 @@ size_t VirtualBackend::KeysLeft() const {
   return static_cast<size_t>(std::count_if(keys_.begin(), keys_.end(), [](const ScriptKey& k) { return k.delayMs < 0; }));
 }
 void VirtualBackend::At(int64_t atMs, std::function<void()> fn) { events_.emplace(atMs * 1000, std::move(fn)); }
+void VirtualBackend::TerminalTooSmall(int64_t fromMs, int64_t untilMs) {
+  tooSmallFromUs_ = fromMs * 1000;
+  tooSmallUntilUs_ = untilMs * 1000;
+}
 
 const std::string& VirtualBackend::Sent(int port) const { return ports_[port].sent; }
 const SerialLine& VirtualBackend::Line(int port) const { return ports_[port].line; }
@@ -115,12 +120,28 @@ void VirtualBackend::AdvanceTo(int64_t tUs) {
   nowUs_ = std::max(nowUs_, tUs);
 }
 
+bool VirtualBackend::TooSmallDue(int64_t byUs) const {
+  return tooSmallFromUs_ >= 0 && tooSmallFromUs_ <= byUs && !StoppingMotion();
+}
+
+void VirtualBackend::AdvanceServed(int64_t tUs) {
+  if (TooSmallDue(tUs)) {
+    AdvanceTo(std::max(tooSmallFromUs_, nowUs_));
+    int64_t until = tooSmallUntilUs_;
+    tooSmallFromUs_ = -1;
+    StopMotion();
+    ++tooSmallNotices_;
+    AdvanceTo(std::max(until, nowUs_));
+  }
+  AdvanceTo(std::max(tUs, nowUs_));
+}
+
 int64_t VirtualBackend::MonotonicMs() { return NowMs(); }
 int64_t VirtualBackend::TimeOfDayMs() { return (todBaseMs_ + NowMs()) % (24LL * 3600 * 1000); }
 
 void VirtualBackend::Pause(int ms) {
   Present();
-  AdvanceTo(nowUs_ + std::max(ms, 0) * 1000LL);
+  AdvanceServed(nowUs_ + std::max(ms, 0) * 1000LL);
 }
 
 bool VirtualBackend::KeyAvailable() {
@@ -133,7 +154,7 @@ uint8_t VirtualBackend::ReadKey() {
   if (NextKeyUs() == kNever && OnKeysExhausted) OnKeysExhausted();
   int64_t at = NextKeyUs();
   if (at == kNever) throw KeyScriptExhausted();
-  AdvanceTo(at);
+  AdvanceServed(at);
   uint8_t code = keys_.front().code;
   keys_.pop_front();
   ArmFrontKey();  // a delay after this key counts from now
@@ -145,11 +166,11 @@ bool VirtualBackend::WaitKey(int ms) {
   int64_t limit = nowUs_ + std::max(ms, 0) * 1000LL;
   int64_t at = NextKeyUs();
   if (at <= limit) {
-    AdvanceTo(at);
+    AdvanceServed(at);
     return true;
   }
-  AdvanceTo(limit);
-  return false;
+  AdvanceServed(limit);
+  return NextKeyUs() <= nowUs_;
 }
 
 void VirtualBackend::Present() { ++presents_; }
@@ -206,6 +227,10 @@ bool VirtualBackend::SerialWait(int port, int64_t deadlineMs) {
   AdvanceTo(nowUs_);
   while (p.arrived.empty()) {
     int64_t next = NextEventUs(deadlineUs);
+    if (TooSmallDue(std::min(next, deadlineUs))) {
+      AdvanceServed(tooSmallFromUs_);
+      continue;
+    }
     if (next >= deadlineUs) {
       AdvanceTo(std::max(deadlineUs, nowUs_));
       if (!p.arrived.empty()) break;

@@ -41,6 +41,11 @@ class VirtualBackend : public Backend {
   size_t KeysLeft() const;
   // Runs fn once virtual time reaches atMs (e.g. to make a drive fall silent).
   void At(int64_t atMs, std::function<void()> fn);
+  // The terminal is too small from fromMs until untilMs. As in the terminal backend, the first
+  // wait from fromMs on runs the motion stop (platform/motion_stop.h) and then stays until
+  // untilMs, while the notice would show. Keys are not dropped here: script none for that time.
+  void TerminalTooSmall(int64_t fromMs, int64_t untilMs);
+  int TooSmallNotices() const { return tooSmallNotices_; }
   // Called when a key is needed and none is scripted; may push keys. Without it (or when it
   // pushes none) KeyScriptExhausted is thrown.
   std::function<void()> OnKeysExhausted;
@@ -91,6 +96,9 @@ class VirtualBackend : public Backend {
     uint8_t code = 0;
   };
   void Collect(Port& p, std::vector<LineByte>& out);
+  // AdvanceTo for the waits: a too-small terminal due on the way takes its turn first.
+  void AdvanceServed(int64_t tUs);
+  bool TooSmallDue(int64_t byUs) const;
   void ArmFrontKey();
   int64_t NextKeyUs();
   int64_t NextEventUs(int64_t limitUs);
@@ -100,6 +108,9 @@ class VirtualBackend : public Backend {
   uint16_t cursorShape_ = 0x0607;
   int presents_ = 0;
   int64_t spins_ = 0;
+  int64_t tooSmallFromUs_ = -1;
+  int64_t tooSmallUntilUs_ = 0;
+  int tooSmallNotices_ = 0;
   Port ports_[2];
   std::deque<ScriptKey> keys_;
   std::multimap<int64_t, std::function<void()>> events_;

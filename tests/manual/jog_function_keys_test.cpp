@@ -50,7 +50,7 @@ TEST_F(JogFunctionKeys, F3WhileFastLeftRunsSwitchesWithoutStop) {
     EXPECT_TRUE(Lit(kBoxSlowLeft));
   });
   Run();
-  EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#p1031=4", "#p1031=1"}));
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#p1031=4", "#p1031=1", "#p1031=0"}));
 }
 
 TEST_F(JogFunctionKeys, FailedJogStartReturnsTheBoxToNormal) {
@@ -66,7 +66,7 @@ TEST_F(JogFunctionKeys, FailedJogStartReturnsTheBoxToNormal) {
   KeysAt(3500, "\x1b" "nn");
   At(3000, [&] { EXPECT_TRUE(Lit(kBoxSlowLeft)) << "the next F3 starts the jog, it does not stop"; });
   Run();
-  EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#p1031=1", "#p1031=1"}));
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#p1031=1", "#p1031=1", "#p1031=0"}));
 }
 
 // F4 and Shift+F4: the right jog runs while the screen waits for a key; whatever that key is,
@@ -123,7 +123,7 @@ TEST_F(JogFunctionKeys, F8DuringAJogClearsItBeforeStopping) {
     EXPECT_TRUE(drive->Standing());
   });
   Run();
-  EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#p1031=1", "#s", "#p1031=1"}));
+  EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#p1031=1", "#s", "#p1031=1", "#p1031=0"}));
 }
 
 TEST_F(JogFunctionKeys, MotorKeysSwapTheLitBoxAndThePollFindsTheMotorOn) {
