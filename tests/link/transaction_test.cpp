@@ -377,3 +377,55 @@ TEST_F(LinkTest, OtherFirstCharacterWhileProgramRunsIsDropped) {
 
 }  // namespace
 }  // namespace linktest
+
+namespace linktest {
+namespace {
+
+// SendCommandNow, for a stop when the tool can no longer wait: the same echo check and closing
+// reply as SendCommand, but within its own limit, nothing shown, no key read, and also while the
+// link counts as off-line. Stale bytes still arriving from an abandoned exchange are let pass
+// before the first character goes.
+TEST_F(LinkTest, SendCommandNowChecksTheEchoWithinItsLimitAndShowsNothing) {
+  struct Case {
+    const char* name;
+    std::map<int, std::string> replaceEcho;
+    std::string closing;
+    bool silent;
+    uint8_t present;  // DrivePresent
+    uint8_t status;
+    std::string received;  // what the far end got
+  };
+  const Case cases[] = {
+      {"Acknowledged", {}, "\nok0\n\r", false, 1, drivelink::kDone, "#p1031=0\r"},
+      {"ProgramModeAnswer", {}, "\npgm\n\r", false, 1, drivelink::kDone, "#p1031=0\r"},
+      {"OffLineAllTheSame", {}, "\nok0\n\r", false, 0, drivelink::kDone, "#p1031=0\r"},
+      {"Silent", {}, "", true, 1, drivelink::kNoAnswer, "#"},
+      {"ErrorReport", {}, "\n\r*E12\r", false, 1, drivelink::kDriveError, "#p1031=0\r"},
+      {"BadAcknowledgement", {}, "\nok7\n\r", false, 1, drivelink::kCommError, "#p1031=0\r#p1031=0\r"},
+      // A wrong echo is tried once more: here the second try meets the same fault.
+      {"WrongEchoTwice", {{1, "x"}, {3, "x"}}, "\nok0\n\r", false, 1, drivelink::kCommError, "#p#p"},
+      {"WrongEchoOnce", {{1, "x"}}, "\nok0\n\r", false, 1, drivelink::kDone, "#p#p1031=0\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPeer peer;
+    peer.replaceEcho = c.replaceEcho;
+    peer.closing = c.closing;
+    peer.silent = c.silent;
+    h.vb.AttachPeer(0, &peer);
+    OpenOnline();
+    drivelink::DrivePresent = c.present;
+    // The tail of an exchange the stop cuts off, still on its way.
+    peer.SendAt(h.vb.NowUs() + 1000, "\nok0\n\r");
+    const int64_t start = h.vb.NowMs();
+    EXPECT_EQ(drivelink::SendCommandNow("#p1031=0\r", 1000), c.status);
+    EXPECT_EQ(peer.Received(), c.received);
+    EXPECT_LE(h.vb.NowMs() - start, 1000 + 50);
+    EXPECT_TRUE(waits.empty()) << "no key was waited for";
+    EXPECT_EQ(ui::TopLevel(), 0) << "no window";
+    waits.clear();
+  }
+}
+
+}  // namespace
+}  // namespace linktest
