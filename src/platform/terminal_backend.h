@@ -3,7 +3,9 @@
 // Keys are read as raw bytes from the terminal and decoded by our own decoder (ncurses' keypad
 // and escape handling are off). The terminal is brought up to date in every wait. Every wait
 // (Pause, ReadKey, WaitKey, SerialWait, and the KeyAvailable test) notices SIGINT, SIGTERM and
-// SIGHUP and throws Terminated, so that main unwinds, restores the terminal and exits.
+// SIGHUP and throws Terminated, so that main unwinds, restores the terminal and exits; only the
+// waits of the motion stop (platform/motion_stop.h) go on, which also runs before the notice of a
+// terminal that became too small.
 #pragma once
 #include <cstdint>
 #include <cstdio>

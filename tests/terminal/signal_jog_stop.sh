@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A jog running on the jog screen when the tool ends: on SIGTERM, SIGHUP and SIGINT, when its
-# terminal window is closed, and with Ctrl+C at the notice of a terminal made too small. vexa runs
+# terminal window is closed, and with Ctrl+C at the notice of a terminal made too small (which
+# stops the jog before it shows, also when the terminal is made large again). vexa runs
 # on `vexa-sim --link <scratch>/line`, which outlives it; the next start of vexa shows on its jog
 # screen where the drive stands. Expected each time: vexa ends with 128 + the signal and the
 # terminal is restored; the drive has stopped: the next jog screen shows "In Position" and a
@@ -82,6 +83,18 @@ ENDED="window closed"
 
 start_online
 jog_screen_standing
+step "terminal too small during a jog, and large again"
+start_jog
+tm resize-window -t vexa -x 70 -y 20
+wait_for "Terminal zu klein" 5
+tm resize-window -t vexa -x 80 -y 25
+wait_gone "Terminal zu klein" 5
+# The jog was stopped before the notice; the query it cut short was asked again, without a box.
+wait_at 58 24 "In Position" 5
+expect_attr 30 8 31
+expect_none "Fehler Lesen" "Antrieb meldet" "kein Antrieb"
+echo "too small: last shown while jogging $JOGGING, standing at $(pos_shown)"
+
 step "terminal too small during a jog, Ctrl+C at the notice"
 start_jog
 tm resize-window -t vexa -x 70 -y 20
