@@ -146,6 +146,7 @@ void TakeInlineReport(Exchange& x) {
     last = x.WaitRead();
     if (last != kLf) AppendLimited(message, last);
   }
+  if (x.abandoned) return;
   if (!x.quiet) ShowDriveMessage(30 + static_cast<int>(message.size()), 20, message);
   x.report = message;
   x.status = kDriveError;
@@ -161,6 +162,12 @@ void TakeClosingReport(Exchange& x) {
   uint8_t last = '*';
   while (last != kCr && x.status == kDone) {
     be.Pause(100);
+    if (x.takeovers != gTakeovers) {
+      // The rest of the report went with the input SendCommandNow discarded.
+      x.abandoned = true;
+      x.status = kNoAnswer;
+      return;
+    }
     last = ReadChar();
     if (last != kLf) AppendLimited(message, last);
     if (be.MonotonicMs() >= deadline) {

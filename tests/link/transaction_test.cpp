@@ -10,6 +10,7 @@
 #include "link/transaction.h"
 #include "link_fixture.h"
 #include "platform/cp437.h"
+#include "platform/motion_stop.h"
 #include "scripted_peer.h"
 
 namespace linktest {
@@ -424,6 +425,48 @@ TEST_F(LinkTest, SendCommandNowChecksTheEchoWithinItsLimitAndShowsNothing) {
     EXPECT_TRUE(waits.empty()) << "no key was waited for";
     EXPECT_EQ(ui::TopLevel(), 0) << "no window";
     waits.clear();
+  }
+}
+
+}  // namespace
+}  // namespace linktest
+
+namespace linktest {
+namespace {
+
+// A stop sent with SendCommandNow from inside a wait of another transaction (here: the terminal
+// became too small while the echo of "#" was awaited): that transaction ends without a message
+// box; a query is asked again and still brings its answer.
+TEST_F(LinkTest, TransactionInterruptedBySendCommandNowEndsQuietly) {
+  struct Case {
+    const char* name;
+    bool query;
+    uint8_t status;
+    std::string received;
+  };
+  const Case cases[] = {{"SendCommand", false, drivelink::kNoAnswer, "##p1031=0\r"},
+                        {"ReadReply", true, 0, "##p1031=0\r#P51?\r"}};
+  static uint8_t stopStatus;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPeer peer;
+    peer.closings = {"\nok0\n\r", "\n12.5\n\r"};
+    h.vb.AttachPeer(0, &peer);
+    OpenOnline();
+    stopStatus = 0xFF;
+    platform::SetMotionStop([] { stopStatus = drivelink::SendCommandNow("#p1031=0\r", 1000); });
+    h.vb.TerminalTooSmall(h.vb.NowMs(), h.vb.NowMs() + 3000);
+    std::string reply;
+    uint8_t status = c.query ? drivelink::ReadReply("#P51?\r", reply) : SendCommand("#1\r", false);
+    EXPECT_EQ(stopStatus, drivelink::kDone);
+    EXPECT_EQ(status, c.status);
+    if (c.query) {
+      EXPECT_EQ(reply, "\n12.5\n\r");
+    }
+    EXPECT_EQ(peer.Received(), c.received);
+    EXPECT_TRUE(waits.empty()) << "no box waited for a key";
+    EXPECT_EQ(ui::TopLevel(), 0);
+    EXPECT_FALSE(platform::MotionStopSet()) << "the stop runs once";
   }
 }
 
