@@ -36,6 +36,8 @@ void Prepare() {
     if (s.bold) at |= A_BOLD;
     if (s.blink) at |= A_BLINK;
     if (s.reverse) at |= A_REVERSE;
+    if (s.underline) at |= A_UNDERLINE;
+    if (s.dim) at |= A_DIM;
     g.attrs[a] = at;
     g.pairs[a] = g.mode == ColourMode::kMono ? 0 : s.pair;
   }
@@ -69,8 +71,10 @@ Style StyleFor(uint8_t attr, ColourMode mode) {
     case ColourMode::kMono:
       s.fg = COLOR_WHITE;
       s.bg = COLOR_BLACK;
-      s.bold = (fg & 8) != 0;
-      s.reverse = bg != 0;
+      s.reverse = bg == 7;
+      s.bold = fg > 8;
+      s.underline = fg > 8 && fg < 15;
+      s.dim = fg == 8;
       s.pair = 0;
       break;
   }
@@ -149,12 +153,17 @@ void Invalidate() {
   }
 }
 
-bool Draw(uint16_t cursorShape) {
+bool Draw(uint16_t cursorShape, bool placeCursor) {
   if (!g.started) return false;
   const uint8_t* cells = platform::Cells();
   int vis = CursorVisibility(cursorShape);
   int cx = console::ScreenCursorX() - 1;
   int cy = console::ScreenCursorY() - 1;
+  if (!placeCursor) {
+    cx = g.cursorX;
+    cy = g.cursorY;
+    if (vis != 0) vis = g.cursorVis > 0 ? g.cursorVis : 0;
+  }
   bool cellsSame = g.valid && std::memcmp(g.shown, cells, platform::kScreenBytes) == 0;
   if (cellsSame && vis == g.cursorVis && (vis == 0 || (cx == g.cursorX && cy == g.cursorY))) return false;
   if (vis == 0) SetCursor(0);  // hide before drawing, so it is never seen wandering

@@ -8,7 +8,7 @@
 namespace presenter {
 
 enum class ColourMode {
-  kMono,     // no colours: bright by bold, a coloured background by reverse video
+  kMono,     // fewer than 8 colours: renditions only (see StyleFor)
   kEight,    // 8 colours: bright foreground by bold
   kSixteen,  // 16 colours
 };
@@ -21,11 +21,17 @@ struct Style {
   bool bold = false;
   bool blink = false;
   bool reverse = false;
+  bool underline = false;
+  bool dim = false;
 };
 
 // Attribute byte (foreground bits 0-3, background bits 4-6, bit 7 blink) in a colour mode.
 // Pair 0 is light grey on black (the terminal's default pair is set to that), so 8 colours need
 // only the 64 pairs the Linux console and xterm offer.
+// Without colours the screens' states must still show: a light grey background (a lit box, an
+// error window) is reverse video, white text bold, the other bright colours (the selected item
+// of every menu, light green) bold and underlined, dark grey (frames, the items not selected)
+// dim where the terminal has it; everything else is plain.
 Style StyleFor(uint8_t attr, ColourMode mode);
 // The colour pairs a mode needs (pair numbers 0 .. count - 1).
 int PairsNeeded(ColourMode mode);
@@ -45,9 +51,11 @@ void Start(bool utf8);
 ColourMode Mode();
 // The terminal changed size or lost its picture: the next Draw repaints everything.
 void Invalidate();
-// Brings the terminal up to date with platform::Cells() and the console cursor. Returns whether
-// anything was written to the terminal.
-bool Draw(uint16_t cursorShape);
+// Brings the terminal up to date with platform::Cells(). With placeCursor (the program waits
+// for a key) the terminal's cursor goes to the console cursor and takes the shape; otherwise it
+// stays where it was (it may only be hidden), so that output into other windows between two key
+// waits does not make it jump about. Returns whether anything was written to the terminal.
+bool Draw(uint16_t cursorShape, bool placeCursor = true);
 // The notice shown instead of the screen while the terminal is smaller than 80 x 25.
 void DrawTooSmall(int width, int height);
 // Forgets everything (also called by Start).

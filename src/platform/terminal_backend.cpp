@@ -132,6 +132,22 @@ void TerminalBackend::Start() {
     throw std::runtime_error(std::string("unknown terminal type '") + (term ? term : "") + "'");
   }
   set_term(screen_);
+  // A terminal that cannot place the cursor (dumb, a printing terminal, an editor's shell
+  // buffer) would get the screen as a stream of rows: refuse it before anything is drawn.
+  if (Cap("cup").empty()) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    tcsetattr(outFd_, TCSADRAIN, &shellModes_);
+    termsignals::Uninstall();
+    fclose(outFile_);
+    fclose(inFile_);
+    outFile_ = inFile_ = nullptr;
+    outFd_ = inFd_ = -1;
+    const char* term = getenv("TERM");
+    throw std::runtime_error(std::string("the terminal type '") + (term ? term : "") +
+                             "' cannot place the cursor; a full-screen terminal is needed (xterm, the Linux console, tmux)");
+  }
   raw();
   noecho();
   nonl();
@@ -272,7 +288,9 @@ bool TerminalBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
   Port* port = PortAt(serialPort);
   for (;;) {
     Service();
-    if (screen_ && !StoppingMotion()) presenter::Draw(cursorShape_);
+    // The cursor is placed only where the program waits for a key: a transaction's waits put
+    // output into other windows, and a cursor following it would jump about.
+    if (screen_ && !StoppingMotion()) presenter::Draw(cursorShape_, forKey);
     if (forKey && screen_) {
       ReadTerminal();
       if (decoder_.KeyAvailable()) return true;
@@ -339,6 +357,9 @@ bool TerminalBackend::KeyAvailable() {
     return false;
   }
   if (int sig = termsignals::Pending()) throw Terminated{sig};
+  // A look for a key is where the screens that never block on the keyboard (jog screen, program
+  // editor) show the cursor; with nothing changed this sends nothing.
+  if (!TooSmall()) presenter::Draw(cursorShape_, true);
   if (decoder_.KeyAvailable()) return true;
   ReadTerminal();
   return decoder_.KeyAvailable();
@@ -351,13 +372,13 @@ uint8_t TerminalBackend::ReadKey() {
   }
   if (!screen_) throw std::logic_error("ReadKey without a terminal");
   if (!decoder_.KeyAvailable()) Wait(std::numeric_limits<int64_t>::max(), true, -1);
-  else Wait(0, false, -1);  // still bring the terminal up to date and notice signals
+  else Wait(0, true, -1);  // still bring the terminal up to date and notice signals
   return decoder_.TakeKey();
 }
 
 bool TerminalBackend::WaitKey(int ms) {
   if (decoder_.KeyAvailable()) {
-    Wait(0, false, -1);
+    Wait(0, true, -1);
     return true;
   }
   return Wait(MonotonicNowMs() + (ms > 0 ? ms : 0), true, -1);

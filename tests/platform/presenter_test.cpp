@@ -33,10 +33,12 @@ TEST(Presenter, DosAttributesToCursesColours) {
       {0x38, ColourMode::kEight, COLOR_BLACK, COLOR_CYAN, true, false, false},
       {0x31, ColourMode::kEight, COLOR_BLUE, COLOR_CYAN, false, false, false},
       {0xF4, ColourMode::kEight, COLOR_RED, COLOR_WHITE, false, true, false},
-      // No colours: bright by bold, a background by reverse video.
+      // No colours: white by bold, a light grey background by reverse video.
       {0x07, ColourMode::kMono, COLOR_WHITE, COLOR_BLACK, false, false, false},
       {0x0F, ColourMode::kMono, COLOR_WHITE, COLOR_BLACK, true, false, false},
       {0x70, ColourMode::kMono, COLOR_WHITE, COLOR_BLACK, false, false, true},
+      {0x31, ColourMode::kMono, COLOR_WHITE, COLOR_BLACK, false, false, false},
+      {0x74, ColourMode::kMono, COLOR_WHITE, COLOR_BLACK, false, false, true},
   };
   for (const Case& c : cases) {
     presenter::Style s = StyleFor(c.attr, c.mode);
@@ -77,6 +79,53 @@ TEST(Presenter, ColourPairsAreDistinctAndInRange) {
     EXPECT_EQ(colours.size(), pairs.size());
     EXPECT_EQ(static_cast<int>(pairs.size()), presenter::PairsNeeded(mode));
   }
+}
+
+// The attribute pairs by which the screens show a state. Each pair must look different in every
+// mode; without colours even on a terminal that has no dim (vt100: bold, underline, reverse,
+// blink only).
+TEST(Presenter, StatesStayVisibleWithoutColours) {
+  struct Pair {
+    uint8_t a, b;
+    const char* what;
+  };
+  const Pair pairs[] = {
+      {0x38, 0x3A, "menu bar, pull-downs, pick lists: item vs selected item"},
+      {0x31, 0x71, "jog screen: box vs lit box"},
+      {0x30, 0x3F, "program editor: line vs current line"},
+      {0x3F, 0x31, "program editor: current line vs the cell at the cursor"},
+      {0x31, 0x3F, "jog screen: value text vs its white heading"},
+      {0x31, 0x74, "window vs error or monitor window"},
+  };
+  struct Look {
+    short fg, bg;
+    bool bold, reverse, underline, dim;
+    bool operator==(const Look&) const = default;
+  };
+  auto look = [](uint8_t attr, ColourMode mode, bool hasDim) {
+    presenter::Style s = StyleFor(attr, mode);
+    return Look{s.fg, s.bg, s.bold, s.reverse, s.underline, s.dim && hasDim};
+  };
+  struct Mode {
+    ColourMode mode;
+    bool hasDim;
+  };
+  const Mode modes[] = {{ColourMode::kSixteen, true}, {ColourMode::kEight, true},
+                        {ColourMode::kMono, true}, {ColourMode::kMono, false}};
+  for (const Mode& m : modes) {
+    for (const Pair& p : pairs) {
+      EXPECT_FALSE(look(p.a, m.mode, m.hasDim) == look(p.b, m.mode, m.hasDim))
+          << p.what << " (" << std::hex << int(p.a) << " vs " << int(p.b) << ") look the same in mode "
+          << int(m.mode) << (m.hasDim ? "" : " without dim");
+    }
+  }
+  // The selection is more than a change of weight: bold and underlined against plain or dim.
+  presenter::Style selected = StyleFor(0x3A, ColourMode::kMono);
+  presenter::Style normal = StyleFor(0x38, ColourMode::kMono);
+  EXPECT_TRUE(selected.bold && selected.underline);
+  EXPECT_FALSE(normal.bold || normal.underline || normal.reverse);
+  EXPECT_TRUE(StyleFor(0x71, ColourMode::kMono).reverse);
+  EXPECT_FALSE(StyleFor(0x31, ColourMode::kMono).reverse);
 }
 
 TEST(Presenter, ColourModeFromWhatTheTerminalOffers) {

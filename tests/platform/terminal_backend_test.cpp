@@ -138,12 +138,28 @@ TEST_F(TerminalPty, StartFailsClearlyWithoutATerminal) {
   EXPECT_THROW(notATty.Start(), std::runtime_error);
   TerminalBackend missing("", "", "/nonexistent/tty");
   EXPECT_THROW(missing.Start(), std::runtime_error);
-  setenv("TERM", "no-such-terminal-type", 1);
-  TerminalBackend unknownType("", "", path_);
-  EXPECT_THROW(unknownType.Start(), std::runtime_error);
-  EXPECT_FALSE(unknownType.Started());
-  struct termios t = SlaveModes();
-  EXPECT_TRUE(t.c_lflag & ICANON);  // left as it was
+  // An unknown type, and types without cursor addressing: refused, the terminal left alone.
+  const std::pair<const char*, const char*> types[] = {
+      {"no-such-terminal-type", "unknown terminal type 'no-such-terminal-type'"},
+      {"dumb", "'dumb' cannot place the cursor"},
+  };
+  for (const auto& [type, message] : types) {
+    setenv("TERM", type, 1);
+    TerminalBackend refused("", "", path_);
+    std::string what;
+    try {
+      refused.Start();
+    } catch (const std::runtime_error& e) {
+      what = e.what();
+    }
+    EXPECT_NE(what.find(message), std::string::npos) << type << ": " << what;
+    EXPECT_FALSE(refused.Started()) << type;
+    struct termios t = SlaveModes();
+    EXPECT_TRUE(t.c_lflag & ICANON) << type;  // left as it was
+    EXPECT_TRUE(t.c_lflag & ECHO) << type;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(Output().find("\033[?1036h"), std::string::npos);  // no mode was switched on
 }
 
 TEST_F(TerminalPty, PresentDrawsUnicodeAndOnlyWhatChanged) {
