@@ -5,6 +5,7 @@
 #include <csignal>
 #include <climits>
 #include <clocale>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -174,6 +175,38 @@ void TerminalBackend::Start() {
 
   presenter::Start(utf8);
   UpdateSize();
+  if (TooSmall() && AskToGrow()) {
+    termsignals::SetRestoreBytes(restore + ResizeRequest(grownFrom_.width, grownFrom_.height));
+  }
+}
+
+// xterm's window operation "resize to rows ; columns characters". xterm, VTE and others honour
+// it where the user allows it; terminals that do not (tmux, the Linux console) ignore it.
+std::string TerminalBackend::ResizeRequest(int width, int height) {
+  return "\033[8;" + std::to_string(height) + ";" + std::to_string(width) + "t";
+}
+
+// Most terminal windows open at 80 x 24, one row short. The answer, if any, is a SIGWINCH; a
+// window manager takes some tens of milliseconds to resize, so the wait is a few hundred.
+bool TerminalBackend::AskToGrow() {
+  constexpr int kGrowWaitMs = 400;
+  Size before{columns_, rows_};
+  WriteTerminal(ResizeRequest(std::max(columns_, kColumns), std::max(rows_, kRows)).c_str());
+  int64_t deadline = MonotonicNowMs() + kGrowWaitMs;
+  while (TooSmall()) {
+    int64_t left = deadline - MonotonicNowMs();
+    if (left <= 0) break;
+    struct pollfd p = {termsignals::WakeFd(), POLLIN, 0};
+    if (p.fd < 0) break;
+    poll(&p, 1, static_cast<int>(left));
+    termsignals::DrainWake();
+    if (int sig = termsignals::Pending()) throw Terminated{sig};
+    if (termsignals::TakeResize()) UpdateSize();
+  }
+  if (columns_ == before.width && rows_ == before.height) return false;
+  grownFrom_ = before;
+  grownTo_ = Size{columns_, rows_};
+  return true;
 }
 
 void TerminalBackend::StartHeadless() {
@@ -193,6 +226,14 @@ void TerminalBackend::Stop() {
   curs_set(1);
   endwin();  // shell modes, normal cursor, primary screen
   WriteTerminal(kMetaSendsEscapeOff);
+  // The window the program made larger gets its old size back, unless the user has resized it
+  // since.
+  if (grownFrom_.width > 0) {
+    struct winsize ws {};
+    if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col == grownTo_.width && ws.ws_row == grownTo_.height)
+      WriteTerminal(ResizeRequest(grownFrom_.width, grownFrom_.height).c_str());
+    grownFrom_ = grownTo_ = Size{};
+  }
   tcsetattr(outFd_, TCSADRAIN, &shellModes_);
   delscreen(screen_);
   screen_ = nullptr;

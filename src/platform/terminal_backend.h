@@ -85,6 +85,9 @@ class TerminalBackend : public Backend {
   // Signals and size changes; throws Terminated. Blocks while the terminal is too small.
   void Service();
   void BlockWhileTooSmall();
+  // Asks a terminal smaller than 80 x 25 to grow and waits briefly for it; true when it changed.
+  bool AskToGrow();
+  static std::string ResizeRequest(int width, int height);
   void UpdateSize();
   bool TooSmall() const;
   // Reads what the terminal has sent into the decoder; throws Terminated when it hung up.
@@ -106,6 +109,10 @@ class TerminalBackend : public Backend {
   KeyDecoder decoder_;
   uint16_t cursorShape_ = 0x0607;  // the colour adapter's underline cursor
   int columns_ = 0, rows_ = 0;
+  struct Size {
+    int width = 0, height = 0;
+  };
+  Size grownFrom_, grownTo_;  // the size before and after the program made the terminal grow
   std::vector<std::string> notices_;
 };
 

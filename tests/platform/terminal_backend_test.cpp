@@ -285,6 +285,83 @@ TEST_F(TerminalPty, TooSmallTerminalShowsANoticeAndWaitsForTheResize) {
   be.Stop();
 }
 
+// A terminal smaller than 80 x 25 is asked to grow (xterm's "resize to rows; columns"). One
+// that grows gets its old size back at the end and never shows the notice; one that does not
+// (tmux) shows the notice after a short wait.
+TEST_F(TerminalPty, SmallTerminalIsAskedToGrow) {
+  struct Case {
+    int cols, rows;
+    const char* request;  // the request, and the size a growing terminal takes
+    int grownCols, grownRows;
+    const char* restore;
+  };
+  const Case cases[] = {
+      {80, 24, "\033[8;25;80t", 80, 25, "\033[8;24;80t"},
+      {100, 20, "\033[8;25;100t", 100, 25, "\033[8;20;100t"},
+      {70, 40, "\033[8;40;80t", 80, 40, "\033[8;40;70t"},
+  };
+  for (const Case& c : cases) {
+    for (bool grows : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.cols << " x " << c.rows << (grows ? " grows" : " stays"));
+      struct winsize ws {};
+      ws.ws_col = static_cast<unsigned short>(c.cols);
+      ws.ws_row = static_cast<unsigned short>(c.rows);
+      ioctl(master_, TIOCSWINSZ, &ws);
+      ClearOutput();
+      std::thread terminal([&] {
+        if (grows && WaitForOutput(c.request)) Resize(c.grownCols, c.grownRows);
+      });
+      TerminalBackend be("", "", path_);
+      int64_t start = platform::MonotonicNowMs();
+      be.Start();
+      terminal.join();
+      EXPECT_TRUE(WaitForOutput(c.request));
+      if (grows) EXPECT_LT(platform::MonotonicNowMs() - start, 1000);  // not the full wait
+      console::GotoXY(1, 1);
+      console::Write("drawn");
+      be.Present();
+      if (grows) {
+        EXPECT_TRUE(WaitForOutput("drawn"));
+      } else {
+        EXPECT_TRUE(WaitForOutput("Terminal zu klein"));
+      }
+      be.Stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      EXPECT_EQ(Output().find("Terminal zu klein") != std::string::npos, !grows);
+      EXPECT_EQ(Output().find(c.restore) != std::string::npos, grows);
+    }
+  }
+  // Large enough: nothing is asked.
+  Resize(80, 25);
+  ClearOutput();
+  TerminalBackend be("", "", path_);
+  be.Start();
+  be.Present();
+  be.Stop();
+  EXPECT_TRUE(WaitForOutput("\033[?1049l"));
+  EXPECT_EQ(Output().find("\033[8;"), std::string::npos);
+}
+
+// The user made the window larger again by hand: the end leaves it as it is.
+TEST_F(TerminalPty, ResizedByHandKeepsItsSizeAtTheEnd) {
+  struct winsize ws {};
+  ws.ws_col = 80;
+  ws.ws_row = 24;
+  ioctl(master_, TIOCSWINSZ, &ws);
+  std::thread terminal([&] {
+    if (WaitForOutput("\033[8;25;80t")) Resize(80, 25);
+  });
+  TerminalBackend be("", "", path_);
+  be.Start();
+  terminal.join();
+  Resize(120, 40);
+  EXPECT_FALSE(be.WaitKey(20));  // the program notices the new size
+  ClearOutput();
+  be.Stop();
+  EXPECT_TRUE(WaitForOutput("\033[?1049l"));
+  EXPECT_EQ(Output().find("\033[8;"), std::string::npos);
+}
+
 TEST_F(TerminalPty, CtrlCAtTheTooSmallNoticeEndsTheProgram) {
   TerminalBackend be("", "", path_);
   be.Start();

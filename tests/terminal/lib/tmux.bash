@@ -4,7 +4,9 @@
 #
 #   vt_init NAME                 scratch directories, a private tmux socket, cleanup at exit
 #   vt_cfg LIMIT BAUD ADDR...    writes VEXA.CFG into the working directory
-#   vt_start ARGS...             starts `vexa ARGS` in the pane (working directory $WORK)
+#   vt_start ARGS...             starts `vexa ARGS` in the pane (working directory $WORK); the pane
+#                                is 80 x 25 unless VT_COLS / VT_ROWS say otherwise
+#   expect_rendition COL ROW "B U R"  bold, underline, reverse of a cell (terminals without colour)
 #   wait_for TEXT [S]            polls the screen until it shows TEXT (fixed string), fails after S s
 #   wait_at COL ROW TEXT [S]     the same for TEXT standing at a position
 #   expect_at COL ROW TEXT       fails unless TEXT stands at (COL, ROW), both counted from 1
@@ -83,7 +85,7 @@ stty -g >$(printf '%q' "$CTL/stty.after")
 echo "VEXA-AFTER-MARK"
 exec sleep 600
 EOF
-  tm new-session -d -s vexa -x 80 -y 25 "bash $(printf '%q' "$CTL/run.sh")" || fail "tmux did not start"
+  tm new-session -d -s vexa -x "${VT_COLS:-80}" -y "${VT_ROWS:-25}" "bash $(printf '%q' "$CTL/run.sh")" || fail "tmux did not start"
   local i
   for ((i = 0; i < 50; i++)); do
     [[ -s "$CTL/vexa.pid" ]] && break
@@ -205,9 +207,13 @@ sgr_apply() {
   ((${#p[@]} == 0)) && p=(0)
   for ((j = 0; j < ${#p[@]}; j++)); do
     case ${p[j]:-0} in
-      0) SGR_FG=39 SGR_BG=49 SGR_BOLD=0 ;;
+      0) SGR_FG=39 SGR_BG=49 SGR_BOLD=0 SGR_UL=0 SGR_REV=0 ;;
       1) SGR_BOLD=1 ;;
       22) SGR_BOLD=0 ;;
+      4) SGR_UL=1 ;;
+      24) SGR_UL=0 ;;
+      7) SGR_REV=1 ;;
+      27) SGR_REV=0 ;;
       3[0-7] | 9[0-7]) SGR_FG=${p[j]} ;;
       39) SGR_FG=39 ;;
       4[0-7] | 10[0-7]) SGR_BG=${p[j]} ;;
@@ -227,7 +233,7 @@ sgr_apply() {
 
 sgr_at() {
   local col=$1 r=$2 all line i=0 n=0 c seq final esc=$'\e'
-  SGR_FG=39 SGR_BG=49 SGR_BOLD=0
+  SGR_FG=39 SGR_BG=49 SGR_BOLD=0 SGR_UL=0 SGR_REV=0
   all=$(screen_e)
   if ((r > 1)); then
     while IFS= read -r seq; do
@@ -255,11 +261,25 @@ sgr_at() {
       local fg=$SGR_FG
       if ((SGR_BOLD && fg >= 30 && fg <= 37)); then fg=$((fg + 60)); fi
       echo "$fg $SGR_BG"
+      SGR_CELL="$SGR_BOLD $SGR_UL $SGR_REV"
       return
     fi
     i=$((i + 1))
   done
   echo "39 49"
+}
+
+# The renditions of one cell as "BOLD UNDERLINE REVERSE" (0 or 1 each), for terminals without
+# colours.
+rendition_at() {
+  SGR_CELL="0 0 0"
+  sgr_at "$1" "$2" >/dev/null
+  echo "$SGR_CELL"
+}
+expect_rendition() {
+  local got
+  got=$(rendition_at "$1" "$2")
+  [[ "$got" == "$3" ]] || fail "renditions (bold underline reverse) at column $1, row $2: expected $3, found $got"
 }
 
 # PC text attribute (background high nibble, foreground low) as the SGR pair a terminal shows:
