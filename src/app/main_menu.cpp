@@ -3,6 +3,7 @@
 #include <span>
 
 #include "app/help_viewer.h"
+#include "app/status_line.h"
 #include "app/terminal_mode.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
@@ -139,8 +140,11 @@ void MainMenu() {
   ui::MenuChoice = 1;
   StoreBarLabels();
   do {
-    // The bar goes into the current window, the whole screen: row 1, columns 1-77.
+    // The bar goes into the current window, the whole screen: row 1, columns 1-77. Below it,
+    // on row 25, the link as it is now (a screen or dialog may have changed it).
+    ShowLinkStatus();
     ui::MenuSelect(1, 1, 11, 7, Labels(MainMenuItems, 7), 7, MainChoice, kNormal, kSelected);
+    ClearLinkStatus();
     switch (MainChoice) {
       case kBarFile:
         FileLoop();

@@ -45,6 +45,7 @@ int RunScreen(cli::Options& options) {
 
   auto backend = std::make_unique<platform::TerminalBackend>(options.com1, options.com2);
   backend->SetLocalEcho(options.localEcho);
+  if (options.sim) backend->SetSerialDeviceLabel(0, "Simulation");
   if (!options.trace.empty()) {
     std::string error;
     if (!backend->StartTrace(options.trace, error)) {

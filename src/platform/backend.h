@@ -53,6 +53,12 @@ class Backend {
   // Waits until a byte can be read or the monotonic deadline passes; true when readable.
   // Brings the terminal up to date first.
   virtual bool SerialWait(int port, int64_t deadlineMs) = 0;
+  // The device behind a port as the user named it (UTF-8: "/dev/ttyUSB0",
+  // "rfc2217:10.0.0.17:2001"), for showing; empty when there is none.
+  virtual std::string SerialDevice(int port) {
+    (void)port;
+    return {};
+  }
 };
 
 // The backend in use. Main installs the real one, tests a virtual one.

@@ -509,4 +509,13 @@ size_t TerminalBackend::SerialRead(int port, uint8_t* buf, size_t max) {
 
 bool TerminalBackend::SerialWait(int port, int64_t deadlineMs) { return Wait(deadlineMs, false, port); }
 
+void TerminalBackend::SetSerialDeviceLabel(int port, std::string label) {
+  if (port >= 0 && port <= 1) deviceLabels_[port] = std::move(label);
+}
+
+std::string TerminalBackend::SerialDevice(int port) {
+  if (port < 0 || port > 1) return {};
+  return deviceLabels_[port].empty() ? ports_[port].Spec() : deviceLabels_[port];
+}
+
 }  // namespace platform

@@ -54,6 +54,10 @@ class TerminalBackend : public Backend {
   // The line format the device behind a port really took (a serial server's confirmation).
   SerialLine SerialApplied(int port) const;
 
+  // What SerialDevice shows for a port in place of its device path (the simulated drive's
+  // pseudo-terminal).
+  void SetSerialDeviceLabel(int port, std::string label);
+
   // Both ports: drop the adapter's copy of every byte sent (two-wire RS-485 adapters).
   void SetLocalEcho(bool on);
   // Writes every byte on the lines to the file (see line_trace.h). False with a reason.
@@ -76,6 +80,7 @@ class TerminalBackend : public Backend {
   void SerialWrite(int port, uint8_t byte) override;
   size_t SerialRead(int port, uint8_t* buf, size_t max) override;
   bool SerialWait(int port, int64_t deadlineMs) override;
+  std::string SerialDevice(int port) override;
 
  private:
   using Port = LinePort;
@@ -114,6 +119,7 @@ class TerminalBackend : public Backend {
   };
   Size grownFrom_, grownTo_;  // the size before and after the program made the terminal grow
   std::vector<std::string> notices_;
+  std::string deviceLabels_[2];
 };
 
 }  // namespace platform

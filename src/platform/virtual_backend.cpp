@@ -20,7 +20,11 @@ int64_t CharTimeUs(const SerialLine& line) {
 }
 }  // namespace
 
-VirtualBackend::VirtualBackend() = default;
+// The devices vexa opens when none is given.
+VirtualBackend::VirtualBackend() {
+  ports_[0].device = "/dev/ttyS0";
+  ports_[1].device = "/dev/ttyS1";
+}
 
 void VirtualBackend::SetTimeOfDay(int hours, int minutes, int seconds, int ms) {
   todBaseMs_ = ((hours * 60LL + minutes) * 60 + seconds) * 1000 + ms - NowMs();
@@ -28,6 +32,12 @@ void VirtualBackend::SetTimeOfDay(int hours, int minutes, int seconds, int ms) {
 
 void VirtualBackend::AttachPeer(int port, LinePeer* peer) { ports_[port].peer = peer; }
 void VirtualBackend::SetOpenFailure(int port, std::string reason) { ports_[port].openFailure = std::move(reason); }
+
+void VirtualBackend::SetSerialDevice(int port, std::string name) { ports_[port].device = std::move(name); }
+
+std::string VirtualBackend::SerialDevice(int port) {
+  return port >= 0 && port <= 1 ? ports_[port].device : std::string();
+}
 
 void VirtualBackend::Keys(std::string_view codes) {
   for (char c : codes) Key(static_cast<uint8_t>(c));

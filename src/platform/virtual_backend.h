@@ -29,6 +29,9 @@ class VirtualBackend : public Backend {
   void AttachPeer(int port, LinePeer* peer);
   // Opening the port fails with this reason (empty: opens).
   void SetOpenFailure(int port, std::string reason);
+  // The device name the backend reports for a port (SerialDevice); /dev/ttyS0 and /dev/ttyS1
+  // unless set.
+  void SetSerialDevice(int port, std::string name);
 
   // Keys: plain codes, or an extended key as 00h + scan code.
   void Keys(std::string_view codes);   // each byte one key code (use "\r" for Enter, "\x1b" Esc)
@@ -76,6 +79,7 @@ class VirtualBackend : public Backend {
   void SerialWrite(int port, uint8_t byte) override;
   size_t SerialRead(int port, uint8_t* buf, size_t max) override;
   bool SerialWait(int port, int64_t deadlineMs) override;
+  std::string SerialDevice(int port) override;
 
   // Advance virtual time to t (microseconds), delivering the far end's bytes and timed events.
   void AdvanceTo(int64_t tUs);
@@ -86,6 +90,7 @@ class VirtualBackend : public Backend {
     SerialLine line;
     LinePeer* peer = nullptr;
     std::string openFailure;
+    std::string device;
     std::deque<LineByte> inFlight;   // scheduled, not yet arrived
     std::deque<uint8_t> arrived;     // arrived, not yet read
     std::string sent;

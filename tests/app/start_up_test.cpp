@@ -163,7 +163,9 @@ TEST_F(StartUp, SplashQuestionAndBarAreDrawnInOrder) {
     for (int col = 1; col <= 11; ++col) EXPECT_EQ(platform::ScreenAttr(col, 1), 0x3A) << col;
     for (int col = 12; col <= 77; ++col) EXPECT_EQ(platform::ScreenAttr(col, 1), 0x38) << col;
     EXPECT_EQ(platform::ScreenAttr(78, 1), 0x07);
-    for (int row = 2; row <= 25; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << row;
+    for (int row = 2; row <= 24; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << row;
+    // Row 25: the link, off-line at the defaults.
+    EXPECT_EQ(h.Row(25), (std::string(" COM1 /dev/ttyS0   1200 Baud   kein Antrieb") + std::string(80, ' ')).substr(0, 80)) << h.Dump();
     EXPECT_EQ(ui::TopLevel(), 0);
     EXPECT_EQ(program::ShowHelpHook, &app::ShowHelp);
     h.vb.Keys("\rE\r");
@@ -371,7 +373,9 @@ TEST_F(StartUp, SecondRunStartsCleanAfterAnAbortedOne) {
     EXPECT_EQ(app::MainChoice, 1);
     EXPECT_EQ(drivelink::DriveCount, 0);
     EXPECT_EQ(drivelink::DrivePresent, 0);
-    for (int row = 2; row <= 25; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << h.Dump();
+    for (int row = 2; row <= 24; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << h.Dump();
+    // The link line shows the defaults again, not the first run's 9600 baud and drive 1.
+    EXPECT_EQ(h.Row(25), (std::string(" COM1 /dev/ttyS0   1200 Baud   kein Antrieb") + std::string(80, ' ')).substr(0, 80));
     EndThroughFile();
   });
   EXPECT_EQ(app::Main(), 0);

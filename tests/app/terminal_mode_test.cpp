@@ -38,7 +38,9 @@ TEST_F(TerminalScenario, TypedQueryShowsTheEchoAndTheAnswer) {
   });
   Step([&] {
     EXPECT_EQ(ui::TopLevel(), 0);
-    for (int row = 2; row <= 25; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << h.Dump();
+    for (int row = 2; row <= 24; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << h.Dump();
+    // Row 25: the link, off-line at the defaults.
+    EXPECT_EQ(h.Row(25), (std::string(" COM1 /dev/ttyS0   1200 Baud   kein Antrieb") + std::string(80, ' ')).substr(0, 80)) << h.Dump();
     h.vb.ExtendedKey(kScanPgUp);  // "Terminal" is highlighted; back to "File"
     EndThroughFile();
   });
