@@ -91,7 +91,9 @@ go_offline
 wait_at 62 14 "kein Antrieb" 1
 # Without a drive Esc closes the screen at once, without the save questions.
 key Escape
-wait_gone "kein Antrieb" 5
+# The jog screen's notice is gone; the bar's link line says the same.
+wait_at 1 25 " COM1 $LINE   19200 Baud   kein Antrieb" 5
+[[ "$(text_at 62 14 12)" != "kein Antrieb" ]] || fail "the jog screen's notice is still shown"
 expect_none "Parameter in VEXA-EEPROM" "Parameter in File"
 wait_at 1 1 "   File     Parameter   Manuell" 1
 expect_alive
