@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Whole-program figures of the built tool on a pseudo-terminal of 80 x 25:
 time from start to the splash drawn, resident memory, and CPU use while idle at the menu, in
-terminal mode, in the jog screen and in the program editor without a drive.
+terminal mode, in the jog screen and in the program editor without a drive; then, with the
+simulated drive on-line, the bytes written to the terminal by the idle jog screen and program
+editor (their polls change nothing on screen, so the goal is none).
 
 usage: bench/process_figures.py [build/vexa] [seconds per idle phase, default 10]
 """
@@ -34,9 +36,17 @@ def rss_kib(pid):
     return -1
 
 
+# VEXA.CFG naming drive 1 at 9600 baud: answer 2 puts `--sim` on-line without the search.
+CONFIG_DRIVE_1 = (b"[auto search limit address]\r\n10\r\n\r\n[Interface Parameter]\r\n"
+                  b"$3F8\r\n9600\r\n1\r\n1\r\n")
+
+
 class Tool:
-    def __init__(self, args):
+    def __init__(self, args, files=None):
         self.workdir = tempfile.mkdtemp(prefix="vexa-bench-")
+        for name, data in (files or {}).items():
+            with open(os.path.join(self.workdir, name), "wb") as f:
+                f.write(data)
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(self.workdir)
@@ -79,6 +89,12 @@ class Tool:
         self.drain(seconds)
         c1, t1 = cpu_seconds(self.pid), time.monotonic()
         return 100.0 * (c1 - c0) / (t1 - t0)
+
+    def idle_bytes(self, seconds):
+        self.drain(2.0)  # the screen's first polls and drawing
+        n0 = len(self.out)
+        self.drain(seconds)
+        return len(self.out) - n0
 
     def kill(self):
         try:
@@ -125,6 +141,30 @@ def main():
     tool.send("n")
     tool.drain(0.5)
     print(f"resident memory after the screens: {rss_kib(tool.pid) / 1024:.1f} MB")
+    tool.kill()
+
+    tool = Tool(["--sim"], {"VEXA.CFG": CONFIG_DRIVE_1})
+    tool.read_until("BRAXOLT")
+    tool.send("x")
+    tool.read_until("automatisch")
+    tool.send("2")
+    tool.read_until("Ende", 30)
+    tool.send("M")
+    tool.read_until("In Position", 20)
+    print(f"jog screen on-line, bytes to the terminal in {IDLE_S:.0f} s: {tool.idle_bytes(IDLE_S)}")
+    tool.send("\x1b")
+    tool.read_until("(Y/N)")
+    tool.send("n")
+    tool.read_until("J/N")
+    tool.send("n")
+    tool.drain(0.5)
+    tool.send("\x1b[D" * 6)
+    tool.drain(0.3)
+    tool.send("\r")
+    tool.read_until("Neu")
+    tool.send("\r")
+    tool.drain(1.0)
+    print(f"program editor on-line, bytes to the terminal in {IDLE_S:.0f} s: {tool.idle_bytes(IDLE_S)}")
     tool.kill()
 
 

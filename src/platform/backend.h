@@ -27,13 +27,17 @@ class Backend {
   virtual void Pause(int ms) = 0;
 
   // Keyboard, in the codes the PC delivered: a character, or 00h followed by a scan code.
+  // Never blocks. The terminal is brought up to date, the cursor included: the screens that
+  // poll the keyboard show their cursor here.
   virtual bool KeyAvailable() = 0;
   // Blocking key read; the terminal is brought up to date first.
   virtual uint8_t ReadKey() = 0;
   // Waits at most ms for a key; true when one is available. Brings the terminal up to date.
   virtual bool WaitKey(int ms) = 0;
 
-  // Terminal: draw the cell array (platform::Cells()) and the cursor.
+  // Terminal: draw the cell array (platform::Cells()) and the cursor. The waits for a key draw
+  // the cursor too; the other waits (Pause, SerialWait) draw the cells and leave the terminal's
+  // cursor where the last key wait put it.
   virtual void Present() = 0;
   // Cursor shape as start and end scan line; start > end or start bit 5 hides the cursor.
   virtual void SetCursorShape(uint8_t start, uint8_t end) = 0;

@@ -1,11 +1,11 @@
 // The real backend on a terminal and tty devices.
 #include "platform/terminal_backend.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <climits>
 #include <clocale>
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
