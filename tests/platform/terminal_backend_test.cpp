@@ -207,6 +207,46 @@ TEST_F(TerminalPty, CursorShapeShowsAndHidesTheCursor) {
   be.Stop();
 }
 
+// The terminal's cursor goes where the program looks for a key. Output between two key waits
+// (a transaction writing into other windows) draws its cells and puts the cursor back; when it
+// changes no cell, nothing at all is sent.
+TEST_F(TerminalPty, CursorMovesOnlyAtKeyWaits) {
+  TerminalBackend be("", "", path_);
+  be.Start();
+  be.SetCursorShape(6, 7);
+  console::GotoXY(10, 5);
+  EXPECT_FALSE(be.WaitKey(5));
+  EXPECT_TRUE(WaitForOutput("\033[5;10H"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+
+  const std::pair<const char*, std::function<void()>> waits[] = {
+      {"Pause", [&] { be.Pause(5); }},
+      {"SerialWait", [&] { be.SerialWait(0, be.MonotonicMs() + 5); }},
+  };
+  for (const auto& [name, wait] : waits) {
+    // Only the console cursor moves: nothing to send.
+    ClearOutput();
+    console::GotoXY(40, 20);
+    wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(Output(), "") << name;
+    // A changed cell is drawn, and the cursor goes back to the key wait's place.
+    console::Write(name);
+    wait();
+    EXPECT_TRUE(WaitForOutput(name)) << name;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::string out = Output();
+    ASSERT_GE(out.size(), 7u) << name;
+    EXPECT_EQ(out.substr(out.size() - 7), "\033[5;10H") << name;
+  }
+  // The next look for a key takes the cursor to the console's place.
+  ClearOutput();
+  console::GotoXY(40, 20);
+  EXPECT_FALSE(be.KeyAvailable());
+  EXPECT_TRUE(WaitForOutput("\033[20;40H"));
+  be.Stop();
+}
+
 TEST_F(TerminalPty, KeysAreDecodedFromTheTerminal) {
   TerminalBackend be("", "", path_);
   be.Start();
