@@ -180,8 +180,9 @@ void TerminalBackend::Start() {
   }
 }
 
-// xterm's window operation "resize to rows ; columns characters". xterm, VTE and others honour
-// it where the user allows it; terminals that do not (tmux, the Linux console) ignore it.
+// xterm's window operation "resize to rows ; columns characters". xterm honours it only with
+// allowWindowOps set (off by default); terminals that do not take it (tmux, the Linux console)
+// ignore it.
 std::string TerminalBackend::ResizeRequest(int width, int height) {
   return "\033[8;" + std::to_string(height) + ";" + std::to_string(width) + "t";
 }
