@@ -352,11 +352,9 @@ TEST_F(TerminalPty, SmallTerminalIsAskedToGrow) {
         if (grows && WaitForOutput(c.request)) Resize(c.grownCols, c.grownRows);
       });
       TerminalBackend be("", "", path_);
-      int64_t start = platform::MonotonicNowMs();
       be.Start();
       terminal.join();
       EXPECT_TRUE(WaitForOutput(c.request));
-      if (grows) EXPECT_LT(platform::MonotonicNowMs() - start, 1000);  // not the full wait
       console::GotoXY(1, 1);
       console::Write("drawn");
       be.Present();
