@@ -84,6 +84,22 @@ bool IsControllingTerminal(int fd) {
   return found;
 }
 
+// The tool's own terminal: the controlling terminal (also when opened as /dev/tty) or the tty
+// of standard input, output or error. Used as a line, the tool would read its own keys as the
+// drive's answers and leave the terminal in the line's raw settings at exit.
+bool IsOwnTerminal(int fd) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  if (major(st.st_rdev) == 5 && minor(st.st_rdev) == 0) return true;  // /dev/tty itself
+  // Only the controlling terminal tells its session to the processes of that session.
+  if (pid_t sid = tcgetsid(fd); sid >= 0 && sid == getsid(0)) return true;
+  for (int stdFd = 0; stdFd <= 2; ++stdFd) {
+    struct stat own {};
+    if (isatty(stdFd) && fstat(stdFd, &own) == 0 && own.st_rdev == st.st_rdev) return true;
+  }
+  return false;
+}
+
 bool IsGoneError(int err) { return err == EIO || err == ENXIO || err == ENODEV || err == EPIPE || err == EBADF; }
 
 }  // namespace
@@ -166,6 +182,11 @@ bool SerialDevice::OpenDevice(std::string& error, bool reopen) {
   if (!isatty(fd)) {
     ::close(fd);
     error = OpenErrorText(ENOTTY);
+    return false;
+  }
+  if (IsOwnTerminal(fd)) {
+    ::close(fd);
+    error = cp437::FromUtf8("Gerät ist das eigene Terminal");
     return false;
   }
   // Looking again for a lost device: the path may now lead to somebody's terminal (a freed

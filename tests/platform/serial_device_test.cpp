@@ -387,6 +387,40 @@ TEST(SerialDevice, LostDeviceComesBackOnAWrite) {
 
 // A freed pseudo-terminal number is soon somebody's terminal window: a lost device found again
 // under its path is not taken when it is the controlling terminal of a session.
+// The tool's own terminal is never a line, from the first open on: the controlling terminal
+// (by its name and as /dev/tty) and the ttys of standard input and output. Tried in a child
+// that has a session and a controlling terminal of its own.
+TEST(SerialDevice, OwnTerminalIsRefused) {
+  Pty own, input, output, other;
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    ioctl(own.slave, TIOCSCTTY, 0);
+    dup2(input.slave, 0);
+    dup2(output.slave, 1);
+    std::string text;
+    for (const std::string& path : {own.path, std::string("/dev/tty"), input.path, output.path, other.path}) {
+      SerialDevice dev;
+      std::string error;
+      text += (dev.Open(path, Line(9600), error) ? std::string("open") : error) + "\n";
+    }
+    if (write(report[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(1);
+    _exit(0);
+  }
+  close(report[1]);
+  std::string text;
+  char buf[256];
+  for (ssize_t n; (n = read(report[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(report[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  const std::string refused = cp437::FromUtf8("Gerät ist das eigene Terminal") + "\n";
+  EXPECT_EQ(text, refused + refused + refused + refused + "open\n")
+      << "controlling terminal, /dev/tty, standard input, standard output, another pty";
+}
+
 TEST(SerialDevice, LostDeviceIsNotFoundInSomebodysTerminal) {
   char dir[] = "/tmp/vexa_serial_XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
