@@ -20,6 +20,13 @@ namespace {
 
 constexpr size_t kRingSize = 4096;
 constexpr uint8_t kNothing = 0x1A;  // what ReadChar yields on an empty ring
+// One look at the device reads at most this much. A line at its fastest delivers a few bytes
+// per millisecond; a network peer can send faster than the bytes are taken, and an unbounded
+// read (or a "drain while anything is waiting") would then never end.
+constexpr size_t kPumpLimit = 2 * kRingSize;
+// Dropping stale input reads on further: a long report or listing that has all arrived is gone
+// as a whole, a peer that does not stop is cut off here.
+constexpr size_t kDiscardLimit = 16 * kRingSize;
 
 struct ComPortState {
   uint16_t base = 0x3F8;
@@ -60,8 +67,9 @@ void Pump() {
   if (!s.inOpen || s.devicePort < 0) return;
   auto& be = platform::Current();
   uint8_t buf[512];
-  for (;;) {
+  for (size_t taken = 0; taken < kPumpLimit;) {
     size_t n = be.SerialRead(s.devicePort, buf, sizeof buf);
+    taken += n;
     for (size_t i = 0; i < n; ++i) {
       if (s.count == kRingSize) {
         ++s.dropped;
@@ -71,6 +79,19 @@ void Pump() {
       s.head = (s.head + 1) % kRingSize;
       ++s.count;
     }
+    if (n < sizeof buf) break;
+  }
+}
+
+// What the device has buffered is read and dropped, at most limit bytes.
+void DropDeviceInput(size_t limit) {
+  auto& s = S();
+  if (s.devicePort < 0) return;
+  uint8_t buf[512];
+  auto& be = platform::Current();
+  for (size_t taken = 0; taken < limit;) {
+    size_t n = be.SerialRead(s.devicePort, buf, sizeof buf);
+    taken += n;
     if (n < sizeof buf) break;
   }
 }
@@ -152,12 +173,7 @@ void OpenComIn() {
   // Whatever the ring still held is dropped, and so is what the device had buffered before.
   s.head = s.tail = s.count = 0;
   s.dropped = 0;
-  if (s.devicePort >= 0) {
-    uint8_t buf[512];
-    auto& be = platform::Current();
-    while (be.SerialRead(s.devicePort, buf, sizeof buf) == sizeof buf) {
-    }
-  }
+  DropDeviceInput(kDiscardLimit);
 }
 
 void OpenComOut() {
@@ -210,6 +226,12 @@ bool WaitForReceived(int64_t deadlineMs) {
     if (now < deadlineMs) be.Pause(static_cast<int>(deadlineMs - now));
   }
   return false;
+}
+
+void DiscardReceived() {
+  auto& s = S();
+  s.head = s.tail = s.count = 0;
+  if (s.inOpen) DropDeviceInput(kDiscardLimit);
 }
 
 uint64_t DroppedBytes() { return S().dropped; }

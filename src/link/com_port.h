@@ -25,6 +25,11 @@ bool CharWaiting();
 uint8_t ReadChar();          // 1Ah when nothing is waiting; never waits
 void WriteChar(uint8_t c);   // the character has left before the call returns
 
+// Drops every character waiting and what the device has buffered (a bounded amount: a peer
+// that sends without pause cannot keep it going). "while CharWaiting() ReadChar()" for input
+// that is no answer to what comes next.
+void DiscardReceived();
+
 // Waits until a character is waiting or the monotonic deadline passes. True when one is waiting.
 bool WaitForReceived(int64_t deadlineMs);
 

@@ -18,9 +18,7 @@ namespace {
 unsigned ProbeRates(unsigned found) {
   auto& be = platform::Current();
   for (unsigned rate = 1200; rate <= 38400; rate = rate < 38400 ? rate * 2 : rate + 1) {
-    do {
-      ReadChar();
-    } while (CharWaiting());
+    DiscardReceived();
     Port.Baud = rate;
     OpenComPort();
     WriteChar('#');

@@ -115,9 +115,7 @@ void TakeUnsolicitedMessage() {
   ProgramRunning = 0;
 }
 
-void DiscardInput() {
-  while (CharWaiting()) ReadChar();
-}
+void DiscardInput() { DiscardReceived(); }
 
 // "o" in place of an echo: the drive acknowledged early ("ok", digit, LF, CR) and sends one
 // more character, which is taken unseen; sending goes on.

@@ -16,7 +16,7 @@ void LinePort::SetTarget(int index, std::string spec) {
 }
 
 bool LinePort::Open(const SerialLine& line, std::string& error) {
-  pending_.clear();
+  pending_.Clear();
   echo_ = LocalEcho{};
   if (!net_) return serial_.Open(spec_, line, error);
   if (!addressValid_) {
@@ -29,7 +29,7 @@ bool LinePort::Open(const SerialLine& line, std::string& error) {
 void LinePort::Close() {
   if (net_) netDevice_.Close();
   else serial_.Close();
-  pending_.clear();
+  pending_.Clear();
   echo_ = LocalEcho{};
 }
 
@@ -62,9 +62,7 @@ size_t LinePort::Arrived(uint8_t* buf, size_t n) {
 }
 
 size_t LinePort::Read(uint8_t* buf, size_t max) {
-  size_t n = std::min(max, pending_.size());
-  std::memcpy(buf, pending_.data(), n);
-  pending_.erase(0, n);
+  size_t n = pending_.Take(buf, max);
   // Further bytes straight from the device; what the filter drops makes room for more.
   while (n < max) {
     size_t got = DeviceRead(buf + n, max - n);
@@ -75,28 +73,29 @@ size_t LinePort::Read(uint8_t* buf, size_t max) {
 }
 
 bool LinePort::Ready() {
-  while (pending_.empty() && DeviceBuffered()) {
+  while (pending_.Empty() && DeviceBuffered()) {
     uint8_t buf[512];
     size_t got = DeviceRead(buf, sizeof buf);
     if (got == 0) break;
     got = Arrived(buf, got);
-    pending_.append(reinterpret_cast<const char*>(buf), got);
+    pending_.Put(buf, got);
   }
-  return !pending_.empty();
+  return !pending_.Empty();
 }
 
 bool LinePort::CheckRevents(short revents) {
   bool readable = net_ ? netDevice_.CheckRevents(revents) : serial_.CheckRevents(revents);
   if (!readable) return Ready();
   uint8_t buf[512];
-  for (;;) {
-    size_t got = DeviceRead(buf, sizeof buf);
+  // Never more than the queue takes: the rest stays in the device.
+  while (!Full()) {
+    size_t want = std::min(sizeof buf, pending_.Room());
+    size_t got = DeviceRead(buf, want);
     if (got == 0) break;
-    size_t kept = Arrived(buf, got);
-    pending_.append(reinterpret_cast<const char*>(buf), kept);
-    if (got < sizeof buf || Full()) break;
+    pending_.Put(buf, Arrived(buf, got));
+    if (got < want) break;
   }
-  return !pending_.empty();
+  return !pending_.Empty();
 }
 
 }  // namespace platform

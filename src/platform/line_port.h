@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/byte_queue.h"
 #include "platform/line_trace.h"
 #include "platform/local_echo.h"
 #include "platform/net_address.h"
@@ -37,7 +38,7 @@ class LinePort {
   // After poll: takes what arrived; true when there are bytes for Read.
   bool CheckRevents(short revents);
   // As much is waiting as a tty's input queue would hold: the rest stays in the device.
-  bool Full() const { return pending_.size() >= kPendingLimit; }
+  bool Full() const { return pending_.Full(); }
   static constexpr size_t kPendingLimit = 4096;
   bool Lost() const { return net_ ? netDevice_.Lost() : serial_.Lost(); }
   bool TakeLostReport() { return net_ ? netDevice_.TakeLostReport() : serial_.TakeLostReport(); }
@@ -60,7 +61,7 @@ class LinePort {
   bool localEcho_ = false;
   LocalEcho echo_;
   LineTrace* trace_ = nullptr;
-  std::string pending_;  // received, filtered, not yet read
+  ByteQueue<kPendingLimit> pending_;  // received, filtered, not yet read
 };
 
 }  // namespace platform

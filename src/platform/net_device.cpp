@@ -29,6 +29,9 @@ constexpr int64_t kReconnectEveryMs = 2000;
 // A serial server answers option negotiation and port settings within a round trip; one that
 // has not answered in a second never will.
 constexpr int kAnswerMs = 1000;
+// Reading on past a full inbox (for the server's answers) ends after this much in one call, so
+// that a server sending without pause cannot keep the reader going.
+constexpr size_t kPullDropBytes = 16384;
 // How long a byte may wait for room in the socket's send buffer before it is dropped.
 constexpr int kWriteRoomMs = 1000;
 // Keep-alive: a connection to a server that was switched off is noticed in about 20 s instead
@@ -152,7 +155,7 @@ bool NetDevice::Connect(int timeoutMs, std::string& error) {
 // port is set up at open.
 void NetDevice::Begin() {
   session_ = telnet::Session{};
-  inbox_.clear();
+  inbox_.Clear();
   confirmed_ = false;
   if (!Telnet()) return;
   auto waitFor = [this](const std::function<bool()>& done) {
@@ -162,7 +165,7 @@ void NetDevice::Begin() {
       int r = poll(&p, 1, Remaining(deadline));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) return false;
-      Pull();
+      Pull(true);
     }
     return fd_ >= 0;
   };
@@ -179,7 +182,7 @@ void NetDevice::Begin() {
     SendAll(telnet::PurgeReceived());
     SendSettings();
   }
-  inbox_.clear();  // whatever arrived before we came is not an answer to us
+  inbox_.Clear();  // whatever arrived before we came is not an answer to us
 }
 
 void NetDevice::SendSettings() {
@@ -198,7 +201,7 @@ void NetDevice::WaitForAcks(int timeoutMs) {
       ackless_ = true;  // a server that does not confirm: go on without waiting from now on
       return;
     }
-    Pull();
+    Pull(true);
   }
   if (fd_ >= 0 && session_.pending == 0) {
     confirmed_ = true;
@@ -263,11 +266,17 @@ void NetDevice::Write(uint8_t byte) {
 }
 
 // Takes what the socket holds into the inbox; telnet commands are answered on the way.
-void NetDevice::Pull() {
+void NetDevice::Pull(bool dropOverflow) {
   uint8_t buf[1024];
+  size_t taken = 0;
+  std::string data, reply;
   while (fd_ >= 0) {
-    ssize_t n = recv(fd_, buf, sizeof buf, MSG_DONTWAIT);
+    // Never more than the inbox takes: a telnet byte yields at most one data byte.
+    size_t want = dropOverflow ? sizeof buf : std::min(sizeof buf, inbox_.Room());
+    if (want == 0 || (dropOverflow && taken >= kPullDropBytes)) return;
+    ssize_t n = recv(fd_, buf, want, MSG_DONTWAIT);
     if (n > 0) {
+      taken += static_cast<size_t>(n);
       // Acknowledge at once. A server that sends with Nagle's algorithm (ser2net does) holds
       // the rest of a reply until the first byte is acknowledged, and Linux delays that ACK by
       // up to 40 ms while we send nothing: 40 ms per transaction. Quick-ACK mode lapses by
@@ -275,11 +284,13 @@ void NetDevice::Pull() {
       int on = 1;
       setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
       if (Telnet()) {
-        std::string reply;
-        telnet::Receive(session_, buf, static_cast<size_t>(n), inbox_, reply);
+        data.clear();
+        reply.clear();
+        telnet::Receive(session_, buf, static_cast<size_t>(n), data, reply);
+        inbox_.Put(reinterpret_cast<const uint8_t*>(data.data()), data.size());
         if (!reply.empty()) SendAll(reply);
       } else {
-        inbox_.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+        inbox_.Put(buf, static_cast<size_t>(n));
       }
       continue;
     }
@@ -291,17 +302,14 @@ void NetDevice::Pull() {
 }
 
 size_t NetDevice::Read(uint8_t* buf, size_t max) {
-  if (inbox_.size() < max) Pull();
-  size_t n = std::min(max, inbox_.size());
-  std::memcpy(buf, inbox_.data(), n);
-  inbox_.erase(0, n);
-  return n;
+  if (inbox_.Size() < max) Pull();
+  return inbox_.Take(buf, max);
 }
 
 bool NetDevice::CheckRevents(short revents) {
   if (revents & POLLIN) Pull();
   else if (revents & (POLLERR | POLLHUP | POLLNVAL)) MarkLost();
-  return !inbox_.empty();
+  return !inbox_.Empty();
 }
 
 void NetDevice::CloseFd() {
@@ -326,7 +334,7 @@ void NetDevice::Close() {
   CloseFd();
   wanted_ = false;
   lostPending_ = false;
-  inbox_.clear();
+  inbox_.Clear();
 }
 
 }  // namespace platform

@@ -15,6 +15,10 @@
 // A connection that drops (server closed it, reset, keep-alive gone) is noted once like a
 // device that went away; the next Open, Configure or Write (at most every two seconds)
 // connects again.
+//
+// Received data waits in a queue of kInboxBytes, as in a tty's input queue. While it is full
+// the socket is not read: TCP's flow control then holds a server that sends without pause,
+// and the tool's memory and its waits stay what they are on a quiet line.
 #pragma once
 #include <sys/socket.h>
 
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/byte_queue.h"
 #include "platform/net_address.h"
 #include "platform/net_telnet.h"
 
@@ -45,7 +50,8 @@ class NetDevice {
   // Data bytes received (telnet commands taken out), at most max; never blocks.
   size_t Read(uint8_t* buf, size_t max);
   // Data already taken from the socket and not yet read.
-  bool Buffered() const { return !inbox_.empty(); }
+  bool Buffered() const { return !inbox_.Empty(); }
+  static constexpr size_t kInboxBytes = 4096;
   int Fd() const { return fd_; }
   // Looks at poll's revents for Fd(): an error loses the connection. True when readable.
   bool CheckRevents(short revents);
@@ -63,7 +69,10 @@ class NetDevice {
   void SendSettings();
   void WaitForAcks(int timeoutMs);
   bool SendAll(const std::string& bytes);
-  void Pull();
+  // Takes what the socket holds while the inbox has room. dropOverflow (waiting for the
+  // server's answers to negotiation or settings): reads on when it is full, data that does not
+  // fit is lost as on an overrun line, at most kPullDropBytes per call.
+  void Pull(bool dropOverflow = false);
   void MarkLost();
   void CloseFd();
   bool Telnet() const { return address_.kind == NetAddress::kRfc2217; }
@@ -74,7 +83,7 @@ class NetDevice {
   SerialLine line_;
   SerialLine applied_;
   telnet::Session session_;
-  std::string inbox_;
+  ByteQueue<kInboxBytes> inbox_;
   int fd_ = -1;
   bool wanted_ = false;
   bool lostPending_ = false;

@@ -37,7 +37,7 @@ constexpr int kMaxListedLines = 1000;
 // from the start of the line. A listing longer than the buffer is read to its end; the lines
 // beyond 99 and the characters beyond column 40 are dropped.
 bool ListingExchange() {
-  while (drivelink::CharWaiting()) drivelink::ReadChar();  // stale input is no part of the listing
+  drivelink::DiscardReceived();  // stale input is no part of the listing
   for (uint8_t c : std::string_view("#List\r")) {
     int64_t deadline = drivelink::CharDeadline();
     drivelink::WriteChar(c);

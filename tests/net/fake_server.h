@@ -23,6 +23,7 @@ class FakeServer {
     bool telnet = false;
     bool echo = false;        // sends every data byte back (a drive's echo)
     bool confirm = true;      // answers the port settings
+    std::string flood;        // when set: sent over and over without pause, as fast as TCP takes it
   };
   explicit FakeServer(Options o) : o_(o) {
     listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -54,6 +55,8 @@ class FakeServer {
   std::string Data() { std::lock_guard<std::mutex> l(m_); return data_; }
   std::vector<std::string> Settings() { std::lock_guard<std::mutex> l(m_); return settings_; }
   int Connections() { std::lock_guard<std::mutex> l(m_); return connections_; }
+  // Flood bytes the client's TCP has taken so far.
+  uint64_t FloodSent() const { return floodSent_; }
   void Clear() { std::lock_guard<std::mutex> l(m_); raw_.clear(); data_.clear(); settings_.clear(); }
   // Bytes to the client as they are (telnet commands included).
   void SendRaw(const std::string& bytes) { Queue([this, bytes] { SendToClient(bytes); }); }
@@ -82,12 +85,23 @@ class FakeServer {
     if (client_ >= 0 && send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) {}
   }
   std::string Cmd(unsigned char verb, unsigned char opt) { return {char(IAC), char(verb), char(opt)}; }
+  // The next 64 KB of the endless repetition of o_.flood, as far as the socket takes it.
+  void Flood() {
+    std::string chunk;
+    const size_t len = o_.flood.size();
+    while (chunk.size() < 65536) chunk += o_.flood;
+    chunk = chunk.substr(floodSent_ % len) + chunk.substr(0, floodSent_ % len);
+    ssize_t n = send(client_, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) floodSent_ += static_cast<uint64_t>(n);
+  }
 
   void Serve() {
     while (!stop_) {
-      pollfd p[3] = {{wakeRead_, POLLIN, 0}, {listen_, POLLIN, 0}, {client_, POLLIN, 0}};
+      short clientEvents = POLLIN | (o_.flood.empty() ? 0 : POLLOUT);
+      pollfd p[3] = {{wakeRead_, POLLIN, 0}, {listen_, POLLIN, 0}, {client_, clientEvents, 0}};
       int n = client_ >= 0 ? 3 : 2;
       if (poll(p, n, 1000) < 0) continue;
+      if (n == 3 && (p[2].revents & POLLOUT)) Flood();
       if (p[0].revents) {
         char buf[64];
         if (read(wakeRead_, buf, sizeof buf) < 0) {}
@@ -107,7 +121,7 @@ class FakeServer {
         }
         continue;
       }
-      if (n == 3 && p[2].revents) {
+      if (n == 3 && (p[2].revents & (POLLIN | POLLHUP | POLLERR))) {
         unsigned char buf[512];
         ssize_t got = recv(client_, buf, sizeof buf, 0);
         if (got <= 0) {
@@ -175,6 +189,7 @@ class FakeServer {
   std::string raw_, data_, sub_;
   std::vector<std::string> settings_;
   int connections_ = 0;
+  std::atomic<uint64_t> floodSent_{0};
   int state_ = 0;
   unsigned char verb_ = 0;
 };
