@@ -31,7 +31,11 @@ void TerminalMode() {
   bool done = false;
   bool scanCodeNext = false;  // the second code of an extended key is sent, never taken as Esc
   while (!done) {
-    if (backend.KeyAvailable()) {
+    if (!scanCodeNext && backend.DropKeysThroughEscape()) {
+      // Esc typed ahead (after a paste, say) ends the terminal now; the keys before it are
+      // not sent.
+      done = true;
+    } else if (backend.KeyAvailable()) {
       uint8_t key = backend.ReadKey();
       if (scanCodeNext) {
         drivelink::WriteChar(key);

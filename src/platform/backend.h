@@ -34,6 +34,10 @@ class Backend {
   virtual uint8_t ReadKey() = 0;
   // Waits at most ms for a key; true when one is available. Brings the terminal up to date.
   virtual bool WaitKey(int ms) = 0;
+  // When the key Esc is among the keys typed ahead, drops it and the keys before it and returns
+  // true; false, and nothing dropped, otherwise. Never waits. Called between keys: a 1Bh after
+  // 00h is a scan code, not Esc.
+  virtual bool DropKeysThroughEscape() { return false; }
 
   // Terminal: draw the cell array (platform::Cells()) and the cursor. The waits for a key draw
   // the cursor too; the other waits (Pause, SerialWait) draw the cells and leave the terminal's

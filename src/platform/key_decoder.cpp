@@ -406,16 +406,44 @@ void KeyDecoder::Decode(bool timedOut) {
     }
     if (longerPossible && !timedOut) break;
     if (best) {
-      for (uint8_t c : best->codes) keys_.push_back(c);
+      Queue(best->codes.data(), best->codes.size());
       pos += best->bytes.size();
       continue;
     }
     Match m = ParseBuiltIn(p, n, timedOut);
     if (m.kind == Match::kNeedMore) break;
-    for (int i = 0; i < m.count; ++i) keys_.push_back(m.codes[i]);
+    Queue(m.codes, static_cast<size_t>(m.count));
     pos += m.len;
   }
   pending_.erase(0, pos);
+}
+
+void KeyDecoder::Queue(const uint8_t* codes, size_t count) {
+  if (count == 0) return;
+  size_t limit = kMaxQueuedCodes + (count == 1 && codes[0] == 0x1B ? kEscReserve : 0);
+  if (keys_.size() + count > limit) {
+    overflow_ = true;  // the whole key is dropped, never half of an extended key
+    return;
+  }
+  keys_.insert(keys_.end(), codes, codes + count);
+}
+
+bool KeyDecoder::TakeOverflow() {
+  bool r = overflow_;
+  overflow_ = false;
+  return r;
+}
+
+bool KeyDecoder::DropThroughEscape() {
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i] == 0) {
+      ++i;  // the scan code that follows
+    } else if (keys_[i] == 0x1B) {
+      keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(i + 1));
+      return true;
+    }
+  }
+  return false;
 }
 
 uint8_t KeyDecoder::TakeKey() {
@@ -433,6 +461,7 @@ int64_t KeyDecoder::DeadlineMs() const {
 void KeyDecoder::Clear() {
   pending_.clear();
   keys_.clear();
+  overflow_ = false;
 }
 
 }  // namespace platform

@@ -58,6 +58,13 @@ class KeyDecoder {
   // The same for bytes at hand.
   void Feed(const uint8_t* bytes, size_t n);
 
+  // Keys typed ahead wait in a queue of this many codes (an extended key takes two), as in the
+  // PC's keyboard buffer: what does not fit is dropped (TakeOverflow tells, for the bell), so a
+  // paste of many kilobytes is not typed for an hour. Esc still finds room in a small reserve
+  // above it: the key that ends what the keys before it started.
+  static constexpr size_t kMaxQueuedCodes = 256;
+  static constexpr size_t kEscReserve = 16;
+
   bool KeyAvailable() const { return !keys_.empty(); }
   // The next code; 0 when none is available (callers test KeyAvailable first).
   uint8_t TakeKey();
@@ -65,6 +72,13 @@ class KeyDecoder {
   int64_t DeadlineMs() const;
   // Bytes received but not yet decided (a partial sequence).
   size_t PendingBytes() const { return pending_.size(); }
+
+  // True once after keys were dropped because the queue was full.
+  bool TakeOverflow();
+  // When the key Esc waits in the queue, drops it and every key before it and returns true.
+  // A 1Bh that is the scan code of an extended key is no Esc; call it between keys (not after
+  // taking the 00h of an extended key).
+  bool DropThroughEscape();
 
   // Drops decoded keys and partial input (the added terminfo strings stay).
   void Clear();
@@ -75,12 +89,14 @@ class KeyDecoder {
     std::vector<uint8_t> codes;
   };
   void Decode(bool timedOut);
+  void Queue(const uint8_t* codes, size_t count);
 
   std::function<int64_t()> clock_;
   std::vector<Extra> extras_;
   std::string pending_;
   int64_t lastArrivalMs_ = 0;
   std::deque<uint8_t> keys_;
+  bool overflow_ = false;
 };
 
 }  // namespace platform

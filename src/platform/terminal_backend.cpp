@@ -321,6 +321,7 @@ void TerminalBackend::BlockWhileTooSmall() {
 void TerminalBackend::ReadTerminal() {
   TerminalSource src(inFd_);
   decoder_.Poll(src);
+  if (decoder_.TakeOverflow()) Beep();  // keys typed ahead beyond the queue are dropped
   if (src.gone) throw Terminated{SIGHUP};
 }
 
@@ -424,6 +425,12 @@ bool TerminalBackend::WaitKey(int ms) {
     return true;
   }
   return Wait(MonotonicNowMs() + (ms > 0 ? ms : 0), true, -1);
+}
+
+bool TerminalBackend::DropKeysThroughEscape() {
+  if (!screen_) return false;
+  ReadTerminal();
+  return decoder_.DropThroughEscape();
 }
 
 // --- screen ---

@@ -69,6 +69,7 @@ class TerminalBackend : public Backend {
   bool KeyAvailable() override;
   uint8_t ReadKey() override;
   bool WaitKey(int ms) override;
+  bool DropKeysThroughEscape() override;
   void Present() override;
   void SetCursorShape(uint8_t start, uint8_t end) override;
   uint16_t CursorShape() override;

@@ -183,6 +183,24 @@ bool VirtualBackend::WaitKey(int ms) {
   return NextKeyUs() <= nowUs_;
 }
 
+// Among the keys available now (up to a delay marker or a key of a later time).
+bool VirtualBackend::DropKeysThroughEscape() {
+  AdvanceTo(nowUs_);
+  ArmFrontKey();
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    const ScriptKey& k = keys_[i];
+    if (k.delayMs >= 0 || k.atUs > nowUs_) return false;
+    if (k.code == 0) {
+      ++i;  // its scan code
+    } else if (k.code == 0x1B) {
+      keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(i + 1));
+      ArmFrontKey();
+      return true;
+    }
+  }
+  return false;
+}
+
 void VirtualBackend::Present() { ++presents_; }
 void VirtualBackend::SetCursorShape(uint8_t start, uint8_t end) { cursorShape_ = static_cast<uint16_t>(start << 8 | end); }
 uint16_t VirtualBackend::CursorShape() { return cursorShape_; }

@@ -169,6 +169,21 @@ class BusyClockBackend : public platform::VirtualBackend {
   }
 };
 
+// Esc typed ahead behind other keys (a paste, say) ends the terminal in the next pass instead
+// of one pass per key: the keys before it are not sent.
+TEST_F(TerminalUnit, EscTypedAheadEndsAtOnceAndTheKeysBeforeItAreNotSent) {
+  RecordingPeer peer;
+  h.vb.AttachPeer(0, &peer);
+  OpenLine();
+  h.vb.KeyDelay(10);
+  h.vb.Keys(std::string(100, 'x') + "\x1b");
+  const int64_t start = h.vb.NowMs();
+  app::TerminalMode();
+  EXPECT_TRUE(peer.arrivals.empty()) << peer.arrivals.size() << " bytes sent";
+  EXPECT_LE(h.vb.NowMs() - start, 1000) << "two passes of 200 ms, not one per key";
+  EXPECT_EQ(h.vb.KeysLeft(), 0u);
+}
+
 struct DrainCase {
   int startSecond;
   int64_t stepMs;

@@ -289,4 +289,65 @@ TEST(KeyDecoder, ClearDropsPendingAndDecoded) {
   EXPECT_EQ(f.decoder.DeadlineMs(), INT64_MAX);
 }
 
+// A paste longer than the queue: the queue keeps what fits, drops the rest whole (never half
+// of an extended key) and says so once; Esc still gets in after it.
+TEST(KeyDecoder, TypedAheadKeysAreBounded) {
+  const size_t limit = KeyDecoder::kMaxQueuedCodes;
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<uint8_t> tail;  // the last codes queued
+    size_t queued;
+    bool overflow;
+  };
+  const Case cases[] = {
+      {"a 20 KB paste keeps the first keys", std::string(20000, 'x'), {'x'}, limit, true},
+      {"an F1 that does not fit is dropped whole", std::string(limit - 1, 'x') + "\x1bOP" + "y",
+       {'x', 'y'}, limit, true},
+      {"F1 that just fits", std::string(limit - 2, 'x') + "\x1bOP", {'x', 0, 0x3B}, limit, false},
+      {"Esc after an overflowing paste", std::string(20000, 'x') + "\x1b", {'x', 0x1B}, limit + 1, true},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    std::vector<uint8_t> got = f.Type(c.input);
+    EXPECT_EQ(got.size(), c.queued) << c.what;
+    ASSERT_GE(got.size(), c.tail.size()) << c.what;
+    EXPECT_EQ(Codes(std::vector<uint8_t>(got.end() - static_cast<std::ptrdiff_t>(c.tail.size()), got.end())),
+              Codes(c.tail))
+        << c.what;
+    EXPECT_EQ(f.decoder.TakeOverflow(), c.overflow) << c.what;
+    EXPECT_FALSE(f.decoder.TakeOverflow()) << c.what << ": told once";
+  }
+}
+
+TEST(KeyDecoder, DropThroughEscapeTakesTheKeysUpToTheEsc) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string later;  // typed after the Esc was decided
+    bool found;
+    std::vector<uint8_t> left;
+  };
+  const Case cases[] = {
+      {"keys, Esc", "abc\x1b", "", true, {}},
+      {"what follows the Esc stays", "ab\x1b", "d\x1b[B", true, {'d', 0, 0x50}},
+      {"no Esc", "abc", "", false, {'a', 'b', 'c'}},
+      {"extended keys before the Esc", "\x1bq\x1bOPa\x1b", "", true, {}},
+      {"extended keys, no Esc", "\x1bq\x1bOPa", "", false, {0, 0x10, 0, 0x3B, 'a'}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    for (const std::string& part : {c.input, c.later}) {
+      f.term.waiting = part;
+      f.decoder.Poll(f.term);
+      f.now += KeyDecoder::kEscapeDelayMs;
+      f.decoder.Poll(f.term);
+    }
+    EXPECT_EQ(f.decoder.DropThroughEscape(), c.found) << c.what;
+    std::vector<uint8_t> left;
+    while (f.decoder.KeyAvailable()) left.push_back(f.decoder.TakeKey());
+    EXPECT_EQ(Codes(left), Codes(c.left)) << c.what;
+  }
+}
+
 }  // namespace

@@ -528,4 +528,24 @@ TEST_F(TerminalPty, CrashAndSecondSignalRestoreTheTerminalBeforeDying) {
   }
 }
 
+// A 20 KB paste and Esc after it, as in the terminal screen: the Esc is found behind the paste
+// in bounded time, and the keys that did not fit were dropped with the bell.
+TEST_F(TerminalPty, EscAfterAPasteIsFoundAndTheOverflowRingsTheBell) {
+  TerminalBackend be("", "", path_);
+  be.Start();
+  ClearOutput();
+  std::thread typist([&] { Type(std::string(20000, 'x') + "\x1b"); });  // blocks while the queue is full
+  const int64_t deadline = platform::MonotonicNowMs() + 10000;
+  bool found = false;
+  while (!found && platform::MonotonicNowMs() < deadline) {
+    found = be.DropKeysThroughEscape();
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  typist.join();
+  EXPECT_TRUE(found) << "Esc behind the paste";
+  EXPECT_FALSE(be.KeyAvailable()) << "the keys before the Esc are gone";
+  EXPECT_TRUE(WaitForOutput("\a")) << "the bell for the dropped keys";
+  be.Stop();
+}
+
 }  // namespace
