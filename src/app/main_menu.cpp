@@ -5,6 +5,7 @@
 #include "app/help_viewer.h"
 #include "app/status_line.h"
 #include "app/terminal_mode.h"
+#include "link/com_port.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
 #include "manual/manual_screen.h"
@@ -140,6 +141,7 @@ void MainMenu() {
   ui::MenuChoice = 1;
   StoreBarLabels();
   do {
+    drivelink::ReportTraceFailure();
     // The bar goes into the current window, the whole screen: row 1, columns 1-77. Below it,
     // on row 25, the link as it is now (a screen or dialog may have changed it).
     ShowLinkStatus();

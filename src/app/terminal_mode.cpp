@@ -31,6 +31,7 @@ void TerminalMode() {
   bool done = false;
   bool scanCodeNext = false;  // the second code of an extended key is sent, never taken as Esc
   while (!done) {
+    drivelink::ReportTraceFailure();  // the window restores the cells it covered
     if (!scanCodeNext && backend.DropKeysThroughEscape()) {
       // Esc typed ahead (after a paste, say) ends the terminal now; the keys before it are
       // not sent.

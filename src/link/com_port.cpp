@@ -112,6 +112,18 @@ void ReportOpenFailure(int port, const std::string& reason) {
   ui::CloseWindow();
 }
 
+// The line trace could not be written and has stopped: the user is told once, in the form of
+// the device window. Only at points where no character wait runs.
+void ShowTraceFailure(const std::string& text) {
+  ui::OpenWindow(11, 9, 70, 14, 0x74, 0x74, ui::SingleFrame(), "Protokoll");
+  console::WriteLine("Protokoll kann nicht geschrieben werden:"_cp);
+  console::Write(std::string_view(text).substr(0, 116));  // two lines of the window at most
+  if (console::WhereX() != 1) console::NewLine();
+  console::Write("Weiter ohne Protokoll - Taste drücken"_cp);
+  WaitAnyKey();
+  ui::CloseWindow();
+}
+
 // Both streams share one device. It stays open while the streams are closed and bound again
 // (as the UART stayed powered while it was reprogrammed): closing a tty may drop DTR, which
 // resets some adapters. It is released when the other port is chosen and by ResetComPort; a
@@ -166,7 +178,13 @@ void AssignCom(uint16_t base, unsigned baud, int dataBits, char parity, int stop
   if (port >= 0) platform::Current().SerialConfigure(port, s.line);
 }
 
+void ReportTraceFailure() {
+  std::string text;
+  if (platform::Current().TakeTraceFailure(text)) ShowTraceFailure(text);
+}
+
 void OpenComIn() {
+  ReportTraceFailure();
   auto& s = S();
   OpenDevice();
   s.inOpen = true;

@@ -25,6 +25,10 @@ bool CharWaiting();
 uint8_t ReadChar();          // 1Ah when nothing is waiting; never waits
 void WriteChar(uint8_t c);   // the character has left before the call returns
 
+// When the line trace has stopped because its file cannot be written, tells the user once in a
+// window. Called where no character wait runs: before a transaction, at the menu bar.
+void ReportTraceFailure();
+
 // Drops every character waiting and what the device has buffered (a bounded amount: a peer
 // that sends without pause cannot keep it going). "while CharWaiting() ReadChar()" for input
 // that is no answer to what comes next.

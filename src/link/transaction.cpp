@@ -262,6 +262,7 @@ uint8_t SendCommand(std::string_view command, bool quiet) {
   gMonitorText.clear();
   gLastUnanswered = false;
 
+  ReportTraceFailure();
   TakeUnsolicitedMessage();
   if (DrivePresent != 1) return kOffline;
   DiscardInput();
@@ -334,6 +335,7 @@ uint8_t ReadReply(std::string_view command, std::string& reply) {
   Exchange x;
   std::string answer;
 
+  ReportTraceFailure();
   TakeUnsolicitedMessage();
   // A query whose answer SendCommandNow took away is asked once more; asking twice changes
   // nothing in the drive.

@@ -67,6 +67,10 @@ class Backend {
     (void)port;
     return {};
   }
+
+  // The line trace asked for could not be written and has stopped: true once, with the file and
+  // the reason (CP437) for the user.
+  virtual bool TakeTraceFailure(std::string& /*text*/) { return false; }
 };
 
 // The backend in use. Main installs the real one, tests a virtual one.

@@ -1,10 +1,41 @@
 #include "platform/line_trace.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/term_clock.h"
+
 namespace platform {
+namespace {
+
+// A FIFO whose reader takes nothing for this long is given up, rather than the tool stalling
+// in every write after it.
+constexpr int64_t kWriteRoomMs = 1000;
+
+std::string WriteErrorText(int err) {
+  switch (err) {
+    case ENOSPC: case EDQUOT:
+      return "Datenträger voll";
+    case EFBIG:
+      return "Datei zu groß";
+    case ENXIO:
+      return "kein Programm liest die FIFO";
+    case EPIPE:
+      return "das lesende Programm hat die FIFO geschlossen";
+    case EAGAIN:
+      return "das lesende Programm nimmt nichts mehr an";
+    default:
+      return std::strerror(err);
+  }
+}
+
+}  // namespace
 
 std::string TraceText(const uint8_t* bytes, size_t n) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -35,17 +66,25 @@ LineTrace::~LineTrace() { Close(); }
 
 bool LineTrace::Open(const std::string& path, std::string& error) {
   Close();
-  file_ = std::fopen(path.c_str(), "w");
-  if (!file_) {
+  path_ = path;
+  failed_ = false;
+  failure_.clear();
+  // Without blocking: opening a FIFO for writing would otherwise wait for a reader.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == ENXIO) {  // a FIFO nobody reads (yet): the tool starts without the trace
+      Fail(ENXIO);
+      return true;
+    }
     error = path + ": " + std::strerror(errno);
     return false;
   }
+  fd_ = fd;
   std::time_t now = std::time(nullptr);
   char stamp[64] = "";
   if (std::tm local {}; localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  std::fprintf(file_, "# vexa line trace, started %s\n# > sent by the tool, < received; "
-                      "bytes other than printable ASCII (and <) as <hex>\n", stamp);
-  std::fflush(file_);
+  Emit(std::string("# vexa line trace, started ") + stamp +
+       "\n# > sent by the tool, < received; bytes other than printable ASCII (and <) as <hex>\n");
   return true;
 }
 
@@ -105,21 +144,55 @@ void LineTrace::WriteRecord(int port, char direction, Record& r) {
   r = Record{};
 }
 
+// Written at once, with write(2) and no buffer of our own: a trace is read when something
+// went wrong, so what it holds must be on disk.
 void LineTrace::Emit(const std::string& line) {
   if (sink_) sink_->append(line);
-  if (file_) {
-    std::fputs(line.c_str(), file_);
-    std::fflush(file_);  // a trace is read when something went wrong: keep it on disk
+  if (fd_ < 0) return;
+  size_t done = 0;
+  const int64_t deadline = MonotonicNowMs() + kWriteRoomMs;
+  while (done < line.size()) {
+    ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {  // a FIFO whose reader lags
+      int64_t left = deadline - MonotonicNowMs();
+      if (left <= 0) {
+        Fail(EAGAIN);
+        return;
+      }
+      struct pollfd p = {fd_, POLLOUT, 0};
+      poll(&p, 1, static_cast<int>(left));  // a reader that left makes the next write EPIPE
+      continue;
+    }
+    Fail(n < 0 ? errno : ENOSPC);
+    return;
   }
 }
 
+void LineTrace::Fail(int err) {
+  CloseFd();
+  failed_ = true;
+  failure_ = WriteErrorText(err);
+}
+
+void LineTrace::CloseFd() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void LineTrace::Flush() {
+  if (!Active()) return;
+  WritePort(0);
+  WritePort(1);
+}
+
 void LineTrace::Close() {
-  if (Active()) {
-    WritePort(0);
-    WritePort(1);
-  }
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+  Flush();
+  CloseFd();
   sink_ = nullptr;
   ports_[0] = Port{};
   ports_[1] = Port{};

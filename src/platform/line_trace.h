@@ -8,10 +8,13 @@
 // transaction ends when the tool sends again after a CR, or when the line has been quiet for
 // kTraceQuietMs; its sent bytes are written first, then what came back, each line with the time
 // of its first byte. Only line traffic is traced, nothing of the screen or the keys.
+//
+// A trace that cannot be written (disk full, /dev/full, a FIFO whose reader has gone or takes
+// nothing for a second) stops there and keeps the reason; the tool goes on without it. A FIFO
+// that nobody reads is not waited for at open: the trace is then stopped from the start.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -36,11 +39,16 @@ class LineTrace {
   LineTrace& operator=(const LineTrace&) = delete;
   ~LineTrace();
 
-  // Creates (or empties) the file and writes the heading. False with a reason when it cannot.
+  // Creates (or empties) the file and writes the heading. False with a reason when the file
+  // cannot be created at all; a write that fails (the heading too) stops the trace instead.
   bool Open(const std::string& path, std::string& error);
   // For tests: the lines go to a string instead of a file (no heading).
   void OpenInto(std::string* sink);
-  bool Active() const { return file_ != nullptr || sink_ != nullptr; }
+  bool Active() const { return fd_ >= 0 || sink_ != nullptr; }
+  // The trace stopped because its file could not be written; the reason in German (UTF-8).
+  bool Failed() const { return failed_; }
+  const std::string& FailureReason() const { return failure_; }
+  const std::string& Path() const { return path_; }
 
   // Bytes on port 0 (COM1) or 1 (COM2); monotonic time for the grouping, time of day for
   // the stamp.
@@ -50,6 +58,8 @@ class LineTrace {
   void Idle(int64_t nowMs);
   // When the next transaction goes quiet (max() when none is open): a wait should end then.
   int64_t QuietAtMs() const;
+  // Writes out every transaction still open.
+  void Flush();
   // Writes out everything still open (at exit) and closes the file.
   void Close();
 
@@ -69,10 +79,15 @@ class LineTrace {
   void WritePort(int port);
   void WriteRecord(int port, char direction, Record& r);
   void Emit(const std::string& line);
+  void Fail(int err);
+  void CloseFd();
 
   Port ports_[2];
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
   std::string* sink_ = nullptr;
+  std::string path_;
+  bool failed_ = false;
+  std::string failure_;
 };
 
 }  // namespace platform

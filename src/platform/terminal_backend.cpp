@@ -72,6 +72,7 @@ int PollTimeout(int64_t untilMs, int64_t nowMs) {
 
 TerminalBackend::TerminalBackend(std::string com1, std::string com2, std::string tty)
     : ttyPath_(std::move(tty)), decoder_([] { return MonotonicNowMs(); }) {
+  std::signal(SIGPIPE, SIG_IGN);  // a trace FIFO whose reader left: the write fails with EPIPE
   ports_[0].SetTarget(0, std::move(com1));
   ports_[1].SetTarget(1, std::move(com2));
 }
@@ -218,6 +219,11 @@ void TerminalBackend::StartHeadless() {
 }
 
 void TerminalBackend::Stop() {
+  trace_.Flush();
+  if (trace_.Failed() && !traceFailureNoted_) {
+    traceFailureNoted_ = true;
+    notices_.push_back("Protokoll " + trace_.Path() + " kann nicht geschrieben werden: " + trace_.FailureReason());
+  }
   if (headless_) {
     termsignals::Uninstall();
     headless_ = false;
@@ -524,6 +530,13 @@ void TerminalBackend::SetSerialDeviceLabel(int port, std::string label) {
 std::string TerminalBackend::SerialDevice(int port) {
   if (port < 0 || port > 1) return {};
   return deviceLabels_[port].empty() ? ports_[port].Spec() : deviceLabels_[port];
+}
+
+bool TerminalBackend::TakeTraceFailure(std::string& text) {
+  if (!trace_.Failed() || traceFailureShown_) return false;
+  traceFailureShown_ = true;
+  text = cp437::FromUtf8(trace_.Path() + ": " + trace_.FailureReason());
+  return true;
 }
 
 }  // namespace platform

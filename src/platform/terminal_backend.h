@@ -47,7 +47,8 @@ class TerminalBackend : public Backend {
   void Stop();
   bool Started() const { return screen_ != nullptr; }
 
-  // Devices that went away during the run, one line each (UTF-8), for after Stop.
+  // Devices that went away during the run and a trace that stopped, one line each (UTF-8), for
+  // after Stop.
   const std::vector<std::string>& DeviceNotices() const { return notices_; }
   // The device behind a port is lost (acting as a silent line until it is opened again).
   bool SerialLost(int port) const;
@@ -82,6 +83,7 @@ class TerminalBackend : public Backend {
   size_t SerialRead(int port, uint8_t* buf, size_t max) override;
   bool SerialWait(int port, int64_t deadlineMs) override;
   std::string SerialDevice(int port) override;
+  bool TakeTraceFailure(std::string& text) override;
 
  private:
   using Port = LinePort;
@@ -121,6 +123,8 @@ class TerminalBackend : public Backend {
   Size grownFrom_, grownTo_;  // the size before and after the program made the terminal grow
   std::vector<std::string> notices_;
   std::string deviceLabels_[2];
+  bool traceFailureShown_ = false;
+  bool traceFailureNoted_ = false;
 };
 
 }  // namespace platform

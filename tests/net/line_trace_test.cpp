@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -155,6 +158,49 @@ TEST(LineTrace, FileHasAHeadingAndEveryLineAtOnce) {
   EXPECT_FALSE(platform::LineTrace().Open(std::string(dir) + "/no/such/dir/x", error));
   EXPECT_NE(error.find("No such file"), std::string::npos) << error;
   unlink(path.c_str());
+  rmdir(dir);
+}
+
+// A trace that cannot be written stops there with its reason, and the traffic goes on: a full
+// disk, a FIFO that nobody reads (not waited for at open), a FIFO whose reader leaves.
+TEST(LineTrace, UnwritableTraceStopsWithItsReason) {
+  std::signal(SIGPIPE, SIG_IGN);  // as the tool does: a reader gone is a failed write, EPIPE
+  char dir[] = "/tmp/vexa_trace_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    bool reader;  // a reader that takes the heading and leaves
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"full disk", "/dev/full", false, "Datenträger voll"},
+      {"FIFO without a reader", fifo, false, "kein Programm liest die FIFO"},
+      {"FIFO whose reader leaves", fifo, true, "das lesende Programm hat die FIFO geschlossen"},
+  };
+  const auto* bytes = reinterpret_cast<const uint8_t*>("#1\r");
+  for (const Case& c : cases) {
+    int reader = c.reader ? open(c.path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    platform::LineTrace trace;
+    std::string error;
+    ASSERT_TRUE(trace.Open(c.path, error)) << c.what << ": " << error;
+    if (reader >= 0) {
+      char buf[512];
+      EXPECT_GT(read(reader, buf, sizeof buf), 0) << c.what << ": the heading";
+      close(reader);
+    }
+    trace.Sent(0, bytes, 3, 0, 0);
+    trace.Idle(1000);
+    EXPECT_TRUE(trace.Failed()) << c.what;
+    EXPECT_EQ(trace.FailureReason(), c.reason) << c.what;
+    EXPECT_FALSE(trace.Active()) << c.what << ": stopped";
+    trace.Sent(0, bytes, 3, 2000, 2000);  // later traffic is not traced, and nothing fails
+    trace.Close();
+    EXPECT_TRUE(trace.Failed()) << c.what;
+  }
+  unlink(fifo.c_str());
   rmdir(dir);
 }
 
