@@ -436,6 +436,15 @@ bool TerminalBackend::WaitKey(int ms) {
 bool TerminalBackend::DropKeysThroughEscape() {
   if (!screen_) return false;
   ReadTerminal();
+  // A lone Esc counts once nothing has followed it for the escape delay, measured from when it
+  // was read. Bytes read only now may have waited long: the delay is waited out here (25 ms at
+  // most, a little more while bytes go on arriving) rather than the Esc being decided a whole
+  // pass later.
+  const int64_t until = MonotonicNowMs() + 4 * KeyDecoder::kEscapeDelayMs;
+  while (decoder_.PendingBytes() > 0 && decoder_.DeadlineMs() > MonotonicNowMs() && MonotonicNowMs() < until) {
+    Wait(decoder_.DeadlineMs(), false, -1);
+    ReadTerminal();
+  }
   return decoder_.DropThroughEscape();
 }
 

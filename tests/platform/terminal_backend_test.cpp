@@ -548,4 +548,19 @@ TEST_F(TerminalPty, EscAfterAPasteIsFoundAndTheOverflowRingsTheBell) {
   be.Stop();
 }
 
+// An Esc that has waited in the terminal's queue is the Esc key at the first look, not only at
+// the next one: the terminal screen looks once per pass, and a pass may take seconds.
+TEST_F(TerminalPty, EscWaitingInTheTerminalIsFoundAtTheFirstLook) {
+  TerminalBackend be("", "", path_);
+  be.Start();
+  Type("\x1b");
+  int queued = 0;
+  const int64_t deadline = platform::MonotonicNowMs() + 2000;
+  while (queued == 0 && platform::MonotonicNowMs() < deadline)
+    if (ioctl(slave_, FIONREAD, &queued) != 0) break;
+  ASSERT_GT(queued, 0);
+  EXPECT_TRUE(be.DropKeysThroughEscape());
+  be.Stop();
+}
+
 }  // namespace
