@@ -66,6 +66,8 @@ int RunCommand(const Options& o) {
     Error(e.what());
     code = 1;
   }
+  if (std::string why = backend.TraceFailure(); !why.empty())
+    Error("the trace " + options.trace + " stopped: " + InEnglish(why));
   const int port = drivelink::PortForBase(drivelink::Port.Base);
   if (port >= 0 && backend.SerialLost(port))
     Error(std::string(port == 0 ? "COM1 " + options.com1 : "COM2 " + options.com2) + ": the connection to the device was lost");

@@ -58,6 +58,13 @@ std::string EnglishReason(const std::string& german) {
       {"Ungültige Netzadresse", "not a valid network address"},
       {"Keine solche Schnittstelle", "no such interface"},
       {"Kein Gerät angegeben", "no device given"},
+      {"Gerät ist das eigene Terminal", "it is this tool's own terminal"},
+      // Why the line trace stopped.
+      {"Datenträger voll", "disk full"},
+      {"Datei zu groß", "file too large"},
+      {"kein Programm liest die FIFO", "no program reads the FIFO"},
+      {"das lesende Programm hat die FIFO geschlossen", "the program reading the FIFO closed it"},
+      {"das lesende Programm nimmt nichts mehr an", "the program reading the FIFO takes nothing more"},
   };
   for (const auto& w : kWords)
     if (german.rfind(w[0], 0) == 0) return w[1] + german.substr(std::strlen(w[0]));
@@ -96,6 +103,8 @@ void OnFailure(const drivelink::TransactionFailure& f) {
 }
 
 }  // namespace
+
+std::string InEnglish(const std::string& germanReason) { return EnglishReason(germanReason); }
 
 void Error(const std::string& text) { std::fprintf(stderr, "vexa: %s\n", text.c_str()); }
 

@@ -16,6 +16,8 @@ enum Exit { kExitDone = 0, kExitRefused = 1, kExitUsage = 2, kExitNoDrive = 3 };
 
 // "vexa: " and the text, one line. Warnings are dropped with --quiet; errors never.
 void Error(const std::string& text);
+// A reason the platform words in German for the screen, in English for a command's messages.
+std::string InEnglish(const std::string& germanReason);
 void Warning(const std::string& text);
 void SetQuiet(bool quiet);
 

@@ -542,7 +542,8 @@ std::string TerminalBackend::SerialDevice(int port) {
 }
 
 bool TerminalBackend::TakeTraceFailure(std::string& text) {
-  if (!trace_.Failed() || traceFailureShown_) return false;
+  // Headless (a command without the screen) there is no window: the line after the end says it.
+  if (!screen_ || !trace_.Failed() || traceFailureShown_) return false;
   traceFailureShown_ = true;
   text = cp437::FromUtf8(trace_.Path() + ": " + trace_.FailureReason());
   return true;

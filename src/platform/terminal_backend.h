@@ -84,6 +84,8 @@ class TerminalBackend : public Backend {
   bool SerialWait(int port, int64_t deadlineMs) override;
   std::string SerialDevice(int port) override;
   bool TakeTraceFailure(std::string& text) override;
+  // Why the trace stopped because its file could not be written (German, UTF-8); empty when not.
+  std::string TraceFailure() const { return trace_.Failed() ? trace_.FailureReason() : ""; }
 
  private:
   using Port = LinePort;
