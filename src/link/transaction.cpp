@@ -60,9 +60,7 @@ struct Exchange {
     }
     return ReadChar();
   }
-  static void DiscardWaiting() {
-    while (CharWaiting()) ReadChar();
-  }
+  static void DiscardWaiting() { DiscardReceived(); }
   uint8_t WaitRead() { return WaitRead(CharDeadline()); }
 
   void Show(uint8_t c) const {
