@@ -70,7 +70,22 @@ def main():
             print("Esc in the terminal screen: no menu bar within 120 s")
         print(f"RSS at the end {pf.rss_kib(tool.pid) / 1024:.1f} MB")
     finally:
-        tool.kill()
+        end_tool(tool.pid)
+
+
+def end_tool(pid):
+    """SIGTERM, and SIGKILL after 3 s: a tool stuck in a read that never ends takes no signal."""
+    try:
+        os.kill(pid, 15)
+        end = time.monotonic() + 3
+        while time.monotonic() < end:
+            if os.waitpid(pid, os.WNOHANG)[0] == pid:
+                return
+            time.sleep(0.05)
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+    except OSError:
+        pass
 
 
 if __name__ == "__main__":
