@@ -204,4 +204,27 @@ TEST(LineTrace, UnwritableTraceStopsWithItsReason) {
   rmdir(dir);
 }
 
+// A reader that keeps the FIFO open and takes nothing: once the pipe is full, a write waits a
+// second at most and the trace is given up, instead of stalling the tool at every byte.
+TEST(LineTrace, FifoReaderThatTakesNothingIsGivenUp) {
+  char dir[] = "/tmp/vexa_trace_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string fifo = std::string(dir) + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  platform::LineTrace trace;
+  std::string error;
+  ASSERT_TRUE(trace.Open(fifo, error)) << error;
+  const std::string bytes(64, 'x');
+  int64_t t = 0;
+  for (int i = 0; i < 10000 && !trace.Failed(); ++i, t += 1000)
+    trace.Received(0, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), t, t);
+  EXPECT_TRUE(trace.Failed());
+  EXPECT_EQ(trace.FailureReason(), "das lesende Programm nimmt nichts mehr an");
+  close(reader);
+  unlink(fifo.c_str());
+  rmdir(dir);
+}
+
 }  // namespace
