@@ -2,6 +2,8 @@
 // pseudo-terminal, served by ser2net on 127.0.0.1 in raw TCP and in RFC 2217 mode, against the
 // same burst on the pseudo-terminal itself. Ratio wire-time limit / measured for each.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,7 +14,7 @@
 #include "link_wire.h"
 #include "params/catalogue.h"
 #include "platform/screen.h"
-#include "tests/net/ser2net_fixture.h"
+#include "testkit/ser2net.h"
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
@@ -63,7 +65,9 @@ int Run(unsigned baud) {
     if (f.failures) rc = 1;
     server.Stop();
   }
-  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  if (ec) std::fprintf(stderr, "scratch directory %s left behind: %s\n", dir, ec.message().c_str());
   pty.Stop();
   return rc;
 }

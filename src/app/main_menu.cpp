@@ -3,6 +3,7 @@
 #include <span>
 
 #include "app/help_viewer.h"
+#include "app/link_dialogs.h"
 #include "app/status_line.h"
 #include "app/terminal_mode.h"
 #include "link/com_port.h"
@@ -89,7 +90,7 @@ void ParameterLoop() {
         break;
       case 1:
         // The link dialog leaves its own window open on top of the pull-down.
-        drivelink::ConfigureLink();
+        ConfigureLink();
         ui::CloseWindow();
         ui::MenuChoice = 1;
         break;
@@ -162,7 +163,7 @@ void MainMenu() {
         console::ClearRegion();
         break;
       case kBarOptions:
-        drivelink::OptionsDialog();
+        OptionsDialog();
         break;
       case kBarHelp:
         ShowHelp();

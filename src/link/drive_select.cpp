@@ -1,4 +1,4 @@
-// Drive selection, value entry and the position status line of the working screens.
+// Drive selection and the position status line of the working screens.
 #include "link/drive_select.h"
 
 #include <span>
@@ -7,8 +7,6 @@
 #include "link/link_settings.h"
 #include "link/queries.h"
 #include "link/transaction.h"
-#include "params/catalogue.h"
-#include "params/editor.h"
 #include "platform/screen.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
@@ -51,26 +49,6 @@ void ShowPositionStatus(int statusLevel, int errorLevel, int returnLevel) {
     console::Write("  vorhanden");
   }
   ui::SelectWindow(returnLevel);
-}
-
-uint8_t SetParameterValue(int index, int decimals, int level) {
-  params::ParameterEntry& entry = params::ParameterCatalogue[index];
-  const std::string old = entry.Value;
-  std::string number = params::ReadNumberInput(LastKey);
-  params::FormatDecimals(number, decimals);
-  params::SetValue(index, number);  // the entry holds at most 15 characters of it
-  // The drive gets the whole value as typed and formatted; only the entry's copy is cut.
-  uint8_t status = SendCommand("#" + entry.Number + "=" + number + "\r", false);
-  if (status != kDone) entry.Value = old;
-
-  ui::SelectWindow(level);
-  const bool narrow = level == 3 || level == 15;
-  const int column = narrow ? 6 : 16;
-  console::GotoXY(column, console::WhereY());
-  console::Write(std::string(narrow ? 14 : 10, ' '));
-  console::GotoXY(column, console::WhereY());
-  console::Write(entry.Value);
-  return status;
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// Drive selection, value entry and position status shared by the working screens.
+// Drive selection and position status shared by the working screens (the value entry that
+// goes with them needs the catalogue and lives in params/value_entry.h).
 #pragma once
 #include <cstdint>
 
@@ -9,7 +10,6 @@ extern bool InPositionShown;
 extern uint8_t LastKey;
 
 void ShowPositionStatus(int statusLevel, int errorLevel, int returnLevel);
-uint8_t SetParameterValue(int index, int decimals, int level);
 void SelectDriveDialog(int x, int y, int infoLevel, int returnLevel, uint16_t fallback);
 
 void ResetDriveSelect();

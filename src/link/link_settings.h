@@ -1,4 +1,4 @@
-// Link settings, the drive list, opening the port, the drive scan and the link dialogs.
+// Link settings, the drive list, opening the port and the drive scan.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -30,8 +30,6 @@ void OpenComPort();
 // quiet: no windows and no pauses for the user to read them (for commands without the screen);
 // the search itself, its probes and its waits, are the same.
 int ScanDrives(bool quiet = false);
-void ConfigureLink();
-void OptionsDialog();
 void RebuildDriveListTexts();
 
 }  // namespace drivelink

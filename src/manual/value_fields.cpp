@@ -6,6 +6,7 @@
 #include "manual/jog_state.h"
 #include "manual/jog_windows.h"
 #include "params/catalogue.h"
+#include "params/value_entry.h"
 #include "params/value_text.h"
 #include "platform/screen.h"
 #include "ui/window_stack.h"
@@ -158,7 +159,7 @@ void EnterValue() {
   const ValueRow& r = w.rows[s.ValueField - 1];
   uint8_t status = 0;
   if (drivelink::LastKey != kEnter) {
-    status = drivelink::SetParameterValue(r.entry, r.decimals, s.ValueWindow);
+    status = params::SetParameterValue(r.entry, r.decimals, s.ValueWindow);
     RedrawValueWindow(s.ValueWindow);
   }
   drivelink::LastKey = ' ';

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cli_fixture.h"
-#include "net/ser2net_fixture.h"
 #include "params/catalogue.h"
 #include "params/param_file_format.h"
+#include "testkit/ser2net.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The link dialog ("Automatisch" / "Manuell Einstellen") and the options dialog (search limit
 // and interface).
+#include "app/link_dialogs.h"
+
 #include <span>
 #include <string>
 
@@ -14,7 +16,10 @@
 #include "ui/menu.h"
 #include "ui/window_stack.h"
 
-namespace drivelink {
+namespace app {
+
+using namespace drivelink;
+
 namespace {
 
 // Picks one of MenuItems 1..count into MenuChoice, again while the result carries a direction
@@ -118,4 +123,4 @@ void OptionsDialog() {
   ui::CloseWindow();
 }
 
-}  // namespace drivelink
+}  // namespace app

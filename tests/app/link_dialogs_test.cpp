@@ -3,10 +3,11 @@
 
 #include <string>
 
+#include "app/link_dialogs.h"
 #include "link/link_config.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
-#include "link_fixture.h"
+#include "link/link_fixture.h"
 #include "params/catalogue.h"
 #include "sim/line.h"
 
@@ -14,6 +15,8 @@ namespace linktest {
 namespace {
 
 using namespace drivelink;
+using app::ConfigureLink;
+using app::OptionsDialog;
 
 constexpr uint8_t kDown = 0x50;
 

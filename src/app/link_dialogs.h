@@ -1,0 +1,9 @@
+// The link dialog of the main menu ("Automatisch" / "Manuell Einstellen") and the options
+// dialog (search limit and interface). They sit above the link because a search that finds a
+// drive reads its parameters into the catalogue.
+#pragma once
+
+namespace app {
+void ConfigureLink();
+void OptionsDialog();
+}  // namespace app

@@ -1,0 +1,34 @@
+#include "params/value_entry.h"
+
+#include <string>
+
+#include "link/drive_select.h"
+#include "link/transaction.h"
+#include "params/catalogue.h"
+#include "params/editor.h"
+#include "platform/screen.h"
+#include "ui/window_stack.h"
+
+namespace params {
+
+uint8_t SetParameterValue(int index, int decimals, int level) {
+  ParameterEntry& entry = ParameterCatalogue[index];
+  const std::string old = entry.Value;
+  std::string number = ReadNumberInput(drivelink::LastKey);
+  FormatDecimals(number, decimals);
+  SetValue(index, number);  // the entry holds at most 15 characters of it
+  // The drive gets the whole value as typed and formatted; only the entry's copy is cut.
+  uint8_t status = drivelink::SendCommand("#" + entry.Number + "=" + number + "\r", false);
+  if (status != drivelink::kDone) entry.Value = old;
+
+  ui::SelectWindow(level);
+  const bool narrow = level == 3 || level == 15;
+  const int column = narrow ? 6 : 16;
+  console::GotoXY(column, console::WhereY());
+  console::Write(std::string(narrow ? 14 : 10, ' '));
+  console::GotoXY(column, console::WhereY());
+  console::Write(entry.Value);
+  return status;
+}
+
+}  // namespace params

@@ -1,0 +1,10 @@
+// Value entry on a working screen's line: a new value for one catalogue parameter, typed,
+// sent to the drive and shown as it is now valid.
+#pragma once
+#include <cstdint>
+
+namespace params {
+// index: catalogue index; decimals: digits after the point; level: the window to write in.
+// Starts the entry with drivelink::LastKey. Returns the link status of the set command.
+uint8_t SetParameterValue(int index, int decimals, int level);
+}  // namespace params

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Prints which library of this project links which, and checks that the arrows point one way.
+
+    tools/lib_graph.py [BUILD_DIR]      (default: build; the tree must be configured)
+
+The link graph comes from `cmake --graphviz`; the include graph from the quoted includes of
+src/ and sim/. The libraries of the tool stand in layers
+
+    platform <- ui <- link <- params <- manual, program <- app
+
+and a library may use only layers below its own. The simulated drive (sim) and the helpers of
+the tests and benchmarks (testkit) stand beside them on the platform: they use the platform only,
+and no library of the tool uses them. Exit code 1 when an arrow points the wrong way or the
+link graph has a cycle.
+"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+LAYER = {"platform": 0, "ui": 1, "link": 2, "params": 3, "manual": 4, "program": 4, "app": 5}
+BESIDE = {"sim", "testkit"}  # on the platform, used by no library of the tool
+
+
+def short(target):
+    return target[len("vexa_"):] if target.startswith("vexa_") else target
+
+
+def allowed(user, used):
+    if user in LAYER and used in LAYER:
+        return LAYER[used] < LAYER[user]
+    if user in BESIDE:
+        return used == "platform"
+    if used in BESIDE:
+        return user not in LAYER
+    return True
+
+
+def link_graph(build):
+    with tempfile.TemporaryDirectory() as tmp:
+        dot = os.path.join(tmp, "g.dot")
+        subprocess.run(["cmake", "--graphviz=" + dot, "."], cwd=build, check=True,
+                       stdout=subprocess.DEVNULL)
+        text = open(dot, encoding="utf-8").read()
+    edges = {}
+    for a, b in re.findall(r'// (\S+) -> (\S+)', text):
+        if a == b:
+            continue  # a test program "depends" on itself through its test discovery step
+        edges.setdefault(a, set()).add(b)
+        edges.setdefault(b, set())
+    return edges
+
+
+def include_graph(root):
+    uses = {}
+    for top in ("src", "sim", "testkit"):
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            rel = os.path.relpath(folder, root).split(os.sep)
+            if rel[0] == "src" and (len(rel) < 2 or rel[1] == "main"):
+                continue  # the programs' entry points may use anything
+            user = rel[1] if rel[0] == "src" else rel[0]
+            for name in files:
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                for line in open(os.path.join(folder, name), encoding="utf-8", errors="replace"):
+                    m = re.match(r'\s*#include "([^/"]+)/', line)
+                    if m and m.group(1) != user:
+                        uses.setdefault(user, set()).add(m.group(1))
+    return uses
+
+
+def cycles(edges):
+    state, found = {}, []
+
+    def visit(node, path):
+        state[node] = 1
+        for nxt in sorted(edges.get(node, ())):
+            if state.get(nxt) == 1:
+                found.append(path[path.index(nxt):] + [nxt] if nxt in path else [node, nxt])
+            elif nxt not in state:
+                visit(nxt, path + [nxt])
+        state[node] = 2
+
+    for node in sorted(edges):
+        if node not in state:
+            visit(node, [node])
+    return found
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build")
+    edges = link_graph(build)
+    ours = {t for t in edges if t.startswith("vexa") or t.startswith(("test_", "bench_", "fuzz_"))}
+    bad = []
+
+    print("link graph (direct links between this project's targets):")
+    for t in sorted(ours, key=lambda t: (not t.startswith("vexa_"), t)):
+        deps = sorted(short(d) for d in edges[t] if d in ours)
+        if t.startswith(("test_", "bench_", "fuzz_")) and t not in ("vexa_test_support",):
+            continue  # one line per kind below
+        print(f"  {short(t):14} -> {', '.join(deps) if deps else '(none)'}")
+        for d in deps:
+            if not allowed(short(t), d):
+                bad.append(f"link: {short(t)} -> {d}")
+    for kind in ("test_", "bench_", "fuzz_"):
+        group = sorted(t for t in ours if t.startswith(kind))
+        if group:
+            deps = sorted({short(d) for t in group for d in edges[t] if d in ours})
+            print(f"  {kind + '*':14} -> {', '.join(deps)}   ({len(group)} programs)")
+    for c in cycles({t: {d for d in edges[t] if d in ours} for t in ours}):
+        bad.append("link cycle: " + " -> ".join(short(n) for n in c))
+
+    print("include graph (folders whose headers a folder includes):")
+    uses = include_graph(root)
+    for user in sorted(uses, key=lambda u: (LAYER.get(u, -1), u)):
+        print(f"  {user:14} -> {', '.join(sorted(uses[user], key=lambda u: (LAYER.get(u, -1), u)))}")
+        for used in uses[user]:
+            if not allowed(user, used):
+                bad.append(f"include: {user} -> {used}")
+    for folder in ("bench", "fuzz"):
+        for dirpath, _, files in os.walk(os.path.join(root, folder)):
+            for name in files:
+                path = os.path.join(dirpath, name)
+                if name.endswith((".cpp", ".h")):
+                    for line in open(path, encoding="utf-8", errors="replace"):
+                        if re.match(r'\s*#include "tests/', line):
+                            bad.append(f"include: {os.path.relpath(path, root)} uses a file of tests/")
+
+    if bad:
+        print("wrong way:")
+        for b in bad:
+            print("  " + b)
+        return 1
+    print("no cycle, no arrow upwards")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
