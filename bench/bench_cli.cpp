@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/app.h"
 #include "cli/cli_options.h"
 #include "cli/commands.h"
 #include "link_wire.h"
@@ -32,10 +33,8 @@ Run Measure(unsigned baud, bool command, const std::string& out) {
   platform::TerminalBackend real(server.DevicePath(), "");
   bench::CountingBackend counting(real);
   platform::Install(&counting);
-  console::Reset();
+  app::ResetModules();
   ui::InitWindowStack();
-  drivelink::ResetComPort();
-  drivelink::ResetTransaction();
   double wall0 = bench::WallMs();
   if (command) {
     cli::Options o;
@@ -50,7 +49,6 @@ Run Measure(unsigned baud, bool command, const std::string& out) {
     drivelink::OpenComPort();
     drivelink::DrivePresent = 1;
     drivelink::DriveAddress = 1;
-    params::ResetCatalogue();
     params::BuildCatalogue();
     run.ok = drivelink::DrivePresent == 1;
   }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/app.h"
 #include "link/com_port.h"
 #include "link/drive_select.h"
 #include "link/link_settings.h"
@@ -34,13 +35,7 @@ int main() {
   line.AddDrive(1, 9600);
   vb.AttachPeer(0, &line);
   platform::Install(&vb);
-  console::Reset();
-  drivelink::ResetComPort();
-  drivelink::ResetTransaction();
-  drivelink::ResetDriveSelect();
-  params::ResetCatalogue();
-  ui::ResetColourProfile();
-  manual::ResetManual();
+  app::ResetModules();
   ui::InitWindowStack();
   ui::InitCursor();
   ui::InitKeyReader();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/app.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "link/queries.h"
@@ -42,16 +43,13 @@ int RunBuildCatalogue(unsigned baud) {
   platform::TerminalBackend real(server.DevicePath(), "/nonexistent-com2");
   bench::CountingBackend counting(real);
   platform::Install(&counting);
-  console::Reset();
+  app::ResetModules();
   ui::InitWindowStack();
-  drivelink::ResetComPort();
-  drivelink::ResetTransaction();
   drivelink::LinkDefaults();
   drivelink::Port.Baud = baud;
   drivelink::OpenComPort();
   drivelink::DrivePresent = 1;
   drivelink::DriveAddress = 1;
-  params::ResetCatalogue();
   double wall0 = bench::WallMs();
   params::BuildCatalogue();
   double wall = bench::WallMs() - wall0;

@@ -1,6 +1,7 @@
 // Parameter editor costs: drawing one page of the editor with the catalogue's defaults.
 #include <benchmark/benchmark.h>
 
+#include "app/app.h"
 #include "link/transaction.h"
 #include "params/catalogue.h"
 #include "params/editor_page.h"
@@ -14,9 +15,8 @@ struct EditorWindow {
   platform::VirtualBackend vb;
   EditorWindow() {
     platform::Install(&vb);
-    console::Reset();
+    app::ResetModules();  // the link off-line among the rest
     ui::InitWindowStack();
-    drivelink::DrivePresent = 0;
     params::BuildCatalogue();  // off-line: the defaults
     ui::OpenWindow(1, 2, 77, 25, 0x35, 0x33, ui::SingleFrame(), "");
     console::SetTextColor(1);

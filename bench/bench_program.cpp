@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "link/com_port.h"
 #include "link/drive_select.h"
 #include "link/link_settings.h"
@@ -28,14 +29,8 @@
 namespace {
 
 void StartToolkit() {
-  console::Reset();
   std::memset(platform::Cells(), 0, platform::kScreenBytes);
-  drivelink::ResetComPort();
-  drivelink::ResetTransaction();
-  drivelink::ResetDriveSelect();
-  params::ResetCatalogue();
-  ui::ResetColourProfile();
-  program::ResetProgramEditor();
+  app::ResetModules();
   ui::InitWindowStack();
   ui::InitCursor();
   ui::InitKeyReader();

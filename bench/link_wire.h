@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/app.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "link/queries.h"
@@ -93,17 +94,14 @@ inline Figure QueryBurst(const std::string& spec, unsigned baud) {
   platform::TerminalBackend real(spec, "");
   CountingBackend counting(real);
   platform::Install(&counting);
-  console::Reset();
+  app::ResetModules();
   ui::InitWindowStack();
   ui::InitCursor();
   ui::InitKeyReader();
   ui::InitMenu();
-  drivelink::ResetComPort();
-  drivelink::ResetTransaction();
   drivelink::LinkDefaults();
   drivelink::Port.Baud = baud;
   drivelink::OpenComPort();
-  params::ResetCatalogue();
   params::BuildCatalogue();  // off-line: names and defaults only
   drivelink::DrivePresent = 1;
   std::string value;

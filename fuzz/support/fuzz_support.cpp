@@ -1,3 +1,4 @@
+#include "app/app.h"
 #include "support/fuzz_support.h"
 
 #include <fcntl.h>
@@ -70,18 +71,8 @@ void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
 
 Session::Session(std::string answerKeys, int max) : answer(std::move(answerKeys)), maxAnswers(max) {
   platform::Install(&vb);
-  uint8_t* cells = platform::Cells();
-  for (int i = 0; i < platform::kScreenBytes; i += 2) {
-    cells[i] = ' ';
-    cells[i + 1] = 0x07;
-  }
-  console::Reset();
-  drivelink::ResetComPort();
-  drivelink::ResetTransaction();
-  drivelink::ResetDriveSelect();
-  params::ResetCatalogue();
-  program::ResetProgramEditor();
-  ui::ResetColourProfile();
+  app::BlankScreen();
+  app::ResetModules();
   ui::InitWindowStack();
   ui::InitCursor();
   ui::InitKeyReader();

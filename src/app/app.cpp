@@ -21,15 +21,15 @@
 
 namespace app {
 
-namespace {
-
-// Everything a previous run in this process may have left behind (tests run Main again).
-void ResetModules() {
+void BlankScreen() {
   uint8_t* cells = platform::Cells();
   for (int i = 0; i < platform::kScreenBytes; i += 2) {
     cells[i] = ' ';
     cells[i + 1] = 0x07;
   }
+}
+
+void ResetModules() {
   console::Reset();
   drivelink::ResetComPort();
   drivelink::ResetTransaction();
@@ -37,15 +37,14 @@ void ResetModules() {
   params::ResetCatalogue();
   manual::ResetManual();
   program::ResetProgramEditor();
-  program::ShowHelpHook = &ShowHelp;
   ResetMainMenu();
   ui::ResetColourProfile();
 }
 
-}  // namespace
-
 int Main() {
+  BlankScreen();  // whatever a previous run in this process left on it
   ResetModules();
+  program::ShowHelpHook = &ShowHelp;
 
   // The toolkit: window stack (reads FARBEN.PRM), cursor shape memory, key reader, menus
   // (reads FARBEN.PRM again).

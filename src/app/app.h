@@ -4,4 +4,13 @@
 namespace app {
 // Runs the tool on the installed platform backend; returns the exit code (0).
 int Main();
+
+// Every module's state as at the start of the process: the console, the link (port closed), the
+// catalogue, the jog screen, the program editor, the main menu, the colour profile. Main starts
+// with it, so that a test can run Main again in the same process; test fixtures, benchmarks and
+// fuzz targets that drive one screen without Main start with it too. The screen cells are left
+// as they are, and the toolkit is not started (the callers start it after, as Main does).
+void ResetModules();
+// Every cell a blank in attribute 07h.
+void BlankScreen();
 }  // namespace app

@@ -24,7 +24,6 @@ class Dialogs : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    params::ResetCatalogue();
     ui::MenuChoice = 1;
     Port.Baud = 9600;
     OpenComPort();

@@ -86,8 +86,8 @@ class TerminalUnit : public ::testing::Test {
   TerminalUnit() { h.vb.At(kVirtualLimitMs, [] { throw std::runtime_error("virtual time limit reached"); }); }
   // The terminal alone, on an open port with the default settings, as the main menu calls it.
   void OpenLine() {
+    app::ResetModules();
     ui::InitWindowStack();
-    drivelink::ResetComPort();
     drivelink::LinkDefaults();
     drivelink::OpenComPort();
   }

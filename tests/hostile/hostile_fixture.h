@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app.h"
 #include "link/com_port.h"
 #include "link/drive_select.h"
 #include "link/link_settings.h"
@@ -45,13 +46,7 @@ class HostileTest : public ::testing::Test {
   static constexpr int64_t kGiveUpMs = 60 * 60 * 1000;
 
   HostileTest() {
-    console::Reset();
-    drivelink::ResetComPort();
-    drivelink::ResetTransaction();
-    drivelink::ResetDriveSelect();
-    params::ResetCatalogue();
-    program::ResetProgramEditor();
-    ui::ResetColourProfile();
+    app::ResetModules();
     ui::InitWindowStack();
     ui::InitCursor();
     ui::InitKeyReader();

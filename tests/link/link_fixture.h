@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app.h"
 #include "link/com_port.h"
 #include "link/drive_select.h"
 #include "link/link_settings.h"
@@ -55,13 +56,11 @@ inline Screen TakeScreen() {
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    app::ResetModules();
     ui::InitWindowStack();
     ui::InitCursor();
     ui::InitKeyReader();
     ui::InitMenu();
-    drivelink::ResetComPort();
-    drivelink::ResetTransaction();
-    drivelink::ResetDriveSelect();
     drivelink::LinkDefaults();
     console::SetTextAttr(0x07);
     console::ClearRegion();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app.h"
 #include "link/com_port.h"
 #include "link/drive_select.h"
 #include "link/link_settings.h"
@@ -43,13 +44,7 @@ constexpr Cell kBoxMotorOn{30, 4}, kBoxMotorOff{41, 4}, kBoxSlowLeft{30, 8}, kBo
 class JogTest : public ::testing::Test {
  protected:
   JogTest() {
-    console::Reset();
-    drivelink::ResetComPort();
-    drivelink::ResetTransaction();
-    drivelink::ResetDriveSelect();
-    params::ResetCatalogue();
-    ui::ResetColourProfile();
-    manual::ResetManual();
+    app::ResetModules();
     ui::InitWindowStack();
     ui::InitCursor();
     ui::InitKeyReader();

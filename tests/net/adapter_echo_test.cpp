@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/app.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "link/queries.h"
@@ -33,13 +34,11 @@ class EchoingAdapter : public testing::Test {
     backend_->SetLocalEcho(localEcho);
     forward_ = std::make_unique<nettest::NoDisplayPauses>(*backend_);
     platform::Install(forward_.get());
-    console::Reset();
+    app::ResetModules();
     ui::InitWindowStack();
     ui::InitCursor();
     ui::InitKeyReader();
     ui::InitMenu();
-    drivelink::ResetComPort();
-    drivelink::ResetTransaction();
     drivelink::LinkDefaults();
     drivelink::Port.Baud = 9600;
     drivelink::OpenComPort();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/app.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "link/queries.h"
@@ -37,13 +38,11 @@ class Ser2netLine : public testing::Test {
     backend_ = std::make_unique<platform::TerminalBackend>(spec, "");
     forward_ = std::make_unique<nettest::NoDisplayPauses>(*backend_);
     platform::Install(forward_.get());
-    console::Reset();
+    app::ResetModules();
     ui::InitWindowStack();
     ui::InitCursor();
     ui::InitKeyReader();
     ui::InitMenu();
-    drivelink::ResetComPort();
-    drivelink::ResetTransaction();
     drivelink::LinkDefaults();
   }
   void TearDown() override {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/app.h"
 #include "link/com_port.h"
 #include "link/drive_select.h"
 #include "link/link_settings.h"
@@ -53,17 +54,14 @@ inline bool ScreenHas(std::string_view text) {
 class ParamsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    app::ResetModules();
     ui::InitWindowStack();
     ui::InitCursor();
     ui::InitKeyReader();
     ui::InitMenu();
     drivelink::LinkDefaults();
-    drivelink::ResetComPort();
-    drivelink::ResetTransaction();
-    drivelink::ResetDriveSelect();
     drivelink::Port.Baud = 9600;
     drivelink::OpenComPort();
-    params::ResetCatalogue();
     // Steps that only look at the screen are followed by the next one at the same wait.
     vb.OnKeysExhausted = [this] {
       while (!steps_.empty() && vb.KeysLeft() == 0) {

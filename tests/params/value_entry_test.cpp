@@ -19,7 +19,6 @@ class ValueEntry : public linktest::LinkTest {
  protected:
   void SetUp() override {
     linktest::LinkTest::SetUp();
-    ResetCatalogue();
     BuildCatalogue();  // off-line: the defaults
     h.vb.AttachPeer(0, &peer);
     OpenOnline();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app.h"
 #include "link/com_port.h"
 #include "link/drive_select.h"
 #include "link/link_settings.h"
@@ -56,13 +57,7 @@ class ProgramTest : public ::testing::Test {
   static constexpr int kGapMs = 5;
 
   ProgramTest() {
-    console::Reset();
-    drivelink::ResetComPort();
-    drivelink::ResetTransaction();
-    drivelink::ResetDriveSelect();
-    params::ResetCatalogue();
-    ui::ResetColourProfile();
-    program::ResetProgramEditor();
+    app::ResetModules();
     ui::InitWindowStack();
     ui::InitCursor();
     ui::InitKeyReader();
