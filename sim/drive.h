@@ -163,6 +163,9 @@ class Drive {
   void StopProgram();
   void RunProgramUntil(int64_t nowUs);
   void StepProgram(int64_t atUs);
+  // What an "#if" line does with the line after it.
+  enum class Condition { kRun, kSkip, kUnknownParameter };
+  Condition TestCondition(const std::string& body) const;
   void EndProgram(int64_t atUs, const std::string& message);
 
   void CatchUp(int64_t nowUs);

@@ -1,6 +1,9 @@
 // Program memory of the drive: program mode, the listing, and the interpreter that runs the
 // stored program in time.
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "sim/command_text.h"
 #include "sim/drive.h"
@@ -18,6 +21,13 @@ constexpr size_t kReturnDepth = 4;
 constexpr int64_t kDelayUnitUs = 100000;  // "#d=n" waits n tenths of a second
 
 bool IsMotionLine(const std::string& upper) { return upper == "#E" || upper == "#H"; }
+
+// The line that carries the label, if any.
+std::optional<size_t> FindLabel(const std::vector<std::string>& program, int label) {
+  for (size_t i = 0; i < program.size(); ++i)
+    if (text::LabelOf(program[i]) == label) return i;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -71,6 +81,27 @@ void Drive::RunProgramUntil(int64_t nowUs) {
   }
 }
 
+// Same senses as the tool's own run: "IN" value equal runs the next line, "I" bit k set skips
+// it, "P" parameter value 0 skips it; "!" turns each around. Anything else runs the next line.
+Drive::Condition Drive::TestCondition(const std::string& body) const {
+  std::string cond = body.size() > 3 ? body.substr(3) : std::string();
+  bool neg = !cond.empty() && cond[0] == '!';
+  if (neg) cond.erase(0, 1);
+  std::string upperCond = text::Upper(cond);
+  bool skip = false;
+  if (text::StartsWith(upperCond, "IN")) {
+    skip = (std::to_string(inputs_) != cond.substr(2)) != neg;
+  } else if (upperCond.size() >= 2 && upperCond[0] == 'I' && upperCond[1] >= '1' && upperCond[1] <= '8') {
+    bool set = inputs_ & (1 << (upperCond[1] - '1'));
+    skip = set != neg;
+  } else if (upperCond.size() >= 2 && upperCond[0] == 'P' && text::IsDigit(upperCond[1])) {
+    if (firmware::FindParameter(cond) < 0) return Condition::kUnknownParameter;
+    std::string value = Value(cond);
+    skip = (!value.empty() && value[0] == '0') != neg;
+  }
+  return skip ? Condition::kSkip : Condition::kRun;
+}
+
 void Drive::StepProgram(int64_t atUs) {
   int64_t standsFrom = motion::StandsFromUs(motion_);
   bool waitable = standsFrom != motion::kOpenEnded;  // a running jog is never waited for
@@ -103,15 +134,6 @@ void Drive::StepProgram(int64_t atUs) {
   auto fail = [&](std::string_view code) {
     EndProgram(atUs, "Fehler " + std::string(code) + " Zeile " + std::to_string(run_.pc + 1));
   };
-  auto jump = [&](int label) -> bool {
-    for (size_t i = 0; i < program_.size(); ++i) {
-      if (text::LabelOf(program_[i]) == label) {
-        next = i;
-        return true;
-      }
-    }
-    return false;
-  };
   switch (text::FlowKind(body)) {
     case text::Flow::kLabel:
       break;
@@ -125,7 +147,9 @@ void Drive::StepProgram(int64_t atUs) {
       if (text::FlowKind(body) == text::Flow::kGosub && run_.returns.size() < kReturnDepth) {
         run_.returns.push_back(run_.pc + 1);
       }
-      if (!jump(label)) return fail(reply::kNoLabel);
+      std::optional<size_t> target = FindLabel(program_, label);
+      if (!target) return fail(reply::kNoLabel);
+      next = *target;
       break;
     }
     case text::Flow::kReturn:
@@ -135,24 +159,9 @@ void Drive::StepProgram(int64_t atUs) {
       }
       break;
     case text::Flow::kIf: {
-      // Same senses as the tool's own run: "IN" value equal runs the next line, "I" bit k set
-      // skips it, "P" parameter value 0 skips it; "!" turns each around.
-      std::string cond = body.size() > 3 ? body.substr(3) : std::string();
-      bool neg = !cond.empty() && cond[0] == '!';
-      if (neg) cond.erase(0, 1);
-      std::string upperCond = text::Upper(cond);
-      bool skip = false;
-      if (text::StartsWith(upperCond, "IN")) {
-        skip = (std::to_string(inputs_) != cond.substr(2)) != neg;
-      } else if (upperCond.size() >= 2 && upperCond[0] == 'I' && upperCond[1] >= '1' && upperCond[1] <= '8') {
-        bool set = inputs_ & (1 << (upperCond[1] - '1'));
-        skip = set != neg;
-      } else if (upperCond.size() >= 2 && upperCond[0] == 'P' && text::IsDigit(upperCond[1])) {
-        if (firmware::FindParameter(cond) < 0) return fail(reply::kUnknownParameter);
-        std::string value = Value(cond);
-        skip = (!value.empty() && value[0] == '0') != neg;
-      }
-      if (skip) next = run_.pc + 2;
+      Condition c = TestCondition(body);
+      if (c == Condition::kUnknownParameter) return fail(reply::kUnknownParameter);
+      if (c == Condition::kSkip) next = run_.pc + 2;
       break;
     }
     case text::Flow::kDelay: {
