@@ -259,12 +259,8 @@ const std::string& DeviceOpenError() { return S().openError; }
 
 void ResetComPort() {
   auto& s = S();
-  if (s.devicePort >= 0) {
-    try {
-      platform::Current().SerialClose(s.devicePort);
-    } catch (...) {
-    }
-  }
+  // Without a backend the device is gone with the one that opened it: nothing to close.
+  if (s.devicePort >= 0 && platform::Installed()) platform::Current().SerialClose(s.devicePort);
   s = ComPortState{};
 }
 

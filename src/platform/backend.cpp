@@ -11,4 +11,5 @@ Backend& Current() {
   if (!gBackend) throw std::logic_error("no platform backend installed");
   return *gBackend;
 }
+bool Installed() { return gBackend != nullptr; }
 }  // namespace platform

@@ -75,6 +75,7 @@ class Backend {
 
 // The backend in use. Main installs the real one, tests a virtual one.
 void Install(Backend* backend);
-Backend& Current();
+Backend& Current();  // throws std::logic_error when none is installed
+bool Installed();
 
 }  // namespace platform

@@ -227,5 +227,21 @@ TEST_F(ComPort, DeviceStaysOpenAndALostOneIsReopened) {
   EXPECT_EQ(SendCommand("#1\r", true), 0);
 }
 
+// The reset releases the device it holds; after the backend has been taken away (a fixture
+// tearing down) there is nothing left to close, and the reset still forgets the streams.
+TEST_F(ComPort, ResetReleasesTheDeviceAndNeedsNoBackend) {
+  ASSERT_TRUE(h.vb.SerialIsOpen(0));
+  ResetComPort();
+  EXPECT_FALSE(h.vb.SerialIsOpen(0));
+
+  OpenComPort();
+  ASSERT_TRUE(h.vb.SerialIsOpen(0));
+  platform::Install(nullptr);
+  EXPECT_NO_THROW(ResetComPort());
+  platform::Install(&h.vb);
+  EXPECT_TRUE(h.vb.SerialIsOpen(0)) << "the removed backend's device is not touched";
+  EXPECT_FALSE(CharWaiting()) << "the streams are closed";
+}
+
 }  // namespace
 }  // namespace linktest
