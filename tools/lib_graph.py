@@ -6,7 +6,7 @@
 The link graph comes from `cmake --graphviz`; the include graph from the quoted includes of
 src/ and sim/. The libraries of the tool stand in layers
 
-    platform <- ui <- link <- params <- manual, program <- app
+    platform <- ui <- link <- params <- manual, program <- app, cli
 
 and a library may use only layers below its own. The simulated drive (sim) and the helpers of
 the tests and benchmarks (testkit) stand beside them on the platform: they use the platform only,
@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-LAYER = {"platform": 0, "ui": 1, "link": 2, "params": 3, "manual": 4, "program": 4, "app": 5}
+LAYER = {"platform": 0, "ui": 1, "link": 2, "params": 3, "manual": 4, "program": 4, "app": 5, "cli": 5}
 BESIDE = {"sim", "testkit"}  # on the platform, used by no library of the tool
 
 

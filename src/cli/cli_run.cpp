@@ -12,27 +12,10 @@
 #include "platform/backend.h"
 #include "platform/file_io.h"
 #include "platform/terminal_backend.h"
-#include "sim/line.h"
-#include "sim/pty_server.h"
 
 namespace cli {
 
-int RunCommand(const Options& o) {
-  Options options = o;
-  // The simulated drive of --sim, served on a pseudo-terminal so that the real serial code is
-  // the one in use.
-  sim::Line line;
-  sim::PtyServer server;
-  if (options.sim) {
-    line.AddDrive(1, 9600);
-    std::string error;
-    if (!server.Start(line, "", error)) {
-      Error("cannot start the simulated drive: " + error);
-      return kExitNoDrive;
-    }
-    options.com1 = server.DevicePath();
-  }
-
+int RunCommand(const Options& options) {
   platform::TerminalBackend backend(options.com1, options.com2);
   backend.SetLocalEcho(options.localEcho);
   if (!options.trace.empty()) {

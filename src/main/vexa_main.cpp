@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
+#include "cli/cli_support.h"
 #include "platform/backend.h"
 #include "platform/motion_stop.h"
 #include "platform/port_list.h"
@@ -28,21 +29,7 @@ void StopMotionBeforeEnd() {
 }
 
 // The full-screen tool on the terminal.
-int RunScreen(cli::Options& options) {
-  // The simulated drive lives as long as the tool; it is served on a pseudo-terminal so that the
-  // real serial code is the one in use.
-  sim::Line line;
-  sim::PtyServer server;
-  if (options.sim) {
-    line.AddDrive(1, 9600);
-    std::string error;
-    if (!server.Start(line, "", error)) {
-      std::fprintf(stderr, "vexa: cannot start the simulated drive: %s\n", error.c_str());
-      return 1;
-    }
-    options.com1 = server.DevicePath();
-  }
-
+int RunScreen(const cli::Options& options) {
   auto backend = std::make_unique<platform::TerminalBackend>(options.com1, options.com2);
   backend->SetLocalEcho(options.localEcho);
   if (options.sim) backend->SetSerialDeviceLabel(0, "Simulation");
@@ -51,7 +38,6 @@ int RunScreen(cli::Options& options) {
     if (!backend->StartTrace(options.trace, error)) {
       std::fprintf(stderr, "vexa: cannot write the trace: %s\n", error.c_str());
       backend.reset();
-      server.Stop();
       return 1;
     }
   }
@@ -79,7 +65,6 @@ int RunScreen(cli::Options& options) {
   for (const std::string& notice : backend->DeviceNotices()) std::fprintf(stderr, "vexa: %s\n", notice.c_str());
   platform::Install(nullptr);
   backend.reset();  // closes the devices, restoring their settings
-  server.Stop();
   return code;
 }
 
@@ -92,6 +77,25 @@ int main(int argc, char** argv) {
     std::fputs(platform::FormatPortList(platform::ListSerialPorts()).c_str(), stdout);
     return 0;
   }
-  if (!options.words.empty()) return cli::RunCommand(options);
-  return RunScreen(options);
+  const bool command = !options.words.empty();
+  // The simulated drive of --sim lives as long as the tool; it is served on a pseudo-terminal
+  // so that the real serial code is the one in use.
+  sim::Line line;
+  sim::PtyServer server;
+  if (options.sim) {
+    line.AddDrive(1, 9600);
+    std::string error;
+    if (!server.Start(line, "", error)) {
+      if (command) {
+        cli::Error("cannot start the simulated drive: " + error);
+        return cli::kExitNoDrive;
+      }
+      std::fprintf(stderr, "vexa: cannot start the simulated drive: %s\n", error.c_str());
+      return 1;
+    }
+    options.com1 = server.DevicePath();
+  }
+  const int code = command ? cli::RunCommand(options) : RunScreen(options);
+  server.Stop();  // after the devices are closed
+  return code;
 }
