@@ -163,6 +163,9 @@ class Drive {
   void StopProgram();
   void RunProgramUntil(int64_t nowUs);
   void StepProgram(int64_t atUs);
+  // While the motor still moves (a running jog is never waited for): true, and the next step is
+  // set for the moment it stands.
+  bool HoldUntilStanding(int64_t atUs);
   // What an "#if" line does with the line after it.
   enum class Condition { kRun, kSkip, kUnknownParameter };
   Condition TestCondition(const std::string& body) const;

@@ -102,14 +102,16 @@ Drive::Condition Drive::TestCondition(const std::string& body) const {
   return skip ? Condition::kSkip : Condition::kRun;
 }
 
-void Drive::StepProgram(int64_t atUs) {
+bool Drive::HoldUntilStanding(int64_t atUs) {
   int64_t standsFrom = motion::StandsFromUs(motion_);
-  bool waitable = standsFrom != motion::kOpenEnded;  // a running jog is never waited for
+  if (standsFrom == motion::kOpenEnded || atUs >= standsFrom) return false;
+  run_.nextUs = standsFrom;
+  return true;
+}
+
+void Drive::StepProgram(int64_t atUs) {
   if (run_.finishing || run_.waitStanding) {
-    if (waitable && atUs < standsFrom) {
-      run_.nextUs = standsFrom;
-      return;
-    }
+    if (HoldUntilStanding(atUs)) return;
     run_.waitStanding = false;
     if (run_.finishing) {
       EndProgram(atUs, "Programm Ende");
@@ -125,10 +127,7 @@ void Drive::StepProgram(int64_t atUs) {
   std::string body = line.empty() ? line : line.substr(1);
   std::string upper = text::Upper(line);
   // A move starts once the previous one has ended.
-  if (IsMotionLine(upper) && waitable && atUs < standsFrom) {
-    run_.nextUs = standsFrom;
-    return;
-  }
+  if (IsMotionLine(upper) && HoldUntilStanding(atUs)) return;
   size_t next = run_.pc + 1;
   int64_t nextUs = atUs + kProgramLineUs;
   auto fail = [&](std::string_view code) {
