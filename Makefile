@@ -35,3 +35,18 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Windows: vexa.exe cross-compiled with MinGW-w64 (cmake/mingw-w64-x86_64.cmake) and its tests
+# run under Wine in a prefix inside the build directory. Not part of `make test` yet.
+WINDOWS_BUILD ?= build-windows
+
+.PHONY: windows test-windows
+
+$(WINDOWS_BUILD)/build.ninja:
+	cmake -S . -B $(WINDOWS_BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+
+windows: $(WINDOWS_BUILD)/build.ninja
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+test-windows: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -28,9 +30,20 @@ int CountOf(const std::vector<std::string>& commands, std::string_view command) 
 ScratchDir::ScratchDir() {
   namespace fs = std::filesystem;
   previous_ = fs::current_path().string();
-  std::string tmpl = (fs::temp_directory_path() / "vexa-test-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
+  // create_directory makes a new directory or reports that the name exists, so a name that is
+  // taken is tried again under another (mkdtemp is not in every C library).
+  std::random_device random;
+  for (int attempt = 0; path_.empty(); ++attempt) {
+    if (attempt == 100) throw std::runtime_error("no scratch directory in " + fs::temp_directory_path().string());
+    char name[32];
+    std::snprintf(name, sizeof name, "vexa-test-%08x", static_cast<unsigned>(random()));
+    fs::path dir = fs::temp_directory_path() / name;
+    std::error_code ec;
+    if (fs::create_directory(dir, ec)) {
+      fs::permissions(dir, fs::perms::owner_all, ec);
+      path_ = dir.string();
+    }
+  }
   fs::current_path(path_);
 }
 

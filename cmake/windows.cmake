@@ -1,0 +1,135 @@
+# The Windows build (cross-compiled with cmake/mingw-w64-x86_64.cmake, tested under Wine).
+# Included by the top-level CMakeLists.txt instead of the Linux part when the target is Windows.
+#
+# The console backend, the COM port device and the Windows file operations are not written yet,
+# so for now this builds the portable libraries and the tests that need nothing but the virtual
+# platform. The sources below use POSIX terminals, termios, sockets, signals or pseudo-terminals
+# and are left out; each has to be given a Windows counterpart (or moved behind an interface)
+# before vexa.exe can link.
+set(VEXA_POSIX_ONLY_SOURCES
+  src/platform/data_files.cpp        # readlink("/proc/self/exe"), stat
+  src/platform/file_io.cpp           # lstat, readlink, fsync, fchown, fchmod, O_NOCTTY
+  src/platform/line_port.cpp         # holds a SerialDevice and a NetDevice by value
+  src/platform/net_device.cpp        # BSD sockets, poll
+  src/platform/port_list.cpp         # /sys/class/tty, linux/serial.h
+  src/platform/presenter.cpp         # ncursesw
+  src/platform/serial_device.cpp     # termios, flock, poll
+  src/platform/term_signals.cpp      # sigaction, termios
+  src/platform/terminal_backend.cpp  # ncursesw, termios, poll
+  sim/pty_server.cpp                 # posix_openpt, poll
+)
+# Test sources that exercise the POSIX files above; the rest of their folder is built.
+set(VEXA_POSIX_ONLY_TESTS
+  tests/install/data_files_test.cpp
+  tests/link/config_test.cpp             # file rules for another user (pwd.h, chown)
+  tests/params/param_file_test.cpp       # the same, and setrlimit
+  tests/platform/file_io_test.cpp
+  tests/platform/presenter_test.cpp
+  tests/platform/serial_device_test.cpp
+  tests/platform/terminal_backend_test.cpp
+  tests/program/program_files_test.cpp
+  tests/sim/pty_server_test.cpp
+  tests/ui/profile_and_cursor_test.cpp   # mkdtemp
+)
+# Test folders that need POSIX as a whole: pseudo-terminals, sockets, a real terminal, named
+# pipes and links in place of files.
+set(VEXA_POSIX_ONLY_TEST_DIRS hostile install net realtime terminal)
+# Test folders whose programs link the file operations (parameter and program files, the
+# configuration, the help text), which have no Windows implementation yet.
+set(VEXA_WINDOWS_WAITING_TEST_DIRS app link manual params program ui)
+
+# localtime_r and gmtime_r of MinGW-w64's <time.h> are declared only with this.
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
+find_package(Threads REQUIRED)
+
+function(vexa_windows_sources out dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(skip ${VEXA_POSIX_ONLY_SOURCES} ${VEXA_POSIX_ONLY_TESTS})
+    list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${skip})
+  endforeach()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+# The same libraries as on Linux, from the sources that build for Windows.
+function(vexa_windows_library name dir)
+  vexa_windows_sources(srcs ${dir})
+  if(NOT srcs)
+    set(empty ${CMAKE_BINARY_DIR}/empty_${name}.cpp)
+    file(WRITE ${empty} "")
+    set(srcs ${empty})
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARGN})
+endfunction()
+
+vexa_windows_library(vexa_platform src/platform Threads::Threads)
+vexa_windows_sources(windows_platform_srcs src/platform/windows)
+target_sources(vexa_platform PRIVATE ${windows_platform_srcs})
+vexa_windows_library(vexa_sim sim vexa_platform Threads::Threads)
+vexa_windows_library(vexa_ui src/ui vexa_platform)
+vexa_windows_library(vexa_link src/link vexa_ui)
+vexa_windows_library(vexa_params src/params vexa_link)
+target_link_libraries(vexa_link PUBLIC vexa_params)
+vexa_windows_library(vexa_manual src/manual vexa_params)
+vexa_windows_library(vexa_program src/program vexa_params)
+vexa_windows_library(vexa_app src/app vexa_manual vexa_program vexa_sim)
+
+if(NOT VEXA_TESTS)
+  return()
+endif()
+
+# GoogleTest from Debian's source package (googletest), built with this toolchain.
+set(VEXA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for Windows")
+if(NOT EXISTS ${VEXA_GTEST_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "GoogleTest sources not found in ${VEXA_GTEST_SOURCE} (Debian package googletest)")
+endif()
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${VEXA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+# Wine runs the tests, in a prefix of the build's own so that nothing of the user's ~/.wine is
+# touched. Creating the prefix takes a few seconds on the first start; mscoree and mshtml are
+# switched off so that Wine does not offer to install Mono and Gecko.
+find_program(VEXA_WINE64 NAMES wine64 PATHS /usr/lib/wine /usr/lib64/wine NO_CMAKE_FIND_ROOT_PATH)
+set(VEXA_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix for the tests")
+if(VEXA_WINE64)
+  set(vexa_wine ${CMAKE_COMMAND} -E env WINEPREFIX=${VEXA_WINEPREFIX} WINEDEBUG=-all
+      WINEDLLOVERRIDES=mscoree,mshtml= ${VEXA_WINE64})
+endif()
+
+enable_testing()
+if(vexa_wine)
+  # The prefix is made once before the tests, not by several of them starting at the same time.
+  add_test(NAME wine_prefix COMMAND ${vexa_wine} wineboot --init)
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
+endif()
+file(GLOB support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(vexa_test_support STATIC ${support_srcs})
+target_include_directories(vexa_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(vexa_test_support PUBLIC vexa_app GTest::gtest)
+
+# One test program per folder, as on Linux. Each runs as one CTest test: a Wine start per test
+# case would cost more than the tests themselves.
+file(GLOB test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
+foreach(dir ${test_dirs})
+  get_filename_component(name ${dir} NAME)
+  if(NOT IS_DIRECTORY ${dir} OR name STREQUAL "support" OR name IN_LIST VEXA_POSIX_ONLY_TEST_DIRS
+     OR name IN_LIST VEXA_WINDOWS_WAITING_TEST_DIRS)
+    continue()
+  endif()
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+  vexa_windows_sources(srcs ${rel})
+  if(NOT srcs)
+    continue()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE vexa_test_support GTest::gtest_main)
+  target_compile_options(test_${name} PRIVATE -Wno-shadow)
+  if(vexa_wine)
+    add_test(NAME ${name} COMMAND ${vexa_wine} $<TARGET_FILE:test_${name}> --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix)
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
