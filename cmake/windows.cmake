@@ -7,8 +7,8 @@
 # and are left out; each has to be given a Windows counterpart (or moved behind an interface)
 # before vexa.exe can link.
 set(VEXA_POSIX_ONLY_SOURCES
-  src/platform/data_files.cpp        # readlink("/proc/self/exe"), stat
-  src/platform/file_io.cpp           # lstat, readlink, fsync, fchown, fchmod, O_NOCTTY
+  src/platform/data_files.cpp        # readlink("/proc/self/exe"), stat (windows/data_files.cpp)
+  src/platform/file_io.cpp           # lstat, readlink, fsync, fchown, fchmod (windows/file_io.cpp)
   src/platform/line_port.cpp         # holds a SerialDevice and a NetDevice by value
   src/platform/net_device.cpp        # BSD sockets, poll
   src/platform/port_list.cpp         # /sys/class/tty, linux/serial.h
@@ -17,6 +17,7 @@ set(VEXA_POSIX_ONLY_SOURCES
   src/platform/term_signals.cpp      # sigaction, termios
   src/platform/terminal_backend.cpp  # ncursesw, termios, poll
   sim/pty_server.cpp                 # posix_openpt, poll
+  src/cli/cli_run.cpp                # the terminal backend's signals, the pty server
 )
 # Test sources that exercise the POSIX files above; the rest of their folder is built.
 set(VEXA_POSIX_ONLY_TESTS
@@ -34,9 +35,8 @@ set(VEXA_POSIX_ONLY_TESTS
 # Test folders that need POSIX as a whole: pseudo-terminals, sockets, a real terminal, named
 # pipes and links in place of files.
 set(VEXA_POSIX_ONLY_TEST_DIRS hostile install net realtime terminal)
-# Test folders whose programs link the file operations (parameter and program files, the
-# configuration, the help text), which have no Windows implementation yet.
-set(VEXA_WINDOWS_WAITING_TEST_DIRS app link manual params program ui)
+# tests/cli runs the built vexa.exe, which does not link yet.
+set(VEXA_WINDOWS_WAITING_TEST_DIRS cli)
 
 # localtime_r and gmtime_r of MinGW-w64's <time.h> are declared only with this.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
@@ -74,6 +74,7 @@ target_link_libraries(vexa_link PUBLIC vexa_params)
 vexa_windows_library(vexa_manual src/manual vexa_params)
 vexa_windows_library(vexa_program src/program vexa_params)
 vexa_windows_library(vexa_app src/app vexa_manual vexa_program vexa_sim)
+vexa_windows_library(vexa_cli src/cli vexa_params vexa_program vexa_sim)
 
 if(NOT VEXA_TESTS)
   return()
