@@ -97,11 +97,16 @@ bool WriteInPlace(HANDLE h, std::string_view bytes, std::string& error) {
   return true;
 }
 
-// The folder of the file an open handle refers to (links followed), with its final '\'.
-std::wstring FolderOf(HANDLE h, const std::wstring& fallback) {
+// The path of the file an open handle refers to, links followed and in the case the folder
+// holds it: a save keeps the name the file has, whatever case the user typed.
+std::wstring FinalPath(HANDLE h, const std::wstring& fallback) {
   wchar_t buf[MAX_PATH * 4];
   DWORD n = ::GetFinalPathNameByHandleW(h, buf, static_cast<DWORD>(std::size(buf)), FILE_NAME_NORMALIZED);
-  std::wstring path = (n > 0 && n < std::size(buf)) ? std::wstring(buf, n) : fallback;
+  return (n > 0 && n < std::size(buf)) ? std::wstring(buf, n) : fallback;
+}
+
+// The folder part of a path with its final separator ("" for a bare name).
+std::wstring FolderOf(const std::wstring& path) {
   size_t slash = path.find_last_of(L"\\/:");
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
@@ -128,15 +133,11 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
   } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     error = std::strerror(EISDIR);
     return false;
-  } else if (attributes & FILE_ATTRIBUTE_READONLY) {
-    // A read-only file is refused, as an overwrite by the user would be.
-    error = std::strerror(EACCES);
-    return false;
   }
-  // An existing file must be one the user may write, as an overwrite would ask; the open
-  // follows a link to the file it names, whose folder then takes the temporary file.
+  // An existing file must be one the user may write, as an overwrite would ask (a read-only
+  // file is refused with access denied); the open follows a link to the file it names, whose
+  // folder then takes the temporary file.
   HANDLE existing = INVALID_HANDLE_VALUE;
-  std::wstring folder;
   if (exists) {
     existing = ::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -149,12 +150,9 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
       error = std::strerror(EINVAL);
       return false;
     }
-    folder = FolderOf(existing, target);
-  } else {
-    folder = Wide(path.substr(0, NameStart(path)));
   }
-  const size_t slash = target.find_last_of(L"\\/:");
-  const std::wstring finalTarget = exists ? folder + target.substr(slash == std::wstring::npos ? 0 : slash + 1) : target;
+  const std::wstring finalTarget = exists ? FinalPath(existing, target) : target;
+  const std::wstring folder = FolderOf(finalTarget);
 
   // A fresh temporary name: CREATE_NEW never opens a file that is there already.
   std::random_device random;

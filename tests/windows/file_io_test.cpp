@@ -1,0 +1,122 @@
+// File operations of the Windows build: saves through a temporary file, refusals, CP437 names.
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/data_files.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScratchDir;
+
+// Names other than the expected ones in the directory (a temporary file left behind).
+std::string Leftovers(const ScratchDir& dir, const std::string& expected) {
+  std::string out;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir.Path())) {
+    std::string name = e.path().filename().string();
+    if (name != expected) out += name + " ";
+  }
+  return out;
+}
+
+std::string ReadStream(const std::string& name) {
+  std::FILE* f = platform::OpenRegularFileStream(name);
+  if (!f) return "<refused>";
+  std::string out;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) out.push_back(static_cast<char>(c));
+  std::fclose(f);
+  return out;
+}
+
+TEST(WindowsFiles, SaveCreatesAndReplacesLeavingNoTemporaryFile) {
+  ScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(platform::ReplaceFile("VEXA.PAR", "first", error)) << error;
+  EXPECT_EQ(dir.Read("VEXA.PAR"), "first");
+  ASSERT_TRUE(platform::ReplaceFile("VEXA.PAR", "second, longer", error)) << error;
+  EXPECT_EQ(dir.Read("VEXA.PAR"), "second, longer");
+  // The name as typed in another case is the same file on Windows.
+  ASSERT_TRUE(platform::ReplaceFile("vexa.par", "third", error)) << error;
+  EXPECT_EQ(dir.Read("VEXA.PAR"), "third");
+  EXPECT_EQ(Leftovers(dir, "VEXA.PAR"), "");
+}
+
+TEST(WindowsFiles, BytesAreReadAndWrittenUnchanged) {
+  // Text mode would turn CR LF into LF and stop at 1Ah.
+  ScratchDir dir;
+  const std::string bytes = std::string("#1\r\n\x1a\x84\xe1\n", 8) + std::string(1, '\0') + "end";
+  std::string error;
+  ASSERT_TRUE(platform::ReplaceFile("PROG.TXT", bytes, error)) << error;
+  EXPECT_EQ(dir.Read("PROG.TXT"), bytes);
+  EXPECT_EQ(ReadStream("PROG.TXT"), bytes);
+}
+
+TEST(WindowsFiles, ReadOnlyFileIsRefusedAndKept) {
+  ScratchDir dir;
+  dir.Write("KEEP.PAR", "old");
+  fs::permissions(fs::path(dir.Path()) / "KEEP.PAR", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  std::string error;
+  EXPECT_FALSE(platform::ReplaceFile("KEEP.PAR", "new", error));
+  EXPECT_EQ(error, std::strerror(EACCES));
+  EXPECT_EQ(dir.Read("KEEP.PAR"), "old");
+  EXPECT_EQ(Leftovers(dir, "KEEP.PAR"), "");
+  fs::permissions(fs::path(dir.Path()) / "KEEP.PAR", fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST(WindowsFiles, DevicesAndFoldersAreNoFiles) {
+  ScratchDir dir;
+  fs::create_directory(fs::path(dir.Path()) / "SUB");
+  struct Row {
+    const char* name;
+    bool device;
+  };
+  const Row rows[] = {
+      {"NUL", true},      {"con", true},        {"CON.TXT", true}, {"COM1", true}, {"com9.par", true},
+      {"LPT1", true},     {"SUB\\AUX", true},   {"nul ", true},    {"PRN.", true}, {"CONFIG.PAR", false},
+      {"COM10.PAR", false}, {"COMX", false},    {"NULL.PRG", false},
+  };
+  for (const Row& r : rows) {
+    std::string error;
+    bool saved = platform::ReplaceFile(r.name, "x", error);
+    EXPECT_EQ(saved, !r.device) << r.name << ": " << error;
+    if (r.device) EXPECT_EQ(platform::OpenRegularFile(r.name), -1) << r.name;
+    else EXPECT_EQ(ReadStream(r.name), "x") << r.name;
+  }
+  std::string error;
+  EXPECT_FALSE(platform::ReplaceFile("SUB", "x", error));
+  EXPECT_EQ(error, std::strerror(EISDIR));
+  EXPECT_EQ(platform::OpenRegularFile("SUB"), -1);
+  EXPECT_EQ(platform::OpenRegularFile("MISSING.PAR"), -1);
+}
+
+TEST(WindowsFiles, Cp437NamesAreUnicodeOnDisk) {
+  ScratchDir dir;
+  const std::string name = "\x99lk\x81hler.par";  // "Ölkühler.par" in CP437
+  std::string error;
+  ASSERT_TRUE(platform::ReplaceFile(name, "cool", error)) << error;
+  EXPECT_TRUE(fs::exists(fs::path(dir.Path()) / fs::path(L"\u00D6lk\u00FChler.par")));
+  EXPECT_EQ(ReadStream(name), "cool");
+}
+
+TEST(WindowsFiles, InstalledCopyIsTheOneBesideTheProgram) {
+  ScratchDir dir;
+  dir.Write("VEXAHILF.TXT", "help");
+  const std::string exe = dir.Path() + "\\vexa.exe";
+  EXPECT_EQ(platform::InstalledDataFile("VEXAHILF.TXT", exe), dir.Path() + "\\VEXAHILF.TXT");
+  EXPECT_EQ(platform::InstalledDataFile("MISSING.TXT", exe), "");
+  EXPECT_EQ(platform::InstalledDataFile("..\\VEXAHILF.TXT", exe), "");
+  fs::create_directory(fs::path(dir.Path()) / "FOLDER.TXT");
+  EXPECT_EQ(platform::InstalledDataFile("FOLDER.TXT", exe), "");
+}
+
+}  // namespace
