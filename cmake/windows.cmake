@@ -10,6 +10,7 @@ set(VEXA_POSIX_ONLY_SOURCES
   src/platform/data_files.cpp        # readlink("/proc/self/exe"), stat (windows/data_files.cpp)
   src/platform/file_io.cpp           # lstat, readlink, fsync, fchown, fchmod (windows/file_io.cpp)
   src/platform/line_port.cpp         # holds a SerialDevice and a NetDevice by value
+  src/platform/line_trace.cpp        # poll on the trace file (a FIFO's reader)
   src/platform/net_device.cpp        # BSD sockets, poll
   src/platform/port_list.cpp         # /sys/class/tty, linux/serial.h
   src/platform/presenter.cpp         # ncursesw
