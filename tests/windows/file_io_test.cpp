@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <string>
 
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#undef ReplaceFile
+
 #include "platform/data_files.h"
 #include "support/harness.h"
 
@@ -48,6 +52,20 @@ TEST(WindowsFiles, SaveCreatesAndReplacesLeavingNoTemporaryFile) {
   ASSERT_TRUE(platform::ReplaceFile("vexa.par", "third", error)) << error;
   EXPECT_EQ(dir.Read("VEXA.PAR"), "third");
   EXPECT_EQ(Leftovers(dir, "VEXA.PAR"), "");
+}
+
+TEST(WindowsFiles, HiddenFileIsSavedAndStaysHidden) {
+  // The program pick list shows hidden files, so a save may go to one.
+  ScratchDir dir;
+  dir.Write("HIDDEN.PRG", "old");
+  const std::wstring path = (fs::path(dir.Path()) / "HIDDEN.PRG").wstring();
+  ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_NE(::GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  std::string error;
+  ASSERT_TRUE(platform::ReplaceFile("HIDDEN.PRG", "new", error)) << error;
+  EXPECT_EQ(dir.Read("HIDDEN.PRG"), "new");
+  DWORD attributes = ::GetFileAttributesW(path.c_str());
+  EXPECT_NE(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
 TEST(WindowsFiles, BytesAreReadAndWrittenUnchanged) {

@@ -212,6 +212,7 @@ TEST(ConsoleKeys, ReleasesAndModifiersGiveNothing) {
       {"Num Lock", Down(vk::kNumLock, 0), {}},
       {"Windows key", Down(vk::kLWin, 0), {}},
       {"Pause", Down(vk::kPause, 0), {}},
+      {"Ctrl+Break is no Ctrl+C", Down(vk::kCancel, 0x03, st::kLeftCtrl), {}},
   });
 }
 

@@ -31,8 +31,10 @@ constexpr Extended kExtended[] = {
     {vk::kInsert, {0x52, 0x52, 0x92, 0xA2}, true},  {vk::kDelete, {0x53, 0x53, 0x93, 0xA3}, true},
 };
 
+// Keys that give no code of their own: the modifiers, the lock keys, and Ctrl+Break, which
+// reaches the program as a console control event (it ends the tool) rather than as a key.
 bool IsModifierKey(uint16_t v) {
-  return v == vk::kShift || v == vk::kControl || v == vk::kMenu || v == vk::kCapital || v == vk::kNumLock ||
+  return v == vk::kCancel || v == vk::kShift || v == vk::kControl || v == vk::kMenu || v == vk::kCapital || v == vk::kNumLock ||
          v == vk::kScroll || v == vk::kPause || v == vk::kLWin || v == vk::kRWin || v == vk::kApps ||
          (v >= vk::kLShift && v <= vk::kRMenu);
 }

@@ -10,6 +10,7 @@ namespace winconsole {
 
 // Virtual-key codes (winuser.h) the mapping looks at.
 namespace vk {
+constexpr uint16_t kCancel = 0x03;  // Ctrl+Break
 constexpr uint16_t kBack = 0x08, kTab = 0x09, kClear = 0x0C, kReturn = 0x0D;
 constexpr uint16_t kShift = 0x10, kControl = 0x11, kMenu = 0x12, kPause = 0x13, kCapital = 0x14;
 constexpr uint16_t kEscape = 0x1B, kSpace = 0x20;

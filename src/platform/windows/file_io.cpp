@@ -204,6 +204,14 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
       ok = false;
       error = Reason(::GetLastError());
     }
+    // Hidden and system stay as they were: Wine's ReplaceFileW does not carry them over.
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if (ok && exists && (attributes & kKept)) {
+      const DWORD now = ::GetFileAttributesW(finalTarget.c_str());
+      // FILE_ATTRIBUTE_NORMAL is valid only alone.
+      if (now != INVALID_FILE_ATTRIBUTES)
+        ::SetFileAttributesW(finalTarget.c_str(), (now & ~DWORD{FILE_ATTRIBUTE_NORMAL}) | (attributes & kKept));
+    }
   }
   if (!ok) ::DeleteFileW(temp.c_str());
   gPending = false;
