@@ -105,15 +105,15 @@ inline Figure QueryBurst(const std::string& spec, unsigned baud) {
   params::BuildCatalogue();  // off-line: names and defaults only
   drivelink::DrivePresent = 1;
   std::string value;
-  drivelink::QueryValue("P41", value);  // settle the line
+  (void)drivelink::QueryValue("P41", value);  // settles the line; the figures count what follows
 
   counting.written = counting.read = counting.commands = counting.pausedMs = 0;
   double wall0 = WallMs(), cpu0 = ThreadCpuMs();
   for (int index = 2; index <= params::kCatalogueSize; ++index) {
     if (index == 9) continue;
     const std::string& name = params::ParameterCatalogue[index].Number;
-    uint8_t status = index == 20 ? drivelink::QueryValue(name, value) : drivelink::QueryNumber(name, value);
-    if (status != 0) ++f.failures;
+    drivelink::LinkStatus status = index == 20 ? drivelink::QueryValue(name, value) : drivelink::QueryNumber(name, value);
+    if (status != drivelink::kDone) ++f.failures;
   }
   f.measuredMs = WallMs() - wall0;
   f.cpuPercent = 100.0 * (ThreadCpuMs() - cpu0) / f.measuredMs;

@@ -42,7 +42,7 @@ std::string LeadingNumber(const std::string& value) {
 }
 
 struct Run {
-  uint8_t result;
+  drivelink::LinkStatus result;
   std::string text;
 };
 
@@ -56,7 +56,7 @@ Run RunOnce(const uint8_t* data, size_t size, bool raw) {
   std::string command = "#" + name + "?\r";
 
   s.Begin();
-  Run r{0, "unchanged"};
+  Run r{drivelink::kDone, "unchanged"};
   if (raw) {
     r.result = drivelink::ReadReply(command, r.text);
   } else if (number) {
@@ -64,9 +64,10 @@ Run RunOnce(const uint8_t* data, size_t size, bool raw) {
   } else {
     r.result = drivelink::QueryValue(name, r.text);
   }
-  FUZZ_CHECK(r.result <= 1, "result outside 0 and 1 while on-line");
+  FUZZ_CHECK(r.result == drivelink::kDone || r.result == drivelink::kNoAnswer,
+             "result other than done or no answer while on-line");
   s.End(command, fuzz::TimeBoundMs(static_cast<int64_t>(command.size()) + 1024 + 2, 3));
-  if (!raw && r.result == 0 && number) {
+  if (!raw && r.result == drivelink::kDone && number) {
     FUZZ_CHECK(LeadingNumber(r.text) == r.text, "a number holds more than its leading run");
   }
   return r;
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run raw = RunOnce(data, size, true);
   Run query = RunOnce(data, size, false);
   FUZZ_CHECK(raw.result == query.result, "the query and its transaction disagree on the result");
-  if (query.result != 0) {
+  if (query.result != drivelink::kDone) {
     FUZZ_CHECK(query.text == raw.text, "a failed query does not return the answer as read");
     return 0;
   }

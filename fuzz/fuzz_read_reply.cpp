@@ -21,13 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   s.Begin();
   std::string reply = "unchanged";
-  uint8_t result = drivelink::ReadReply(command, reply);
-  FUZZ_CHECK(result <= 1, "result outside 0 and 1 while on-line");
+  drivelink::LinkStatus result = drivelink::ReadReply(command, reply);
+  FUZZ_CHECK(result == drivelink::kDone || result == drivelink::kNoAnswer,
+             "result other than done or no answer while on-line");
   FUZZ_CHECK(reply.size() <= 255, "reply longer than a text");
   // The answer ends at the first CR; a longer one keeps its first 255 characters.
   size_t cr = reply.find('\r');
   FUZZ_CHECK(cr == std::string::npos || cr + 1 == reply.size(), "reply goes on after its CR");
-  if (result == 0) {
+  if (result == drivelink::kDone) {
     FUZZ_CHECK(cr != std::string::npos || reply.size() == 255, "a done reply without its CR");
   }
   s.End(command, fuzz::TimeBoundMs(static_cast<int64_t>(command.size()) + 1024 + 2, 3));

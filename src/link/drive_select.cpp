@@ -59,7 +59,7 @@ void ShowDriveNumber(int infoLevel) {
   console::Write("     " + std::to_string(DriveAddress));
 }
 
-uint8_t AddressDrive() {
+[[nodiscard]] LinkStatus AddressDrive() {
   return SendCommand("#" + std::to_string(DriveAddress) + "\r", false);
 }
 }  // namespace

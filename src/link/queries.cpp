@@ -9,13 +9,13 @@
 
 namespace drivelink {
 
-uint8_t QueryValue(std::string_view name, std::string& value) {
+LinkStatus QueryValue(std::string_view name, std::string& value) {
   std::string cmd = "#";
   cmd.append(name);
   cmd += "?\r";
   if (cmd.size() > kMaxText) cmd.resize(kMaxText);
-  uint8_t result = ReadReply(cmd, value);
-  if (result != 0 || value.empty()) return result;
+  LinkStatus result = ReadReply(cmd, value);
+  if (result != kDone || value.empty()) return result;
 
   // The value follows the "=" of "name=value"; switch values come as "ON" / "OFF" without a
   // name, and an "O" before N or F is taken for one even when it stands inside the name.
@@ -38,9 +38,9 @@ uint8_t QueryValue(std::string_view name, std::string& value) {
   return result;
 }
 
-uint8_t QueryNumber(std::string_view name, std::string& value) {
-  uint8_t result = QueryValue(name, value);
-  if (result == 0) {
+LinkStatus QueryNumber(std::string_view name, std::string& value) {
+  LinkStatus result = QueryValue(name, value);
+  if (result == kDone) {
     // The number is the leading run of "-", ".", "/" and digits (2Dh..39h).
     size_t i = 0;
     while (i < value.size() && value[i] >= 0x2D && value[i] <= 0x39) ++i;
@@ -49,7 +49,7 @@ uint8_t QueryNumber(std::string_view name, std::string& value) {
   return result;
 }
 
-uint8_t PingDrive() {
+LinkStatus PingDrive() {
   return SendCommand("#" + std::to_string(DriveList[1]) + "\r", false);
 }
 

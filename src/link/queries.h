@@ -4,8 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "link/transaction.h"
+
 namespace drivelink {
-uint8_t QueryValue(std::string_view name, std::string& value);
-uint8_t QueryNumber(std::string_view name, std::string& value);
-uint8_t PingDrive();
+[[nodiscard]] LinkStatus QueryValue(std::string_view name, std::string& value);
+[[nodiscard]] LinkStatus QueryNumber(std::string_view name, std::string& value);
+[[nodiscard]] LinkStatus PingDrive();
 }  // namespace drivelink

@@ -36,7 +36,7 @@ unsigned gTakeovers = 0;
 
 // One transaction in progress: its status and whether the screen shows anything.
 struct Exchange {
-  uint8_t status = kDone;
+  LinkStatus status = kDone;
   bool quiet = false;
   bool timedOut = false;  // a character wait ran out (whatever status that led to)
   std::string report;  // the drive's error report, when it sent one
@@ -48,7 +48,7 @@ struct Exchange {
   // The character wait: the limit is taken before the character is requested (for an echo,
   // before the command character is sent). A wait entered with the status already set reads
   // at once; a time-out sets timeoutStatus and the read yields 1Ah.
-  uint8_t WaitRead(int64_t deadline, uint8_t timeoutStatus = kNoAnswer) {
+  uint8_t WaitRead(int64_t deadline, LinkStatus timeoutStatus = kNoAnswer) {
     if (status == kDone && !WaitForReceived(deadline)) {
       status = timeoutStatus;
       timedOut = true;
@@ -215,7 +215,7 @@ void ReadClosingReply(Exchange& x) {
 }
 
 // The failure box; only Enter closes it.
-void ShowFailureBox(uint8_t status) {
+void ShowFailureBox(LinkStatus status) {
   ui::OpenWindow(30, 10, 47, 14, 0x74, 0x74, ui::SingleFrame(), "");
   if (status == kNoAnswer) {
     console::WriteLine("Antrieb meldet");
@@ -253,7 +253,7 @@ int64_t CharDeadline() {
   return now + secondsToLimit * 1000 - intoSecond;
 }
 
-uint8_t SendCommand(std::string_view command, bool quiet) {
+LinkStatus SendCommand(std::string_view command, bool quiet) {
   std::string cmd(command.substr(0, kMaxText));
   Exchange x;
   x.quiet = quiet;
@@ -299,7 +299,7 @@ uint8_t SendCommand(std::string_view command, bool quiet) {
 namespace {
 
 // One exchange of ReadReply: the command with its echoes, then the answer up to CR.
-void ExchangeReply(const std::string& cmd, Exchange& x, uint8_t& result, std::string& answer) {
+void ExchangeReply(const std::string& cmd, Exchange& x, LinkStatus& result, std::string& answer) {
   DiscardInput();
   for (size_t i = 0; i < cmd.size() && x.status == kDone; ++i) {
     uint8_t c = static_cast<uint8_t>(cmd[i]);
@@ -307,7 +307,7 @@ void ExchangeReply(const std::string& cmd, Exchange& x, uint8_t& result, std::st
     WriteChar(c);
     uint8_t r = x.WaitRead(deadline);
     if (r != c && x.status == kDone) {
-      result = 1;
+      result = kNoAnswer;
       x.status = kCommError;
     }
   }
@@ -325,11 +325,11 @@ void ExchangeReply(const std::string& cmd, Exchange& x, uint8_t& result, std::st
 
 }  // namespace
 
-uint8_t ReadReply(std::string_view command, std::string& reply) {
+LinkStatus ReadReply(std::string_view command, std::string& reply) {
   std::string cmd(command.substr(0, kMaxText));
   gReadFailureKey = 0;
   if (DrivePresent != 1) return kOffline;
-  uint8_t result = 0;
+  LinkStatus result = kDone;
   Exchange x;
   std::string answer;
 
@@ -340,13 +340,13 @@ uint8_t ReadReply(std::string_view command, std::string& reply) {
   for (int attempt = 1;; ++attempt) {
     x = Exchange{};
     x.quiet = true;
-    result = 0;
+    result = kDone;
     answer.clear();
     ExchangeReply(cmd, x, result, answer);
     if (!x.abandoned || attempt == 2) break;
   }
   if (x.status != kDone) {
-    result = 1;
+    result = kNoAnswer;  // whatever went wrong: no usable answer
     if (!x.abandoned) {
       ui::OpenWindow(64, 15, 80, 23, 0x74, 0x74, ui::SingleFrame(), "Monitor");
       console::Write("Fehler Lesen");
@@ -370,7 +370,7 @@ bool ReadBy(int64_t deadline, uint8_t& c) {
   return true;
 }
 
-uint8_t SendOnce(const std::string& cmd, int64_t deadline) {
+LinkStatus SendOnce(const std::string& cmd, int64_t deadline) {
   // The abandoned transaction's last bytes may still be on their way: the line must be quiet
   // before the first character goes, or they would be taken for its echo.
   auto& be = platform::Current();
@@ -408,13 +408,13 @@ uint8_t SendOnce(const std::string& cmd, int64_t deadline) {
 
 }  // namespace
 
-uint8_t SendCommandNow(std::string_view command, int limitMs) {
+LinkStatus SendCommandNow(std::string_view command, int limitMs) {
   ++gTakeovers;
   std::string cmd(command.substr(0, kMaxText));
   auto& be = platform::Current();
   const int64_t deadline = be.MonotonicMs() + limitMs;
   // A wrong echo may still be the rest of the abandoned exchange: one more try within the limit.
-  uint8_t status = SendOnce(cmd, deadline);
+  LinkStatus status = SendOnce(cmd, deadline);
   if (status == kCommError && be.MonotonicMs() < deadline) status = SendOnce(cmd, deadline);
   DiscardInput();
   return status;

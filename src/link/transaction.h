@@ -6,21 +6,25 @@
 
 namespace drivelink {
 
-enum LinkStatus : uint8_t {
+// The outcome of a transaction, with the values the drive protocol gives them: done, no answer in
+// time, a communication error (wrong echo), an error the drive reported, a malformed early
+// acknowledgement (two forms), the link off-line.
+enum class LinkStatus : uint8_t {
   kDone = 0, kNoAnswer = 1, kCommError = 2, kDriveError = 3,
   kBadEarlyAck = 4, kBadEarlyAckO = 5, kOffline = 6
 };
+using enum LinkStatus;
 
 extern uint8_t DrivePresent;
 extern uint8_t ProgramRunning;
 
 // Command text including "#" and the final CR.
-uint8_t SendCommand(std::string_view command, bool quiet);
+[[nodiscard]] LinkStatus SendCommand(std::string_view command, bool quiet);
 // Whether the last SendCommand failed because a character wait ran out: the drive did not
 // answer (it is silent, or its device is gone), as opposed to answering wrongly or refusing.
-bool LastCommandUnanswered();
+[[nodiscard]] bool LastCommandUnanswered();
 // Sends the command and returns what the drive answers after the echo, up to and including CR.
-uint8_t ReadReply(std::string_view command, std::string& reply);
+[[nodiscard]] LinkStatus ReadReply(std::string_view command, std::string& reply);
 // The key that closed the "Fehler Lesen" window of the last ReadReply (as WaitAnyKey returns
 // it); 0 when that ReadReply showed no window.
 int ReadFailureKey();
@@ -31,7 +35,7 @@ int ReadFailureKey();
 // acknowledgement read, the whole within limitMs. Nothing is shown and no key is read. Sent
 // whether the link counts as on-line or not: it is meant for a stop, which a drive that only
 // seemed silent must still get.
-uint8_t SendCommandNow(std::string_view command, int limitMs);
+[[nodiscard]] LinkStatus SendCommandNow(std::string_view command, int limitMs);
 
 // The per-character time limit: the monotonic deadline for a wait started now (1-2 s after a
 // start in second 0..57 of the minute, second 2 of the next minute after 58 or 59).
@@ -45,7 +49,7 @@ const std::string& MonitorText();
 // words of their own what the windows would have shown.
 struct TransactionFailure {
   std::string command;  // as sent, the final CR included
-  uint8_t status;       // SendCommand's status; for ReadReply kNoAnswer (no echo or no
+  LinkStatus status;    // SendCommand's status; for ReadReply kNoAnswer (no echo or no
                         // answer in time) or kCommError (a wrong echo)
   bool quiet;           // SendCommand called quiet (the scan's address probes)
   std::string report;   // the drive's error report ("*E12" and its CR), when it sent one

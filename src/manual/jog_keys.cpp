@@ -29,7 +29,10 @@ constexpr uint8_t kTab = 0x09;
 constexpr uint8_t kEnter = 0x0D;
 constexpr uint8_t kCtrlA = 0x01;
 
-uint8_t Send(std::string_view command) { return drivelink::SendCommand(command, false); }
+[[nodiscard]] drivelink::LinkStatus Send(std::string_view command) { return drivelink::SendCommand(command, false); }
+// For the commands whose outcome changes nothing on the screen: a refused or unanswered one has
+// shown its box, and the screen goes on with the next key.
+void SendAndGoOn(std::string_view command) { (void)Send(command); }
 
 constexpr std::string_view kJogStop = "#p1031=0\r";
 // The stop sent when the screen cannot be reached: the drive echoes and acknowledges it within
@@ -41,7 +44,8 @@ constexpr int kJogStopLimitMs = 1000;
 // transaction: only the line and the flags, nothing drawn. The flags go off at once, so that a
 // key read after the terminal is back acts on a screen without a jog.
 void StopJogAside() {
-  drivelink::SendCommandNow(kJogStop, kJogStopLimitMs);
+  // Nothing can be shown or done about a stop the drive did not take: the tool is on its way out.
+  (void)drivelink::SendCommandNow(kJogStop, kJogStopLimitMs);
   State.SlowLeftOn = State.FastLeftOn = State.RightJogOn = false;
   State.JogStoppedAside = true;
 }
@@ -63,7 +67,7 @@ void RefreshPositionAfterJog() {
 
 // The end of every jog: stop command, position, keys typed during the jog dropped.
 void StopJog() {
-  Send(kJogStop);
+  SendAndGoOn(kJogStop);
   if (State.MoveStarted) RefreshPositionAfterJog();
   DiscardKeys();
   State.MoveStarted = false;
@@ -80,7 +84,7 @@ void MotorOn() {
     State.MotorShownOn = true;
     DrawBox(kBoxMotorOff, false);
     DrawBox(kBoxMotorOn, true);
-    Send("#ON\r");
+    SendAndGoOn("#ON\r");
   } while (RepeatRule(kF1));
   DrawBox(kBoxMotorOn, true);
 }
@@ -90,7 +94,7 @@ void MotorOff() {
     State.MotorShownOn = false;
     DrawBox(kBoxMotorOn, false);
     DrawBox(kBoxMotorOff, true);
-    Send("#OFF\r");
+    SendAndGoOn("#OFF\r");
   } while (RepeatRule(kF2));
   DrawBox(kBoxMotorOff, true);
 }
@@ -139,8 +143,8 @@ void RightJogUntilKey(bool fast) {
 
 // F5, F6, F7: light the box, send, repeat rule, restore. The status of the last command tells
 // whether a motion was started.
-uint8_t PulseBox(int box, std::string_view command, uint8_t scan) {
-  uint8_t status;
+[[nodiscard]] drivelink::LinkStatus PulseBox(int box, std::string_view command, uint8_t scan) {
+  drivelink::LinkStatus status;
   do {
     DrawBox(box, true);
     status = Send(command);
@@ -153,7 +157,7 @@ void Stop() {
   do {
     EndLeftJogs();
     DrawBox(kBoxStop, true);
-    Send("#s\r");
+    SendAndGoOn("#s\r");
     UpdateMotionStop();  // only now: "#s" has stopped the drive
   } while (RepeatRule(kF8));
   DrawBox(kBoxStop, false);
@@ -167,12 +171,12 @@ void ToggleOutput(int k) {
   bool on = value != "1";
   WriteOutputText(k, on);
   value = on ? "1" : "0";
-  Send("#p120" + std::to_string(k) + "=" + value + "\r");
+  SendAndGoOn("#p120" + std::to_string(k) + "=" + value + "\r");
 }
 
 void ResetStatus(int box, std::string_view command) {
   DrawBox(box, true);
-  Send(command);
+  SendAndGoOn(command);
   DrawBox(box, false);
 }
 
@@ -197,12 +201,13 @@ void StopJogOnLeave() {
   if (!s.SlowLeftOn && !s.FastLeftOn) return;
   if (drivelink::DrivePresent == 1) {
     // As the jog's second key, but the keys typed after Esc stay: they answer the questions.
-    Send(kJogStop);
+    SendAndGoOn(kJogStop);
     if (s.MoveStarted) RefreshPositionAfterJog();
     s.MoveStarted = false;
   } else {
-    // Off-line the screen's commands are refused; the drive may only have seemed silent.
-    drivelink::SendCommandNow(kJogStop, kJogStopLimitMs);
+    // Off-line the screen's commands are refused; the drive may only have seemed silent. The
+    // stop is a last try: the link is off-line whatever it gets.
+    (void)drivelink::SendCommandNow(kJogStop, kJogStopLimitMs);
   }
   if (s.SlowLeftOn) DrawBox(kBoxSlowLeft, false);
   if (s.FastLeftOn) DrawBox(kBoxFastLeft, false);
@@ -250,7 +255,8 @@ void ActOnFunctionKey(uint8_t scan) {
     case kShiftF3: ToggleLeftJog(true); break;
     case kF4: RightJogUntilKey(false); break;
     case kShiftF4: RightJogUntilKey(true); break;
-    case kF5: PulseBox(kBoxHoming, "#h\r", kF5); break;
+    // A refusal has shown its box; a homing run leaves MoveStarted as it is.
+    case kF5: (void)PulseBox(kBoxHoming, "#h\r", kF5); break;
     case kF6:
       if (PulseBox(kBoxProgram, "#p0=1\r", kF6) == drivelink::kDone) s.MoveStarted = true;
       break;

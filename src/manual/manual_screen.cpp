@@ -67,7 +67,8 @@ void ShowPosition() {
     console::GotoXY(1, 1);
     console::Write("Pos:" + answer);
   }
-  drivelink::QueryNumber("P336", answer);
+  // Unanswered (its box has been shown), the answer stays the position text: no mark.
+  (void)drivelink::QueryNumber("P336", answer);
   bool inPosition = answer == "1";
   console::GotoXY(1, 2);
   console::Write(inPosition ? "In Position" : std::string(12, ' '));
@@ -113,7 +114,8 @@ void ShowDrive() {
   s.ShownDrive = drivelink::DriveCount > 0 ? drivelink::DriveList[1] : drivelink::DriveAddress;
   OpenDriveWindow(s.ShownDrive);
   // Addresses the drive for every command of the screen: they carry no address of their own.
-  drivelink::SendCommand("#" + std::to_string(s.ShownDrive) + "\r", false);
+  // A refusal has shown its box; the screen opens all the same.
+  (void)drivelink::SendCommand("#" + std::to_string(s.ShownDrive) + "\r", false);
 }
 
 void OpenScreen() {

@@ -157,7 +157,7 @@ void EnterValue() {
   s.ValueField += 1;
   if (s.ValueField > w.count) s.ValueField = w.count;
   const ValueRow& r = w.rows[s.ValueField - 1];
-  uint8_t status = 0;
+  drivelink::LinkStatus status = drivelink::kDone;
   if (drivelink::LastKey != kEnter) {
     status = params::SetParameterValue(r.entry, r.decimals, s.ValueWindow);
     RedrawValueWindow(s.ValueWindow);
@@ -165,7 +165,7 @@ void EnterValue() {
   drivelink::LastKey = ' ';
   s.LastKeyIsScan = false;
   ui::SelectWindow(s.ValueWindow);
-  if (status != 0) {
+  if (status != drivelink::kDone) {
     // The next entry goes to the same value again.
     CursorOnValue(w, s.ValueField);
     s.ValueField -= 1;

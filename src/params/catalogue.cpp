@@ -114,7 +114,7 @@ void BuildCatalogue() {
   // Off-line nothing is read and nothing is missing: the catalogue plainly holds defaults.
   const bool reading = drivelink::DrivePresent == 1;
   gNotRead.fill(false);
-  uint8_t status =
+  drivelink::LinkStatus status =
       drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", false);
   // A pause after the address command before the first query.
   platform::Current().Pause(500);

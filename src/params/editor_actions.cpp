@@ -42,7 +42,7 @@ std::string FieldText(std::string_view text) {
   return shown;
 }
 
-uint8_t SendValue(const ParameterEntry& e, std::string_view value) {
+[[nodiscard]] drivelink::LinkStatus SendValue(const ParameterEntry& e, std::string_view value) {
   return drivelink::SendCommand("#" + e.Number + "=" + std::string(value) + "\r", false);
 }
 
@@ -82,7 +82,7 @@ bool RunChoiceAction(int index, int row, bool online) {
     sendIt = false;  // declined: stored as "save", never sent
   }
   if (sendIt) {
-    const uint8_t status = SendValue(e, std::to_string(written));
+    const drivelink::LinkStatus status = SendValue(e, std::to_string(written));
     // A command entry stays as it was: its value means nothing once the drive has acted on it.
     if (index == kP1004 || status != drivelink::kDone) {
       ui::CloseWindow();
@@ -176,7 +176,7 @@ bool RunNumberAction(int index, int row, bool online) {
   console::GotoXY(kValueColumn, row);
   const std::string text = ReadNumberInput(0);
   if (online) {
-    SendValue(e, text);  // whatever the outcome, the read-back shows what the drive holds
+    (void)SendValue(e, text);  // whatever the outcome, the read-back shows what the drive holds
     ClearValueField(row, 22);
     std::string answer;
     if (drivelink::QueryNumber(e.Number, answer) == drivelink::kDone) SetValue(index, answer);

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "link/transaction.h"
+
 namespace params {
 void ReadDriveParameters();
 void LoadParameterFile();
@@ -9,5 +11,5 @@ void SaveParameterFile();
 bool WriteParametersToDrive();
 // One file-borne value into the addressed drive: "#" Number "=" Value CR; the transaction's
 // status (a refusal is reported by the transaction).
-uint8_t SendParameterValue(int index);
+[[nodiscard]] drivelink::LinkStatus SendParameterValue(int index);
 }  // namespace params

@@ -16,7 +16,7 @@
 namespace params {
 namespace {
 
-uint8_t AddressDrive() {
+[[nodiscard]] drivelink::LinkStatus AddressDrive() {
   return drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", false);
 }
 
@@ -24,7 +24,9 @@ uint8_t AddressDrive() {
 
 void ReadDriveParameters() {
   drivelink::SelectDriveDialog(36, 15, 0, ui::CurrentLevel(), drivelink::DriveList[1]);
-  AddressDrive();
+  // A refusal has shown its box; the catalogue build addresses the drive again and reads what it
+  // can.
+  (void)AddressDrive();
   OpenWaitWindow(18, 11, 63, 13, "Bitte warten, Daten werden aus VEXA gelesen");
   BuildCatalogue();
   ui::CloseWindow();
@@ -55,12 +57,12 @@ bool WriteParametersToDrive() {
   // The same text whatever file was loaded.
   console::Write("Parameter werden aus File VEXA.PAR in VEXA geschrieben");
   // A value the drive refuses is reported by the transaction; the next one follows.
-  for (int index : FileOrder()) SendParameterValue(index);
+  for (int index : FileOrder()) (void)SendParameterValue(index);
   ui::CloseWindow();
   return true;
 }
 
-uint8_t SendParameterValue(int index) {
+drivelink::LinkStatus SendParameterValue(int index) {
   const ParameterEntry& e = ParameterCatalogue[index];
   return drivelink::SendCommand("#" + e.Number + "=" + e.Value + "\r", false);
 }

@@ -11,14 +11,14 @@
 
 namespace params {
 
-uint8_t SetParameterValue(int index, int decimals, int level) {
+drivelink::LinkStatus SetParameterValue(int index, int decimals, int level) {
   ParameterEntry& entry = ParameterCatalogue[index];
   const std::string old = entry.Value;
   std::string number = ReadNumberInput(drivelink::LastKey);
   FormatDecimals(number, decimals);
   SetValue(index, number);  // the entry holds at most 15 characters of it
   // The drive gets the whole value as typed and formatted; only the entry's copy is cut.
-  uint8_t status = drivelink::SendCommand("#" + entry.Number + "=" + number + "\r", false);
+  drivelink::LinkStatus status = drivelink::SendCommand("#" + entry.Number + "=" + number + "\r", false);
   if (status != drivelink::kDone) entry.Value = old;
 
   ui::SelectWindow(level);

@@ -3,8 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include "link/transaction.h"
+
 namespace params {
 // index: catalogue index; decimals: digits after the point; level: the window to write in.
-// Starts the entry with drivelink::LastKey. Returns the link status of the set command.
-uint8_t SetParameterValue(int index, int decimals, int level);
+// Starts the entry with drivelink::LastKey. Returns the link status of the set command; a
+// refused value is put back in the entry.
+[[nodiscard]] drivelink::LinkStatus SetParameterValue(int index, int decimals, int level);
 }  // namespace params

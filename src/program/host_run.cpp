@@ -46,7 +46,7 @@ void WaitInPosition(int& stop) {
     KeyCheck(stop);
     if (stop == kStopped) return;
     std::string reply;
-    uint8_t result = drivelink::ReadReply("#p336?\r", reply);
+    drivelink::LinkStatus result = drivelink::ReadReply("#p336?\r", reply);
     if (result == drivelink::kOffline) {
       platform::Current().WaitKey(kOfflinePollMs);  // only F6 can end this wait
       continue;
@@ -63,7 +63,8 @@ void WaitInPosition(int& stop) {
 
 char InputDigit() {
   std::string reply;
-  drivelink::ReadReply("#p1300?\r", reply);
+  // A failed query leaves the reply empty: no digit, and the condition reads it as such.
+  (void)drivelink::ReadReply("#p1300?\r", reply);
   return reply.size() > kInputDigitAt ? reply[kInputDigitAt] : '\0';
 }
 
@@ -98,7 +99,8 @@ bool ConditionSkips(std::string_view t) {
       at(form + 1) <= '9') {
     std::string name(t.substr(form - 1));
     std::string reply;
-    drivelink::ReadReply("#" + name + "?\r", reply);
+    // A failed query leaves the reply empty, which is not a zero.
+    (void)drivelink::ReadReply("#" + name + "?\r", reply);
     size_t valueAt = t.size() - neg - 2;  // after LF, the name and "="
     bool zero = valueAt < reply.size() && reply[valueAt] == '0';
     if (neg ? !zero : zero) skip = true;
@@ -174,13 +176,14 @@ void HostRun(bool stepMode) {
           case FlowKind::Malformed: advance = 2; break;
           case FlowKind::Plain: break;
         }
-        if (!IsUnsendable(t) && drivelink::SendCommand(t + "\r", false) != 0) {
+        if (!IsUnsendable(t) && drivelink::SendCommand(t + "\r", false) != drivelink::kDone) {
           // The run ends on the line the drive refused, without its jump or its delay.
           stop = kEnded;
           target = 0;
         }
         if (t.find("#O") != std::string::npos) {
-          ShowOutputs();
+          // A failed query has shown its box; the run goes on with the outputs as they stood.
+          (void)ShowOutputs();
           FrontWindow(1);
         }
         if (stop == kRunning) {

@@ -64,7 +64,7 @@ void WatchLink() {
   if (backend.MonotonicMs() < Editor.NextAttemptMs || KeyWaiting()) return;
 
   drivelink::DrivePresent = 1;
-  uint8_t status = drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", true);
+  drivelink::LinkStatus status = drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", true);
   Editor.NextAttemptMs = backend.MonotonicMs() + kAttemptIntervalMs;
   if (status != drivelink::kDone) {
     drivelink::DrivePresent = 0;

@@ -50,7 +50,7 @@ void OpenPositionWindow() {
   OpenBox(60, 21, 80, 24, "");
   if (drivelink::DrivePresent != 1) return;
   std::string position, flag;
-  bool answered = drivelink::QueryValue("P51", position) == 0;
+  bool answered = drivelink::QueryValue("P51", position) == drivelink::kDone;
   if (!answered) {
     drivelink::DrivePresent = 0;
     position.clear();
@@ -59,7 +59,7 @@ void OpenPositionWindow() {
   console::Write("Pos:");
   console::Write(std::string_view(position).substr(0, kPositionWidth));
   console::GotoXY(1, 2);
-  if (answered && drivelink::QueryNumber("P336", flag) != 0) {
+  if (answered && drivelink::QueryNumber("P336", flag) != drivelink::kDone) {
     drivelink::DrivePresent = 0;
     flag.clear();
   }
@@ -110,7 +110,7 @@ void OpenStatusWindows() {
   console::NewLine();
   int16_t word = 0;
   std::string value;
-  if (drivelink::QueryNumber("P1300", value) == 0) {
+  if (drivelink::QueryNumber("P1300", value) == drivelink::kDone) {
     params::SetValue(kInputIndex, value);
     if (!ParseInputWord(value, word)) word = 0;
   }
@@ -126,7 +126,7 @@ void OpenStatusWindows() {
 // window 11' reads when the editor opens without a drive.
 void ShowPosition() {
   std::string value;
-  bool answered = drivelink::QueryValue("P51", value) == 0;
+  bool answered = drivelink::QueryValue("P51", value) == drivelink::kDone;
   if (answered) {
     FrontWindow(10);
     console::GotoXY(1, 1);
@@ -135,7 +135,7 @@ void ShowPosition() {
     console::Write("Pos:");
     console::Write(std::string_view(value).substr(0, kPositionWidth));
     console::GotoXY(1, 2);
-    answered = drivelink::QueryNumber("P336", value) == 0;
+    answered = drivelink::QueryNumber("P336", value) == drivelink::kDone;
   }
   if (answered) {
     FrontWindow(10);
@@ -153,8 +153,8 @@ void ShowPosition() {
   FrontWindow(1);
 }
 
-uint8_t ShowOutputs() {
-  uint8_t result = drivelink::kDone;
+drivelink::LinkStatus ShowOutputs() {
+  drivelink::LinkStatus result = drivelink::kDone;
   for (int k = 1; k <= 4 && result == drivelink::kDone; ++k) {
     std::string value;
     result = drivelink::QueryNumber(kOutputNames[k - 1], value);
@@ -167,10 +167,10 @@ uint8_t ShowOutputs() {
   return result;
 }
 
-uint8_t ShowInputs() {
+drivelink::LinkStatus ShowInputs() {
   int16_t word = Editor.ShownInputs;
   std::string value;
-  uint8_t result = drivelink::QueryNumber("P1300", value);
+  drivelink::LinkStatus result = drivelink::QueryNumber("P1300", value);
   if (result == drivelink::kDone) {
     params::SetValue(kInputIndex, value);
     int16_t parsed = 0;

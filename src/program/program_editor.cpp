@@ -149,8 +149,8 @@ void AfterDialog() {
 
 // A failed live-status query (its box has been shown) takes the link off-line, so that a drive
 // that went away costs one box, not one per query and pass; the editor then tries to reach it
-// again quietly (link_watch.h). Off-line (6) nothing was sent.
-void TakeOfflineOnFailure(uint8_t status) {
+// again quietly (link_watch.h). Off-line nothing was sent.
+void TakeOfflineOnFailure(drivelink::LinkStatus status) {
   if (status != drivelink::kDone && status != drivelink::kOffline) drivelink::DrivePresent = 0;
 }
 

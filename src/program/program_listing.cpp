@@ -92,7 +92,7 @@ void ShowListingFailure() {
 ListResult ListProgramAt(uint16_t address) {
   // List option 8: "Return ausgeben" alone (no line numbers, units or indentation).
   std::string option = "#" + std::to_string(address) + "P1028=8\r";
-  if (drivelink::SendCommand(option, false) != 0) {
+  if (drivelink::SendCommand(option, false) != drivelink::kDone) {
     drivelink::DrivePresent = 0;
     return ListResult::OptionRefused;
   }

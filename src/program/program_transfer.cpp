@@ -13,7 +13,7 @@ namespace program {
 namespace {
 
 // The drive took part in the transaction: it acknowledged, refused or answered wrongly.
-bool Answered(uint8_t status) {
+bool Answered(drivelink::LinkStatus status) {
   return status == drivelink::kDone || !drivelink::LastCommandUnanswered();
 }
 
@@ -43,7 +43,8 @@ void WriteProgramToDrive() {
     if (!IsUnsendable(text)) unanswered = !Answered(drivelink::SendCommand(text + "\r", false));
   }
   if (!unanswered) {
-    drivelink::SendCommand("#p0=0\r", false);
+    // A refusal has shown its box; the drive answered, so the link stays on-line.
+    (void)drivelink::SendCommand("#p0=0\r", false);
   } else if (drivelink::SendCommand("#p0=0\r", true) != drivelink::kDone) {
     // One quiet try to take the drive out of program mode, should it hear again. Unanswered
     // too: the link goes off-line, and the editor says so and tries the drive quietly instead
@@ -56,7 +57,8 @@ void WriteProgramToDrive() {
 
 void SendProgramLine() {
   std::string text = LineText(Editor.L);
-  if (!IsUnsendable(text)) drivelink::SendCommand(text + "\r", false);  // an empty line: CR alone
+  // An empty line: CR alone. A refusal has shown its box; the cursor moves on all the same.
+  if (!IsUnsendable(text)) (void)drivelink::SendCommand(text + "\r", false);
   bool lastRow = Editor.R == kWindowRows;
   if (Editor.L < kProgramLines) ++Editor.L;
   Editor.C = 1;
@@ -67,13 +69,13 @@ void SendProgramLine() {
 }
 
 void StartDriveProgram() {
-  drivelink::SendCommand("#p0=1\r", false);
+  (void)drivelink::SendCommand("#p0=1\r", false);  // a refusal has shown its box
   drivelink::ProgramRunning = 1;  // also when the start was refused: the editor watches the drive
   FrontWindow(1);
 }
 
 void StopDriveProgram() {
-  drivelink::SendCommand("#s\r", false);
+  (void)drivelink::SendCommand("#s\r", false);  // a refusal has shown its box
   drivelink::ProgramRunning = 0;
   FrontWindow(1);
 }

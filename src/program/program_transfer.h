@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "link/transaction.h"
+
 namespace program {
 
 // File -> "Öffnen Programm VEXA": ClearProgram, ListDriveProgram, EditProgram (also after a
@@ -30,10 +32,11 @@ void StopDriveProgram();
 // Live status of editor windows 10..16.
 void ShowPosition();       // while a drive program runs: position and in-position mark;
                            // a drive that no longer answers takes the link off-line
-uint8_t ShowOutputs();     // the four outputs, queried from the drive; the status of the
-                           // query that failed (the later outputs are not asked), else 0
-uint8_t ShowInputs();      // the input word, rewritten only when it changed; the query's
-                           // status
+// The four outputs, queried from the drive; the status of the query that failed (the later
+// outputs are not asked), else done.
+[[nodiscard]] drivelink::LinkStatus ShowOutputs();
+// The input word, rewritten only when it changed; the query's status.
+[[nodiscard]] drivelink::LinkStatus ShowInputs();
 void CheckDriveMessage();  // a message a running drive program sent on its own
 
 // Lines containing "pgm" or "new" (lower case, anywhere) are never sent to the drive.

@@ -82,7 +82,7 @@ TEST_F(HostileLine, FloodedAnswerEndsWithAFailedRead) {
   peer.floodAfterCr = 1;
   Begin();
   std::string reply;
-  EXPECT_EQ(ReadReply("#P41?\r", reply), 1);
+  EXPECT_EQ(ReadReply("#P41?\r", reply), drivelink::kNoAnswer);
   EXPECT_EQ(reply.size(), drivelink::kMaxText);
   EXPECT_TRUE(AnyWaitShowed("Fehler Lesen")) << Waits();
   EXPECT_LT(Elapsed(), 4000) << "an answer that never ends is given up, not read for ever";
@@ -173,7 +173,7 @@ TEST_F(HostileLine, LongAnswerKeepsItsFirst255Characters) {
   peer.replies = {"\n" + std::string(10 * 1024, 'A') + "\r"};
   Begin();
   std::string reply;
-  EXPECT_EQ(ReadReply("#P41?\r", reply), 1) << "an answer longer than any is a failed read";
+  EXPECT_EQ(ReadReply("#P41?\r", reply), drivelink::kNoAnswer) << "an answer longer than any is a failed read";
   EXPECT_EQ(reply, "\n" + std::string(254, 'A'));
   EXPECT_LT(Elapsed(), 4000);
   ExpectClean();
@@ -220,7 +220,7 @@ TEST_F(HostileLine, NulAndEscInAnAnswerAreTextLikeAnyOther) {
   peer.replies = {Bytes("\n\0\x1b[2J=5\n\r")};
   Begin();
   std::string value;
-  EXPECT_EQ(drivelink::QueryValue("P41", value), 0);
+  EXPECT_EQ(drivelink::QueryValue("P41", value), drivelink::kDone);
   EXPECT_EQ(value, "5");
   ExpectClean();
 }
@@ -281,7 +281,7 @@ struct StopCase {
   const char* name;
   std::string reply;  // after the echo of the CR
   size_t stopAfter;   // bytes the drive sends in all (the echo of "#1" CR included), then silence
-  uint8_t status;
+  drivelink::LinkStatus status;
   const char* shown;  // a text of the window that waits for a key
 };
 
@@ -316,7 +316,7 @@ TEST_F(HostileLine, AnswerThatStopsKeepsWhatCame) {
   peer.replies = {"\nP41=10"};
   Begin();
   std::string reply;
-  EXPECT_EQ(ReadReply("#P41?\r", reply), 1);
+  EXPECT_EQ(ReadReply("#P41?\r", reply), drivelink::kNoAnswer);
   EXPECT_EQ(reply, "\nP41=10\x1a");
   EXPECT_TRUE(AnyWaitShowed("Fehler Lesen")) << Waits();
   EXPECT_LE(Elapsed(), 2100);

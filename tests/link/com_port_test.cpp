@@ -168,7 +168,7 @@ TEST_F(ComPort, UnknownBaseIsASilentLine) {
   OpenComPort();
   DrivePresent = 1;
   EXPECT_FALSE(h.vb.SerialIsOpen(0));
-  EXPECT_EQ(SendCommand("#1\r", true), 1);
+  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kNoAnswer);
   EXPECT_EQ(h.vb.Sent(0), "");
   EXPECT_EQ(h.vb.Sent(1), "");
 }
@@ -189,7 +189,7 @@ TEST_F(ComPort, OpenFailureIsReportedOncePerDevice) {
 
   OpenComPort();  // no second window (a key wait would find no answer)
   DrivePresent = 1;
-  EXPECT_EQ(SendCommand("#1\r", true), 1);
+  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kNoAnswer);
   EXPECT_EQ(waits.size(), 1u);
 
   h.vb.SetOpenFailure(1, "Zugriff verweigert");
@@ -220,11 +220,11 @@ TEST_F(ComPort, DeviceStaysOpenAndALostOneIsReopened) {
   h.vb.SerialClose(0);  // the adapter was pulled out
   peer.closing = "\nok0\n\r";
   DrivePresent = 1;
-  EXPECT_EQ(SendCommand("#1\r", true), 1);
+  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kNoAnswer);
   OpenComPort();
   EXPECT_TRUE(h.vb.SerialIsOpen(0));
   DrivePresent = 1;
-  EXPECT_EQ(SendCommand("#1\r", true), 0);
+  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kDone);
 }
 
 // The reset releases the device it holds; after the backend has been taken away (a fixture

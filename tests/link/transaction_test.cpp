@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "link/com_port.h"
@@ -26,7 +27,7 @@ struct ParserRow {
   std::map<int, std::string> replaceEcho;  // by index into "#1\r"
   std::string closing;                     // after the echo of the CR
   bool silent;
-  uint8_t status;
+  drivelink::LinkStatus status;
   std::string monitor;  // what the Monitor shows (not quiet)
   Shown shown;
   std::string windowText;  // the report in its "Fehler VEXA" window
@@ -34,36 +35,36 @@ struct ParserRow {
 
 // The command "#1\r" throughout: index 0 is "#", 1 is "1", 2 the CR.
 const ParserRow kParserRows[] = {
-    {"AckDone", {}, "\nok3\n\r", false, 0, "#1\rok\r\n\r", Shown::kNothing, ""},
-    {"AckDigitFive", {}, "\nok5\n\r", false, 2, "#1\rok", Shown::kCommBox, ""},
-    {"Close0NotLf", {}, "x", false, 2, "#1\r", Shown::kCommBox, ""},
-    {"Close0Missing", {}, "", false, 2, "#1\r", Shown::kCommBox, ""},
-    {"Close1Other", {}, "\nx", false, 2, "#1\r", Shown::kCommBox, ""},
-    {"Ack1NotK", {}, "\nox", false, 2, "#1\ro", Shown::kCommBox, ""},
-    {"Ack3NotLf", {}, "\nok0x", false, 2, "#1\rok", Shown::kCommBox, ""},
-    {"Ack4NotCr", {}, "\nok0\nx", false, 2, "#1\rok", Shown::kCommBox, ""},
-    {"Ack4TimeOut", {}, "\nok0\n", false, 2, "#1\rok", Shown::kCommBox, ""},
-    {"ProgramModeDone", {}, "\npgm\n\r", false, 0, "#1\rpgm", Shown::kNothing, ""},
-    {"Pgm1NotG", {}, "\npx", false, 2, "#1\rp", Shown::kCommBox, ""},
-    {"Pgm2NotM", {}, "\npgx", false, 2, "#1\rpg", Shown::kCommBox, ""},
-    {"Pgm3NotLf", {}, "\npgmx", false, 2, "#1\rpgm", Shown::kCommBox, ""},
-    {"Pgm4NotCr", {}, "\npgm\nx", false, 2, "#1\rpgm", Shown::kCommBox, ""},
-    {"Pgm4TimeOut", {}, "\npgm\n", false, 2, "#1\rpgm", Shown::kCommBox, ""},
-    {"Report1NotStar", {}, "\n\rx", false, 2, "#1\r", Shown::kCommBox, ""},
-    {"ClosingReport", {}, "\n\r*E12\r", false, 3, "#1\r", Shown::kReport, "*E12"},
-    {"WrongEcho", {{1, "A"}}, "", false, 2, "#65A", Shown::kCommBox, ""},
-    {"NoEcho", {}, "", true, 1, "\x1a", Shown::kNoAnswerBox, ""},
-    {"NoEchoOfCr", {{2, ""}}, "", false, 1, "#1\x1a", Shown::kNoAnswerBox, ""},
-    {"EarlyAckGoesOn", {{1, "ok0\n\r1"}}, "\nok0\n\r", false, 0, "#ok\r\n1\rok\r\n\r", Shown::kNothing, ""},
-    {"Early1NotK", {{1, "ox"}}, "", false, 5, "#o", Shown::kCommBox, ""},
-    {"Early1TimeOut", {{1, "o"}}, "", false, 5, "#o", Shown::kCommBox, ""},
-    {"Early2BadDigit", {{1, "ok5"}}, "", false, 4, "#ok", Shown::kCommBox, ""},
-    {"Early3NotLf", {{1, "ok0x"}}, "", false, 4, "#ok", Shown::kCommBox, ""},
-    {"Early4NotCr", {{1, "ok0\nx"}}, "", false, 3, "#ok", Shown::kNothing, ""},
-    {"EarlyAckThenSilence", {{1, "ok0\n\r"}}, "", false, 1, "#ok\r\n\x1a", Shown::kNoAnswerBox, ""},
-    {"Inline1NotCr", {{1, "\nx"}}, "", false, 2, "#", Shown::kCommBox, ""},
-    {"Inline2NotStar", {{1, "\n\rx"}}, "", false, 2, "#\r\n", Shown::kCommBox, ""},
-    {"InlineReport", {{1, "\n\r*E7\r"}}, "", false, 3, "#\r\n", Shown::kInlineReport, "*E7"},
+    {"AckDone", {}, "\nok3\n\r", false, drivelink::kDone, "#1\rok\r\n\r", Shown::kNothing, ""},
+    {"AckDigitFive", {}, "\nok5\n\r", false, drivelink::kCommError, "#1\rok", Shown::kCommBox, ""},
+    {"Close0NotLf", {}, "x", false, drivelink::kCommError, "#1\r", Shown::kCommBox, ""},
+    {"Close0Missing", {}, "", false, drivelink::kCommError, "#1\r", Shown::kCommBox, ""},
+    {"Close1Other", {}, "\nx", false, drivelink::kCommError, "#1\r", Shown::kCommBox, ""},
+    {"Ack1NotK", {}, "\nox", false, drivelink::kCommError, "#1\ro", Shown::kCommBox, ""},
+    {"Ack3NotLf", {}, "\nok0x", false, drivelink::kCommError, "#1\rok", Shown::kCommBox, ""},
+    {"Ack4NotCr", {}, "\nok0\nx", false, drivelink::kCommError, "#1\rok", Shown::kCommBox, ""},
+    {"Ack4TimeOut", {}, "\nok0\n", false, drivelink::kCommError, "#1\rok", Shown::kCommBox, ""},
+    {"ProgramModeDone", {}, "\npgm\n\r", false, drivelink::kDone, "#1\rpgm", Shown::kNothing, ""},
+    {"Pgm1NotG", {}, "\npx", false, drivelink::kCommError, "#1\rp", Shown::kCommBox, ""},
+    {"Pgm2NotM", {}, "\npgx", false, drivelink::kCommError, "#1\rpg", Shown::kCommBox, ""},
+    {"Pgm3NotLf", {}, "\npgmx", false, drivelink::kCommError, "#1\rpgm", Shown::kCommBox, ""},
+    {"Pgm4NotCr", {}, "\npgm\nx", false, drivelink::kCommError, "#1\rpgm", Shown::kCommBox, ""},
+    {"Pgm4TimeOut", {}, "\npgm\n", false, drivelink::kCommError, "#1\rpgm", Shown::kCommBox, ""},
+    {"Report1NotStar", {}, "\n\rx", false, drivelink::kCommError, "#1\r", Shown::kCommBox, ""},
+    {"ClosingReport", {}, "\n\r*E12\r", false, drivelink::kDriveError, "#1\r", Shown::kReport, "*E12"},
+    {"WrongEcho", {{1, "A"}}, "", false, drivelink::kCommError, "#65A", Shown::kCommBox, ""},
+    {"NoEcho", {}, "", true, drivelink::kNoAnswer, "\x1a", Shown::kNoAnswerBox, ""},
+    {"NoEchoOfCr", {{2, ""}}, "", false, drivelink::kNoAnswer, "#1\x1a", Shown::kNoAnswerBox, ""},
+    {"EarlyAckGoesOn", {{1, "ok0\n\r1"}}, "\nok0\n\r", false, drivelink::kDone, "#ok\r\n1\rok\r\n\r", Shown::kNothing, ""},
+    {"Early1NotK", {{1, "ox"}}, "", false, drivelink::kBadEarlyAckO, "#o", Shown::kCommBox, ""},
+    {"Early1TimeOut", {{1, "o"}}, "", false, drivelink::kBadEarlyAckO, "#o", Shown::kCommBox, ""},
+    {"Early2BadDigit", {{1, "ok5"}}, "", false, drivelink::kBadEarlyAck, "#ok", Shown::kCommBox, ""},
+    {"Early3NotLf", {{1, "ok0x"}}, "", false, drivelink::kBadEarlyAck, "#ok", Shown::kCommBox, ""},
+    {"Early4NotCr", {{1, "ok0\nx"}}, "", false, drivelink::kDriveError, "#ok", Shown::kNothing, ""},
+    {"EarlyAckThenSilence", {{1, "ok0\n\r"}}, "", false, drivelink::kNoAnswer, "#ok\r\n\x1a", Shown::kNoAnswerBox, ""},
+    {"Inline1NotCr", {{1, "\nx"}}, "", false, drivelink::kCommError, "#", Shown::kCommBox, ""},
+    {"Inline2NotStar", {{1, "\n\rx"}}, "", false, drivelink::kCommError, "#\r\n", Shown::kCommBox, ""},
+    {"InlineReport", {{1, "\n\r*E7\r"}}, "", false, drivelink::kDriveError, "#\r\n", Shown::kInlineReport, "*E7"},
 };
 
 void PrintTo(const ParserRow& row, std::ostream* os) { *os << row.name; }
@@ -151,7 +152,7 @@ TEST_F(LinkTest, MonitorWindowShowsTheEchoes) {
   h.vb.AttachPeer(0, &peer);
   OpenOnline();
   Answer("x");
-  EXPECT_EQ(SendCommand("#P41=5\r", false), 3);
+  EXPECT_EQ(SendCommand("#P41=5\r", false), drivelink::kDriveError);
   ASSERT_EQ(waits.size(), 1u);
   const Screen& s = waits[0];
   EXPECT_EQ(s.Cut(15, 64, 80), "\xDA\xC4\xC4\xC4\xC4Monitor\xC4\xC4\xC4\xC4\xBF") << s.Dump();
@@ -170,7 +171,7 @@ TEST_F(LinkTest, FailureBoxClosesOnlyOnEnter) {
   Answer(std::string("\0\x3B", 2));  // F1
   Answer("\x1b");
   Answer("\r");
-  EXPECT_EQ(SendCommand("#1\r", false), 1);
+  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kNoAnswer);
   ASSERT_EQ(waits.size(), 4u);
   for (const auto& s : waits) EXPECT_TRUE(s.Has("Antrieb meldet")) << s.Dump();
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
@@ -181,7 +182,7 @@ TEST_F(LinkTest, FailureBoxClosesOnlyOnEnter) {
 struct QuietRow {
   int64_t delayMs;
   bool quiet;
-  uint8_t status;
+  drivelink::LinkStatus status;
 };
 
 // The row as ctest lists it.
@@ -198,13 +199,13 @@ TEST_P(QuietDelay, FirstReplyCharacter) {
   peer.closingDelayUs = row.delayMs * 1000;
   h.vb.AttachPeer(0, &peer);
   OpenOnline();
-  if (row.status != 0 && !row.quiet) Answer("\r");
+  if (row.status != drivelink::kDone && !row.quiet) Answer("\r");
   EXPECT_EQ(SendCommand("#1\r", row.quiet), row.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, QuietDelay,
-                         ::testing::Values(QuietRow{150, true, 0}, QuietRow{250, true, 2},
-                                           QuietRow{250, false, 0}, QuietRow{1500, false, 0}));
+                         ::testing::Values(QuietRow{150, true, drivelink::kDone}, QuietRow{250, true, drivelink::kCommError},
+                                           QuietRow{250, false, drivelink::kDone}, QuietRow{1500, false, drivelink::kDone}));
 
 // The per-character limit: the moment the seconds read s0 + 2, or second 2 of the next minute
 // when the wait starts in second 58 or 59.
@@ -228,7 +229,7 @@ TEST_P(TimeLimit, SilentDriveTimesOut) {
   OpenOnline();
   h.vb.SetTimeOfDay(10, 0, row.second, row.ms);
   int64_t t0 = h.vb.NowMs();
-  EXPECT_EQ(SendCommand("#1\r", true), 1);
+  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kNoAnswer);
   EXPECT_NEAR(static_cast<double>(h.vb.NowMs() - t0), static_cast<double>(row.elapsedMs), 1.0);
   EXPECT_LT(h.vb.BusyWaitGuard(), 10);
 }
@@ -254,7 +255,7 @@ TEST_F(LinkTest, ClockThatSkipsTheLimitSecond) {
     h.vb.SetTimeOfDay(10, 0, 10, 0);
     int64_t t0 = h.vb.NowMs();
     h.vb.At(t0 + 1500, [&] { h.vb.SetTimeOfDay(10, 0, step.toSecond, 0); });
-    EXPECT_EQ(SendCommand("#1\r", true), 1);
+    EXPECT_EQ(SendCommand("#1\r", true), drivelink::kNoAnswer);
     EXPECT_LE(h.vb.NowMs() - t0, 2000);
     EXPECT_GE(h.vb.NowMs() - t0, 1500);
   }
@@ -270,7 +271,7 @@ TEST_F(LinkTest, LongClosingReportIsCutAtTheLimit) {
   OpenOnline();
   Answer("x");
   int64_t t0 = h.vb.NowMs();
-  EXPECT_EQ(SendCommand("#1\r", true), 3);
+  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kDriveError);
   int64_t took = h.vb.NowMs() - t0;
   EXPECT_GE(took, 1500);
   EXPECT_LE(took, 2500);
@@ -284,7 +285,7 @@ TEST_F(LinkTest, LongClosingReportIsCutAtTheLimit) {
   EXPECT_LE(n, 20u);
 
   peer.closing = "\nok0\n\r";
-  EXPECT_EQ(SendCommand("#1\r", true), 0) << "the rest of the report was discarded";
+  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kDone) << "the rest of the report was discarded";
 }
 
 TEST_F(LinkTest, StaleInputIsDiscardedFirst) {
@@ -294,7 +295,7 @@ TEST_F(LinkTest, StaleInputIsDiscardedFirst) {
   OpenOnline();
   peer.SendAt(h.vb.NowUs() + 1000, "#1\r*junk\n");
   h.vb.Pause(50);
-  EXPECT_EQ(SendCommand("#1\r", false), 0);
+  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kDone);
   EXPECT_EQ(MonitorText(), "#1\rok\r\n\r");
 }
 
@@ -303,7 +304,7 @@ TEST_F(LinkTest, CommandIsCutTo255Characters) {
   h.vb.AttachPeer(0, &peer);
   OpenOnline();
   std::string command = "#" + std::string(300, 'A') + "\r";
-  EXPECT_EQ(SendCommand(command, true), 2);  // its CR was cut off: no closing reply comes
+  EXPECT_EQ(SendCommand(command, true), drivelink::kCommError);  // its CR was cut off: no closing reply comes
   EXPECT_EQ(h.vb.Sent(0), command.substr(0, 255));
 }
 
@@ -314,8 +315,8 @@ TEST_F(LinkTest, OfflineSendsNothingAndShowsNothing) {
   drivelink::DrivePresent = 0;
   platform::Cells()[0] = 'Z';
   std::string reply = "keep";
-  EXPECT_EQ(SendCommand("#1\r", false), 6);
-  EXPECT_EQ(drivelink::ReadReply("#P41?\r", reply), 6);
+  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kOffline);
+  EXPECT_EQ(drivelink::ReadReply("#P41?\r", reply), drivelink::kOffline);
   EXPECT_EQ(reply, "keep");
   EXPECT_EQ(h.vb.Sent(0), "");
   EXPECT_EQ(ui::TopLevel(), 0);
@@ -334,7 +335,7 @@ TEST_F(LinkTest, UnsolicitedMessageIsShownFirst) {
   peer.SendAt(h.vb.NowUs() + 1000, "\rEnde Programm\n");
   h.vb.Pause(100);
   Answer("x");
-  EXPECT_EQ(SendCommand("#1\r", false), 0);
+  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kDone);
   EXPECT_EQ(drivelink::ProgramRunning, 0);
   ASSERT_EQ(waits.size(), 1u);
   const Screen& s = waits[0];
@@ -354,10 +355,10 @@ TEST_F(LinkTest, UnsolicitedMessageOfflineOnlyBySendCommand) {
   peer.SendAt(h.vb.NowUs() + 1000, "\nStop\n");
   h.vb.Pause(100);
   std::string reply;
-  EXPECT_EQ(drivelink::ReadReply("#P41?\r", reply), 6);
+  EXPECT_EQ(drivelink::ReadReply("#P41?\r", reply), drivelink::kOffline);
   EXPECT_TRUE(waits.empty()) << "ReadReply refuses before it looks for a message";
   Answer("x");
-  EXPECT_EQ(SendCommand("#1\r", false), 6);
+  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kOffline);
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_TRUE(waits[0].Has("Stop"));
   EXPECT_EQ(drivelink::ProgramRunning, 0);
@@ -371,7 +372,7 @@ TEST_F(LinkTest, OtherFirstCharacterWhileProgramRunsIsDropped) {
   drivelink::ProgramRunning = 1;
   peer.SendAt(h.vb.NowUs() + 1000, "X");
   h.vb.Pause(100);
-  EXPECT_EQ(SendCommand("#1\r", false), 0);
+  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kDone);
   EXPECT_EQ(drivelink::ProgramRunning, 1);
   EXPECT_TRUE(waits.empty());
 }
@@ -393,7 +394,7 @@ TEST_F(LinkTest, SendCommandNowChecksTheEchoWithinItsLimitAndShowsNothing) {
     std::string closing;
     bool silent;
     uint8_t present;  // DrivePresent
-    uint8_t status;
+    drivelink::LinkStatus status;
     std::string received;  // what the far end got
   };
   const Case cases[] = {
@@ -441,23 +442,23 @@ TEST_F(LinkTest, TransactionInterruptedBySendCommandNowEndsQuietly) {
   struct Case {
     const char* name;
     bool query;
-    uint8_t status;
+    drivelink::LinkStatus status;
     std::string received;
   };
   const Case cases[] = {{"SendCommand", false, drivelink::kNoAnswer, "##p1031=0\r"},
-                        {"ReadReply", true, 0, "##p1031=0\r#P51?\r"}};
-  static uint8_t stopStatus;
+                        {"ReadReply", true, drivelink::kDone, "##p1031=0\r#P51?\r"}};
+  static std::optional<drivelink::LinkStatus> stopStatus;  // empty: the stop was not sent
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedPeer peer;
     peer.closings = {"\nok0\n\r", "\n12.5\n\r"};
     h.vb.AttachPeer(0, &peer);
     OpenOnline();
-    stopStatus = 0xFF;
+    stopStatus.reset();
     platform::SetMotionStop([] { stopStatus = drivelink::SendCommandNow("#p1031=0\r", 1000); });
     h.vb.TerminalTooSmall(h.vb.NowMs(), h.vb.NowMs() + 3000);
     std::string reply;
-    uint8_t status = c.query ? drivelink::ReadReply("#P51?\r", reply) : SendCommand("#1\r", false);
+    drivelink::LinkStatus status = c.query ? drivelink::ReadReply("#P51?\r", reply) : SendCommand("#1\r", false);
     EXPECT_EQ(stopStatus, drivelink::kDone);
     EXPECT_EQ(status, c.status);
     if (c.query) {

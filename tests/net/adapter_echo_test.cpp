@@ -76,7 +76,7 @@ TEST_F(EchoingAdapter, WithoutLocalEchoTheReplyIsLost) {
   Connect(false);
   pty_.WithLine([](sim::Line& l) { l.FindDrive(1)->SetValue("P41", "250"); });
   std::string value;
-  uint8_t status = drivelink::QueryValue("P41", value);
+  drivelink::LinkStatus status = drivelink::QueryValue("P41", value);
   EXPECT_FALSE(status == drivelink::kDone && value.rfind("250", 0) == 0) << "status " << int(status) << " " << value;
 }
 
