@@ -38,11 +38,13 @@ void SetAutomatically() {
     return;
   }
   DrivePresent = 1;
-  PingDrive();
+  // The search has just heard the drive; a failure of either ping has shown its box, and the
+  // catalogue build below reads what it can.
+  (void)PingDrive();
   ui::OpenWindow(24, 11, 56, 11, 0x33, 0x33, ui::SingleFrame(), "");
   console::SetTextColor(1);
   console::Write("Bitte warten - Initialisierung");
-  PingDrive();
+  (void)PingDrive();
   DriveAddress = DriveList[1];
   params::BuildCatalogue();
   ui::CloseWindow();

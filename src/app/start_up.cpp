@@ -105,13 +105,14 @@ void StartLink(uint8_t connection) {
   if (connection == kConnectConfigFile) {
     AddressListedDrive();
   } else {
-    drivelink::PingDrive();  // failures are reported by the transaction itself
+    (void)drivelink::PingDrive();  // failures are reported by the transaction itself
   }
   drivelink::DriveAddress = drivelink::DriveList[1];
   params::BuildCatalogue();
   // Parameter 265 selects the drive's language; 0 is German.
   std::string language = "#" + std::to_string(drivelink::DriveAddress) + "p265=0\r";
-  drivelink::SendCommand(language, false);
+  // A refusal has shown its box; the drive keeps the language it had.
+  (void)drivelink::SendCommand(language, false);
   ui::CloseWindow();
 }
 
