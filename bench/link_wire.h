@@ -13,6 +13,7 @@
 #include "link/queries.h"
 #include "link/transaction.h"
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "platform/screen.h"
 #include "platform/terminal_backend.h"
 #include "sim/line.h"
@@ -109,10 +110,10 @@ inline Figure QueryBurst(const std::string& spec, unsigned baud) {
 
   counting.written = counting.read = counting.commands = counting.pausedMs = 0;
   double wall0 = WallMs(), cpu0 = ThreadCpuMs();
-  for (int index = 2; index <= params::kCatalogueSize; ++index) {
-    if (index == 9) continue;
+  for (int index = params::kP0 + 1; index <= params::kCatalogueSize; ++index) {  // P0 is never read
+    if (index == params::kNoParameter) continue;
     const std::string& name = params::ParameterCatalogue[index].Number;
-    drivelink::LinkStatus status = index == 20 ? drivelink::QueryValue(name, value) : drivelink::QueryNumber(name, value);
+    drivelink::LinkStatus status = index == params::kP134 ? drivelink::QueryValue(name, value) : drivelink::QueryNumber(name, value);
     if (status != drivelink::kDone) ++f.failures;
   }
   f.measuredMs = WallMs() - wall0;

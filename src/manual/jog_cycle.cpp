@@ -10,6 +10,7 @@
 #include "manual/jog_state.h"
 #include "manual/jog_windows.h"
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "params/value_text.h"
 #include "platform/backend.h"
 #include "ui/window_stack.h"
@@ -25,7 +26,6 @@ constexpr int kIdleWaitMs = 50;
 // After a reconnect the drive gets time before the next poll.
 constexpr int kReconnectPauseMs = 500;
 
-constexpr int kInputsEntry = 71;  // P1300
 
 // Reads the keys waiting between two reconnect attempts into LastKey; true on Esc.
 bool EscAmongWaitingKeys() {
@@ -70,7 +70,7 @@ void PollDrive() {
     drivelink::DrivePresent = 0;
     return;  // the inputs stay as shown; no further query in this cycle
   }
-  params::SetValue(kInputsEntry, answer);
+  params::SetValue(params::kP1300, answer);
   int inputs = params::ValueAsInt16(answer);
   if (inputs != s.LastInputs) {
     s.LastInputs = inputs;
@@ -79,7 +79,7 @@ void PollDrive() {
     ui::SelectWindow(s.ValueWindow);
   }
   for (int row = 1; row <= 2; ++row) {
-    int entry = row + 1;  // P11, P12
+    int entry = row == 1 ? params::kP11 : params::kP12;
     if (drivelink::QueryValue(params::ParameterCatalogue[entry].Number, answer) != drivelink::kDone) break;
     if (answer == params::ParameterCatalogue[entry].Value && s.StatusRowShown[row - 1]) continue;
     ui::SelectWindow(kMessagesWindow);

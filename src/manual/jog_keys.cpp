@@ -10,6 +10,7 @@
 #include "manual/jog_windows.h"
 #include "manual/value_fields.h"
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "platform/backend.h"
 #include "platform/motion_stop.h"
 #include "platform/screen.h"
@@ -167,7 +168,7 @@ void Stop() {
 void ToggleOutput(int k) {
   ui::SelectWindow(kBoxOutput1 + k - 1);
   console::ClearRegion();
-  std::string& value = params::ParameterCatalogue[66 + k].Value;
+  std::string& value = params::ParameterCatalogue[params::OutputIndex(k)].Value;
   bool on = value != "1";
   WriteOutputText(k, on);
   value = on ? "1" : "0";

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "params/editor.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
@@ -98,7 +99,7 @@ void WriteOutputText(int k, bool on) {
 void OpenOutputBox(int k) {
   int box = kBoxOutput1 + k - 1;
   Open(box, kWindows[box].title);
-  WriteOutputText(k, params::ParameterCatalogue[66 + k].Value != "0");
+  WriteOutputText(k, params::ParameterCatalogue[params::OutputIndex(k)].Value != "0");
 }
 
 void OpenPositionWindow() { Open(kPositionWindow, ""); }

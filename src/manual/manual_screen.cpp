@@ -12,6 +12,7 @@
 #include "manual/jog_windows.h"
 #include "manual/value_fields.h"
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "params/editor.h"
 #include "params/param_file.h"
 #include "params/value_text.h"
@@ -50,7 +51,7 @@ void ShowOutputs() {
   for (int k = 1; k <= 4; ++k) {
     std::string answer;
     if (drivelink::QueryNumber("O" + std::to_string(k), answer) == drivelink::kDone) {
-      params::SetValue(66 + k, answer);
+      params::SetValue(params::OutputIndex(k), answer);
     }
     OpenOutputBox(k);
   }
@@ -79,7 +80,7 @@ void ShowInputs() {
   int inputs = 0;
   std::string answer;
   if (drivelink::QueryNumber("P1300", answer) == drivelink::kDone) {
-    params::SetValue(71, answer);
+    params::SetValue(params::kP1300, answer);
     inputs = params::ValueAsInt16(answer);
   }
   State.LastInputs = inputs;
@@ -90,7 +91,7 @@ void ShowMessages() {
   OpenMessagesWindow();
   if (!Online()) return;
   for (int row = 1; row <= 2; ++row) {
-    int entry = row + 1;  // P11, P12
+    int entry = row == 1 ? params::kP11 : params::kP12;
     console::GotoXY(1, row);
     console::Write(row == 1 ? "F:" : "W:");
     std::string answer;

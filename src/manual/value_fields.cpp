@@ -6,6 +6,7 @@
 #include "manual/jog_state.h"
 #include "manual/jog_windows.h"
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "params/value_entry.h"
 #include "params/value_text.h"
 #include "platform/screen.h"
@@ -35,16 +36,16 @@ struct ValueWindowSpec {
   ValueRow rows[4];
 };
 
-const ValueWindowSpec kSpeeds = {"Geschwindigkeit", 6, 2, 15, 4,
-                                 {{"Hand langsam :", 43, 4},
-                                  {"Hand schnell :", 44, 4},
-                                  {"Referenzfahrt:", 4, 4},
-                                  {"Auto Betrieb :", 11, 4}}};
-const ValueWindowSpec kAccelerations = {"Beschleunigung", 23, 2, 15, 3,
-                                        {{"Hand/Manuell :", 42, 3},
-                                         {"Referenzfahrt:", 5, 3},
-                                         {"Auto Betrieb :", 21, 3}}};
-const ValueWindowSpec kDistance = {"", 0, 1, 5, 1, {{"Weg:", 7, 4}}};
+const ValueWindowSpec kSpeeds = {"Geschwindigkeit", params::kP44, 2, 15, 4,
+                                 {{"Hand langsam :", params::kP1019, 4},
+                                  {"Hand schnell :", params::kP1020, 4},
+                                  {"Referenzfahrt:", params::kP41, 4},
+                                  {"Auto Betrieb :", params::kP91, 4}}};
+const ValueWindowSpec kAccelerations = {"Beschleunigung", params::kP160, 2, 15, 3,
+                                        {{"Hand/Manuell :", params::kP1018, 3},
+                                         {"Referenzfahrt:", params::kP42, 3},
+                                         {"Auto Betrieb :", params::kP138, 3}}};
+const ValueWindowSpec kDistance = {"", 0, 1, 5, 1, {{"Weg:", params::kP47, 4}}};
 
 const ValueWindowSpec& Spec(int window) {
   if (window == kAccelerationWindow) return kAccelerations;

@@ -18,9 +18,6 @@ namespace {
 // Per index: the drive's value was to be read and was not.
 std::array<bool, kCatalogueSize + 1> gNotRead{};
 
-constexpr int kP12 = 3;
-constexpr int kP134 = 20;
-
 // Row of each index in the entry table, -1 for index 9 and 0.
 const std::array<int, kCatalogueSize + 1>& RowOfIndex() {
   static const std::array<int, kCatalogueSize + 1> rows = [] {
@@ -106,7 +103,7 @@ void ResetCatalogue() {
 
 void FillCatalogueDefaults() {
   gNotRead.fill(false);  // nothing was to be read: plainly the defaults
-  ParameterCatalogue[9] = ParameterEntry{};
+  ParameterCatalogue[kNoParameter] = ParameterEntry{};
   for (const EntryRow& row : EntryRows()) FillTexts(row.Index, row);
 }
 
@@ -119,20 +116,20 @@ void BuildCatalogue() {
   // A pause after the address command before the first query.
   platform::Current().Pause(500);
 
-  ParameterCatalogue[9] = ParameterEntry{};
+  ParameterCatalogue[kNoParameter] = ParameterEntry{};
   for (const EntryRow& row : EntryRows()) {
     const int index = row.Index;
     FillTexts(index, row);
     ParameterEntry& e = ParameterCatalogue[index];
     // P0 is the EEPROM mode switch; reading it back tells nothing useful, so it is never asked.
-    if (index != 1 && status == drivelink::kDone) {
+    if (index != kP0 && status == drivelink::kDone) {
       std::string answer;
       // The drive answers P134 with "ON"/"OFF", which QueryNumber would cut to nothing.
       status = index == kP134 ? drivelink::QueryValue(e.Number, answer)
                               : drivelink::QueryNumber(e.Number, answer);
       if (status == drivelink::kDone) e.Value = Cut(answer, kValueSize);
     }
-    gNotRead[index] = reading && index != 1 && status != drivelink::kDone;
+    gNotRead[index] = reading && index != kP0 && status != drivelink::kDone;
     // Warning 16 alone is the write-error warning; it is cleared in the drive at once.
     if (index == kP12 && e.Value == "16") {
       status = drivelink::SendCommand("#P12=0\r", false);

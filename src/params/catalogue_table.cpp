@@ -188,6 +188,32 @@ constexpr ChoiceRow kChoices[] = {
     {66, 0, "Nein"_cp,                     "No "},
     {66, 1, "Ja"_cp,                       "Yes"},
 };
+
+// The named indices against the table: each must stand on its parameter's row.
+constexpr bool Holds(int index, std::string_view number) {
+  for (const EntryRow& row : kEntries)
+    if (row.Index == index) return row.Number == number;
+  return false;
+}
+constexpr bool Unused(int index) {
+  for (const EntryRow& row : kEntries)
+    if (row.Index == index) return false;
+  return true;
+}
+static_assert(Holds(kP0, "P0") && Holds(kP11, "P11") && Holds(kP12, "P12"));
+static_assert(Holds(kP41, "P41") && Holds(kP42, "P42") && Holds(kP44, "P44"));
+static_assert(Holds(kP47, "P47") && Holds(kP51, "P51") && Unused(kNoParameter));
+static_assert(Holds(kP76, "P76") && Holds(kP91, "P91") && Holds(kP100, "P100"));
+static_assert(Holds(kP108, "P108") && Holds(kP134, "P134") && Holds(kP138, "P138"));
+static_assert(Holds(kP147, "P147") && Holds(kP160, "P160") && Holds(kP265, "P265"));
+static_assert(Holds(kP336, "P336") && Holds(kP1004, "P1004") && Holds(kP1017, "P1017"));
+static_assert(Holds(kP1018, "P1018") && Holds(kP1019, "P1019") && Holds(kP1020, "P1020"));
+static_assert(Holds(kP1021, "P1021") && Holds(kP1022, "P1022") && Holds(kP1028, "P1028"));
+static_assert(Holds(kP1201, "P1201") && Holds(kP1202, "P1202") && Holds(kP1203, "P1203"));
+static_assert(Holds(kP1204, "P1204") && Holds(kP1300, "P1300"));
+static_assert(OutputIndex(1) == kP1201 && OutputIndex(4) == kP1204);
+static_assert(std::size(kEntries) == kCatalogueSize - 1, "indices 1..71 less the unused one");
+
 }  // namespace
 
 std::span<const EntryRow> EntryRows() { return kEntries; }

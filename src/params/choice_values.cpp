@@ -1,12 +1,11 @@
 #include "params/choice_values.h"
 
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "params/value_text.h"
 
 namespace params {
 namespace {
-
-constexpr int kP44 = 6, kP76 = 10, kP160 = 23, kP134 = 20, kP1004 = 28, kP1017 = 41;
 
 bool IsScaling(int index) { return index == kP44 || index == kP76 || index == kP160; }
 

@@ -2,6 +2,7 @@
 #include "params/editor.h"
 
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "params/choice_values.h"
 #include "params/editor_actions.h"
 #include "params/editor_page.h"
@@ -29,7 +30,7 @@ int IndexAt(int page, int row) {
 void DrawEditorPage(int page) {
   console::ClearRegion();
   for (int index = kPages[page].First; index <= kPages[page].Last; ++index) {
-    if (index == 9) continue;
+    if (index == kNoParameter) continue;
     const ParameterEntry& e = ParameterCatalogue[index];
     console::Write(e.Number + ": " + e.NameDe + ": ");
     const int y = console::WhereY();

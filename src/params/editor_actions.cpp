@@ -7,6 +7,7 @@
 #include "link/queries.h"
 #include "link/transaction.h"
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "params/choice_values.h"
 #include "params/dialogs.h"
 #include "params/editor.h"
@@ -20,7 +21,6 @@
 namespace params {
 namespace {
 
-constexpr int kP1004 = 28, kP1017 = 41;
 constexpr uint8_t kMenuNormal = 0x38, kMenuSelected = 0x3A;
 
 int Width(const std::string& text) { return static_cast<int>(text.size()); }

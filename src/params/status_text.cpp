@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "params/editor.h"
 #include "params/value_text.h"
 #include "platform/screen.h"
@@ -9,7 +10,6 @@
 namespace params {
 namespace {
 
-constexpr int kP11 = 2, kP12 = 3;
 constexpr int kValueColumn = 50;
 
 // Masks of slots 1 to 7 (P11) and 1 to 6 (P12), tested in slot order; slot 0 means none set.

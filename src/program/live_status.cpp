@@ -9,6 +9,7 @@
 #include "link/queries.h"
 #include "link/transaction.h"
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
@@ -21,8 +22,6 @@
 namespace program {
 namespace {
 
-constexpr int kOutputIndex = 66;  // catalogue entries 67..70 are P1201..P1204
-constexpr int kInputIndex = 71;   // P1300, the input word
 // Window 10 is 19 columns wide: "Pos:" and 15 characters fill its first row. A full row leaves
 // the cursor at the start of the second, where a line break would scroll the window: the second
 // row is reached by placing the cursor instead.
@@ -99,7 +98,7 @@ void OpenStatusWindows() {
   for (int k = 1; k <= 4; ++k) {
     OpenBox(65, 3 * k, 75, 3 * k + 2, "");
     console::Write("Out" + std::to_string(k) + ":");
-    console::Write(params::ParameterCatalogue[kOutputIndex + k].Value == "0" ? "Aus" : "Ein");
+    console::Write(params::ParameterCatalogue[params::OutputIndex(k)].Value == "0" ? "Aus" : "Ein");
   }
 
   OpenBox(42, 16, 67, 19, "Eingänge"_cp);
@@ -111,7 +110,7 @@ void OpenStatusWindows() {
   int16_t word = 0;
   std::string value;
   if (drivelink::QueryNumber("P1300", value) == drivelink::kDone) {
-    params::SetValue(kInputIndex, value);
+    params::SetValue(params::kP1300, value);
     if (!ParseInputWord(value, word)) word = 0;
   }
   console::GotoXY(1, 2);
@@ -172,7 +171,7 @@ drivelink::LinkStatus ShowInputs() {
   std::string value;
   drivelink::LinkStatus result = drivelink::QueryNumber("P1300", value);
   if (result == drivelink::kDone) {
-    params::SetValue(kInputIndex, value);
+    params::SetValue(params::kP1300, value);
     int16_t parsed = 0;
     // A value that is not a plain 16-bit number leaves the shown bits as they are.
     if (ParseInputWord(value, parsed)) word = parsed;

@@ -9,6 +9,7 @@
 #include "link/transaction.h"
 #include "link/link_fixture.h"
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "sim/line.h"
 
 namespace linktest {
@@ -166,7 +167,7 @@ TEST_F(Dialogs, AutomaticSettingScansAndBuildsTheCatalogue) {
   EXPECT_EQ(DriveAddress, 3);
   EXPECT_EQ(Port.Baud, 4800u);
   EXPECT_EQ(LinkConfigured, 0) << "only the manual setting marks the link configured";
-  EXPECT_EQ(params::ParameterCatalogue[8].Number, "P51") << "catalogue built";
+  EXPECT_EQ(params::ParameterCatalogue[params::kP51].Number, "P51") << "catalogue built";
   int pings = 0;
   for (const auto& c : h.line.Commands()) pings += c == "#3";
   EXPECT_GE(pings, 3) << "found by the scan, then two pings";

@@ -10,6 +10,7 @@
 
 #include "hostile_fixture.h"
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "params/param_file.h"
 #include "params/param_file_format.h"
 
@@ -17,7 +18,7 @@ namespace hostile {
 namespace {
 
 using params::ParameterCatalogue;
-constexpr int kP41 = 4, kP42 = 5, kP1300 = 71;
+using params::kP41, params::kP42, params::kP1300;
 
 class ParameterFile : public HostileTest {
  protected:

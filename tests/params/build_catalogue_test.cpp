@@ -30,12 +30,12 @@ TEST_F(BuildCatalogueTest, ReadsEveryEntryButP0InIndexOrder) {
 
   std::vector<std::string> expected = {"#1"};
   for (int index = 2; index <= params::kCatalogueSize; ++index)
-    if (index != 9) expected.push_back("#" + ParameterCatalogue[index].Number + "?");
+    if (index != params::kNoParameter) expected.push_back("#" + ParameterCatalogue[index].Number + "?");
   EXPECT_EQ(Commands(), expected);
   EXPECT_EQ(expected.size(), 70u);
   EXPECT_EQ(ParameterCatalogue[kP41].Value, Drive().Value("P41"));
   EXPECT_EQ(ParameterCatalogue[kP1300].Value, "5");
-  EXPECT_EQ(ParameterCatalogue[1].Value, "0");
+  EXPECT_EQ(ParameterCatalogue[params::kP0].Value, "0");
   EXPECT_EQ(ParameterCatalogue[kP134].Value, "0");  // the drive answers OFF
   EXPECT_EQ(ui::TopLevel(), 0);
 }
@@ -72,7 +72,7 @@ TEST_F(BuildCatalogueTest, AFailedReadEndsTheReading) {
   EXPECT_EQ(ParameterCatalogue[kP41].Value, Drive().Value("P41"));
   EXPECT_NE(ParameterCatalogue[kP41].Value, "1000.0000");
   EXPECT_EQ(ParameterCatalogue[kP91].Value, "1000.0000");
-  EXPECT_EQ(ParameterCatalogue[16].Value, "100.0");  // P108 after the failure: default
+  EXPECT_EQ(ParameterCatalogue[params::kP108].Value, "100.0");  // after the failure: default
   const std::string& sent = vb.Sent(0);
   EXPECT_EQ(sent.substr(sent.size() - 7), "#P76?\r#");  // nothing after the failed query
   EXPECT_EQ(ui::TopLevel(), 0);

@@ -264,10 +264,10 @@ TEST_F(CatalogueTable, ChoiceTextsStandInTheirSlotsAndAllOthersAreEmpty) {
 }
 
 TEST_F(CatalogueTable, GermanTextsAreHeldInCp437) {
-  EXPECT_EQ(ParameterCatalogue[12].NameDe, "Z\x84hler 1");
+  EXPECT_EQ(ParameterCatalogue[params::kP100].NameDe, "Z\x84hler 1");
   EXPECT_EQ(ParameterCatalogue[kP11].ChoicesDe[2], "Kurzschlu\xE1 Treiber/Motor");
   EXPECT_EQ(ParameterCatalogue[kP11].ChoicesDe[1], "\x9A" "bertemperatur");
-  EXPECT_EQ(ParameterCatalogue[52].ChoicesDe[4], "text bei \"list p\"");
+  EXPECT_EQ(ParameterCatalogue[params::kP1028].ChoicesDe[4], "text bei \"list p\"");
 }
 
 TEST_F(CatalogueTable, KindsCountsAndFileFlags) {
@@ -279,14 +279,14 @@ TEST_F(CatalogueTable, KindsCountsAndFileFlags) {
     EXPECT_EQ(params::KindCount(x.index), count);
     EXPECT_EQ(params::IsFileBorne(x.index), x.file);
   }
-  EXPECT_EQ(params::KindOf(9), ParameterKind::NotShown);
-  EXPECT_FALSE(params::IsFileBorne(9));
+  EXPECT_EQ(params::KindOf(params::kNoParameter), ParameterKind::NotShown);
+  EXPECT_FALSE(params::IsFileBorne(params::kNoParameter));
 }
 
 TEST_F(CatalogueTable, IndexNineStaysEmpty) {
-  ParameterCatalogue[9].Value = "x";
+  ParameterCatalogue[params::kNoParameter].Value = "x";
   params::BuildCatalogue();
-  const params::ParameterEntry& e = ParameterCatalogue[9];
+  const params::ParameterEntry& e = ParameterCatalogue[params::kNoParameter];
   EXPECT_EQ(e.Number, "");
   EXPECT_EQ(e.NameDe, "");
   EXPECT_EQ(e.Value, "");
@@ -295,7 +295,7 @@ TEST_F(CatalogueTable, IndexNineStaysEmpty) {
 
 TEST_F(CatalogueTable, OffLineBuildSendsNothingAndKeepsDefaults) {
   EXPECT_EQ(vb.Sent(0), "");
-  EXPECT_EQ(ParameterCatalogue[1].Value, "0");
+  EXPECT_EQ(ParameterCatalogue[params::kP0].Value, "0");
   EXPECT_EQ(ParameterCatalogue[kP12].Value, "0");
   EXPECT_GE(vb.NowMs(), 500);  // the pause after the address command is taken all the same
 }

@@ -135,7 +135,7 @@ TEST_F(ParameterFile, RoundTripGivesFileBorneEntriesTheirValuesAndLeavesTheOther
   for (int index = 1; index <= params::kCatalogueSize; ++index) ParameterCatalogue[index].Value = "other";
   Load("round");
   for (int index = 1; index <= params::kCatalogueSize; ++index) {
-    if (index == 9) continue;
+    if (index == params::kNoParameter) continue;
     SCOPED_TRACE(ParameterCatalogue[index].Number);
     EXPECT_EQ(ParameterCatalogue[index].Value, params::IsFileBorne(index) ? saved[index - 1] : "other");
   }

@@ -19,6 +19,7 @@
 #include "link/link_settings.h"
 #include "link/transaction.h"
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "platform/virtual_backend.h"
@@ -31,12 +32,8 @@ namespace params_test {
 
 constexpr uint8_t kScanPgUp = 0x49, kScanPgDn = 0x51;
 
-// Catalogue indices used by the tests.
-enum : int {
-  kP11 = 2, kP12 = 3, kP41 = 4, kP44 = 6, kP51 = 8, kP76 = 10, kP91 = 11, kP134 = 20,
-  kP147 = 22, kP265 = 24, kP336 = 25, kP1004 = 28, kP1017 = 41, kP1021 = 45, kP1022 = 46,
-  kP1300 = 71
-};
+// The catalogue indices by their parameter's name.
+using enum params::CatalogueIndex;
 
 inline std::string Utf8(std::string_view cp) { return cp437::ToUtf8(cp); }
 inline std::string Cp(std::string_view utf8) { return cp437::FromUtf8(utf8); }

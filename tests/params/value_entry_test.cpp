@@ -8,12 +8,13 @@
 #include "link/link_fixture.h"
 #include "link/scripted_peer.h"
 #include "params/catalogue.h"
+#include "params/catalogue_table.h"
 #include "params/value_entry.h"
 
 namespace params {
 namespace {
 
-constexpr int kP41 = 4;
+using params::kP41;
 
 class ValueEntry : public linktest::LinkTest {
  protected:

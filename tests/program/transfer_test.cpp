@@ -1,5 +1,6 @@
 // Upload (F4), single lines (F1), start and stop in the drive (F5, F6), drive messages and the
 // live status windows, against the simulated drive.
+#include "params/catalogue_table.h"
 #include "program_fixture.h"
 
 namespace program_test {
@@ -337,11 +338,11 @@ TEST_F(TransferTest, InputsShowBitsUnderTheirNumbersAndFollowTheDrive) {
   RunEditor();
   EXPECT_NE(Shot(0).rows[18].find("\xB3 1  0  0  0  0  0  0  1 \xB3"), std::string::npos) << Shot(0).rows[18];
   EXPECT_NE(Shot(1).rows[18].find("\xB3 0  1  0  0  0  0  0  0 \xB3"), std::string::npos) << Shot(1).rows[18];
-  EXPECT_EQ(params::ParameterCatalogue[71].Value, "2");
+  EXPECT_EQ(params::ParameterCatalogue[params::kP1300].Value, "2");
 }
 
 TEST_F(TransferTest, OpeningShowsPositionDriveNumberAndCatalogueOutputs) {
-  params::SetValue(68, "1");  // P1202 as the catalogue holds it; not asked for at opening
+  params::SetValue(params::kP1202, "1");  // as the catalogue holds it; not asked for at opening
   drive->SetValue("P51", "12.5");
   Snap();
   RunEditor();
@@ -438,7 +439,7 @@ TEST_F(TransferTest, DriveThatStopsAnsweringWhileItsProgramRunsReplacesTheDriveN
 }
 
 TEST_F(ProgramTest, OfflineEditorShowsZeroInputsAndTheCatalogueOutputs) {
-  params::SetValue(70, "1");  // P1204
+  params::SetValue(params::kP1204, "1");
   Snap();
   Leave();
   program::EditProgram();
