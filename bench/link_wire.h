@@ -113,7 +113,8 @@ inline Figure QueryBurst(const std::string& spec, unsigned baud) {
   for (int index = params::kP0 + 1; index <= params::kCatalogueSize; ++index) {  // P0 is never read
     if (index == params::kNoParameter) continue;
     const std::string& name = params::ParameterCatalogue[index].Number;
-    drivelink::LinkStatus status = index == params::kP134 ? drivelink::QueryValue(name, value) : drivelink::QueryNumber(name, value);
+    drivelink::LinkStatus status = index == params::kP134 ? drivelink::QueryValue(name, value)
+                                                          : drivelink::QueryNumber(name, value);
     if (status != drivelink::kDone) ++f.failures;
   }
   f.measuredMs = WallMs() - wall0;

@@ -30,7 +30,9 @@ constexpr uint8_t kTab = 0x09;
 constexpr uint8_t kEnter = 0x0D;
 constexpr uint8_t kCtrlA = 0x01;
 
-[[nodiscard]] drivelink::LinkStatus Send(std::string_view command) { return drivelink::SendCommand(command, false); }
+[[nodiscard]] drivelink::LinkStatus Send(std::string_view command) {
+  return drivelink::SendCommand(command, false);
+}
 // For the commands whose outcome changes nothing on the screen: a refused or unanswered one has
 // shown its box, and the screen goes on with the next key.
 void SendAndGoOn(std::string_view command) { (void)Send(command); }

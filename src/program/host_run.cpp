@@ -63,7 +63,7 @@ void WaitInPosition(int& stop) {
 
 char InputDigit() {
   std::string reply;
-  // A failed query leaves the reply empty: no digit, and the condition reads it as such.
+  // A failed query has shown its window; the condition reads whatever came back.
   (void)drivelink::ReadReply("#p1300?\r", reply);
   return reply.size() > kInputDigitAt ? reply[kInputDigitAt] : '\0';
 }
@@ -99,7 +99,7 @@ bool ConditionSkips(std::string_view t) {
       at(form + 1) <= '9') {
     std::string name(t.substr(form - 1));
     std::string reply;
-    // A failed query leaves the reply empty, which is not a zero.
+    // A failed query has shown its window; the condition reads whatever came back.
     (void)drivelink::ReadReply("#" + name + "?\r", reply);
     size_t valueAt = t.size() - neg - 2;  // after LF, the name and "="
     bool zero = valueAt < reply.size() && reply[valueAt] == '0';
@@ -135,6 +135,109 @@ void MarkKeyBox(bool stepMode, int background) {
 // twenty lines when it is one of them.
 int TopShowing(int line) { return std::min(line, kLastTop); }
 
+// One line's flow, as its execution decided it: the line to go on with after a jump (0 for
+// none), otherwise how many lines to go on.
+struct LineFlow {
+  int target = 0;
+  int advance = 1;
+};
+
+// Executes line pc: waits for the drive to stand in position, follows the line's flow, sends it,
+// refreshes the outputs after an output command, runs its delay and waits for in-position again.
+// F6 on the way, the program's first empty line or a refused line set stop.
+LineFlow ExecuteLine(int pc, int& stop) {
+  LineFlow flow;
+  KeyCheck(stop);
+  if (stop != kRunning) return flow;
+  std::string t = LineText(pc);
+  if (t.empty()) {
+    stop = kEnded;  // the program ends at its first empty line
+  } else {
+    WaitInPosition(stop);
+  }
+  if (stop == kRunning) {
+    FlowLine line = AnalyseFlow(t);
+    switch (line.Kind) {
+      case FlowKind::Jump: flow.target = LabelLine(line.Label); break;
+      case FlowKind::Call:
+        Push(pc + 1);
+        flow.target = LabelLine(line.Label);
+        break;
+      case FlowKind::Return:
+        if (ReturnStack.Depth > 0) flow.target = ReturnStack.Lines[--ReturnStack.Depth];
+        break;
+      case FlowKind::Condition:
+        if (ConditionSkips(t)) flow.target = pc + 2;
+        break;
+      case FlowKind::Malformed: flow.advance = 2; break;
+      case FlowKind::Plain: break;
+    }
+    if (!IsUnsendable(t) && drivelink::SendCommand(t + "\r", false) != drivelink::kDone) {
+      // The run ends on the line the drive refused, without its jump or its delay.
+      stop = kEnded;
+      flow.target = 0;
+    }
+    if (t.find("#O") != std::string::npos) {
+      // A failed query has shown its box; the run goes on with the outputs as they stood.
+      (void)ShowOutputs();
+      FrontWindow(1);
+    }
+    if (stop == kRunning) {
+      for (long n = DelayCountOf(t); n > 0; --n) {
+        KeyCheck(stop);
+        if (stop == kStopped) break;
+        platform::Current().Pause(kDelayStepMs);
+      }
+    }
+  }
+  if (stop != kStopped) WaitInPosition(stop);
+  return flow;
+}
+
+// Where the run stands: the program line and its row in the editor window.
+struct RunPlace {
+  int pc = 1;
+  int row = 1;
+  bool pastEnd = false;  // the flow left line 99: nothing more to run
+};
+
+// After line `from` (shown on row fromRow) ran: moves to the next line by the line's flow,
+// scrolls or redraws the window when that line is outside it, and moves the marking.
+void AdvanceDisplay(const LineFlow& flow, int from, int fromRow, int stop, RunPlace& at) {
+  bool jumped = flow.target != 0;
+  bool redrawn = false;
+  if (jumped) {
+    at.pc = std::min(flow.target, kProgramLines + 1);
+    at.row = fromRow + (at.pc - from);
+  } else if (stop == kRunning) {
+    at.pc += flow.advance;
+    at.row += flow.advance;
+  }
+  if (at.pc > kProgramLines) {
+    // Nothing to run beyond line 99: the run ends there.
+    at.pastEnd = true;
+    at.row -= at.pc - kProgramLines;
+    at.pc = kProgramLines;
+  }
+  if (jumped && (at.row < 1 || at.row > kWindowRows)) {
+    int top = TopShowing(at.pc);
+    ShowLines(top);
+    at.row = at.pc - top + 1;
+    redrawn = true;
+  }
+  if (at.row > kWindowRows) {
+    ShowLines(at.pc - kWindowRows + 1);
+    at.row = kWindowRows;
+    redrawn = true;
+  }
+  MarkLine(at.pc, at.row, Editor.C);
+  // The line that was left loses its marking; the three-row redraw covers it only when pc is
+  // its neighbour. After the double step of a malformed jump keyword it would stay marked too.
+  if ((jumped || at.pc - from > 1) && !redrawn && at.pc != from) {
+    WriteLineAt(from, fromRow, kColourLine);
+  }
+}
+
 }  // namespace
 
 void HostRun(bool stepMode) {
@@ -144,92 +247,13 @@ void HostRun(bool stepMode) {
   int stop = kRunning;
   if (Editor.T == 1) WriteLineAt(Editor.L, Editor.R, kColourLine);
   else ShowLines(1);
-  int pc = 1, row = 1;
-  bool pastEnd = false;
+  RunPlace at;
 
-  while (stop == kRunning && !pastEnd) {
-    const int line = pc, lineRow = row;
-    int target = 0;   // a jump: the line to go on with
-    int advance = 1;  // no jump: how many lines to go on
-    KeyCheck(stop);
-    if (stop == kRunning) {
-      std::string t = LineText(pc);
-      if (t.empty()) {
-        stop = kEnded;  // the program ends at its first empty line
-      } else {
-        WaitInPosition(stop);
-      }
-      if (stop == kRunning) {
-        FlowLine flow = AnalyseFlow(t);
-        switch (flow.Kind) {
-          case FlowKind::Jump: target = LabelLine(flow.Label); break;
-          case FlowKind::Call:
-            Push(pc + 1);
-            target = LabelLine(flow.Label);
-            break;
-          case FlowKind::Return:
-            if (ReturnStack.Depth > 0) target = ReturnStack.Lines[--ReturnStack.Depth];
-            break;
-          case FlowKind::Condition:
-            if (ConditionSkips(t)) target = pc + 2;
-            break;
-          case FlowKind::Malformed: advance = 2; break;
-          case FlowKind::Plain: break;
-        }
-        if (!IsUnsendable(t) && drivelink::SendCommand(t + "\r", false) != drivelink::kDone) {
-          // The run ends on the line the drive refused, without its jump or its delay.
-          stop = kEnded;
-          target = 0;
-        }
-        if (t.find("#O") != std::string::npos) {
-          // A failed query has shown its box; the run goes on with the outputs as they stood.
-          (void)ShowOutputs();
-          FrontWindow(1);
-        }
-        if (stop == kRunning) {
-          for (long n = DelayCountOf(t); n > 0; --n) {
-            KeyCheck(stop);
-            if (stop == kStopped) break;
-            platform::Current().Pause(kDelayStepMs);
-          }
-        }
-      }
-      if (stop != kStopped) WaitInPosition(stop);
-    }
-
-    // Display and advance.
-    bool jumped = target != 0;
-    bool redrawn = false;
-    if (jumped) {
-      pc = std::min(target, kProgramLines + 1);
-      row = lineRow + (pc - line);
-    } else if (stop == kRunning) {
-      pc += advance;
-      row += advance;
-    }
-    if (pc > kProgramLines) {
-      // Nothing to run beyond line 99: the run ends there.
-      pastEnd = true;
-      row -= pc - kProgramLines;
-      pc = kProgramLines;
-    }
-    if (jumped && (row < 1 || row > kWindowRows)) {
-      int top = TopShowing(pc);
-      ShowLines(top);
-      row = pc - top + 1;
-      redrawn = true;
-    }
-    if (row > kWindowRows) {
-      ShowLines(pc - kWindowRows + 1);
-      row = kWindowRows;
-      redrawn = true;
-    }
-    MarkLine(pc, row, Editor.C);
-    // The line that was left loses its marking; the three-row redraw covers it only when pc is
-    // its neighbour. After the double step of a malformed jump keyword it would stay marked too.
-    if ((jumped || pc - line > 1) && !redrawn && pc != line) WriteLineAt(line, lineRow, kColourLine);
-
-    if (stepMode && stop == kRunning && !pastEnd) {
+  while (stop == kRunning && !at.pastEnd) {
+    const int line = at.pc, lineRow = at.row;
+    LineFlow flow = ExecuteLine(line, stop);
+    AdvanceDisplay(flow, line, lineRow, stop, at);
+    if (stepMode && stop == kRunning && !at.pastEnd) {
       Key key = ReadWholeKey();
       if (!(key.Extended && key.Code == kScanF2)) stop = kEnded;
     }
@@ -243,9 +267,9 @@ void HostRun(bool stepMode) {
     FrontWindow(1);
     drivelink::ProgramRunning = 0;
   }
-  Editor.L = pc;
-  Editor.R = row;
-  Editor.T = pc - row + 1;
+  Editor.L = at.pc;
+  Editor.R = at.row;
+  Editor.T = at.pc - at.row + 1;
   MarkKeyBox(stepMode, 3);
   Editor.Redraw = true;
 }
