@@ -209,163 +209,186 @@ void WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-void PtyServer::Serve() {
-  // Wake-ups at the character times (286 us at 38400 baud) need a fine timer.
-  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-  const int64_t t0 = MonotonicUs();
-  auto now = [t0] { return MonotonicUs() - t0; };
-
-  std::deque<platform::LineByte> outbound;    // the drives' bytes, by arrival time
+struct PtyServer::Wire {
+  const int64_t t0Us = MonotonicUs();
+  std::deque<platform::LineByte> outbound;  // the drives' bytes, by arrival time
   std::vector<platform::LineByte> produced;
   int64_t inboundFreeUs = 0;
   bool masterHungUp = false;
 
-  auto take = [&] {
+  int64_t Now() const { return MonotonicUs() - t0Us; }
+  // The bytes the line produced join the outbound queue in arrival order.
+  void Take() {
     for (const auto& b : produced) outbound.push_back(b);
     produced.clear();
     std::stable_sort(outbound.begin(), outbound.end(),
                      [](const platform::LineByte& a, const platform::LineByte& b) { return a.atUs < b.atUs; });
-  };
+  }
+};
 
-  // The tool's bytes written so far, handed to the line.
-  auto hear = [&] {
-    uint8_t buf[256];
-    ssize_t got = read(master_, buf, sizeof buf);
-    if (got <= 0) return;
-    // The adapter's receiver hears its own transmitter as the byte goes out.
-    if (adapterEcho_ && write(master_, buf, static_cast<size_t>(got)) < 0) {
-      // A full pty buffer drops the copy, as it drops the drives' bytes.
-    }
-    int64_t arrived = now();
-    platform::SerialLine line = ReadLine(slave_);
-    int64_t charUs = CharTimeUs(line.baud);
+// The tool's bytes written so far, handed to the line.
+void PtyServer::HearTool(Wire& w) {
+  uint8_t buf[256];
+  ssize_t got = read(master_, buf, sizeof buf);
+  if (got <= 0) return;
+  // The adapter's receiver hears its own transmitter as the byte goes out.
+  if (adapterEcho_ && write(master_, buf, static_cast<size_t>(got)) < 0) {
+    // A full pty buffer drops the copy, as it drops the drives' bytes.
+  }
+  int64_t arrived = w.Now();
+  platform::SerialLine line = ReadLine(slave_);
+  int64_t charUs = CharTimeUs(line.baud);
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (ssize_t i = 0; i < got; ++i) {
+    // The tool's byte still has to cross the wire at the line's rate: the drive has it one
+    // character time from now. The line takes it now with that time, and its answer is
+    // timed from there; sleeping until then first would only add a wake-up.
+    w.inboundFreeUs = std::max(arrived, w.inboundFreeUs) + charUs;
+    line_->Receive(buf[i], line, w.inboundFreeUs, w.produced);
+  }
+  w.Take();
+}
+
+// The drives act on what is due by now, and the bytes due by now go to the tool.
+void PtyServer::SendDue(Wire& w) {
+  int64_t t = w.Now();
+  {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (ssize_t i = 0; i < got; ++i) {
-      // The tool's byte still has to cross the wire at the line's rate: the drive has it one
-      // character time from now. The line takes it now with that time, and its answer is
-      // timed from there; sleeping until then first would only add a wake-up.
-      inboundFreeUs = std::max(arrived, inboundFreeUs) + charUs;
-      line_->Receive(buf[i], line, inboundFreeUs, produced);
+    if (line_->NextEventUs() <= t) line_->Advance(t, ReadLine(slave_), w.produced);
+    w.Take();
+  }
+  bool wrote = false;
+  while (!w.outbound.empty() && w.outbound.front().atUs <= t) {
+    uint8_t b = w.outbound.front().byte;
+    // A full pty buffer (nobody reading) drops the byte, as a line without a listener would.
+    if (write(master_, &b, 1) < 0 && errno != EAGAIN && errno != EINTR) {
+      // The master is ours; a failure here leaves the byte lost.
     }
-    take();
-  };
+    w.outbound.pop_front();
+    wrote = true;
+  }
+  if (wrote) {
+    // The tool has the bytes only now; a thread that woke late kept the line busy for it
+    // until then, and the drives' pause before a message counts from here.
+    std::lock_guard<std::mutex> lock(mutex_);
+    line_->DeliveredAt(w.Now());
+  }
+}
 
-  // What a control input has for us: read only what is there, so that a descriptor shared
-  // with others (a terminal) never blocks the line.
-  auto readControl = [&](ControlInput& in) {
-    int available = 0;
-    if (ioctl(in.fd, FIONREAD, &available) != 0) available = 0;
-    char buf[512];
-    size_t want = available > 0 ? std::min(sizeof buf, static_cast<size_t>(available)) : sizeof buf;
-    ssize_t got = read(in.fd, buf, want);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (got <= 0) {
-      in.active = false;
-      in.failed = got < 0;
-      in.retryUs = now() + kControlRetryUs;
-      return;
+// What a control input has for us: read only what is there, so that a descriptor shared
+// with others (a terminal) never blocks the line.
+void PtyServer::ReadControl(Wire& w, ControlInput& in) {
+  int available = 0;
+  if (ioctl(in.fd, FIONREAD, &available) != 0) available = 0;
+  char buf[512];
+  size_t want = available > 0 ? std::min(sizeof buf, static_cast<size_t>(available)) : sizeof buf;
+  ssize_t got = read(in.fd, buf, want);
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (got <= 0) {
+    in.active = false;
+    in.failed = got < 0;
+    in.retryUs = w.Now() + kControlRetryUs;
+    return;
+  }
+  in.pending.append(buf, static_cast<size_t>(got));
+  if (in.overlong) {
+    // The rest of a line already answered as too long.
+    size_t nl = in.pending.find('\n');
+    in.pending.erase(0, nl == std::string::npos ? in.pending.size() : nl + 1);
+    in.overlong = nl == std::string::npos;
+  }
+  size_t nl;
+  while ((nl = in.pending.find('\n')) != std::string::npos || in.pending.size() > kControlLineMax) {
+    std::string text = in.pending.substr(0, std::min(nl, kControlLineMax));
+    in.pending.erase(0, nl == std::string::npos ? in.pending.size() : nl + 1);
+    if (nl == std::string::npos) in.overlong = true;
+    std::string answer;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      // The drives' clocks come up to now, so that a change takes effect from this moment.
+      line_->Advance(w.Now(), ReadLine(slave_), w.produced);
+      answer = handle_(*line_, text);
+      w.Take();
     }
-    in.pending.append(buf, static_cast<size_t>(got));
-    if (in.overlong) {
-      // The rest of a line already answered as too long.
-      size_t nl = in.pending.find('\n');
-      in.pending.erase(0, nl == std::string::npos ? in.pending.size() : nl + 1);
-      in.overlong = nl == std::string::npos;
-    }
-    size_t nl;
-    while ((nl = in.pending.find('\n')) != std::string::npos || in.pending.size() > kControlLineMax) {
-      std::string text = in.pending.substr(0, std::min(nl, kControlLineMax));
-      in.pending.erase(0, nl == std::string::npos ? in.pending.size() : nl + 1);
-      if (nl == std::string::npos) in.overlong = true;
-      std::string answer;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        // The drives' clocks come up to now, so that a change takes effect from this moment.
-        line_->Advance(now(), ReadLine(slave_), produced);
-        answer = handle_(*line_, text);
-        take();
-      }
-      if (!answer.empty() && answerFd_ >= 0) WriteAll(answerFd_, answer);
-    }
-  };
+    if (!answer.empty() && answerFd_ >= 0) WriteAll(answerFd_, answer);
+  }
+}
 
+// An input dropped on a read error is taken back once it may be read again.
+void PtyServer::RetryFailedControls(const Wire& w) {
+  for (ControlInput& in : controls_) {
+    if (!in.failed || in.retryUs > w.Now()) continue;
+    if (MayReadAgain(in.fd)) {
+      in.active = true;
+      in.failed = false;
+    } else {
+      in.retryUs = w.Now() + kControlRetryUs;
+    }
+  }
+}
+
+// The earliest of: the next byte due to the tool, the line's next event, a failed input's retry.
+int64_t PtyServer::NextWakeUs(const Wire& w) {
+  int64_t next = INT64_MAX;
+  if (!w.outbound.empty()) next = std::min(next, w.outbound.front().atUs);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    next = std::min(next, line_->NextEventUs());
+  }
+  for (const ControlInput& in : controls_) {
+    if (in.failed) next = std::min(next, in.retryUs);
+  }
+  return next;
+}
+
+// Sleeps until nextUs or until the tool writes, Stop wakes the thread or a control input has
+// something; reads the control inputs that have.
+void PtyServer::WaitForEvents(Wire& w, int64_t nextUs) {
+  int64_t waitUs = std::max<int64_t>(0, nextUs - w.Now());
+  timespec timeout{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
+  // The wake-up pipe first, the master second (left out while it reports a hang-up), then
+  // the control inputs still open.
+  std::vector<pollfd> fds = {{wakeRead_, POLLIN, 0}, {master_, POLLIN, 0}};
+  std::vector<ControlInput*> polled;
+  for (ControlInput& in : controls_) {
+    if (!in.active) continue;
+    fds.push_back({in.fd, POLLIN, 0});
+    polled.push_back(&in);
+  }
+  // Should the master ever report a hang-up, look at it again only after a pause instead of
+  // spinning on it.
+  if (w.masterHungUp) {
+    fds[1].fd = -1;  // poll skips a negative descriptor
+    timeout = {0, std::min<long>(timeout.tv_nsec + timeout.tv_sec * 1000000000L, 20000000L)};
+  }
+  bool masterPolled = !w.masterHungUp;
+  int n = ppoll(fds.data(), fds.size(), &timeout, nullptr);
+  w.masterHungUp = false;
+  if (n < 0) return;  // EINTR
+  if (fds[0].revents & POLLIN) {
+    char drain[16];
+    while (read(wakeRead_, drain, sizeof drain) > 0) {
+    }
+  }
+  // Input from the tool is read at the top of the loop.
+  if (masterPolled && (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN)) w.masterHungUp = true;
+  for (size_t i = 0; i < polled.size(); ++i) {
+    if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) ReadControl(w, *polled[i]);
+    if (fds[i + 2].revents & POLLNVAL) polled[i]->active = false;
+  }
+}
+
+void PtyServer::Serve() {
+  // Wake-ups at the character times (286 us at 38400 baud) need a fine timer.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+  Wire w;
   while (!stop_) {
     // The drives listen before they talk: what the tool has written by now is heard before
     // they act on their own, so that a message does not start into a command already begun.
-    if (!masterHungUp) hear();
-    int64_t t = now();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (line_->NextEventUs() <= t) line_->Advance(t, ReadLine(slave_), produced);
-      take();
-    }
-    bool wrote = false;
-    while (!outbound.empty() && outbound.front().atUs <= t) {
-      uint8_t b = outbound.front().byte;
-      // A full pty buffer (nobody reading) drops the byte, as a line without a listener would.
-      if (write(master_, &b, 1) < 0 && errno != EAGAIN && errno != EINTR) {
-        // The master is ours; a failure here leaves the byte lost.
-      }
-      outbound.pop_front();
-      wrote = true;
-    }
-    if (wrote) {
-      // The tool has the bytes only now; a thread that woke late kept the line busy for it
-      // until then, and the drives' pause before a message counts from here.
-      std::lock_guard<std::mutex> lock(mutex_);
-      line_->DeliveredAt(now());
-    }
-
-    for (ControlInput& in : controls_) {
-      if (!in.failed || in.retryUs > now()) continue;
-      if (MayReadAgain(in.fd)) {
-        in.active = true;
-        in.failed = false;
-      } else {
-        in.retryUs = now() + kControlRetryUs;
-      }
-    }
-    int64_t next = INT64_MAX;
-    if (!outbound.empty()) next = std::min(next, outbound.front().atUs);
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      next = std::min(next, line_->NextEventUs());
-    }
-    for (const ControlInput& in : controls_) {
-      if (in.failed) next = std::min(next, in.retryUs);
-    }
-    int64_t waitUs = std::max<int64_t>(0, next - now());
-    timespec timeout{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
-    // The wake-up pipe first, the master second (left out while it reports a hang-up), then
-    // the control inputs still open.
-    std::vector<pollfd> fds = {{wakeRead_, POLLIN, 0}, {master_, POLLIN, 0}};
-    std::vector<ControlInput*> polled;
-    for (ControlInput& in : controls_) {
-      if (!in.active) continue;
-      fds.push_back({in.fd, POLLIN, 0});
-      polled.push_back(&in);
-    }
-    // Should the master ever report a hang-up, look at it again only after a pause instead of
-    // spinning on it.
-    if (masterHungUp) {
-      fds[1].fd = -1;  // poll skips a negative descriptor
-      timeout = {0, std::min<long>(timeout.tv_nsec + timeout.tv_sec * 1000000000L, 20000000L)};
-    }
-    bool masterPolled = !masterHungUp;
-    int n = ppoll(fds.data(), fds.size(), &timeout, nullptr);
-    masterHungUp = false;
-    if (n < 0) continue;  // EINTR
-    if (fds[0].revents & POLLIN) {
-      char drain[16];
-      while (read(wakeRead_, drain, sizeof drain) > 0) {
-      }
-    }
-    // Input from the tool is read at the top of the loop.
-    if (masterPolled && (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN)) masterHungUp = true;
-    for (size_t i = 0; i < polled.size(); ++i) {
-      if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) readControl(*polled[i]);
-      if (fds[i + 2].revents & POLLNVAL) polled[i]->active = false;
-    }
+    if (!w.masterHungUp) HearTool(w);
+    SendDue(w);
+    RetryFailedControls(w);
+    WaitForEvents(w, NextWakeUs(w));
   }
 }
 

@@ -48,7 +48,16 @@ class PtyServer {
     int64_t retryUs = 0;  // when a failed input is looked at again
     bool overlong = false;  // the rest of a line too long for a command is being dropped
   };
+  // The serving thread's own state: its clock, the drives' bytes on their way, the line's
+  // inbound timing (defined with the loop).
+  struct Wire;
   void Serve();
+  void HearTool(Wire& w);
+  void SendDue(Wire& w);
+  void ReadControl(Wire& w, ControlInput& in);
+  void RetryFailedControls(const Wire& w);
+  int64_t NextWakeUs(const Wire& w);
+  void WaitForEvents(Wire& w, int64_t nextUs);
 
   Line* line_ = nullptr;
   int master_ = -1;
