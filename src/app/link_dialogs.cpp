@@ -103,11 +103,12 @@ void OptionsDialog() {
   console::ClearRegion();
   PickMenuItem(21, 2);
   if (ui::MenuChoice == 1) {
-    if (!LinkConfigured) LoadLinkConfig();
+    // Without a file the settings stay as they are; the dialog changes one and saves them all.
+    if (!LinkConfigured) (void)LoadLinkConfig();
     MaxScanAddress = static_cast<int>(AskNumber(45, 10, 55, 13, "Max Adresse", 1, 127));
     SaveLinkConfig();
   } else if (ui::MenuChoice == 2) {
-    if (!LinkConfigured) LoadLinkConfig();
+    if (!LinkConfigured) (void)LoadLinkConfig();  // as above
     ui::MenuItems[1] = "COM1-3F8(hex)";
     ui::MenuItems[2] = "COM2-2F8(hex)";
     console::ClearRegion();

@@ -35,7 +35,7 @@ std::string Shown(std::string_view command);
 
 // Settings from VEXA.CFG where the options leave them open, the port opened, the drive
 // addressed. Returns kExitDone, or the exit code with the reason told.
-int OpenLink(const Options& o, bool address);
+[[nodiscard]] int OpenLink(const Options& o, bool address);
 // "drive 1 (COM1 /dev/ttyUSB0, 9600 baud)".
 std::string DriveName();
 
@@ -43,9 +43,9 @@ std::string DriveName();
 
 // Checks before anything is sent that an output file can be written: not a directory, its
 // directory there and writable. "-" and "" are stdout.
-bool OutputWritable(const std::string& path, std::string& reason);
+[[nodiscard]] bool OutputWritable(const std::string& path, std::string& reason);
 // Writes to stdout, or replaces the file atomically. False with the reason told.
-bool WriteOutput(const std::string& path, std::string_view bytes);
+[[nodiscard]] bool WriteOutput(const std::string& path, std::string_view bytes);
 // Plain text lines on stdout (already UTF-8).
 void Print(const std::string& line);
 

@@ -2,9 +2,9 @@
 #pragma once
 
 namespace drivelink {
-int LoadLinkConfig();   // 0 read, 1 missing; always reopens the port
+[[nodiscard]] int LoadLinkConfig();   // 0 read, 1 missing; always reopens the port
 // The reading part of LoadLinkConfig alone: the settings and the list, the port left alone.
-int ReadLinkConfig();
+[[nodiscard]] int ReadLinkConfig();
 void SaveLinkConfig();  // replaces the file atomically; silent when it cannot
 // The scan's reader: search limit and interface from the first five lines.
 void ReadScanSettings();

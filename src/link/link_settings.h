@@ -29,7 +29,7 @@ void LinkDefaults();
 void OpenComPort();
 // quiet: no windows and no pauses for the user to read them (for commands without the screen);
 // the search itself, its probes and its waits, are the same.
-int ScanDrives(bool quiet = false);
+[[nodiscard]] int ScanDrives(bool quiet = false);
 void RebuildDriveListTexts();
 
 }  // namespace drivelink

@@ -8,7 +8,7 @@ namespace params {
 void ReadDriveParameters();
 void LoadParameterFile();
 void SaveParameterFile();
-bool WriteParametersToDrive();
+[[nodiscard]] bool WriteParametersToDrive();
 // One file-borne value into the addressed drive: "#" Number "=" Value CR; the transaction's
 // status (a refusal is reported by the transaction).
 [[nodiscard]] drivelink::LinkStatus SendParameterValue(int index);

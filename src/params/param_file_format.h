@@ -20,13 +20,13 @@ std::vector<std::string> SplitLines(std::string_view text, size_t maxLines);
 
 // Name rules. Nothing typed: "VEXA.PAR"; 1 to 8 characters without ".": the text + ".par".
 // Saving rejects anything else; loading takes anything else as typed.
-bool SaveFileName(std::string_view typed, std::string& name);
+[[nodiscard]] bool SaveFileName(std::string_view typed, std::string& name);
 std::string LoadFileName(std::string_view typed);
 
 // Replaces the file as platform::ReplaceFile does (atomically where it can, links followed, a file
 // the user may not write refused). False (with errno's text in error) when it could not.
-bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
+[[nodiscard]] bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
 // The first maxLines lines of a regular file. False when it cannot be opened or read.
-bool ReadFileLines(const std::string& path, size_t maxLines, std::vector<std::string>& lines);
+[[nodiscard]] bool ReadFileLines(const std::string& path, size_t maxLines, std::vector<std::string>& lines);
 
 }  // namespace params

@@ -15,12 +15,12 @@ std::string FormatProgramFile();
 // Writes the buffer under `name` in the working directory, replacing an existing file only
 // once the new one is complete (platform::ReplaceFile). False when it could not be created or
 // written, or is a file the user may not write.
-bool WriteProgramFile(const std::string& name);
+[[nodiscard]] bool WriteProgramFile(const std::string& name);
 
 enum class ReadResult { Done, NotProgram, Failed };
 // Reads `name` into columns 1..24 of the buffer. NotProgram (first character not "#") and
 // Failed (cannot be opened or read) leave the buffer unchanged.
-ReadResult ReadProgramFile(const std::string& name);
+[[nodiscard]] ReadResult ReadProgramFile(const std::string& name);
 
 // The first 95 entries of the working directory that are not directories, sorted by bytes.
 std::vector<std::string> ListProgramFiles();

@@ -18,7 +18,7 @@ enum class ListResult { Done, OptionRefused, ExchangeFailed };
 // The part of ListDriveProgram after the drive choice: the list option for `address`, then the
 // "#List" exchange into the buffer. Nothing is shown of its own (the transaction reports a
 // refused option); OptionRefused takes the link off-line.
-ListResult ListProgramAt(uint16_t address);
+[[nodiscard]] ListResult ListProgramAt(uint16_t address);
 // F4: "#p0=2", the lines up to the first empty one, "#p0=0". F6 ends the lines early, and so
 // does a line the drive does not answer (one box); "#p0=0" is then tried quietly, and the link
 // goes off-line when that is unanswered too.
