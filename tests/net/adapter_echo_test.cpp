@@ -12,6 +12,7 @@
 #include "link/queries.h"
 #include "link/transaction.h"
 #include "platform/screen.h"
+#include "support/harness.h"
 #include "platform/terminal_backend.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"

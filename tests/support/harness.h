@@ -1,9 +1,11 @@
 // Test harness: a virtual platform with simulated drives on COM1, in a scratch working directory.
 #pragma once
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "link/transaction.h"
 #include "platform/virtual_backend.h"
 #include "sim/line.h"
 
@@ -44,3 +46,14 @@ struct Harness {
 };
 
 }  // namespace testing_support
+
+namespace drivelink {
+// A failed comparison of statuses shows the status's name, not its byte.
+inline void PrintTo(LinkStatus status, std::ostream* os) {
+  static const char* const kNames[] = {"kDone", "kNoAnswer", "kCommError", "kDriveError",
+                                       "kBadEarlyAck", "kBadEarlyAckO", "kOffline"};
+  const unsigned value = static_cast<unsigned>(status);
+  if (value < sizeof kNames / sizeof kNames[0]) *os << kNames[value];
+  else *os << "LinkStatus(" << value << ")";
+}
+}  // namespace drivelink
