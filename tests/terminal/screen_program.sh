@@ -44,6 +44,17 @@ expect_lines() {
     n=$((n + 1))
   done
 }
+# Waits until the recorded output of the pane holds TEXT as one run of characters (colour changes
+# between them left out); fails after 5 s. The recorder writes what the pane was sent a little
+# later than the pane shows it.
+sent_text() {
+  local i
+  for ((i = 0; i < 50; i++)); do
+    sed -e $'s/\e\\[[0-9;]*m//g' -e $'s/[\x0e\x0f]//g' "$2" 2>/dev/null | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  fail "\"$1\" was never sent to the terminal"
+}
 # A program file: 99 lines of 24 columns and CR LF.
 program_bytes() {
   local n
@@ -107,17 +118,15 @@ wait_at 66 4 "Out1:Ein" 5
 editor_at "7:1"
 
 step "F4: the program written into the drive"
-# The notice stands only while the six lines go out (a fraction of a second): it is looked for,
-# not waited for; the listing below shows what the drive stored.
+# The notice stands only while the six lines go out (a fraction of a second, often less than one
+# look at the screen takes): what the pane is sent is recorded, and the notice must be in it; the
+# listing below shows what the drive stored.
+tm pipe-pane -t vexa -o "cat >>$(printf '%q' "$CTL/f4.out")" || fail "the pane output is not recorded"
 key F4
-for ((i = 0; i < 20; i++)); do
-  if [[ "$(text_at 20 19 37)" == "Programm wird in die VEXA geschrieben" ]]; then
-    expect_at 20 20 "         Bitte warten !"
-    break
-  fi
-  sleep 0.05
-done
+sent_text "Programm wird in die VEXA geschrieben" "$CTL/f4.out"
+sent_text "         Bitte warten !" "$CTL/f4.out"
 wait_gone "Programm wird in die VEXA" 10
+tm pipe-pane -t vexa
 settle
 
 step "F5, F6: the program run in the drive and stopped"
