@@ -179,10 +179,11 @@ wait_at() {
   fail "\"$text\" not shown at column $col, row $r within $limit s (found \"$(text_at "$col" "$r" "${#text}")\")"
 }
 
-# Waits until the screen stops changing for a moment (the program waits for a key).
+# Waits until the screen stops changing for a moment (the program waits for a key); fails when it
+# is still changing after S s (default 10).
 settle() {
-  local last="" now i same=0
-  for ((i = 0; i < 100; i++)); do
+  local last="" now i same=0 limit=${1:-10}
+  for ((i = 0; i < limit * 10; i++)); do
     now=$(screen_e)
     if [[ "$now" == "$last" ]]; then
       ((++same >= 3)) && return 0
@@ -192,6 +193,7 @@ settle() {
     fi
     sleep 0.1
   done
+  fail "the screen still changes after $limit s"
 }
 
 key() { tm send-keys -t vexa "$@"; }
