@@ -4,46 +4,13 @@
 # and answer to "#P41?". Ends through " Ende" and checks the exit code and the restored screen.
 #
 # usage: bash sim_in_tmux.sh <vexa> <vexa-sim> <source dir>
-set -u
-vexa=$1
-src=$3
+source "$(dirname "$0")/lib/tmux.bash"
+vt_init sim
 
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
-sock="vexa-sim-test-$$-$RANDOM"
-work=$(mktemp -d)
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-screen() { tm capture-pane -p -t vexa 2>/dev/null; }
-fail() {
-  echo "FAIL: $*"
-  echo "--- screen ---"
-  screen
-  exit 1
-}
-# Waits until the screen shows the text (fixed string), at most $2 seconds.
-wait_for() {
-  local text=$1 limit=${2:-10} i
-  for ((i = 0; i < limit * 10; i++)); do
-    screen | grep -qF -- "$text" && return 0
-    sleep 0.1
-  done
-  fail "\"$text\" not shown within $limit s"
-}
-row() { screen | sed -n "${1}p"; }
-key() { tm send-keys -t vexa "$@"; }
-
-# The demo working directory: the help text, and a configuration file naming drive 1 at 9600
-# baud, so that answer "2" puts the simulated drive on-line without the search.
-cp "$src/data/VEXAHILF.TXT" "$work/"
-printf '[auto search limit address]\r\n10\r\n\r\n[Interface Parameter]\r\n$3F8\r\n9600\r\n1\r\n1\r\n' >"$work/VEXA.CFG"
-
-tm new-session -d -s vexa -x 80 -y 25 -c "$work" \
-  "\"$vexa\" --sim; echo VEXA-EXIT=\$?; sleep 60" || fail "tmux did not start"
+# A configuration file naming drive 1 at 9600 baud, so that answer "2" puts the simulated drive
+# on-line without the search.
+vt_cfg 10 9600 1
+vt_start --sim
 
 wait_for "BRAXOLT"
 [[ "$(row 10)" == *"│     BRAXOLT     │"* ]] || fail "splash row 1"
@@ -77,7 +44,8 @@ key Right
 key Right
 key Right
 key Enter
-wait_for "VEXA-EXIT=0"
+wait_exit 0
 screen | grep -qF "Optionen" && fail "the terminal was not restored"
+expect_restored
 echo "ok"
 exit 0
