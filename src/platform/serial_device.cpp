@@ -24,9 +24,6 @@ namespace {
 // How long a byte may wait for room in the driver's output queue. With one byte written and
 // drained at a time the queue is empty at every write; a full one means the device is stuck.
 constexpr int kWriteRoomMs = 1000;
-// A write to a lost device looks for it again at most this often: every transaction begins with
-// a write, so a drive that is plugged in again comes back by itself, without an open() per byte.
-constexpr int64_t kWriteReopenMs = 500;
 
 struct RateSpeed {
   unsigned baud;

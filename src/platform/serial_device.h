@@ -17,6 +17,10 @@ namespace platform {
 
 class SerialDevice {
  public:
+  // A write to a lost device looks for it again at most this often: every transaction begins with
+  // a write, so a drive that is plugged in again comes back by itself, without an open() per byte.
+  static constexpr int64_t kWriteReopenMs = 500;
+
   SerialDevice() = default;
   SerialDevice(const SerialDevice&) = delete;
   SerialDevice& operator=(const SerialDevice&) = delete;

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -63,6 +65,46 @@ struct Pty {
   }
   void WriteMaster(const std::string& s) { ASSERT_EQ(write(master, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
 };
+
+// A scratch directory under /tmp, removed with all it holds when the test ends, also when an
+// assertion ends it early.
+struct ScratchDir {
+  std::string path;
+  ScratchDir() {
+    char name[] = "/tmp/vexa_serial_XXXXXX";
+    if (mkdtemp(name) != nullptr) path = name;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+};
+
+// A forked child, killed and reaped when the test ends however it ends.
+struct Child {
+  pid_t pid = -1;
+  ~Child() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+// Writes byte to a lost device until a write finds it again, for at most ms; true when found.
+// Writes look for the device at most once per reopen interval, so the first ones may be
+// swallowed.
+bool WriteUntilFound(SerialDevice& dev, uint8_t byte, int ms) {
+  int64_t deadline = platform::MonotonicNowMs() + ms;
+  while (platform::MonotonicNowMs() < deadline) {
+    dev.Write(byte);
+    if (!dev.Lost()) return true;
+    usleep(10 * 1000);
+  }
+  return false;
+}
 
 SerialLine Line(unsigned baud, int bits = 8, char parity = 'N', int stop = 1) {
   SerialLine l;
@@ -251,9 +293,10 @@ TEST(SerialDevice, SecondOpenOfTheSameDeviceIsRefused) {
 }
 
 TEST(SerialDevice, OpenFailuresNameTheReason) {
-  char dir[] = "/tmp/vexa_serial_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string file = std::string(dir) + "/plain";
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.path.empty());
+  const std::string& dir = scratch.path;
+  std::string file = dir + "/plain";
   FILE* f = fopen(file.c_str(), "w");
   ASSERT_NE(f, nullptr);
   fclose(f);
@@ -262,7 +305,7 @@ TEST(SerialDevice, OpenFailuresNameTheReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {std::string(dir) + "/missing", "Gerät nicht gefunden"},
+      {dir + "/missing", "Gerät nicht gefunden"},
       {file, "Kein serielles Gerät"},
       {dir, "Kein serielles Gerät"},  // a directory
   };
@@ -281,8 +324,6 @@ TEST(SerialDevice, OpenFailuresNameTheReason) {
     EXPECT_FALSE(dev.Open(pty.path, Line(9600), error));
     EXPECT_EQ(error, cp437::FromUtf8("Keine Berechtigung"));
   }
-  unlink(file.c_str());
-  rmdir(dir);
 }
 
 TEST(SerialDevice, CloseRestoresTheSettingsFoundAtOpen) {
@@ -306,9 +347,9 @@ TEST(SerialDevice, CloseRestoresTheSettingsFoundAtOpen) {
 // A USB adapter pulled out: the far side hangs up. The device is reported lost once, acts as a
 // silent line, and comes back when the path leads to a device again.
 TEST(SerialDevice, LostDeviceIsReportedOnceAndReopenedUnderItsPath) {
-  char dir[] = "/tmp/vexa_serial_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string link = std::string(dir) + "/ttyVEXA";
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.path.empty());
+  std::string link = scratch.path + "/ttyVEXA";
   auto pty = std::make_unique<Pty>();
   ASSERT_EQ(symlink(pty->path.c_str(), link.c_str()), 0);
 
@@ -351,14 +392,12 @@ TEST(SerialDevice, LostDeviceIsReportedOnceAndReopenedUnderItsPath) {
   EXPECT_EQ(ReadAll(dev), "B");
 
   dev.Close();
-  unlink(link.c_str());
-  rmdir(dir);
 }
 
 TEST(SerialDevice, LostDeviceComesBackOnAWrite) {
-  char dir[] = "/tmp/vexa_serial_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string link = std::string(dir) + "/ttyVEXA";
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.path.empty());
+  std::string link = scratch.path + "/ttyVEXA";
   auto pty = std::make_unique<Pty>();
   ASSERT_EQ(symlink(pty->path.c_str(), link.c_str()), 0);
   SerialDevice dev;
@@ -369,20 +408,23 @@ TEST(SerialDevice, LostDeviceComesBackOnAWrite) {
   uint8_t buf[4];
   dev.Read(buf, sizeof buf);
   ASSERT_TRUE(dev.Lost());
+  int64_t looked = platform::MonotonicNowMs();
   dev.Write('a');  // looks, finds nothing
   auto again = std::make_unique<Pty>();
   ASSERT_EQ(symlink(again->path.c_str(), link.c_str()), 0);
-  dev.Write('b');  // too soon after the last look: swallowed
-  EXPECT_TRUE(dev.Lost());
-  usleep(550 * 1000);
-  dev.Write('c');  // the transaction's first byte finds the device again
-  EXPECT_FALSE(dev.Lost());
-  EXPECT_EQ(again->ReadMaster(1), "c");
+  dev.Write('b');
+  // Too soon after the last look: swallowed (known only when the machine was quick enough).
+  if (platform::MonotonicNowMs() - looked < SerialDevice::kWriteReopenMs) {
+    EXPECT_TRUE(dev.Lost());
+  }
+  // A later transaction's first byte finds the device again, once the interval has passed.
+  ASSERT_TRUE(WriteUntilFound(dev, 'c', 10 * SerialDevice::kWriteReopenMs));
+  EXPECT_GE(platform::MonotonicNowMs() - looked, SerialDevice::kWriteReopenMs);
+  EXPECT_EQ(again->ReadMaster(1), "c");  // the byte of the write that found it, none before
+  EXPECT_EQ(again->ReadMaster(1, 50), "");
   struct termios t = again->SlaveSettings();
   EXPECT_EQ(cfgetospeed(&t), B4800);  // with the settings in force
   dev.Close();
-  unlink(link.c_str());
-  rmdir(dir);
 }
 
 // A freed pseudo-terminal number is soon somebody's terminal window: a lost device found again
@@ -422,9 +464,9 @@ TEST(SerialDevice, OwnTerminalIsRefused) {
 }
 
 TEST(SerialDevice, LostDeviceIsNotFoundInSomebodysTerminal) {
-  char dir[] = "/tmp/vexa_serial_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string link = std::string(dir) + "/ttyVEXA";
+  ScratchDir scratch;
+  ASSERT_FALSE(scratch.path.empty());
+  std::string link = scratch.path + "/ttyVEXA";
   auto pty = std::make_unique<Pty>();
   ASSERT_EQ(symlink(pty->path.c_str(), link.c_str()), 0);
   SerialDevice dev;
@@ -440,8 +482,9 @@ TEST(SerialDevice, LostDeviceIsNotFoundInSomebodysTerminal) {
   Pty terminal;
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
-  pid_t child = fork();
-  if (child == 0) {
+  Child child;
+  child.pid = fork();
+  if (child.pid == 0) {
     setsid();
     ioctl(terminal.slave, TIOCSCTTY, 0);
     char c = 1;
@@ -454,16 +497,11 @@ TEST(SerialDevice, LostDeviceIsNotFoundInSomebodysTerminal) {
   ASSERT_EQ(symlink(terminal.path.c_str(), link.c_str()), 0);
   dev.Configure(Line(9600));
   EXPECT_TRUE(dev.Lost());
-  usleep(550 * 1000);
-  dev.Write('x');
-  EXPECT_TRUE(dev.Lost());
+  // Writes for longer than the reopen interval: at least one of them looks under the path.
+  EXPECT_FALSE(WriteUntilFound(dev, 'x', 2 * SerialDevice::kWriteReopenMs + 100));
   EXPECT_EQ(terminal.ReadMaster(1, 50), "");
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
   close(ready[0]);
   close(ready[1]);
-  unlink(link.c_str());
-  rmdir(dir);
 }
 
 TEST(SerialDevice, LostDeviceIsNoticedByReadAlone) {
