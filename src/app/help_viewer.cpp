@@ -13,6 +13,7 @@
 #include "platform/file_io.h"
 #include "platform/screen.h"
 #include "ui/cursor.h"
+#include "ui/key_codes.h"
 #include "ui/window_stack.h"
 
 namespace app {
@@ -27,11 +28,7 @@ constexpr int kPageLines = 21;
 constexpr int kStepsPgUp = 43;
 constexpr int kStepsUp = 22;
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kPgDn = 0x51;
-constexpr uint8_t kPgUp = 0x49;
-constexpr uint8_t kUp = 0x48;
-constexpr uint8_t kDown = 0x50;
+using ui::kKeyEsc, ui::kScanPgDn, ui::kScanPgUp, ui::kScanUp, ui::kScanDown;
 constexpr uint8_t kNoKey = 0xFF;
 
 constexpr std::string_view kHeading = "VEXA Hilfe";
@@ -93,21 +90,21 @@ uint8_t ReadPagingKey() {
   for (;;) {
     uint8_t key = backend.ReadKey();
     if (key == 0) key = backend.ReadKey();
-    if (key == kEsc || key == kPgDn || key == kPgUp || key == kUp || key == kDown) return key;
+    if (key == kKeyEsc || key == kScanPgDn || key == kScanPgUp || key == kScanUp || key == kScanDown) return key;
   }
 }
 
 // Walks the display position back for PgUp or Up; at a heading the walk turns forward, so
 // paging back stops at the heading (and passes over a bare "VEXA Hilfe" line).
 void PageBack(const HelpLines& lines, Position& pos, uint8_t key) {
-  const int steps = key == kPgUp ? kStepsPgUp : kStepsUp;
+  const int steps = key == kScanPgUp ? kStepsPgUp : kStepsUp;
   auto text = [&](Position p) -> std::string_view {
     return p == lines.end() ? std::string_view() : std::string_view(*p);
   };
   int j = 1;
   for (;;) {
     if (BeginsWith(text(pos), kHeading)) {
-      j = key == kPgUp ? kStepsPgUp : kStepsUp - 1;
+      j = key == kScanPgUp ? kStepsPgUp : kStepsUp - 1;
       ++pos;
     } else if (pos != lines.begin()) {
       --pos;
@@ -157,12 +154,12 @@ void ShowHelp() {
     }
     if (count == page) {
       key = ReadPagingKey();
-      if (key == kEsc) done = true;
-      page = key == kDown ? 1 : kPageLines;
+      if (key == kKeyEsc) done = true;
+      page = key == kScanDown ? 1 : kPageLines;
       count = 0;
-      if (key == kUp || key == kPgUp) console::ClearRegion();
+      if (key == kScanUp || key == kScanPgUp) console::ClearRegion();
     }
-    if (key == kPgUp || key == kUp) {
+    if (key == kScanPgUp || key == kScanUp) {
       PageBack(lines, pos, key);
       key = kNoKey;
     }

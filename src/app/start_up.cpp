@@ -10,13 +10,14 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "ui/key_codes.h"
 #include "ui/window_stack.h"
 
 namespace app {
 
 namespace {
 
-constexpr uint8_t kEnter = 0x0D;
+using ui::kKeyEnter;
 constexpr int kBlue = 1;
 
 // Reads one key as the user typed it: an extended key is one key of two codes.
@@ -66,7 +67,7 @@ uint8_t AskDriveConnection() {
   console::Write("(3) oder kein Antrieb angeschlossen");
   uint8_t key = ReadOneKey();
   uint8_t answer = kConnectNoDrive;
-  if (key == '1' || key == kEnter) answer = kConnectAutomatic;
+  if (key == '1' || key == kKeyEnter) answer = kConnectAutomatic;
   else if (key == '2') answer = kConnectConfigFile;
   ui::CloseWindow();
   return answer;

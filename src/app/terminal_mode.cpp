@@ -5,12 +5,13 @@
 #include "link/com_port.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "ui/key_codes.h"
 
 namespace app {
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
+using ui::kKeyEsc;
 // One key at most per pass, then this pause: about five keys a second reach the drive.
 constexpr int kPassPauseMs = 200;
 // A drive that talks without pause is drained for this long before the keyboard is looked at.
@@ -41,7 +42,7 @@ void TerminalMode() {
       if (scanCodeNext) {
         drivelink::WriteChar(key);
         scanCodeNext = false;
-      } else if (key == kEsc) {
+      } else if (key == kKeyEsc) {
         done = true;  // the pass is finished first
       } else {
         drivelink::WriteChar(key);

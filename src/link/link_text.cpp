@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "ui/key_codes.h"
 #include "ui/window_stack.h"
 
 namespace drivelink {
@@ -34,13 +35,13 @@ std::string ReadTypedLine() {
       if (be.KeyAvailable()) be.ReadKey();  // extended keys have no place in a number
       continue;
     }
-    if (k == 0x0D) return line;
-    if (k == 0x08) {
+    if (k == ui::kKeyEnter) return line;
+    if (k == ui::kKeyBackspace) {
       if (!line.empty()) {
         line.pop_back();
         console::Write("\x08 \x08");
       }
-    } else if (k == 0x1B) {
+    } else if (k == ui::kKeyEsc) {
       for (size_t i = 0; i < line.size(); ++i) console::Write("\x08 \x08");
       line.clear();
     } else if (k >= 0x20 && static_cast<int>(line.size()) < room) {

@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/motion_stop.h"
 #include "platform/screen.h"
+#include "ui/key_codes.h"
 #include "ui/window_stack.h"
 
 namespace manual {
@@ -21,14 +22,9 @@ namespace {
 
 using detail::State;
 
-enum Scan : uint8_t {
-  kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F, kF6 = 0x40, kF7 = 0x41, kF8 = 0x42,
-  kShiftF3 = 0x56, kShiftF4 = 0x57,
-  kCtrlF1 = 0x5E, kCtrlF4 = 0x61, kCtrlF5 = 0x62, kCtrlF6 = 0x63
-};
-constexpr uint8_t kTab = 0x09;
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kCtrlA = 0x01;
+using ui::kScanF1, ui::kScanF2, ui::kScanF3, ui::kScanF4, ui::kScanF5, ui::kScanF6, ui::kScanF7, ui::kScanF8;
+using ui::kScanShiftF3, ui::kScanShiftF4, ui::kScanCtrlF1, ui::kScanCtrlF4, ui::kScanCtrlF5, ui::kScanCtrlF6;
+using ui::kKeyTab, ui::kKeyEnter, ui::kKeyCtrlA;
 
 [[nodiscard]] drivelink::LinkStatus Send(std::string_view command) {
   return drivelink::SendCommand(command, false);
@@ -88,7 +84,7 @@ void MotorOn() {
     DrawBox(kBoxMotorOff, false);
     DrawBox(kBoxMotorOn, true);
     SendAndGoOn("#ON\r");
-  } while (RepeatRule(kF1));
+  } while (RepeatRule(kScanF1));
   DrawBox(kBoxMotorOn, true);
 }
 
@@ -98,7 +94,7 @@ void MotorOff() {
     DrawBox(kBoxMotorOn, false);
     DrawBox(kBoxMotorOff, true);
     SendAndGoOn("#OFF\r");
-  } while (RepeatRule(kF2));
+  } while (RepeatRule(kScanF2));
   DrawBox(kBoxMotorOff, true);
 }
 
@@ -162,7 +158,7 @@ void Stop() {
     DrawBox(kBoxStop, true);
     SendAndGoOn("#s\r");
     UpdateMotionStop();  // only now: "#s" has stopped the drive
-  } while (RepeatRule(kF8));
+  } while (RepeatRule(kScanF8));
   DrawBox(kBoxStop, false);
 }
 
@@ -242,7 +238,7 @@ void SetLastKey(uint8_t key) {
   State.LastKeyIsScan = false;
 }
 
-bool LastKeyIsEsc() { return drivelink::LastKey == kEsc && !State.LastKeyIsScan; }
+bool LastKeyIsEsc() { return drivelink::LastKey == kKeyEsc && !State.LastKeyIsScan; }
 
 void DiscardKeys() {
   auto& keys = platform::Current();
@@ -252,26 +248,26 @@ void DiscardKeys() {
 void ActOnFunctionKey(uint8_t scan) {
   auto& s = State;
   switch (scan) {
-    case kF1: MotorOn(); break;
-    case kF2: MotorOff(); break;
-    case kF3: ToggleLeftJog(false); break;
-    case kShiftF3: ToggleLeftJog(true); break;
-    case kF4: RightJogUntilKey(false); break;
-    case kShiftF4: RightJogUntilKey(true); break;
+    case kScanF1: MotorOn(); break;
+    case kScanF2: MotorOff(); break;
+    case kScanF3: ToggleLeftJog(false); break;
+    case kScanShiftF3: ToggleLeftJog(true); break;
+    case kScanF4: RightJogUntilKey(false); break;
+    case kScanShiftF4: RightJogUntilKey(true); break;
     // A refusal has shown its box; a homing run leaves MoveStarted as it is.
-    case kF5: (void)PulseBox(kBoxHoming, "#h\r", kF5); break;
-    case kF6:
-      if (PulseBox(kBoxProgram, "#p0=1\r", kF6) == drivelink::kDone) s.MoveStarted = true;
+    case kScanF5: (void)PulseBox(kBoxHoming, "#h\r", kScanF5); break;
+    case kScanF6:
+      if (PulseBox(kBoxProgram, "#p0=1\r", kScanF6) == drivelink::kDone) s.MoveStarted = true;
       break;
-    case kF7:
-      if (PulseBox(kBoxMove, "#e\r", kF7) == drivelink::kDone) s.MoveStarted = true;
+    case kScanF7:
+      if (PulseBox(kBoxMove, "#e\r", kScanF7) == drivelink::kDone) s.MoveStarted = true;
       break;
-    case kF8: Stop(); break;
-    case kCtrlF5: ResetStatus(kBoxResetErrors, "#p11=0\r"); break;
-    case kCtrlF6: ResetStatus(kBoxResetWarnings, "#p12=0\r"); break;
+    case kScanF8: Stop(); break;
+    case kScanCtrlF5: ResetStatus(kBoxResetErrors, "#p11=0\r"); break;
+    case kScanCtrlF6: ResetStatus(kBoxResetWarnings, "#p12=0\r"); break;
     default:
-      if (scan >= kCtrlF1 && scan <= kCtrlF4) {
-        ToggleOutput(scan - kCtrlF1 + 1);
+      if (scan >= kScanCtrlF1 && scan <= kScanCtrlF4) {
+        ToggleOutput(scan - kScanCtrlF1 + 1);
         break;
       }
       return;  // any other key does nothing
@@ -282,13 +278,13 @@ void ActOnFunctionKey(uint8_t scan) {
 void ActOnOrdinaryKey() {
   if (State.LastKeyIsScan) return;
   uint8_t key = drivelink::LastKey;
-  if (key == kTab) {
+  if (key == kKeyTab) {
     TabToNextValueWindow();
-  } else if ((key >= '0' && key <= '9') || key == '-' || key == kEnter) {
+  } else if ((key >= '0' && key <= '9') || key == '-' || key == kKeyEnter) {
     EnterValue();
     DiscardKeys();
     SetLastKey('~');
-  } else if (key == kCtrlA && drivelink::DrivePresent == 1) {
+  } else if (key == kKeyCtrlA && drivelink::DrivePresent == 1) {
     SelectDrive();
   }
 }

@@ -3,9 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/key_codes.h"
+
 namespace manual {
 
-constexpr uint8_t kEsc = 0x1B;
+using ui::kKeyEsc;
 
 // Reads one key (blocking) into LastKey; for an extended key its second code.
 void ReadKeyIntoLastKey();

@@ -19,6 +19,7 @@
 #include "platform/backend.h"
 #include "platform/motion_stop.h"
 #include "platform/screen.h"
+#include "ui/key_codes.h"
 #include "ui/window_stack.h"
 
 namespace manual {
@@ -31,7 +32,7 @@ namespace {
 
 using detail::State;
 
-constexpr uint8_t kEnter = 0x0D;
+using ui::kKeyEnter;
 constexpr uint8_t kQuestionFrame = 0x1F;  // white on blue
 constexpr int kSavedNoticeMs = 8000;
 
@@ -162,7 +163,7 @@ void AskSaves() {
     OpenQuestion(62, 7);
     console::Write("Parameter in VEXA-EEPROM speichern (Y/N)");
     uint8_t key = ReadAnswer();
-    if ((key == 'y' || key == 'Y' || key == kEnter) &&
+    if ((key == 'y' || key == 'Y' || key == kKeyEnter) &&
         drivelink::SendCommand("#P1004=2\r", false) == drivelink::kDone) {
       console::ClearRegion();
       console::Write("    Parameter in EEPROM gesichert");

@@ -10,6 +10,7 @@
 #include "params/value_entry.h"
 #include "params/value_text.h"
 #include "platform/screen.h"
+#include "ui/key_codes.h"
 #include "ui/window_stack.h"
 
 namespace manual {
@@ -19,7 +20,7 @@ using detail::State;
 
 constexpr int kWhite = 15;
 constexpr int kBlue = 1;
-constexpr uint8_t kEnter = 0x0D;
+using ui::kKeyEnter;
 
 struct ValueRow {
   std::string_view label;  // up to the mark column
@@ -159,7 +160,7 @@ void EnterValue() {
   if (s.ValueField > w.count) s.ValueField = w.count;
   const ValueRow& r = w.rows[s.ValueField - 1];
   drivelink::LinkStatus status = drivelink::kDone;
-  if (drivelink::LastKey != kEnter) {
+  if (drivelink::LastKey != kKeyEnter) {
     status = params::SetParameterValue(r.entry, r.decimals, s.ValueWindow);
     RedrawValueWindow(s.ValueWindow);
   }

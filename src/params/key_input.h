@@ -2,14 +2,16 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/key_codes.h"
+
 namespace params {
 
 constexpr int kExtended = 0x100;  // added to the scan code of an extended key
-constexpr int kKeyEsc = 0x1B;
-constexpr int kKeyReturn = 0x0D;
-constexpr int kKeyBackspace = 0x08;
-constexpr int kKeyPgUp = kExtended | 73;
-constexpr int kKeyPgDn = kExtended | 81;
+constexpr int kKeyEsc = ui::kKeyEsc;
+constexpr int kKeyReturn = ui::kKeyEnter;
+constexpr int kKeyBackspace = ui::kKeyBackspace;
+constexpr int kKeyPgUp = kExtended | ui::kScanPgUp;
+constexpr int kKeyPgDn = kExtended | ui::kScanPgDn;
 
 // Blocks for one key: a character code, or kExtended + scan code.
 int ReadKeyCode();

@@ -20,20 +20,6 @@ class ByteSource {
   virtual size_t ReadAvailable(uint8_t* buf, size_t max) = 0;
 };
 
-// Scan codes of the extended keys (the second code after 00h).
-namespace scan {
-constexpr uint8_t kF1 = 0x3B;          // F1..F10: 3Bh..44h
-constexpr uint8_t kShiftF1 = 0x54;     // 54h..5Dh
-constexpr uint8_t kCtrlF1 = 0x5E;      // 5Eh..67h
-constexpr uint8_t kAltF1 = 0x68;       // 68h..71h
-constexpr uint8_t kF11 = 0x85, kF12 = 0x86;
-constexpr uint8_t kUp = 0x48, kDown = 0x50, kLeft = 0x4B, kRight = 0x4D;
-constexpr uint8_t kHome = 0x47, kEnd = 0x4F, kPgUp = 0x49, kPgDn = 0x51, kIns = 0x52, kDel = 0x53;
-constexpr uint8_t kCtrlLeft = 0x73, kCtrlRight = 0x74, kCtrlHome = 0x77, kCtrlEnd = 0x75;
-constexpr uint8_t kCtrlPgUp = 0x84, kCtrlPgDn = 0x76;
-constexpr uint8_t kShiftTab = 0x0F;
-}  // namespace scan
-
 // Scan code of Alt + a letter or digit (the PC keyboard's key position), 0 when it has none.
 uint8_t AltScanCode(uint8_t ch);
 

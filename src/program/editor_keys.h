@@ -2,17 +2,16 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/key_codes.h"
+
 namespace program {
 
-// Scan codes of the extended keys (delivered as 00h followed by the scan code).
-constexpr uint8_t kScanF1 = 0x3B, kScanF2 = 0x3C, kScanF3 = 0x3D, kScanF4 = 0x3E, kScanF5 = 0x3F,
-                  kScanF6 = 0x40;
-constexpr uint8_t kScanAltE = 0x12, kScanAltS = 0x1F, kScanAltH = 0x23, kScanAltB = 0x30;
-constexpr uint8_t kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49, kScanLeft = 0x4B,
-                  kScanRight = 0x4D, kScanDown = 0x50, kScanPgDn = 0x51, kScanIns = 0x52;
-
-constexpr uint8_t kKeyCtrlA = 0x01, kKeyCtrlD = 0x04, kKeyBackspace = 0x08, kKeyEnter = 0x0D,
-                  kKeyCtrlY = 0x19, kKeyEsc = 0x1B;
+// The keys the program screens act on.
+using ui::kScanF1, ui::kScanF2, ui::kScanF3, ui::kScanF4, ui::kScanF5, ui::kScanF6;
+using ui::kScanAltE, ui::kScanAltS, ui::kScanAltH, ui::kScanAltB;
+using ui::kScanHome, ui::kScanUp, ui::kScanPgUp, ui::kScanLeft, ui::kScanRight, ui::kScanDown, ui::kScanPgDn,
+    ui::kScanIns;
+using ui::kKeyCtrlA, ui::kKeyCtrlD, ui::kKeyBackspace, ui::kKeyEnter, ui::kKeyCtrlY, ui::kKeyEsc;
 
 struct Key {
   bool Extended = false;

@@ -1,13 +1,12 @@
 #include "ui/menu_move.h"
 
+#include "ui/key_codes.h"
 #include "ui/menu.h"
 
 namespace ui {
 namespace {
 
-constexpr uint8_t kEnter = 0x0D;
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kSpace = 0x20;
+using ui::kKeyEnter, ui::kKeyEsc, ui::kKeySpace;
 constexpr uint8_t kHelp = '?';
 constexpr uint8_t kPgUp = 0x12, kPgDn = 0x03, kLeft = 0x13, kRight = 0x04, kUp = 0x05, kDown = 0x18;
 
@@ -36,7 +35,7 @@ MenuStep MenuKeyStep(const MenuGrid& grid, std::span<const std::string> labels, 
   const bool oneColumn = columns == 1;  // a vertical list
   int sel = selection;
   switch (key) {
-    case kEnter: return Finish(sel, 0);
+    case kKeyEnter: return Finish(sel, 0);
     case kPgUp: sel = 1; break;
     case kPgDn: sel = count; break;
     case kLeft:
@@ -67,11 +66,11 @@ MenuStep MenuKeyStep(const MenuGrid& grid, std::span<const std::string> labels, 
       if (oneRow) return Finish(sel, kFlagRightDown);
       if (sel < count) ++sel;
       break;
-    case kEsc:
+    case kKeyEsc:
       // A bar of several items cannot be left with Esc.
       if (rows > 1 || count == 1) return Finish(0, 0);
       break;
-    case kSpace: sel = sel < count ? sel + 1 : 1; break;
+    case kKeySpace: sel = sel < count ? sel + 1 : 1; break;
     case kHelp: return Finish(sel, kFlagHelp);
     default:
       if (key > 0x20) {  // other control codes are ignored
