@@ -17,6 +17,7 @@
 #include "ui/colour_profile.h"
 #include "ui/cursor.h"
 #include "ui/menu.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace app {
@@ -25,7 +26,7 @@ void BlankScreen() {
   uint8_t* cells = platform::Cells();
   for (int i = 0; i < platform::kScreenBytes; i += 2) {
     cells[i] = ' ';
-    cells[i + 1] = 0x07;
+    cells[i + 1] = ui::kLightGreyOnBlack;
   }
 }
 
@@ -53,7 +54,7 @@ int Main() {
   ui::InitKeyReader();
   ui::InitMenu();
 
-  console::SetTextAttr(0x07);
+  console::SetTextAttr(ui::kLightGreyOnBlack);
   console::ClearRegion();
   ui::HideCursor();
 

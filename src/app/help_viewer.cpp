@@ -14,6 +14,7 @@
 #include "platform/screen.h"
 #include "ui/cursor.h"
 #include "ui/key_codes.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace app {
@@ -75,7 +76,7 @@ std::string ReadLine(HelpFile& in) {
 }
 
 void ShowMissingNotice() {
-  ui::OpenWindow(33, 10, 46, 13, 0x74, 0x74, ui::SingleFrame(), "");
+  ui::OpenWindow(33, 10, 46, 13, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
   ui::HideCursor();
   console::Write("keine Hilfe");
   console::Write(" verfügbar"_cp);  // the window wraps it onto the next row
@@ -129,7 +130,7 @@ void ShowHelp() {
     return;
   }
 
-  ui::OpenWindow(1, 2, 80, 25, 0x35, 0x18, ui::SingleFrame(), "");
+  ui::OpenWindow(1, 2, 80, 25, ui::kMagentaOnCyan, ui::kDarkGreyOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(1);
 
   HelpLines lines;

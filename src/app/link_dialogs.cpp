@@ -14,6 +14,7 @@
 #include "params/catalogue.h"
 #include "platform/screen.h"
 #include "ui/menu.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace app {
@@ -27,7 +28,7 @@ namespace {
 void PickMenuItem(int columnWidth, int count) {
   std::span<const std::string> labels(&ui::MenuItems[1], static_cast<size_t>(count));
   do {
-    ui::MenuSelect(1, 1, columnWidth, 1, labels, count, ui::MenuChoice, 0x38, 0x3A);
+    ui::MenuSelect(1, 1, columnWidth, 1, labels, count, ui::MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
   } while (ui::MenuChoice > count);
 }
 
@@ -41,7 +42,7 @@ void SetAutomatically() {
   // The search has just heard the drive; a failure of either ping has shown its box, and the
   // catalogue build below reads what it can.
   (void)PingDrive();
-  ui::OpenWindow(24, 11, 56, 11, 0x33, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(24, 11, 56, 11, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(1);
   console::Write("Bitte warten - Initialisierung");
   (void)PingDrive();
@@ -59,7 +60,7 @@ void AddToDriveList(uint8_t address) {
 }
 
 void SetManually() {
-  ui::OpenWindow(26, 10, 33, 17, 0x35, 0x33, ui::SingleFrame(), "Baudrate");
+  ui::OpenWindow(26, 10, 33, 17, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "Baudrate");
   const char* rates[] = {"1200", "2400", "4800", "9600", "19200", "38400"};
   for (int i = 0; i < 6; ++i) ui::MenuItems[i + 1] = rates[i];
   ui::MenuChoice = 1;
@@ -85,7 +86,7 @@ void SetManually() {
 }  // namespace
 
 void ConfigureLink() {
-  ui::OpenWindow(26, 4, 46, 7, 0x35, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(26, 4, 46, 7, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   ui::MenuItems[1] = "Automatisch";
   ui::MenuItems[2] = "Manuell Einstellen";
   PickMenuItem(19, 2);
@@ -97,7 +98,7 @@ void ConfigureLink() {
 }
 
 void OptionsDialog() {
-  ui::OpenWindow(45, 2, 68, 5, 0x35, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(45, 2, 68, 5, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   ui::MenuItems[1] = "Max Adr. Auto-Suchen ";
   ui::MenuItems[2] = "Adresse Schnittstelle";
   console::ClearRegion();

@@ -17,6 +17,7 @@
 #include "program/program_editor.h"
 #include "program/program_transfer.h"
 #include "ui/menu.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace app {
@@ -26,8 +27,7 @@ std::string MainMenuItems[8];
 
 namespace {
 
-constexpr uint8_t kNormal = 0x38;    // dark grey on cyan
-constexpr uint8_t kSelected = 0x3A;  // light green on cyan
+using ui::kMenuNormal, ui::kMenuSelected;
 
 enum BarItem : uint16_t {
   kBarFile = 1, kBarParameter, kBarManual, kBarTerminal, kBarOptions, kBarHelp, kBarEnd
@@ -114,7 +114,7 @@ void ParameterLoop() {
 }  // namespace
 
 void FileMenu() {
-  ui::OpenWindow(1, 2, 22, 7, 0x35, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(1, 2, 22, 7, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   ui::MenuItems[1] = "Neu  ";
   ui::MenuItems[2] = "Öffnen file"_cp;
   ui::MenuItems[3] = "Öffnen Programm VEXA"_cp;
@@ -122,18 +122,18 @@ void FileMenu() {
   console::ClearRegion();
   // Left, Right and "?" come back with a flag: the pull-down stays open on the same item.
   do {
-    ui::MenuSelect(1, 1, 22, 1, Labels(ui::MenuItems, 4), 4, ui::MenuChoice, kNormal, kSelected);
+    ui::MenuSelect(1, 1, 22, 1, Labels(ui::MenuItems, 4), 4, ui::MenuChoice, kMenuNormal, kMenuSelected);
   } while (ui::MenuChoice > 5);
 }
 
 void ParameterMenu() {
-  ui::OpenWindow(12, 2, 30, 6, 0x35, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(12, 2, 30, 6, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   ui::MenuItems[1] = "Schnittstelle  ";
   ui::MenuItems[2] = "VEXA Parameter";
   ui::MenuItems[3] = "Parameter File";
   console::ClearRegion();
   do {
-    ui::MenuSelect(1, 1, 16, 1, Labels(ui::MenuItems, 3), 3, ui::MenuChoice, kNormal, kSelected);
+    ui::MenuSelect(1, 1, 16, 1, Labels(ui::MenuItems, 3), 3, ui::MenuChoice, kMenuNormal, kMenuSelected);
   } while (ui::MenuChoice > 3);
 }
 
@@ -146,7 +146,7 @@ void MainMenu() {
     // The bar goes into the current window, the whole screen: row 1, columns 1-77. Below it,
     // on row 25, the link as it is now (a screen or dialog may have changed it).
     ShowLinkStatus();
-    ui::MenuSelect(1, 1, 11, 7, Labels(MainMenuItems, 7), 7, MainChoice, kNormal, kSelected);
+    ui::MenuSelect(1, 1, 11, 7, Labels(MainMenuItems, 7), 7, MainChoice, kMenuNormal, kMenuSelected);
     ClearLinkStatus();
     switch (MainChoice) {
       case kBarFile:

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "ui/key_codes.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace app {
@@ -42,7 +43,7 @@ void AddressListedDrive() {
 }  // namespace
 
 void ShowSplash() {
-  ui::OpenWindow(30, 9, 48, 17, 0x33, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(30, 9, 48, 17, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(kBlue);
   console::WriteLine("     BRAXOLT");
   console::WriteLine(" Antriebstechnik");
@@ -59,7 +60,7 @@ void ShowSplash() {
 uint8_t AskDriveConnection() {
   auto& backend = platform::Current();
   while (backend.KeyAvailable()) backend.ReadKey();
-  ui::OpenWindow(19, 9, 56, 14, 0x33, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(19, 9, 56, 14, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(kBlue);
   console::WriteLine("(1) Baudrate und Adressen");
   console::WriteLine("    automatisch erkennen?");
@@ -100,7 +101,7 @@ void StartLink(uint8_t connection) {
 
   drivelink::LinkConfigured = 1;
   drivelink::SaveLinkConfig();
-  ui::OpenWindow(24, 11, 56, 11, 0x33, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(24, 11, 56, 11, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(kBlue);
   console::Write("Bitte warten - Initialisierung");
   if (connection == kConnectConfigFile) {

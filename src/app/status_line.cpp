@@ -7,14 +7,15 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace app {
 namespace {
 
 constexpr int kRow = 25;
-constexpr uint8_t kLineAttr = 0x30;   // black on cyan, the colours of the bar
-constexpr uint8_t kBlankAttr = 0x07;  // the base screen as start-up cleared it
+constexpr uint8_t kLineAttr = ui::kBlackOnCyan;  // the colours of the bar
+constexpr uint8_t kBlankAttr = ui::kLightGreyOnBlack;
 
 void WriteRow(const std::string& text, uint8_t attr) {
   uint8_t* cells = platform::Cells() + (kRow - 1) * platform::kColumns * 2;

@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace drivelink {
@@ -102,7 +103,7 @@ void ReportOpenFailure(int port, const std::string& reason) {
   auto& s = S();
   if (s.reported[port]) return;
   s.reported[port] = true;
-  ui::OpenWindow(11, 9, 70, 14, 0x74, 0x74, ui::SingleFrame(), "Schnittstelle");
+  ui::OpenWindow(11, 9, 70, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "Schnittstelle");
   std::string device = port == 0 ? "COM1" : "COM2";
   console::WriteLine(device + std::string(" kann nicht geöffnet werden:"_cp));
   console::Write(std::string_view(reason).substr(0, 116));  // two lines of the window at most
@@ -115,7 +116,7 @@ void ReportOpenFailure(int port, const std::string& reason) {
 // The line trace could not be written and has stopped: the user is told once, in the form of
 // the device window. Only at points where no character wait runs.
 void ShowTraceFailure(const std::string& text) {
-  ui::OpenWindow(11, 9, 70, 14, 0x74, 0x74, ui::SingleFrame(), "Protokoll");
+  ui::OpenWindow(11, 9, 70, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "Protokoll");
   console::WriteLine("Protokoll kann nicht geschrieben werden:"_cp);
   console::Write(std::string_view(text).substr(0, 116));  // two lines of the window at most
   if (console::WhereX() != 1) console::NewLine();

@@ -9,6 +9,7 @@
 #include "link/transaction.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace drivelink {
@@ -63,7 +64,7 @@ int ScanDrives(bool quiet) {
 
   if (rateA != rateB) {
     if (!quiet) {
-      ui::OpenWindow(10, 10, 26, 13, 0x74, 0x74, ui::SingleFrame(), "");
+      ui::OpenWindow(10, 10, 26, 13, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
       console::SetTextColor(1);
       console::WriteLine("kein Antrieb");
       console::Write("  vorhanden");
@@ -82,7 +83,7 @@ int ScanDrives(bool quiet) {
   Port.Baud = rateB;
   OpenComPort();
   if (!quiet) {
-    ui::OpenWindow(30, 10, 48, 14, 0x33, 0x33, ui::SingleFrame(), "");
+    ui::OpenWindow(30, 10, 48, 14, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
     console::SetTextColor(1);
     console::WriteLine("Baudrate: " + std::to_string(rateB));
     console::WriteLine("  Bitte warten");

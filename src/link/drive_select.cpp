@@ -9,6 +9,7 @@
 #include "link/transaction.h"
 #include "platform/screen.h"
 #include "ui/menu.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace drivelink {
@@ -42,7 +43,7 @@ void ShowPositionStatus(int statusLevel, int errorLevel, int returnLevel) {
     DrivePresent = 0;
     ui::SelectWindow(errorLevel);
     ui::CloseWindow();
-    ui::OpenWindow(61, 13, 75, 16, 0x31, 0x38, ui::SingleFrame(), "");
+    ui::OpenWindow(61, 13, 75, 16, ui::kBlueOnCyan, ui::kDarkGreyOnCyan, ui::SingleFrame(), "");
     console::ClearRegion();
     console::SetTextColor(4);
     console::WriteLine("kein Antrieb");
@@ -69,13 +70,13 @@ void SelectDriveDialog(int x, int y, int infoLevel, int returnLevel, uint16_t fa
   uint16_t selection = 0;
   // An empty list has nothing to pick: that is the same as Esc, the fallback is addressed.
   if (n > 0) {
-    ui::OpenWindow(x, y - (n + 2), x + 9, y, 0x31, 0x1F, ui::SingleFrame(), "");
+    ui::OpenWindow(x, y - (n + 2), x + 9, y, ui::kBlueOnCyan, ui::kWhiteOnBlue, ui::SingleFrame(), "");
     console::SetTextColor(1);
     console::WriteLine("Adresse");
     selection = 1;
     std::span<const std::string> labels(&DriveListTexts[1], static_cast<size_t>(n));
     do {
-      ui::MenuSelect(3, 2, 2, 1, labels, n, selection, 0x38, 0x3A);
+      ui::MenuSelect(3, 2, 2, 1, labels, n, selection, ui::kMenuNormal, ui::kMenuSelected);
     } while (selection > n);
     ui::CloseWindow();
   }

@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/screen.h"
 #include "ui/key_codes.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace drivelink {
@@ -71,7 +72,7 @@ std::optional<long> WholeNumber(const std::string& line) {
 long AskNumber(int x1, int y1, int x2, int y2, std::string_view title, long low, long high,
                long extra) {
   for (;;) {
-    ui::OpenWindow(x1, y1, x2, y2, 0x35, 0x33, ui::SingleFrame(), title);
+    ui::OpenWindow(x1, y1, x2, y2, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), title);
     console::ClearRegion();
     console::WriteLine("Adresse?");
     console::Write("   ");

@@ -10,6 +10,7 @@
 #include "link/link_text.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace drivelink {
@@ -82,7 +83,7 @@ struct Exchange {
 
 // The drive error window (also used for the unsolicited message of a running program).
 void ShowDriveMessage(int x2, int y2, const std::string& message) {
-  ui::OpenWindow(30, 15, x2, y2, 0x74, 0x74, ui::SingleFrame(), "Fehler VEXA");
+  ui::OpenWindow(30, 15, x2, y2, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "Fehler VEXA");
   console::Write(message);
   WaitAnyKey();
   ui::CloseWindow();
@@ -216,7 +217,7 @@ void ReadClosingReply(Exchange& x) {
 
 // The failure box; only Enter closes it.
 void ShowFailureBox(LinkStatus status) {
-  ui::OpenWindow(30, 10, 47, 14, 0x74, 0x74, ui::SingleFrame(), "");
+  ui::OpenWindow(30, 10, 47, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
   if (status == kNoAnswer) {
     console::WriteLine("Antrieb meldet");
     console::WriteLine("  sich nicht !");
@@ -264,7 +265,7 @@ LinkStatus SendCommand(std::string_view command, bool quiet) {
   TakeUnsolicitedMessage();
   if (DrivePresent != 1) return kOffline;
   DiscardInput();
-  if (!quiet) ui::OpenWindow(64, 15, 80, 23, 0x3A, 0x3A, ui::SingleFrame(), "Monitor");
+  if (!quiet) ui::OpenWindow(64, 15, 80, 23, ui::kLightGreenOnCyan, ui::kLightGreenOnCyan, ui::SingleFrame(), "Monitor");
 
   for (size_t i = 0; i < cmd.size() && x.status == kDone; ++i) {
     uint8_t c = static_cast<uint8_t>(cmd[i]);
@@ -348,7 +349,7 @@ LinkStatus ReadReply(std::string_view command, std::string& reply) {
   if (x.status != kDone) {
     result = kNoAnswer;  // whatever went wrong: no usable answer
     if (!x.abandoned) {
-      ui::OpenWindow(64, 15, 80, 23, 0x74, 0x74, ui::SingleFrame(), "Monitor");
+      ui::OpenWindow(64, 15, 80, 23, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "Monitor");
       console::Write("Fehler Lesen");
       gReadFailureKey = WaitAnyKey();
       ui::CloseWindow();

@@ -8,13 +8,14 @@
 #include "params/editor.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace manual {
 namespace {
 
-constexpr uint8_t kTextAttr = 0x31;   // blue on cyan
-constexpr uint8_t kFrameAttr = 0x38;  // dark grey on cyan
+constexpr uint8_t kTextAttr = ui::kBlueOnCyan;
+constexpr uint8_t kFrameAttr = ui::kDarkGreyOnCyan;
 constexpr int kCyan = 3;
 // Background colour 15 on the PC console keeps only its low three bits: light grey, 71h.
 constexpr int kLitBackground = 7;

@@ -20,6 +20,7 @@
 #include "platform/motion_stop.h"
 #include "platform/screen.h"
 #include "ui/key_codes.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace manual {
@@ -33,7 +34,7 @@ namespace {
 using detail::State;
 
 using ui::kKeyEnter;
-constexpr uint8_t kQuestionFrame = 0x1F;  // white on blue
+constexpr uint8_t kQuestionFrame = ui::kWhiteOnBlue;
 constexpr int kSavedNoticeMs = 8000;
 
 bool Online() { return drivelink::DrivePresent == 1; }
@@ -154,7 +155,7 @@ uint8_t ReadAnswer() {
 }
 
 void OpenQuestion(int x2, int y2) {
-  ui::OpenWindow(20, 5, x2, y2, 0x31, kQuestionFrame, ui::SingleFrame(), "");
+  ui::OpenWindow(20, 5, x2, y2, ui::kBlueOnCyan, kQuestionFrame, ui::SingleFrame(), "");
   console::SetTextColor(1);
 }
 

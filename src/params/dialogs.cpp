@@ -5,17 +5,18 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace params {
 
 void OpenDialog(int x1, int y1, int x2, int y2, std::string_view title) {
-  ui::OpenWindow(x1, y1, x2, y2, 0x31, 0x1F, ui::SingleFrame(), title);
+  ui::OpenWindow(x1, y1, x2, y2, ui::kBlueOnCyan, ui::kWhiteOnBlue, ui::SingleFrame(), title);
   console::SetTextColor(1);
 }
 
 void OpenWaitWindow(int x1, int y1, int x2, int y2, std::string_view text) {
-  ui::OpenWindow(x1, y1, x2, y2, 0x33, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(x1, y1, x2, y2, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(1);
   console::Write(text);
 }

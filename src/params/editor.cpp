@@ -9,6 +9,7 @@
 #include "params/key_input.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace params {
@@ -82,7 +83,7 @@ bool RunAction(int index, int row, bool online) {
 }  // namespace
 
 void EditParameters(bool online) {
-  ui::OpenWindow(1, 2, 77, 25, 0x35, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(1, 2, 77, 25, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(1);
   int page = 0;
   int row = 1;

@@ -16,12 +16,13 @@
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "ui/menu.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace params {
 namespace {
 
-constexpr uint8_t kMenuNormal = 0x38, kMenuSelected = 0x3A;
+using ui::kMenuNormal, ui::kMenuSelected;
 
 int Width(const std::string& text) { return static_cast<int>(text.size()); }
 

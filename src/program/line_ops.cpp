@@ -4,6 +4,7 @@
 #include "platform/screen.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace program {
@@ -32,7 +33,7 @@ void RedrawKeepingTop() {
 void InsertProgramLine() {
   if (LineUsed(kProgramLines)) {
     // Inserting would push line 99 out of the program.
-    ui::OpenWindow(34, 12, 47, 15, 0x74, 0x74, ui::SingleFrame(), "");
+    ui::OpenWindow(34, 12, 47, 15, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
     console::WriteLine(" geht nicht");
     console::Write("     ok");
     ReadWholeKey();

@@ -17,6 +17,7 @@
 #include "program/editor_state.h"
 #include "program/link_watch.h"
 #include "program/program_transfer.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace program {
@@ -27,14 +28,14 @@ namespace {
 // row is reached by placing the cursor instead.
 constexpr int kPositionRowWidth = 19;
 constexpr size_t kPositionWidth = kPositionRowWidth - 4;
-constexpr uint8_t kMessageAttr = 0x74;
+constexpr uint8_t kMessageAttr = ui::kRedOnLightGrey;
 constexpr int kMessagePauseMs = 200;
 constexpr size_t kMaxMessage = 255;
 
 const char* const kOutputNames[4] = {"P1201", "P1202", "P1203", "P1204"};
 
 void OpenBox(int x1, int y1, int x2, int y2, std::string_view title) {
-  ui::OpenWindow(x1, y1, x2, y2, 0x31, 0x38, ui::SingleFrame(), title);
+  ui::OpenWindow(x1, y1, x2, y2, ui::kBlueOnCyan, ui::kDarkGreyOnCyan, ui::SingleFrame(), title);
 }
 
 void WriteInputBits(int16_t word) {

@@ -16,6 +16,7 @@
 #include "program/program_transfer.h"
 #include "program/start_selection.h"
 #include "ui/cursor.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace program {
@@ -38,7 +39,7 @@ bool IsTypable(uint8_t c) {
 
 void OpenKeyBox(int x1, int y1, int x2, int y2, std::string_view title, std::string_view row1,
                 std::string_view row2) {
-  ui::OpenWindow(x1, y1, x2, y2, 0x31, 0x38, ui::SingleFrame(), title);
+  ui::OpenWindow(x1, y1, x2, y2, ui::kBlueOnCyan, ui::kDarkGreyOnCyan, ui::SingleFrame(), title);
   console::Write(row1);
   if (!row2.empty()) {
     console::NewLine();
@@ -48,11 +49,11 @@ void OpenKeyBox(int x1, int y1, int x2, int y2, std::string_view title, std::str
 
 void OpenEditorWindows() {
   Editor.Base = ui::TopLevel();
-  ui::OpenWindow(1, 2, 30, 23, 0x35, 0x18, ui::SingleFrame(), "");
+  ui::OpenWindow(1, 2, 30, 23, ui::kMagentaOnCyan, ui::kDarkGreyOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(kColourLine);
-  ui::OpenWindow(1, 25, 8, 25, 0x31, 0, ui::SingleFrame(), "");
+  ui::OpenWindow(1, 25, 8, 25, ui::kBlueOnCyan, 0, ui::SingleFrame(), "");
   console::Write("1:1");
-  ui::OpenWindow(9, 25, 80, 25, 0x31, 0, ui::SingleFrame(), "");
+  ui::OpenWindow(9, 25, 80, 25, ui::kBlueOnCyan, 0, ui::SingleFrame(), "");
   console::Write("alt+e=Ende  alt+s=Speichern");
   OpenKeyBox(40, 3, 51, 6, "-F1-", "  Zeile", "Ausführen"_cp);
   OpenKeyBox(52, 3, 63, 6, "-F2-", "Programm", " Schritt");

@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "program/editor_keys.h"
 #include "program/program_editor.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace program {
@@ -118,7 +119,7 @@ std::vector<std::string> ListProgramFiles() {
 }
 
 void ShowFileNotice(std::string_view row1, std::string_view row2) {
-  ui::OpenWindow(33, 12, 48, 15, 0x74, 0x74, ui::SingleFrame(), "");
+  ui::OpenWindow(33, 12, 48, 15, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
   console::WriteLine(row1);
   console::Write(row2);
   ReadWholeKey();

@@ -11,6 +11,7 @@
 #include "program/editor_keys.h"
 #include "program/program_editor.h"
 #include "program/program_transfer.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace program {
@@ -75,7 +76,7 @@ bool ListingExchange() {
 }
 
 void ShowListingFailure() {
-  ui::OpenWindow(30, 10, 49, 14, 0x74, 0x74, ui::SingleFrame(), "");
+  ui::OpenWindow(30, 10, 49, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
   console::WriteLine("     Fehler");
   console::WriteLine("Programm Listen !");
   console::Write("       ok");

@@ -10,13 +10,14 @@
 #include "program/program_file_io.h"
 #include "program/program_files.h"
 #include "ui/menu.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace program {
 namespace {
 
 void ShowNotProgram() {
-  ui::OpenWindow(34, 17, 47, 20, 0x74, 0x74, ui::SingleFrame(), "");
+  ui::OpenWindow(34, 17, 47, 20, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
   console::WriteLine("kein VEXA");
   console::Write("  File !");
   ReadWholeKey();
@@ -46,7 +47,7 @@ std::string ListLabel(const std::string& name) {
 }  // namespace
 
 void LoadProgramFile() {
-  ui::OpenWindow(1, 8, 80, 25, 0x33, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(1, 8, 80, 25, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   std::vector<std::string> names = ListProgramFiles();
   if (names.empty()) {
     ShowFileNotice("keine Dateien", "vorhanden");
@@ -59,7 +60,7 @@ void LoadProgramFile() {
   for (const auto& name : names) labels.push_back(ListLabel(name));
   int count = static_cast<int>(names.size());
   do {
-    ui::MenuSelect(1, 1, 13, ListColumns(count), labels, count, ui::MenuChoice, 0x38, 0x3A);
+    ui::MenuSelect(1, 1, 13, ListColumns(count), labels, count, ui::MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
   } while (ui::MenuChoice > count);
   if (ui::MenuChoice != 0) {
     switch (ReadProgramFile(names[ui::MenuChoice - 1])) {

@@ -7,6 +7,7 @@
 #include "program/program_file_io.h"
 #include "program/program_files.h"
 #include "ui/cursor.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace program {
@@ -17,7 +18,7 @@ bool IsNameCharacter(uint8_t c) {
 }
 
 void OpenQuestionWindow() {
-  ui::OpenWindow(34, 12, 47, 16, 0x31, 0x1F, ui::SingleFrame(), "");
+  ui::OpenWindow(34, 12, 47, 16, ui::kBlueOnCyan, ui::kWhiteOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(1);
 }
 

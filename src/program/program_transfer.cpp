@@ -7,6 +7,7 @@
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/program_transfer.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace program {
@@ -26,7 +27,7 @@ void OpenDriveProgram() {
 }
 
 void WriteProgramToDrive() {
-  ui::OpenWindow(19, 18, 58, 21, 0x31, 0x96, ui::SingleFrame(), "");
+  ui::OpenWindow(19, 18, 58, 21, ui::kBlueOnCyan, ui::kBlinkingBrownOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(1);
   console::WriteLine("Programm wird in die VEXA geschrieben");
   console::Write("         Bitte warten !");

@@ -6,6 +6,7 @@
 #include "program/editor_keys.h"
 #include "program/start_selection.h"
 #include "ui/menu.h"
+#include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
 namespace program {
@@ -19,7 +20,7 @@ constexpr int kWaitMs = 4000;
 constexpr size_t kLabelWidth = 9;
 
 void ShowStartNotice() {
-  ui::OpenWindow(34, 12, 46, 15, 0x33, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(34, 12, 46, 15, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::WriteLine("  Bitte");
   console::Write("  warten");
   platform::Current().Pause(kWaitMs);
@@ -36,11 +37,11 @@ void RunStartSelection() {
   static const std::string labels[kItems] = {
       std::string("Starten     ").substr(0, kLabelWidth), "Zeile", "Zeichen", "Stop",
       std::string("Antriebs Nr.").substr(0, kLabelWidth)};
-  ui::OpenWindow(34, 2, 45, 8, 0x35, 0x33, ui::SingleFrame(), "");
+  ui::OpenWindow(34, 2, 45, 8, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   do {
     // "Antriebs Nr." and the direction and help flags all come back above 4: select again.
     do {
-      ui::MenuSelect(1, 1, 11, 1, labels, kItems, ui::MenuChoice, 0x38, 0x3A);
+      ui::MenuSelect(1, 1, 11, 1, labels, kItems, ui::MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
     } while (ui::MenuChoice > kItems - 1);
     if (ui::MenuChoice == kStartItem) ShowStartNotice();
   } while (ui::MenuChoice != 0);

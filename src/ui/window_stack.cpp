@@ -9,6 +9,7 @@
 
 #include "platform/screen.h"
 #include "ui/colour_profile.h"
+#include "ui/window_colours.h"
 #include "ui/window_frame.h"
 
 namespace ui {
@@ -87,7 +88,7 @@ void ExitHandler() { CloseAllWindows(); }
 
 void InitWindowStack() {
   console::SetRegion(1, 1, platform::kColumns, platform::kRows);
-  console::SetTextAttr(0x07);
+  console::SetTextAttr(kLightGreyOnBlack);
   for (auto& w : g.windows) w.reset();
   g.top = 0;
   g.current = 0;

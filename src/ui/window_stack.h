@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/window_colours.h"
+
 namespace ui {
 
 // Frame character sets: top-left, top-right, bottom-left, bottom-right, top, bottom, left, right.
@@ -14,7 +16,7 @@ std::string_view BlankFrame();   // eight blanks
 struct TextWindow {
   uint8_t X1 = 1, Y1 = 1, X2 = 80, Y2 = 25;
   uint8_t CursorX = 1, CursorY = 1;
-  uint8_t TextAttr = 0x07;
+  uint8_t TextAttr = kLightGreyOnBlack;
   uint8_t FrameAttr = 0;
   std::string FrameChars = std::string(8, ' ');
   std::string Title;
