@@ -100,6 +100,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"unknown_option", nullptr, {"--fast", "get", "P41"}, 2, "unknown option '--fast'", true}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// A parameter the drive does not know: its error report follows the empty answer line. It is
+// told with the parameter, and taken off the line, so the next query of the same run is answered.
+TEST_F(CliTest, UnknownParameterIsToldAndTheNextQueryAnswered) {
+  Result r = Vexa({"get", "P9999", "P41"});
+  EXPECT_EQ(r.exit, 1) << r.err;
+  EXPECT_NE(r.err.find("P9999: drive 1"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\"*E12\""), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "P41=1000.0000\n") << r.err;
+}
+
 // A device that is not there: exit 3 with the system's reason, in English.
 TEST_F(CliTest, MissingDeviceEndsWithItsReason) {
   Result r = VexaRaw({"--com1", dir_.Path() + "/ttyNONE", "get", "P41"});
