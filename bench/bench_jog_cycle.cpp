@@ -14,7 +14,7 @@
 #include "manual/manual_screen.h"
 #include "params/catalogue.h"
 #include "platform/screen.h"
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 #include "sim/line.h"
 #include "ui/colour_profile.h"
 #include "ui/cursor.h"

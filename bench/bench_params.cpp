@@ -6,7 +6,7 @@
 #include "params/catalogue.h"
 #include "params/editor_page.h"
 #include "platform/screen.h"
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 #include "ui/window_stack.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/presenter.h"
+#include "platform/posix/presenter.h"
 #include "platform/screen.h"
 
 namespace {

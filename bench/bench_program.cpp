@@ -17,7 +17,7 @@
 #include "link_wire.h"
 #include "params/catalogue.h"
 #include "platform/screen.h"
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 #include "program/editor_state.h"
 #include "program/host_run.h"
 #include "program/program_editor.h"

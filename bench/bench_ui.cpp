@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/screen.h"
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 #include "ui/window_stack.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "params/catalogue.h"
 #include "params/catalogue_table.h"
 #include "platform/screen.h"
-#include "platform/terminal_backend.h"
+#include "platform/posix/terminal_backend.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"
 #include "sim/timing.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 
 namespace fuzz {
 

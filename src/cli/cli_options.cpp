@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/net_address.h"
+#include "platform/net/net_address.h"
 
 namespace cli {
 namespace {

@@ -11,7 +11,7 @@
 #include "link/transaction.h"
 #include "platform/backend.h"
 #include "platform/file_io.h"
-#include "platform/terminal_backend.h"
+#include "platform/posix/terminal_backend.h"
 
 namespace cli {
 

@@ -11,8 +11,8 @@
 #include "cli/cli_support.h"
 #include "platform/backend.h"
 #include "platform/motion_stop.h"
-#include "platform/port_list.h"
-#include "platform/terminal_backend.h"
+#include "platform/posix/port_list.h"
+#include "platform/posix/terminal_backend.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"
 

@@ -11,9 +11,9 @@
 #include "platform/byte_queue.h"
 #include "platform/line_trace.h"
 #include "platform/local_echo.h"
-#include "platform/net_address.h"
-#include "platform/net_device.h"
-#include "platform/serial_device.h"
+#include "platform/net/net_address.h"
+#include "platform/net/net_device.h"
+#include "platform/posix/serial_device.h"
 
 namespace platform {
 

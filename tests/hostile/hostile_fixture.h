@@ -29,7 +29,7 @@
 #include "params/catalogue.h"
 #include "platform/cp437.h"
 #include "platform/line_peer.h"
-#include "platform/presenter.h"
+#include "platform/posix/presenter.h"
 #include "platform/screen.h"
 #include "program/program_editor.h"
 #include "support/harness.h"

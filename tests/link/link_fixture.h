@@ -15,7 +15,7 @@
 #include "link/transaction.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 #include "support/harness.h"
 #include "ui/cursor.h"
 #include "ui/menu.h"

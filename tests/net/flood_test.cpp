@@ -18,11 +18,11 @@
 #include "fake_server.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
-#include "platform/net_address.h"
-#include "platform/net_device.h"
+#include "platform/net/net_address.h"
+#include "platform/net/net_device.h"
 #include "platform/screen.h"
 #include "platform/term_clock.h"
-#include "platform/terminal_backend.h"
+#include "platform/posix/terminal_backend.h"
 #include "ui/window_stack.h"
 
 namespace {

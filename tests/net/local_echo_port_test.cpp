@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/terminal_backend.h"
+#include "platform/posix/terminal_backend.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/serial_device.h"
+#include "platform/posix/serial_device.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The network forms of --com1 / --com2.
-#include "platform/net_address.h"
+#include "platform/net/net_address.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "fake_server.h"
 #include "platform/cp437.h"
-#include "platform/terminal_backend.h"
+#include "platform/posix/terminal_backend.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "link/queries.h"
 #include "link/transaction.h"
 #include "platform/screen.h"
-#include "platform/terminal_backend.h"
+#include "platform/posix/terminal_backend.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"
 #include "support/harness.h"

@@ -1,5 +1,5 @@
 // The telnet side of RFC 2217 as bytes: what is sent, and what received bytes turn into.
-#include "platform/net_telnet.h"
+#include "platform/net/net_telnet.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The presenter's mapping of attributes, cursor shapes and glyphs (no terminal needed).
-#include "platform/presenter.h"
+#include "platform/posix/presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Serial device against a pseudo-terminal pair: the slave plays the serial device, the master
 // the far end of the line.
-#include "platform/serial_device.h"
+#include "platform/posix/serial_device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The real backend in a pseudo-terminal: the slave is the user's terminal, the test reads what
 // is drawn on the master and types there. These tests take real (short) time.
-#include "platform/terminal_backend.h"
+#include "platform/posix/terminal_backend.h"
 
 #include <gtest/gtest.h>
 

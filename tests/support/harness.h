@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "link/transaction.h"
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 #include "sim/line.h"
 
 namespace testing_support {

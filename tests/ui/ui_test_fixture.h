@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/screen.h"
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "platform/posix/key_decoder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/port_list.h"
+#include "platform/posix/port_list.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // Network serial ports: connecting, telnet negotiation, byte I/O, lost connections.
-#include "platform/net_device.h"
+#include "platform/net/net_device.h"
 
 #include <netdb.h>
 #include <netinet/in.h>

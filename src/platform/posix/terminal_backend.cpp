@@ -1,5 +1,5 @@
 // The real backend on a terminal and tty devices.
-#include "platform/terminal_backend.h"
+#include "platform/posix/terminal_backend.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,10 +20,10 @@
 
 #include "platform/cp437.h"
 #include "platform/motion_stop.h"
-#include "platform/presenter.h"
+#include "platform/posix/presenter.h"
 #include "platform/screen.h"
 #include "platform/term_clock.h"
-#include "platform/term_signals.h"
+#include "platform/posix/term_signals.h"
 
 namespace platform {
 namespace {

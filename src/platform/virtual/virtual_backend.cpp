@@ -1,6 +1,6 @@
 // Virtual platform for tests: nothing sleeps, every wait moves the virtual clock forward to the
 // next thing that can happen (a byte from the far end, a scripted key, a timed action, the deadline).
-#include "platform/virtual_backend.h"
+#include "platform/virtual/virtual_backend.h"
 
 #include <algorithm>
 #include <limits>

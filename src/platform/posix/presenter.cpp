@@ -1,5 +1,5 @@
 // The presenter: cell array to ncursesw.
-#include "platform/presenter.h"
+#include "platform/posix/presenter.h"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 // Serial device on termios: open, lock, line format, byte I/O, deadline waits, lost devices.
-#include "platform/serial_device.h"
+#include "platform/posix/serial_device.h"
 
 #include <cerrno>
 #include <cstdio>

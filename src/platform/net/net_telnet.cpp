@@ -1,4 +1,4 @@
-#include "platform/net_telnet.h"
+#include "platform/net/net_telnet.h"
 
 namespace platform::telnet {
 namespace {

@@ -29,8 +29,8 @@
 
 #include "platform/backend.h"
 #include "platform/byte_queue.h"
-#include "platform/net_address.h"
-#include "platform/net_telnet.h"
+#include "platform/net/net_address.h"
+#include "platform/net/net_telnet.h"
 
 namespace platform {
 

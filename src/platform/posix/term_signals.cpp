@@ -1,5 +1,5 @@
 // Signal handlers, self-pipe and the emergency terminal restore.
-#include "platform/term_signals.h"
+#include "platform/posix/term_signals.h"
 
 #include <cerrno>
 #include <csignal>

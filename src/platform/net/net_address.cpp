@@ -1,4 +1,4 @@
-#include "platform/net_address.h"
+#include "platform/net/net_address.h"
 
 namespace platform {
 namespace {
