@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/cp437.h"
 #include "platform/term_clock.h"
 
 namespace platform {
@@ -11,37 +10,33 @@ namespace platform {
 void LinePort::SetTarget(int index, std::string spec) {
   index_ = index;
   spec_ = std::move(spec);
-  net_ = IsNetAddress(spec_);
-  addressValid_ = net_ && ParseNetAddress(spec_, address_, addressError_);
+  badSpec_.clear();
+  device_ = MakeLineDevice(spec_, badSpec_);
 }
 
 bool LinePort::Open(const SerialLine& line, std::string& error) {
   pending_.Clear();
   echo_ = LocalEcho{};
-  if (!net_) return serial_.Open(spec_, line, error);
-  if (!addressValid_) {
-    error = cp437::FromUtf8("Ungültige Netzadresse");
+  if (!device_) {
+    error = badSpec_;
     return false;
   }
-  return netDevice_.Open(address_, line, error);
+  return device_->Open(line, error);
 }
 
 void LinePort::Close() {
-  if (net_) netDevice_.Close();
-  else serial_.Close();
+  if (device_) device_->Close();
   pending_.Clear();
   echo_ = LocalEcho{};
 }
 
 void LinePort::Configure(const SerialLine& line) {
-  if (net_) netDevice_.Configure(line);
-  else serial_.Configure(line);
+  if (device_) device_->Configure(line);
 }
 
 void LinePort::Write(uint8_t byte) {
   if (!IsOpen()) return;
-  if (net_) netDevice_.Write(byte);
-  else serial_.Write(byte);
+  device_->Write(byte);
   if (Fd() < 0) return;  // lost: the byte went nowhere
   int64_t now = MonotonicNowMs();
   if (localEcho_) NoteSent(echo_, byte, now);
@@ -49,7 +44,7 @@ void LinePort::Write(uint8_t byte) {
 }
 
 size_t LinePort::DeviceRead(uint8_t* buf, size_t max) {
-  return net_ ? netDevice_.Read(buf, max) : serial_.Read(buf, max);
+  return device_ ? device_->Read(buf, max) : 0;
 }
 
 size_t LinePort::Arrived(uint8_t* buf, size_t n) {
@@ -84,7 +79,7 @@ bool LinePort::Ready() {
 }
 
 bool LinePort::CheckRevents(short revents) {
-  bool readable = net_ ? netDevice_.CheckRevents(revents) : serial_.CheckRevents(revents);
+  bool readable = device_ && device_->CheckRevents(revents);
   if (!readable) return Ready();
   uint8_t buf[512];
   // Never more than the queue takes: the rest stays in the device.

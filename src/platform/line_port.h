@@ -5,15 +5,14 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/byte_queue.h"
+#include "platform/line_device.h"
 #include "platform/line_trace.h"
 #include "platform/local_echo.h"
-#include "platform/net/net_address.h"
-#include "platform/net/net_device.h"
-#include "platform/posix/serial_device.h"
 
 namespace platform {
 
@@ -26,7 +25,7 @@ class LinePort {
   void SetTrace(LineTrace* trace) { trace_ = trace; }
 
   bool Open(const SerialLine& line, std::string& error);
-  bool IsOpen() const { return net_ ? netDevice_.IsOpen() : serial_.IsOpen(); }
+  bool IsOpen() const { return device_ && device_->IsOpen(); }
   void Close();
   void Configure(const SerialLine& line);
   void Write(uint8_t byte);
@@ -34,30 +33,27 @@ class LinePort {
   // Bytes waiting that a Read returns at once.
   bool Ready();
   // The descriptor to poll, -1 when not open or lost.
-  int Fd() const { return net_ ? netDevice_.Fd() : serial_.Fd(); }
+  int Fd() const { return device_ ? device_->Fd() : -1; }
   // After poll: takes what arrived; true when there are bytes for Read.
   bool CheckRevents(short revents);
   // As much is waiting as a tty's input queue would hold: the rest stays in the device.
   bool Full() const { return pending_.Full(); }
   static constexpr size_t kPendingLimit = 4096;
-  bool Lost() const { return net_ ? netDevice_.Lost() : serial_.Lost(); }
-  bool TakeLostReport() { return net_ ? netDevice_.TakeLostReport() : serial_.TakeLostReport(); }
-  const SerialLine& Applied() const { return net_ ? netDevice_.Applied() : serial_.Applied(); }
+  bool Lost() const { return device_ && device_->Lost(); }
+  bool TakeLostReport() { return device_ && device_->TakeLostReport(); }
+  const SerialLine& Applied() const { return device_ ? device_->Applied() : noLine_; }
 
  private:
   size_t DeviceRead(uint8_t* buf, size_t max);
   // Trace and local echo on bytes just received; returns how many are left for the tool.
   size_t Arrived(uint8_t* buf, size_t n);
-  bool DeviceBuffered() const { return net_ && netDevice_.Buffered(); }
+  bool DeviceBuffered() const { return device_ && device_->Buffered(); }
 
   int index_ = 0;
   std::string spec_;
-  bool net_ = false;
-  bool addressValid_ = false;
-  std::string addressError_;
-  NetAddress address_;
-  SerialDevice serial_;
-  NetDevice netDevice_;
+  std::unique_ptr<LineDevice> device_;  // null: the name is no device (why: badSpec_)
+  std::string badSpec_;
+  SerialLine noLine_;
   bool localEcho_ = false;
   LocalEcho echo_;
   LineTrace* trace_ = nullptr;

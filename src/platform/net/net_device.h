@@ -1,6 +1,6 @@
 // A COM port on a serial server in the network: raw TCP ("tcp:HOST:PORT") or telnet with the
-// COM-PORT-OPTION ("rfc2217:HOST:PORT"). The same operations as SerialDevice, so that the
-// backend treats both alike.
+// COM-PORT-OPTION ("rfc2217:HOST:PORT"). One more device behind the line port's interface
+// (line_device.h).
 //
 // Raw TCP carries the bytes as they are; the server's port keeps the line format it was set
 // up with, so the tool's rate changes do not reach it. RFC 2217 negotiates BINARY both ways
@@ -29,37 +29,41 @@
 
 #include "platform/backend.h"
 #include "platform/byte_queue.h"
+#include "platform/line_device.h"
 #include "platform/net/net_address.h"
 #include "platform/net/net_telnet.h"
 
 namespace platform {
 
-class NetDevice {
+class NetDevice : public LineDevice {
  public:
   NetDevice() = default;
+  explicit NetDevice(NetAddress address) : address_(std::move(address)) {}
   NetDevice(const NetDevice&) = delete;
   NetDevice& operator=(const NetDevice&) = delete;
-  ~NetDevice();
+  ~NetDevice() override;
 
   // Connects to the address; false and a reason (CP437, German) when it cannot.
   bool Open(const NetAddress& address, const SerialLine& line, std::string& error);
-  void Close();
-  bool IsOpen() const { return wanted_; }
-  void Configure(const SerialLine& line);
-  void Write(uint8_t byte);
+  // The same for the address it was made with.
+  bool Open(const SerialLine& line, std::string& error) override { return Open(address_, line, error); }
+  void Close() override;
+  bool IsOpen() const override { return wanted_; }
+  void Configure(const SerialLine& line) override;
+  void Write(uint8_t byte) override;
   // Data bytes received (telnet commands taken out), at most max; never blocks.
-  size_t Read(uint8_t* buf, size_t max);
+  size_t Read(uint8_t* buf, size_t max) override;
   // Data already taken from the socket and not yet read.
-  bool Buffered() const { return !inbox_.Empty(); }
+  bool Buffered() const override { return !inbox_.Empty(); }
   static constexpr size_t kInboxBytes = 4096;
-  int Fd() const { return fd_; }
+  int Fd() const override { return fd_; }
   // Looks at poll's revents for Fd(): an error loses the connection. True when readable.
-  bool CheckRevents(short revents);
-  bool Lost() const { return wanted_ && fd_ < 0; }
-  bool TakeLostReport();
+  bool CheckRevents(short revents) override;
+  bool Lost() const override { return wanted_ && fd_ < 0; }
+  bool TakeLostReport() override;
   const SerialLine& Line() const { return line_; }
   // RFC 2217: the settings the server confirmed. Raw TCP: what was asked for.
-  const SerialLine& Applied() const { return applied_; }
+  const SerialLine& Applied() const override { return applied_; }
   // The server answered the line settings so far (RFC 2217).
   bool SettingsConfirmed() const { return confirmed_; }
 

@@ -12,51 +12,55 @@
 #include <termios.h>
 
 #include "platform/backend.h"
+#include "platform/line_device.h"
 
 namespace platform {
 
-class SerialDevice {
+class SerialDevice : public LineDevice {
  public:
   // A write to a lost device looks for it again at most this often: every transaction begins with
   // a write, so a drive that is plugged in again comes back by itself, without an open() per byte.
   static constexpr int64_t kWriteReopenMs = 500;
 
   SerialDevice() = default;
+  explicit SerialDevice(std::string path) : path_(std::move(path)) {}
   SerialDevice(const SerialDevice&) = delete;
   SerialDevice& operator=(const SerialDevice&) = delete;
-  ~SerialDevice();
+  ~SerialDevice() override;
 
   // Opens path with the line format; false and a reason (CP437, German) when it cannot.
   bool Open(const std::string& path, const SerialLine& line, std::string& error);
+  // The same for the path it was made with.
+  bool Open(const SerialLine& line, std::string& error) override { return Open(path_, line, error); }
   // Restores the settings found at open, unlocks and closes. Nothing when not open.
-  void Close();
+  void Close() override;
   // Open in the tool's view: also while the device is lost (it then acts as a silent line).
-  bool IsOpen() const { return wanted_; }
+  bool IsOpen() const override { return wanted_; }
   // Programs the line format now when open, else keeps it for the next Open. A lost device is
   // looked for again under its path.
-  void Configure(const SerialLine& line);
+  void Configure(const SerialLine& line) override;
 
   // Sends one byte and returns when it has left the driver's queue. Swallowed when lost (after
   // looking whether the device is back).
-  void Write(uint8_t byte);
+  void Write(uint8_t byte) override;
   // What has been received, at most max bytes; never blocks; 0 when nothing (or lost).
-  size_t Read(uint8_t* buf, size_t max);
+  size_t Read(uint8_t* buf, size_t max) override;
   // Waits until a byte can be read or the monotonic deadline passes; true when readable.
   // wakeFd (if >= 0) also ends the wait when it becomes readable (the signal pipe); false then.
   bool Wait(int64_t deadlineMs, int wakeFd = -1);
 
   // The descriptor to poll for input, -1 when not open or lost.
-  int Fd() const { return fd_; }
+  int Fd() const override { return fd_; }
   // Looks at poll's revents for Fd(): a hang-up or error loses the device. True when readable.
-  bool CheckRevents(short revents);
+  bool CheckRevents(short revents) override;
 
   // The device went away during this session (and has not been found again).
-  bool Lost() const { return wanted_ && fd_ < 0; }
+  bool Lost() const override { return wanted_ && fd_ < 0; }
   // True once per loss: the caller tells the user, then never again for the same loss.
-  bool TakeLostReport();
+  bool TakeLostReport() override;
   // The last line format asked for, and what the driver really took (read back after setting).
   const SerialLine& Line() const { return line_; }
-  const SerialLine& Applied() const { return applied_; }
+  const SerialLine& Applied() const override { return applied_; }
   const std::string& Path() const { return path_; }
 
  private:
