@@ -32,7 +32,7 @@ Run Measure(unsigned baud, bool command, const std::string& out) {
   }
   platform::TerminalBackend real(server.DevicePath(), "");
   bench::CountingBackend counting(real);
-  platform::Install(&counting);
+  counting.Install();
   app::ResetModules();
   ui::InitWindowStack();
   double wall0 = bench::WallMs();

@@ -42,7 +42,7 @@ int RunBuildCatalogue(unsigned baud) {
   if (!server.Start(line, "", error)) return 1;
   platform::TerminalBackend real(server.DevicePath(), "/nonexistent-com2");
   bench::CountingBackend counting(real);
-  platform::Install(&counting);
+  counting.Install();
   app::ResetModules();
   ui::InitWindowStack();
   drivelink::LinkDefaults();

@@ -109,7 +109,7 @@ int MeasureHostRun() {
   platform::TerminalBackend real(server.DevicePath(), "/nonexistent-com2");
   KeyedCounting counting(real);
   gBackend = &counting;
-  platform::Install(&counting);
+  counting.Install();
   StartToolkit();
   drivelink::Port.Baud = 9600;
   drivelink::OpenComPort();

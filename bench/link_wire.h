@@ -25,11 +25,19 @@
 
 namespace bench {
 
-// Forwards to the real backend and counts the serial bytes each way.
-class CountingBackend : public platform::Backend {
+// In front of the real backend's lines and clock: counts the serial bytes each way and the
+// pauses, and answers every key wait at once. The display stays the real backend's.
+class CountingBackend : public platform::Clock, public platform::Keys, public platform::Lines {
  public:
   explicit CountingBackend(platform::Backend& real) : real_(real) {}
   int64_t written = 0, read = 0, commands = 0;
+  // Installs the real backend with this one in front of it.
+  void Install() {
+    platform::Install(&real_);
+    platform::InstallClock(this);
+    platform::InstallKeys(this);
+    platform::InstallLines(this);
+  }
 
   int64_t MonotonicMs() override { return real_.MonotonicMs(); }
   int64_t TimeOfDayMs() override { return real_.TimeOfDayMs(); }
@@ -37,9 +45,6 @@ class CountingBackend : public platform::Backend {
   bool KeyAvailable() override { return false; }
   uint8_t ReadKey() override { return 0x0D; }
   bool WaitKey(int ms) override { real_.Pause(ms); return false; }
-  void Present() override {}
-  void SetCursorShape(uint8_t s, uint8_t e) override { real_.SetCursorShape(s, e); }
-  uint16_t CursorShape() override { return real_.CursorShape(); }
   bool SerialOpen(int port, const platform::SerialLine& line, std::string& error) override {
     return real_.SerialOpen(port, line, error);
   }
@@ -94,7 +99,7 @@ inline Figure QueryBurst(const std::string& spec, unsigned baud) {
   Figure f;
   platform::TerminalBackend real(spec, "");
   CountingBackend counting(real);
-  platform::Install(&counting);
+  counting.Install();
   app::ResetModules();
   ui::InitWindowStack();
   ui::InitCursor();

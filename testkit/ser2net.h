@@ -38,11 +38,18 @@ class Ser2net {
   std::string log_;
 };
 
-// Forwards to the real backend; the scan's closing display pause (8 s showing the addresses
+// In front of the real backend; the scan's closing display pause (8 s showing the addresses
 // found) is cut, since no line traffic happens in it. Keys: Esc for any window that asks.
-class NoDisplayPauses : public platform::Backend {
+class NoDisplayPauses : public platform::Clock, public platform::Keys, public platform::Display {
  public:
   explicit NoDisplayPauses(platform::Backend& real) : real_(real) {}
+  // Installs the real backend with this one in front of its clock, keys and display.
+  void Install() {
+    platform::Install(&real_);
+    platform::InstallClock(this);
+    platform::InstallKeys(this);
+    platform::InstallDisplay(this);
+  }
   int64_t MonotonicMs() override { return real_.MonotonicMs(); }
   int64_t TimeOfDayMs() override { return real_.TimeOfDayMs(); }
   void Pause(int ms) override {
@@ -57,15 +64,6 @@ class NoDisplayPauses : public platform::Backend {
   void Present() override {}
   void SetCursorShape(uint8_t s, uint8_t e) override { real_.SetCursorShape(s, e); }
   uint16_t CursorShape() override { return real_.CursorShape(); }
-  bool SerialOpen(int port, const platform::SerialLine& line, std::string& error) override {
-    return real_.SerialOpen(port, line, error);
-  }
-  bool SerialIsOpen(int port) override { return real_.SerialIsOpen(port); }
-  void SerialClose(int port) override { real_.SerialClose(port); }
-  void SerialConfigure(int port, const platform::SerialLine& line) override { real_.SerialConfigure(port, line); }
-  void SerialWrite(int port, uint8_t byte) override { real_.SerialWrite(port, byte); }
-  size_t SerialRead(int port, uint8_t* buf, size_t max) override { return real_.SerialRead(port, buf, max); }
-  bool SerialWait(int port, int64_t deadlineMs) override { return real_.SerialWait(port, deadlineMs); }
 
  private:
   platform::Backend& real_;

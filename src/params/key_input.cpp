@@ -5,7 +5,7 @@
 namespace params {
 
 int ReadKeyCode() {
-  platform::Backend& b = platform::Current();
+  auto& b = platform::Current();
   uint8_t code = b.ReadKey();
   // The second code of an extended key is taken with it, so that a scan code such as 20h (Alt+D)
   // or 2Dh (Alt+X) is never read as a Space or a "-" of its own.

@@ -4,12 +4,22 @@
 
 namespace platform {
 namespace {
-Backend* gBackend = nullptr;
+Machine gMachine;
 }
-void Install(Backend* backend) { gBackend = backend; }
-Backend& Current() {
-  if (!gBackend) throw std::logic_error("no platform backend installed");
-  return *gBackend;
+void Install(Backend* backend) {
+  gMachine.backend_ = backend;
+  gMachine.clock_ = backend;
+  gMachine.keys_ = backend;
+  gMachine.display_ = backend;
+  gMachine.lines_ = backend;
 }
-bool Installed() { return gBackend != nullptr; }
+void InstallClock(Clock* clock) { gMachine.clock_ = clock ? clock : gMachine.backend_; }
+void InstallKeys(Keys* keys) { gMachine.keys_ = keys ? keys : gMachine.backend_; }
+void InstallDisplay(Display* display) { gMachine.display_ = display ? display : gMachine.backend_; }
+void InstallLines(Lines* lines) { gMachine.lines_ = lines ? lines : gMachine.backend_; }
+Machine& Current() {
+  if (!gMachine.backend_) throw std::logic_error("no platform backend installed");
+  return gMachine;
+}
+bool Installed() { return gMachine.backend_ != nullptr; }
 }  // namespace platform

@@ -37,7 +37,7 @@ uint8_t ReadMenuKey() {
     gPendingKeys.erase(0, 1);
     return c;
   }
-  platform::Backend& b = platform::Current();
+  auto& b = platform::Current();
   uint8_t key = b.ReadKey();
   if (key != 0x00) return key;
   if (!b.KeyAvailable()) return 0x00;

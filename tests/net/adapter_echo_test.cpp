@@ -34,7 +34,7 @@ class EchoingAdapter : public testing::Test {
     backend_ = std::make_unique<platform::TerminalBackend>(pty_.DevicePath(), "");
     backend_->SetLocalEcho(localEcho);
     forward_ = std::make_unique<nettest::NoDisplayPauses>(*backend_);
-    platform::Install(forward_.get());
+    forward_->Install();
     app::ResetModules();
     ui::InitWindowStack();
     ui::InitCursor();

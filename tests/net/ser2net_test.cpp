@@ -37,7 +37,7 @@ class Ser2netLine : public testing::Test {
     std::string spec = (mode == "raw" ? "tcp" : "rfc2217") + std::string(":127.0.0.1:") + std::to_string(ser2net_.Port());
     backend_ = std::make_unique<platform::TerminalBackend>(spec, "");
     forward_ = std::make_unique<nettest::NoDisplayPauses>(*backend_);
-    platform::Install(forward_.get());
+    forward_->Install();
     app::ResetModules();
     ui::InitWindowStack();
     ui::InitCursor();
