@@ -17,6 +17,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/posix/serial_device.h"
 #include "sim/timing.h"
 
 namespace sim {
@@ -58,16 +59,10 @@ platform::SerialLine ReadLine(int slave) {
   platform::SerialLine line;
   termios t{};
   if (tcgetattr(slave, &t) != 0) return line;
+  line = platform::LineFromTermios(t);
+  // Any rate the tty knows, not only the tool's table: a drive answers only at its own.
   line.baud = BaudOf(cfgetospeed(&t));
   if (line.baud == 0) line.baud = BaudOf(cfgetispeed(&t));  // a port programmed on its input side only
-  switch (t.c_cflag & CSIZE) {
-    case CS5: line.dataBits = 5; break;
-    case CS6: line.dataBits = 6; break;
-    case CS7: line.dataBits = 7; break;
-    default: line.dataBits = 8; break;
-  }
-  line.parity = !(t.c_cflag & PARENB) ? 'N' : (t.c_cflag & PARODD) ? 'O' : 'E';
-  line.stopCode = (t.c_cflag & CSTOPB) ? 1 : 0;
   return line;
 }
 

@@ -159,13 +159,13 @@ void LineTrace::Emit(const std::string& line) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {  // a FIFO whose reader lags
-      int64_t left = deadline - MonotonicNowMs();
-      if (left <= 0) {
+      int left = MsLeft(deadline);
+      if (left == 0) {
         Fail(EAGAIN);
         return;
       }
       struct pollfd p = {fd_, POLLOUT, 0};
-      poll(&p, 1, static_cast<int>(left));  // a reader that left makes the next write EPIPE
+      poll(&p, 1, left);  // a reader that left makes the next write EPIPE
       continue;
     }
     Fail(n < 0 ? errno : ENOSPC);

@@ -8,5 +8,8 @@ namespace platform {
 int64_t MonotonicNowMs();
 // Milliseconds since local midnight, with the milliseconds of the current second.
 int64_t LocalTimeOfDayMs();
+// What is left of a monotonic deadline as a wait's time-out: 0 once it has passed (a wait
+// with 0 still looks once), never more than an int holds.
+int MsLeft(int64_t deadlineMs);
 
 }  // namespace platform

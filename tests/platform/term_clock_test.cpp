@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ctime>
 
 namespace {
@@ -28,6 +29,18 @@ TEST(TermClock, MonotonicNeverGoesBack) {
     ASSERT_GE(t, last);
     last = t;
   }
+}
+
+// A passed deadline gives 0 (the wait still looks once), never a negative time-out, which
+// poll would take as "for ever"; a distant one is cut to what an int holds.
+TEST(TermClock, MsLeftIsAPollTimeOut) {
+  const int64_t now = platform::MonotonicNowMs();
+  EXPECT_EQ(platform::MsLeft(now - 5000), 0);
+  EXPECT_EQ(platform::MsLeft(INT64_MIN / 2), 0);
+  EXPECT_EQ(platform::MsLeft(now + (int64_t{1} << 40)), INT_MAX);
+  int left = platform::MsLeft(now + 60000);
+  EXPECT_GT(left, 50000);
+  EXPECT_LE(left, 60000);
 }
 
 }  // namespace

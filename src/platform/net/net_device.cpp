@@ -51,11 +51,6 @@ std::string ConnectErrorText(int err) {
   }
 }
 
-int Remaining(int64_t deadline) {
-  int64_t left = deadline - MonotonicNowMs();
-  return left < 0 ? 0 : static_cast<int>(left);
-}
-
 // Connects one socket within the deadline; the descriptor, or -1 with errno set.
 int ConnectOne(const sockaddr_storage& addr, socklen_t len, int64_t deadline) {
   int fd = socket(addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -69,7 +64,7 @@ int ConnectOne(const sockaddr_storage& addr, socklen_t len, int64_t deadline) {
     }
     for (;;) {
       struct pollfd p = {fd, POLLOUT, 0};
-      int r = poll(&p, 1, Remaining(deadline));
+      int r = poll(&p, 1, MsLeft(deadline));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) {
         close(fd);
@@ -162,7 +157,7 @@ void NetDevice::Begin() {
     int64_t deadline = MonotonicNowMs() + kAnswerMs;
     while (fd_ >= 0 && !done()) {
       struct pollfd p = {fd_, POLLIN, 0};
-      int r = poll(&p, 1, Remaining(deadline));
+      int r = poll(&p, 1, MsLeft(deadline));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) return false;
       Pull(true);
@@ -195,7 +190,7 @@ void NetDevice::WaitForAcks(int timeoutMs) {
   int64_t deadline = MonotonicNowMs() + timeoutMs;
   while (fd_ >= 0 && session_.pending != 0) {
     struct pollfd p = {fd_, POLLIN, 0};
-    int r = poll(&p, 1, Remaining(deadline));
+    int r = poll(&p, 1, MsLeft(deadline));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
       ackless_ = true;  // a server that does not confirm: go on without waiting from now on
@@ -239,7 +234,7 @@ bool NetDevice::SendAll(const std::string& bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       struct pollfd p = {fd_, POLLOUT, 0};
-      int left = Remaining(deadline);
+      int left = MsLeft(deadline);
       if (left == 0) return false;  // the server takes nothing: the byte is lost like on a dead line
       if (poll(&p, 1, left) > 0 && (p.revents & (POLLERR | POLLHUP))) {
         MarkLost();

@@ -298,10 +298,10 @@ void SerialDevice::Write(uint8_t byte) {
     if (n == 1) break;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      int64_t left = deadline - MonotonicNowMs();
-      if (left <= 0) return;  // stuck output queue: the byte is lost like on a dead line
+      int left = MsLeft(deadline);
+      if (left == 0) return;  // stuck output queue: the byte is lost like on a dead line
       struct pollfd p = {fd_, POLLOUT, 0};
-      int r = poll(&p, 1, static_cast<int>(left));
+      int r = poll(&p, 1, left);
       if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
         MarkLost();
         return;
@@ -345,15 +345,12 @@ bool SerialDevice::CheckRevents(short revents) {
 
 bool SerialDevice::Wait(int64_t deadlineMs, int wakeFd) {
   for (;;) {
-    int64_t left = deadlineMs - MonotonicNowMs();
-    if (left < 0) left = 0;
     struct pollfd p[2];
     int n = 0;
     int devIndex = -1, wakeIndex = -1;
     if (fd_ >= 0) devIndex = n, p[n++] = {fd_, POLLIN, 0};
     if (wakeFd >= 0) wakeIndex = n, p[n++] = {wakeFd, POLLIN, 0};
-    int timeout = left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(left);
-    int r = poll(p, static_cast<nfds_t>(n), timeout);
+    int r = poll(p, static_cast<nfds_t>(n), MsLeft(deadlineMs));
     if (r < 0) {
       if (errno == EINTR) continue;
       return false;

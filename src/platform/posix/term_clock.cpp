@@ -1,6 +1,7 @@
 // The real clock.
 #include "platform/term_clock.h"
 
+#include <climits>
 #include <ctime>
 
 namespace platform {
@@ -19,6 +20,12 @@ int64_t LocalTimeOfDayMs() {
   localtime_r(&secs, &local);
   return (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
          ts.tv_nsec / 1000000;
+}
+
+int MsLeft(int64_t deadlineMs) {
+  int64_t left = deadlineMs - MonotonicNowMs();
+  if (left <= 0) return 0;
+  return left > INT_MAX ? INT_MAX : static_cast<int>(left);
 }
 
 }  // namespace platform

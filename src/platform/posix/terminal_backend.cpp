@@ -61,11 +61,8 @@ struct TerminalSource : ByteSource {
   }
 };
 
-int PollTimeout(int64_t untilMs, int64_t nowMs) {
-  if (untilMs == std::numeric_limits<int64_t>::max()) return -1;
-  int64_t left = untilMs - nowMs;
-  if (left <= 0) return 0;
-  return left > INT_MAX ? INT_MAX : static_cast<int>(left);
+int PollTimeout(int64_t untilMs) {
+  return untilMs == std::numeric_limits<int64_t>::max() ? -1 : MsLeft(untilMs);
 }
 
 }  // namespace
@@ -196,11 +193,11 @@ bool TerminalBackend::AskToGrow() {
   WriteTerminal(ResizeRequest(std::max(columns_, kColumns), std::max(rows_, kRows)).c_str());
   int64_t deadline = MonotonicNowMs() + kGrowWaitMs;
   while (TooSmall()) {
-    int64_t left = deadline - MonotonicNowMs();
-    if (left <= 0) break;
+    int left = MsLeft(deadline);
+    if (left == 0) break;
     struct pollfd p = {termsignals::WakeFd(), POLLIN, 0};
     if (p.fd < 0) break;
-    poll(&p, 1, static_cast<int>(left));
+    poll(&p, 1, left);
     termsignals::DrainWake();
     if (int sig = termsignals::Pending()) throw Terminated{sig};
     if (termsignals::TakeResize()) UpdateSize();
@@ -363,7 +360,7 @@ bool TerminalBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
       for (int i = 0; i < 2; ++i)
         if (&ports_[i] != port && ports_[i].Fd() >= 0 && !ports_[i].Full())
           tracedIndex[i] = n, p[n++] = {ports_[i].Fd(), POLLIN, 0};
-    int r = poll(p, static_cast<nfds_t>(n), PollTimeout(until, now));
+    int r = poll(p, static_cast<nfds_t>(n), PollTimeout(until));
     if (r < 0 && errno != EINTR) throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
     for (int i = 0; i < 2; ++i) {
       if (r > 0 && tracedIndex[i] >= 0 && p[tracedIndex[i]].revents) {
