@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/unique_fd.h"
+
 namespace platform {
 namespace {
 
@@ -206,21 +208,18 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
 
 int OpenRegularFile(const std::string& path) {
   const std::string name = FindFileName(path);
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return -1;
+  UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (!fd.Valid()) return -1;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return fd.Release();
 }
 
 std::FILE* OpenRegularFileStream(const std::string& path) {
-  const int fd = OpenRegularFile(path);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (!file) ::close(fd);
+  UniqueFd fd(OpenRegularFile(path));
+  if (!fd.Valid()) return nullptr;
+  std::FILE* file = ::fdopen(fd.Get(), "rb");
+  if (file) fd.Release();  // the stream closes it now
   return file;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "platform/cp437.h"
+#include "platform/posix/unique_fd.h"
 #include "platform/term_clock.h"
 
 namespace platform {
@@ -53,12 +54,13 @@ std::string ConnectErrorText(int err) {
 
 // Connects one socket within the deadline; the descriptor, or -1 with errno set.
 int ConnectOne(const sockaddr_storage& addr, socklen_t len, int64_t deadline) {
-  int fd = socket(addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  UniqueFd owned(socket(addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  const int fd = owned.Get();
   if (fd < 0) return -1;
   if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0) {
     if (errno != EINPROGRESS) {
       int err = errno;
-      close(fd);
+      owned.Reset();
       errno = err;
       return -1;
     }
@@ -67,7 +69,7 @@ int ConnectOne(const sockaddr_storage& addr, socklen_t len, int64_t deadline) {
       int r = poll(&p, 1, MsLeft(deadline));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) {
-        close(fd);
+        owned.Reset();
         errno = ETIMEDOUT;
         return -1;
       }
@@ -77,7 +79,7 @@ int ConnectOne(const sockaddr_storage& addr, socklen_t len, int64_t deadline) {
     socklen_t errLen = sizeof err;
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &errLen) != 0) err = errno;
     if (err != 0) {
-      close(fd);
+      owned.Reset();
       errno = err;
       return -1;
     }
@@ -89,7 +91,7 @@ int ConnectOne(const sockaddr_storage& addr, socklen_t len, int64_t deadline) {
   setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleS, sizeof kKeepIdleS);
   setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepIntervalS, sizeof kKeepIntervalS);
   setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepCount, sizeof kKeepCount);
-  return fd;
+  return owned.Release();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/posix/unique_fd.h"
+
 namespace platform {
 namespace {
 
@@ -87,11 +89,10 @@ bool UartType(const std::string& ttyDir, const std::string& devPath, int& type) 
     return type != 0;
   }
   // Older kernels have no type file: ask the driver.
-  int fd = open(devPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) {
+  if (UniqueFd fd(open(devPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)); fd.Valid()) {
     struct serial_struct ss {};
-    bool ok = ioctl(fd, TIOCGSERIAL, &ss) == 0;
-    close(fd);
+    bool ok = ioctl(fd.Get(), TIOCGSERIAL, &ss) == 0;
+    fd.Reset();
     if (ok) {
       type = ss.type;
       return ss.type != PORT_UNKNOWN;

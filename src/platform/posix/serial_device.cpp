@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/posix/unique_fd.h"
 #include "platform/term_clock.h"
 
 namespace platform {
@@ -59,11 +60,11 @@ bool IsControllingTerminal(int fd) {
     if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
     char path[300];
     std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
-    int f = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (f < 0) continue;
+    UniqueFd f(::open(path, O_RDONLY | O_CLOEXEC));
+    if (!f.Valid()) continue;
     char buf[512];
-    ssize_t n = ::read(f, buf, sizeof buf - 1);
-    ::close(f);
+    ssize_t n = ::read(f.Get(), buf, sizeof buf - 1);
+    f.Reset();
     if (n <= 0) continue;
     buf[n] = 0;
     const char* rest = std::strrchr(buf, ')');  // the command name may hold blanks and parentheses
@@ -171,18 +172,17 @@ bool SerialDevice::Open(const std::string& path, const SerialLine& line, std::st
 }
 
 bool SerialDevice::OpenDevice(std::string& error, bool reopen) {
-  int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  UniqueFd owned(::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  const int fd = owned.Get();
   if (fd < 0) {
     error = OpenErrorText(errno);
     return false;
   }
   if (!isatty(fd)) {
-    ::close(fd);
     error = OpenErrorText(ENOTTY);
     return false;
   }
   if (IsOwnTerminal(fd)) {
-    ::close(fd);
     error = cp437::FromUtf8("Gerät ist das eigene Terminal");
     return false;
   }
@@ -190,13 +190,11 @@ bool SerialDevice::OpenDevice(std::string& error, bool reopen) {
   // pseudo-terminal number is soon given to a new terminal window, a getty may run on the port).
   // A line to a drive is never the controlling terminal of a session.
   if (reopen && IsControllingTerminal(fd)) {
-    ::close(fd);
     error = OpenErrorText(EBUSY);
     return false;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
-    ::close(fd);
     error = OpenErrorText(err == EWOULDBLOCK ? EBUSY : err);
     return false;
   }
@@ -204,7 +202,6 @@ bool SerialDevice::OpenDevice(std::string& error, bool reopen) {
   if (tcgetattr(fd, &saved_) != 0) {
     int err = errno;
     flock(fd, LOCK_UN);
-    ::close(fd);
     error = OpenErrorText(err);
     return false;
   }
@@ -212,7 +209,7 @@ bool SerialDevice::OpenDevice(std::string& error, bool reopen) {
   // Every character waits for its echo before the next one goes: a driver that holds received
   // bytes back for a few milliseconds costs that per character. Silent where unsupported.
   RequestLowLatency(fd);
-  fd_ = fd;
+  fd_ = owned.Release();
   lostPending_ = false;
   Apply();
   if (fd_ < 0) {  // the device went away while being set up
