@@ -45,8 +45,8 @@ class CountingBackend : public platform::Clock, public platform::Keys, public pl
   bool KeyAvailable() override { return false; }
   uint8_t ReadKey() override { return 0x0D; }
   bool WaitKey(int ms) override { real_.Pause(ms); return false; }
-  bool SerialOpen(int port, const platform::SerialLine& line, std::string& error) override {
-    return real_.SerialOpen(port, line, error);
+  bool SerialOpen(int port, const platform::SerialLine& line, platform::LineFailure& failure) override {
+    return real_.SerialOpen(port, line, failure);
   }
   bool SerialIsOpen(int port) override { return real_.SerialIsOpen(port); }
   void SerialClose(int port) override { real_.SerialClose(port); }

@@ -49,7 +49,7 @@ int RunCommand(const Options& options) {
     Error(e.what());
     code = 1;
   }
-  if (std::string why = backend.TraceFailure(); !why.empty())
+  if (platform::TraceFailure why = backend.TraceFailed(); why.code != platform::TraceError::kNone)
     Error("the trace " + options.trace + " stopped: " + InEnglish(why));
   const int port = drivelink::PortForBase(drivelink::Port.Base);
   if (port >= 0 && backend.SerialLost(port))

@@ -41,34 +41,27 @@ std::string ParameterOf(std::string_view command) {
   return name;
 }
 
-// The platform words its reasons for the screen's window in German; a command tells them in
-// English. Prefixes, since some carry the system's own text after them.
-std::string EnglishReason(const std::string& german) {
-  static const char* const kWords[][2] = {
-      {"Gerät nicht gefunden", "no such device"},
-      {"Keine Berechtigung", "permission denied"},
-      {"Gerät wird schon benutzt", "the device is in use"},
-      {"Kein serielles Gerät", "not a serial device"},
-      {"Gerät kann nicht geöffnet werden: ", "cannot open it: "},
-      {"Verbindung abgelehnt", "connection refused"},
-      {"Keine Antwort vom Rechner", "no answer from the host"},
-      {"Rechner nicht erreichbar", "host unreachable"},
-      {"Verbindung nicht möglich: ", "cannot connect: "},
-      {"Rechner nicht gefunden", "host not found"},
-      {"Ungültige Netzadresse", "not a valid network address"},
-      {"Keine solche Schnittstelle", "no such interface"},
-      {"Kein Gerät angegeben", "no device given"},
-      {"Gerät ist das eigene Terminal", "it is this tool's own terminal"},
-      // Why the line trace stopped.
-      {"Datenträger voll", "disk full"},
-      {"Datei zu groß", "file too large"},
-      {"kein Programm liest die FIFO", "no program reads the FIFO"},
-      {"das lesende Programm hat die FIFO geschlossen", "the program reading the FIFO closed it"},
-      {"das lesende Programm nimmt nichts mehr an", "the program reading the FIFO takes nothing more"},
-  };
-  for (const auto& w : kWords)
-    if (german.rfind(w[0], 0) == 0) return w[1] + german.substr(std::strlen(w[0]));
-  return german;
+// Why the device could not be opened, in English; the device itself is named by the caller.
+std::string OpenFailureInEnglish(const platform::LineFailure& failure) {
+  using platform::LineError;
+  switch (failure.code) {
+    case LineError::kNone: return "no reason given";
+    case LineError::kNoSuchPort: return "no such interface";
+    case LineError::kNoDevice: return "no device given";
+    case LineError::kBadNetAddress: return "not a valid network address";
+    case LineError::kNotFound: return "no such device";
+    case LineError::kNoPermission: return "permission denied";
+    case LineError::kInUse: return "the device is in use";
+    case LineError::kNotSerial: return "not a serial device";
+    case LineError::kOwnTerminal: return "it is this tool's own terminal";
+    case LineError::kCannotOpen: return "cannot open it: " + failure.reason;
+    case LineError::kHostNotFound: return "host not found";
+    case LineError::kRefused: return "connection refused";
+    case LineError::kNoAnswer: return "no answer from the host";
+    case LineError::kUnreachable: return "host unreachable";
+    case LineError::kCannotConnect: return "cannot connect: " + failure.reason;
+  }
+  return failure.reason;
 }
 
 void OnFailure(const drivelink::TransactionFailure& f) {
@@ -104,7 +97,19 @@ void OnFailure(const drivelink::TransactionFailure& f) {
 
 }  // namespace
 
-std::string InEnglish(const std::string& germanReason) { return EnglishReason(germanReason); }
+std::string InEnglish(const platform::TraceFailure& failure) {
+  using platform::TraceError;
+  switch (failure.code) {
+    case TraceError::kNone: return "no reason given";
+    case TraceError::kDiskFull: return "disk full";
+    case TraceError::kFileTooLarge: return "file too large";
+    case TraceError::kNoReader: return "no program reads the FIFO";
+    case TraceError::kReaderClosed: return "the program reading the FIFO closed it";
+    case TraceError::kReaderStalled: return "the program reading the FIFO takes nothing more";
+    case TraceError::kOther: break;
+  }
+  return failure.reason;
+}
 
 void Error(const std::string& text) { std::fprintf(stderr, "vexa: %s\n", text.c_str()); }
 
@@ -178,12 +183,7 @@ int OpenLink(const Options& o, bool address) {
 
   OpenComPort();
   if (!DeviceOpen()) {
-    std::string reason = EnglishReason(cp437::ToUtf8(DeviceOpenError()));
-    // The platform puts the device after its reason; it is in the message already.
-    const std::string spec = " (" + S().device.substr(5) + ")";
-    if (reason.size() > spec.size() && reason.compare(reason.size() - spec.size(), spec.size(), spec) == 0)
-      reason.resize(reason.size() - spec.size());
-    Error("cannot open " + S().device + ": " + reason);
+    Error("cannot open " + S().device + ": " + OpenFailureInEnglish(DeviceOpenFailure()));
     return kExitNoDrive;
   }
   DrivePresent = 1;

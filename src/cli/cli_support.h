@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "platform/line_error.h"
 
 namespace cli {
 
@@ -16,8 +17,8 @@ enum Exit { kExitDone = 0, kExitRefused = 1, kExitUsage = 2, kExitNoDrive = 3 };
 
 // "vexa: " and the text, one line. Warnings are dropped with --quiet; errors never.
 void Error(const std::string& text);
-// A reason the platform words in German for the screen, in English for a command's messages.
-std::string InEnglish(const std::string& germanReason);
+// Why the line trace stopped, in English for a command's messages.
+std::string InEnglish(const platform::TraceFailure& failure);
 void Warning(const std::string& text);
 void SetQuiet(bool quiet);
 

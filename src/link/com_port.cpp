@@ -36,7 +36,7 @@ struct ComPortState {
   bool outOpen = false;
   int devicePort = -1;          // platform port the streams hold open, -1 none
   bool reported[2] = {false, false};  // open failure already shown for this device
-  std::string openError;        // the reason of the last failed open, empty after one that worked
+  platform::LineFailure openFailure;  // why the last open failed, kNone after one that worked
   std::array<uint8_t, kRingSize> ring{};
   size_t head = 0;   // next free slot
   size_t tail = 0;   // next byte to take
@@ -139,15 +139,15 @@ void OpenDevice() {
   }
   if (port < 0) return;
   if (s.devicePort == port && be.SerialIsOpen(port)) return;
-  std::string error;
-  if (be.SerialOpen(port, s.line, error)) {
+  platform::LineFailure failure;
+  if (be.SerialOpen(port, s.line, failure)) {
     s.devicePort = port;
-    s.openError.clear();
+    s.openFailure = {};
     return;
   }
   s.devicePort = -1;
-  s.openError = error;
-  ReportOpenFailure(port, error);
+  s.openFailure = failure;
+  ReportOpenFailure(port, OpenFailureText(failure));
 }
 
 }  // namespace
@@ -180,8 +180,23 @@ void AssignCom(uint16_t base, unsigned baud, int dataBits, char parity, int stop
 }
 
 void ReportTraceFailure() {
-  std::string text;
-  if (platform::Current().TakeTraceFailure(text)) ShowTraceFailure(text);
+  platform::TraceFailure failure;
+  if (platform::Current().TakeTraceFailure(failure))
+    ShowTraceFailure(cp437::FromUtf8(failure.path) + ": " + TraceFailureText(failure));
+}
+
+std::string TraceFailureText(const platform::TraceFailure& failure) {
+  using platform::TraceError;
+  switch (failure.code) {
+    case TraceError::kNone: return {};
+    case TraceError::kDiskFull: return std::string("Datenträger voll"_cp);
+    case TraceError::kFileTooLarge: return std::string("Datei zu groß"_cp);
+    case TraceError::kNoReader: return std::string("kein Programm liest die FIFO"_cp);
+    case TraceError::kReaderClosed: return std::string("das lesende Programm hat die FIFO geschlossen"_cp);
+    case TraceError::kReaderStalled: return std::string("das lesende Programm nimmt nichts mehr an"_cp);
+    case TraceError::kOther: break;
+  }
+  return cp437::FromUtf8(failure.reason);  // the system's own words
 }
 
 void OpenComIn() {
@@ -256,7 +271,33 @@ void DiscardReceived() {
 uint64_t DroppedBytes() { return S().dropped; }
 
 bool DeviceOpen() { return S().devicePort >= 0; }
-const std::string& DeviceOpenError() { return S().openError; }
+const platform::LineFailure& DeviceOpenFailure() { return S().openFailure; }
+
+std::string OpenFailureText(const platform::LineFailure& failure) {
+  using platform::LineError;
+  std::string text;
+  switch (failure.code) {
+    case LineError::kNone: break;
+    case LineError::kNoSuchPort: text = "Keine solche Schnittstelle"_cp; break;
+    case LineError::kNoDevice: text = "Kein Gerät angegeben"_cp; break;
+    case LineError::kBadNetAddress: text = "Ungültige Netzadresse"_cp; break;
+    case LineError::kNotFound: text = "Gerät nicht gefunden"_cp; break;
+    case LineError::kNoPermission: text = "Keine Berechtigung"_cp; break;
+    case LineError::kInUse: text = "Gerät wird schon benutzt"_cp; break;
+    case LineError::kNotSerial: text = "Kein serielles Gerät"_cp; break;
+    case LineError::kOwnTerminal: text = "Gerät ist das eigene Terminal"_cp; break;
+    case LineError::kCannotOpen: text = "Gerät kann nicht geöffnet werden: "_cp; break;
+    case LineError::kHostNotFound: text = "Rechner nicht gefunden"_cp; break;
+    case LineError::kRefused: text = "Verbindung abgelehnt"_cp; break;
+    case LineError::kNoAnswer: text = "Keine Antwort vom Rechner"_cp; break;
+    case LineError::kUnreachable: text = "Rechner nicht erreichbar"_cp; break;
+    case LineError::kCannotConnect: text = "Verbindung nicht möglich: "_cp; break;
+  }
+  // The system's words and the device name are run-time texts: converted here.
+  text += cp437::FromUtf8(failure.reason);
+  if (!failure.device.empty()) text += " (" + cp437::FromUtf8(failure.device) + ")";
+  return text;
+}
 
 void ResetComPort() {
   auto& s = S();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/line_error.h"
+
 namespace drivelink {
 
 // Binds both streams to the port and programs the line format (8 data bits, parity letter,
@@ -41,10 +43,14 @@ bool WaitForReceived(int64_t deadlineMs);
 // ones are kept) and counted here, since the last OpenComIn.
 uint64_t DroppedBytes();
 
-// Whether the streams hold a device open; when the last open failed, its reason (CP437, the
-// system's words and the device), shown to the user once in a window as well.
+// Whether the streams hold a device open; when the last open failed, its reason, shown to the
+// user once in a window as well (in the words of OpenFailureText).
 bool DeviceOpen();
-const std::string& DeviceOpenError();
+const platform::LineFailure& DeviceOpenFailure();
+// The reason in the user's words (CP437): the system's own words and the device after it.
+std::string OpenFailureText(const platform::LineFailure& failure);
+// Why the line trace stopped, in the user's words (CP437).
+std::string TraceFailureText(const platform::TraceFailure& failure);
 
 // Platform port index (0 = COM1 at 3F8h, 1 = COM2 at 2F8h) for a base address.
 int PortForBase(uint16_t base);

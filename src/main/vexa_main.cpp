@@ -9,7 +9,9 @@
 #include "cli/cli_options.h"
 #include "cli/cli_run.h"
 #include "cli/cli_support.h"
+#include "link/com_port.h"
 #include "platform/backend.h"
+#include "platform/cp437.h"
 #include "platform/motion_stop.h"
 #include "platform/posix/port_list.h"
 #include "platform/posix/terminal_backend.h"
@@ -63,6 +65,9 @@ int RunScreen(const cli::Options& options) {
     code = 1;
   }
   for (const std::string& notice : backend->DeviceNotices()) std::fprintf(stderr, "vexa: %s\n", notice.c_str());
+  if (platform::TraceFailure why = backend->TraceFailed(); why.code != platform::TraceError::kNone)
+    std::fprintf(stderr, "vexa: Protokoll %s kann nicht geschrieben werden: %s\n", why.path.c_str(),
+                 cp437::ToUtf8(drivelink::TraceFailureText(why)).c_str());
   platform::Install(nullptr);
   backend.reset();  // closes the devices, restoring their settings
   return code;

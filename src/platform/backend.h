@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/line_error.h"
+
 namespace platform {
 
 // Line format of a serial device as the UART was programmed.
@@ -60,8 +62,8 @@ class Display {
 class Lines {
  public:
   virtual ~Lines() = default;
-  // Open fails with a reason in error.
-  virtual bool SerialOpen(int port, const SerialLine& line, std::string& error) = 0;
+  // Open fails with the reason in failure.
+  virtual bool SerialOpen(int port, const SerialLine& line, LineFailure& failure) = 0;
   virtual bool SerialIsOpen(int port) = 0;
   virtual void SerialClose(int port) = 0;
   // Programs the line format (also on a port that is not open: kept for the next open).
@@ -80,8 +82,8 @@ class Lines {
     return {};
   }
   // The line trace asked for could not be written and has stopped: true once, with the file and
-  // the reason (CP437) for the user.
-  virtual bool TakeTraceFailure(std::string& /*text*/) { return false; }
+  // the reason.
+  virtual bool TakeTraceFailure(TraceFailure& /*failure*/) { return false; }
 };
 
 // A whole backend: the four concerns of one machine.
@@ -110,8 +112,8 @@ class Machine {
   void SetCursorShape(uint8_t start, uint8_t end) { display_->SetCursorShape(start, end); }
   uint16_t CursorShape() { return display_->CursorShape(); }
   void Beep() { display_->Beep(); }
-  bool SerialOpen(int port, const SerialLine& line, std::string& error) {
-    return lines_->SerialOpen(port, line, error);
+  bool SerialOpen(int port, const SerialLine& line, LineFailure& failure) {
+    return lines_->SerialOpen(port, line, failure);
   }
   bool SerialIsOpen(int port) { return lines_->SerialIsOpen(port); }
   void SerialClose(int port) { lines_->SerialClose(port); }
@@ -120,7 +122,7 @@ class Machine {
   size_t SerialRead(int port, uint8_t* buf, size_t max) { return lines_->SerialRead(port, buf, max); }
   bool SerialWait(int port, int64_t deadlineMs) { return lines_->SerialWait(port, deadlineMs); }
   std::string SerialDevice(int port) { return lines_->SerialDevice(port); }
-  bool TakeTraceFailure(std::string& text) { return lines_->TakeTraceFailure(text); }
+  bool TakeTraceFailure(TraceFailure& failure) { return lines_->TakeTraceFailure(failure); }
 
  private:
   friend void Install(Backend*);

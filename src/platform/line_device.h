@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/line_error.h"
 
 namespace platform {
 
@@ -14,8 +15,8 @@ class LineDevice {
  public:
   virtual ~LineDevice() = default;
 
-  // Opens the device it was made for with the line format; false and a reason when it cannot.
-  virtual bool Open(const SerialLine& line, std::string& error) = 0;
+  // Opens the device it was made for with the line format; false and the reason when it cannot.
+  virtual bool Open(const SerialLine& line, LineFailure& failure) = 0;
   // Gives the device back as it was found. Nothing when not open.
   virtual void Close() = 0;
   // Open in the tool's view: also while lost (it then acts as a silent line).
@@ -44,8 +45,8 @@ class LineDevice {
 };
 
 // The device that a COM port's name asks for (a tty path, tcp:HOST:PORT, rfc2217:HOST:PORT),
-// not yet open; null with a reason when the name cannot be a device (a malformed address).
+// not yet open; null with the reason when the name cannot be a device (a malformed address).
 // Each system provides its own.
-std::unique_ptr<LineDevice> MakeLineDevice(const std::string& spec, std::string& error);
+std::unique_ptr<LineDevice> MakeLineDevice(const std::string& spec, LineFailure& failure);
 
 }  // namespace platform

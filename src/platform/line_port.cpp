@@ -10,18 +10,18 @@ namespace platform {
 void LinePort::SetTarget(int index, std::string spec) {
   index_ = index;
   spec_ = std::move(spec);
-  badSpec_.clear();
+  badSpec_ = LineFailure{};
   device_ = MakeLineDevice(spec_, badSpec_);
 }
 
-bool LinePort::Open(const SerialLine& line, std::string& error) {
+bool LinePort::Open(const SerialLine& line, LineFailure& failure) {
   pending_.Clear();
   echo_ = LocalEcho{};
   if (!device_) {
-    error = badSpec_;
+    failure = badSpec_;
     return false;
   }
-  return device_->Open(line, error);
+  return device_->Open(line, failure);
 }
 
 void LinePort::Close() {

@@ -24,7 +24,7 @@ class LinePort {
   void SetLocalEcho(bool on) { localEcho_ = on; }
   void SetTrace(LineTrace* trace) { trace_ = trace; }
 
-  bool Open(const SerialLine& line, std::string& error);
+  bool Open(const SerialLine& line, LineFailure& failure);
   bool IsOpen() const { return device_ && device_->IsOpen(); }
   void Close();
   void Configure(const SerialLine& line);
@@ -52,7 +52,7 @@ class LinePort {
   int index_ = 0;
   std::string spec_;
   std::unique_ptr<LineDevice> device_;  // null: the name is no device (why: badSpec_)
-  std::string badSpec_;
+  LineFailure badSpec_;
   SerialLine noLine_;
   bool localEcho_ = false;
   LocalEcho echo_;

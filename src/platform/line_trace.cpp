@@ -18,20 +18,14 @@ namespace {
 // in every write after it.
 constexpr int64_t kWriteRoomMs = 1000;
 
-std::string WriteErrorText(int err) {
+TraceError WriteError(int err) {
   switch (err) {
-    case ENOSPC: case EDQUOT:
-      return "Datenträger voll";
-    case EFBIG:
-      return "Datei zu groß";
-    case ENXIO:
-      return "kein Programm liest die FIFO";
-    case EPIPE:
-      return "das lesende Programm hat die FIFO geschlossen";
-    case EAGAIN:
-      return "das lesende Programm nimmt nichts mehr an";
-    default:
-      return std::strerror(err);
+    case ENOSPC: case EDQUOT: return TraceError::kDiskFull;
+    case EFBIG: return TraceError::kFileTooLarge;
+    case ENXIO: return TraceError::kNoReader;
+    case EPIPE: return TraceError::kReaderClosed;
+    case EAGAIN: return TraceError::kReaderStalled;
+    default: return TraceError::kOther;
   }
 }
 
@@ -68,7 +62,7 @@ bool LineTrace::Open(const std::string& path, std::string& error) {
   Close();
   path_ = path;
   failed_ = false;
-  failure_.clear();
+  failure_ = TraceFailure{};
   // Without blocking: opening a FIFO for writing would otherwise wait for a reader.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -176,7 +170,9 @@ void LineTrace::Emit(const std::string& line) {
 void LineTrace::Fail(int err) {
   CloseFd();
   failed_ = true;
-  failure_ = WriteErrorText(err);
+  failure_.code = WriteError(err);
+  failure_.reason = failure_.code == TraceError::kOther ? std::strerror(err) : "";
+  failure_.path = path_;
 }
 
 void LineTrace::CloseFd() {

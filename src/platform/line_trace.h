@@ -18,6 +18,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/line_error.h"
+
 namespace platform {
 
 // Quiet time that ends a transaction: longer than an echo round trip at 1200 baud plus the
@@ -45,9 +47,9 @@ class LineTrace {
   // For tests: the lines go to a string instead of a file (no heading).
   void OpenInto(std::string* sink);
   bool Active() const { return fd_ >= 0 || sink_ != nullptr; }
-  // The trace stopped because its file could not be written; the reason in German (UTF-8).
+  // The trace stopped because its file could not be written, and why.
   bool Failed() const { return failed_; }
-  const std::string& FailureReason() const { return failure_; }
+  const TraceFailure& Failure() const { return failure_; }
   const std::string& Path() const { return path_; }
 
   // Bytes on port 0 (COM1) or 1 (COM2); monotonic time for the grouping, time of day for
@@ -87,7 +89,7 @@ class LineTrace {
   std::string* sink_ = nullptr;
   std::string path_;
   bool failed_ = false;
-  std::string failure_;
+  TraceFailure failure_;
 };
 
 }  // namespace platform

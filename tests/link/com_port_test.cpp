@@ -179,12 +179,12 @@ TEST_F(ComPort, OpenFailureIsReportedOncePerDevice) {
   CloseComIn();
   CloseComOut();
   ResetComPort();
-  h.vb.SetOpenFailure(0, "Ger\x84t nicht gefunden");
+  h.vb.SetOpenFailure(0, {platform::LineError::kNotFound, "", "/dev/ttyUSB7"});
   Answer("x");
   OpenComPort();
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_TRUE(waits[0].Has("COM1")) << waits[0].Dump();
-  EXPECT_TRUE(waits[0].Has("Ger\x84t nicht gefunden"));
+  EXPECT_TRUE(waits[0].Has("Ger\x84t nicht gefunden (/dev/ttyUSB7)")) << waits[0].Dump();
   EXPECT_EQ(ui::TopLevel(), 0);
 
   OpenComPort();  // no second window (a key wait would find no answer)
@@ -192,7 +192,7 @@ TEST_F(ComPort, OpenFailureIsReportedOncePerDevice) {
   EXPECT_EQ(SendCommand("#1\r", true), drivelink::kNoAnswer);
   EXPECT_EQ(waits.size(), 1u);
 
-  h.vb.SetOpenFailure(1, "Zugriff verweigert");
+  h.vb.SetOpenFailure(1, {platform::LineError::kNoPermission, "", ""});
   Port.Base = 0x2F8;
   Answer("x");
   OpenComPort();
@@ -200,23 +200,69 @@ TEST_F(ComPort, OpenFailureIsReportedOncePerDevice) {
   EXPECT_TRUE(waits[1].Has("COM2"));
 
   // Once the device can be opened again, the next OpenComPort uses it.
-  h.vb.SetOpenFailure(0, "");
+  h.vb.SetOpenFailure(0, {});
   Port.Base = 0x3F8;
   OpenComPort();
   EXPECT_TRUE(h.vb.SerialIsOpen(0));
 }
 
+// The platform reports a code; the window's words are chosen here, with the system's own
+// words and the device (both run-time texts, converted to CP437) after them.
+TEST(OpenFailureText, EachCodeHasItsGermanTextAndTheRunTimeWordsFollow) {
+  using platform::LineError;
+  struct Case {
+    platform::LineFailure failure;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{LineError::kNotFound, "", ""}, "Ger\x84t nicht gefunden"},
+      {{LineError::kNoPermission, "", "/dev/ttyS0"}, "Keine Berechtigung (/dev/ttyS0)"},
+      {{LineError::kInUse, "", ""}, "Ger\x84t wird schon benutzt"},
+      {{LineError::kNotSerial, "", ""}, "Kein serielles Ger\x84t"},
+      {{LineError::kOwnTerminal, "", ""}, "Ger\x84t ist das eigene Terminal"},
+      {{LineError::kCannotOpen, "Input/output error", "/dev/ttyUSB0"},
+       "Ger\x84t kann nicht ge\x94" "ffnet werden: Input/output error (/dev/ttyUSB0)"},
+      {{LineError::kBadNetAddress, "", "rfc2217:host"}, "Ung\x81ltige Netzadresse (rfc2217:host)"},
+      {{LineError::kHostNotFound, "", ""}, "Rechner nicht gefunden"},
+      {{LineError::kRefused, "", "tcp:10.0.0.1:4001"}, "Verbindung abgelehnt (tcp:10.0.0.1:4001)"},
+      {{LineError::kNoAnswer, "", ""}, "Keine Antwort vom Rechner"},
+      {{LineError::kUnreachable, "", ""}, "Rechner nicht erreichbar"},
+      {{LineError::kCannotConnect, "Kein Speicher", ""}, "Verbindung nicht m\x94glich: Kein Speicher"},
+      {{LineError::kNoSuchPort, "", ""}, "Keine solche Schnittstelle"},
+      {{LineError::kNoDevice, "", ""}, "Kein Ger\x84t angegeben"},
+      {{LineError::kNotFound, "", "/dev/serial/by-id/usb-\xc3\x9c"}, "Ger\x84t nicht gefunden (/dev/serial/by-id/usb-\x9a)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OpenFailureText(c.failure), c.text) << c.failure;
+}
+
+TEST(TraceFailureText, EachCodeHasItsGermanTextAndOtherReasonsAreTheSystemsWords) {
+  using platform::TraceError;
+  struct Case {
+    platform::TraceFailure failure;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{TraceError::kDiskFull, "", "/dev/full"}, "Datentr\x84ger voll"},
+      {{TraceError::kFileTooLarge, "", ""}, "Datei zu gro\xe1"},
+      {{TraceError::kNoReader, "", ""}, "kein Programm liest die FIFO"},
+      {{TraceError::kReaderClosed, "", ""}, "das lesende Programm hat die FIFO geschlossen"},
+      {{TraceError::kReaderStalled, "", ""}, "das lesende Programm nimmt nichts mehr an"},
+      {{TraceError::kOther, "Input/output error", ""}, "Input/output error"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TraceFailureText(c.failure), c.text) << c.text;
+}
+
 // Binding the streams again (every rate of the search) keeps the device open: a tty that is
 // closed may drop DTR. A device that went away is opened again by the next OpenComPort.
 TEST_F(ComPort, DeviceStaysOpenAndALostOneIsReopened) {
-  h.vb.SetOpenFailure(0, "weg");
+  h.vb.SetOpenFailure(0, {platform::LineError::kNotFound, "", ""});
   Port.Baud = 9600;
   OpenComPort();
   EXPECT_TRUE(h.vb.SerialIsOpen(0)) << "not closed and opened again";
   EXPECT_EQ(h.vb.Line(0).baud, 9600u);
   EXPECT_TRUE(waits.empty());
 
-  h.vb.SetOpenFailure(0, "");
+  h.vb.SetOpenFailure(0, {});
   h.vb.SerialClose(0);  // the adapter was pulled out
   peer.closing = "\nok0\n\r";
   DrivePresent = 1;

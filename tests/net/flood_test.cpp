@@ -60,7 +60,8 @@ TEST_P(Flood, TheInboxStaysBoundedTheSenderIsHeldAndNothingIsLost) {
   std::string error;
   ASSERT_TRUE(platform::ParseNetAddress(server.Spec(), address, error)) << error;
   platform::NetDevice dev;
-  ASSERT_TRUE(dev.Open(address, platform::SerialLine{9600, 8, 'N', 1}, error)) << error;
+  platform::LineFailure failure;
+  ASSERT_TRUE(dev.Open(address, platform::SerialLine{9600, 8, 'N', 1}, failure)) << failure;
   ASSERT_TRUE(server.WaitFor([&] { return server.FloodSent() > 0; }));
 
   // Long enough for every buffer on the way to fill at loopback speed, even on a slow machine.

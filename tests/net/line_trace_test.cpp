@@ -173,12 +173,12 @@ TEST(LineTrace, UnwritableTraceStopsWithItsReason) {
     const char* what;
     std::string path;
     bool reader;  // a reader that takes the heading and leaves
-    const char* reason;
+    platform::TraceError reason;
   };
   const Case cases[] = {
-      {"full disk", "/dev/full", false, "Datenträger voll"},
-      {"FIFO without a reader", fifo, false, "kein Programm liest die FIFO"},
-      {"FIFO whose reader leaves", fifo, true, "das lesende Programm hat die FIFO geschlossen"},
+      {"full disk", "/dev/full", false, platform::TraceError::kDiskFull},
+      {"FIFO without a reader", fifo, false, platform::TraceError::kNoReader},
+      {"FIFO whose reader leaves", fifo, true, platform::TraceError::kReaderClosed},
   };
   const auto* bytes = reinterpret_cast<const uint8_t*>("#1\r");
   for (const Case& c : cases) {
@@ -194,7 +194,8 @@ TEST(LineTrace, UnwritableTraceStopsWithItsReason) {
     trace.Sent(0, bytes, 3, 0, 0);
     trace.Idle(1000);
     EXPECT_TRUE(trace.Failed()) << c.what;
-    EXPECT_EQ(trace.FailureReason(), c.reason) << c.what;
+    EXPECT_EQ(trace.Failure().code, c.reason) << c.what << ": " << trace.Failure().reason;
+    EXPECT_EQ(trace.Failure().path, c.path) << c.what;
     EXPECT_FALSE(trace.Active()) << c.what << ": stopped";
     trace.Sent(0, bytes, 3, 2000, 2000);  // later traffic is not traced, and nothing fails
     trace.Close();
@@ -221,7 +222,7 @@ TEST(LineTrace, FifoReaderThatTakesNothingIsGivenUp) {
   for (int i = 0; i < 10000 && !trace.Failed(); ++i, t += 1000)
     trace.Received(0, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), t, t);
   EXPECT_TRUE(trace.Failed());
-  EXPECT_EQ(trace.FailureReason(), "das lesende Programm nimmt nichts mehr an");
+  EXPECT_EQ(trace.Failure().code, platform::TraceError::kReaderStalled);
   close(reader);
   unlink(fifo.c_str());
   rmdir(dir);

@@ -62,7 +62,8 @@ TEST_F(AdapterPty, TheAdaptersCopyIsDroppedAndDoesNotEndTheEchoWait) {
     ASSERT_TRUE(be.StartTrace(dir_ + "/line.trc", error)) << error;
     platform::SerialLine line;
     line.baud = 9600;
-    ASSERT_TRUE(be.SerialOpen(0, line, error)) << error;
+    platform::LineFailure failure;
+    ASSERT_TRUE(be.SerialOpen(0, line, failure)) << failure;
 
     be.SerialWrite(0, 'P');
     ASSERT_EQ(Sent(), 'P');
@@ -101,7 +102,8 @@ TEST_F(AdapterPty, TraceTimesAreArrivalTimes) {
     std::string error;
     ASSERT_TRUE(be.StartTrace(dir_ + "/line.trc", error)) << error;
     platform::SerialLine line;
-    ASSERT_TRUE(be.SerialOpen(0, line, error)) << error;
+    platform::LineFailure failure;
+    ASSERT_TRUE(be.SerialOpen(0, line, failure)) << failure;
     be.SerialWrite(0, '#');
     ASSERT_EQ(Sent(), '#');
     Answer("#");
@@ -128,9 +130,9 @@ TEST_F(AdapterPty, TraceTimesAreArrivalTimes) {
 
 TEST_F(AdapterPty, WithoutTheOptionEveryByteComesThrough) {
   TerminalBackend be(path_, "");
-  std::string error;
+  platform::LineFailure failure;
   platform::SerialLine line;
-  ASSERT_TRUE(be.SerialOpen(0, line, error)) << error;
+  ASSERT_TRUE(be.SerialOpen(0, line, failure)) << failure;
   be.SerialWrite(0, 'P');
   ASSERT_EQ(Sent(), 'P');
   Answer("PP");

@@ -24,7 +24,7 @@ TEST(LowLatency, UnsupportedDriverIsLeftAloneAndTheOpenGoesOn) {
   platform::SerialDevice dev;
   platform::SerialLine line;
   line.baud = 38400;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(name, line, error)) << error;
   EXPECT_EQ(dev.Applied().baud, 38400u);
   dev.Write('#');

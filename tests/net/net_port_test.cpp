@@ -48,7 +48,7 @@ std::string Setting(FakeServer& server, int command) {
 TEST(NetPort, RawTcpCarriesTheBytesAsTheyAre) {
   FakeServer server({.telnet = false, .echo = true});
   TerminalBackend be(server.Spec(), "");
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(be.SerialOpen(0, Line(9600), error)) << error;
   const std::string sent = B({'#', '1', '\r', 0xFF, 0x00});
   for (char c : sent) be.SerialWrite(0, static_cast<uint8_t>(c));
@@ -61,7 +61,7 @@ TEST(NetPort, RawTcpCarriesTheBytesAsTheyAre) {
 TEST(NetPort, Rfc2217NegotiatesBinaryAndSendsTheLineFormat) {
   FakeServer server({.telnet = true, .echo = true});
   TerminalBackend be(server.Spec(), "");
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(be.SerialOpen(0, Line(9600), error)) << error;
   std::string raw = server.Raw();
   EXPECT_EQ(raw.substr(0, 9), B({255, 251, 0, 255, 253, 0, 255, 251, 44})) << "WILL/DO BINARY, WILL COM-PORT";
@@ -94,7 +94,7 @@ TEST(NetPort, Rfc2217NegotiatesBinaryAndSendsTheLineFormat) {
 TEST(NetPort, TelnetCommandsAloneDoNotEndTheWait) {
   FakeServer server({.telnet = true});
   TerminalBackend be(server.Spec(), "");
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(be.SerialOpen(0, Line(9600), error)) << error;
   // A modem-state notice and a NOP: readable socket, no data.
   server.SendRaw(B({255, 250, 44, 107, 0x30, 255, 240, 255, 241}));
@@ -108,7 +108,7 @@ TEST(NetPort, TelnetCommandsAloneDoNotEndTheWait) {
 TEST(NetPort, DroppedConnectionIsReportedOnceAndMadeAgainByAWrite) {
   FakeServer server({.telnet = true, .echo = true});
   TerminalBackend be(server.Spec(), "");
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(be.SerialOpen(0, Line(19200), error)) << error;
   server.DropClient();
   EXPECT_FALSE(be.SerialWait(0, be.MonotonicMs() + 500));
@@ -134,19 +134,21 @@ TEST(NetPort, OpenFailuresNameTheReasonAndTheAddress) {
   }  // nobody listens there any more
   std::string refused = "tcp:127.0.0.1:" + std::to_string(unused);
   TerminalBackend be(refused, "rfc2217:127.0.0.1");
-  std::string error;
+  platform::LineFailure error;
   EXPECT_FALSE(be.SerialOpen(0, Line(9600), error));
-  EXPECT_EQ(error, "Verbindung abgelehnt (" + refused + ")");
+  EXPECT_EQ(error.code, platform::LineError::kRefused) << error;
+  EXPECT_EQ(error.device, refused);
   EXPECT_FALSE(be.SerialIsOpen(0));
   EXPECT_FALSE(be.SerialOpen(1, Line(9600), error));
-  EXPECT_EQ(error, cp437::FromUtf8("Ungültige Netzadresse (rfc2217:127.0.0.1)"));
+  EXPECT_EQ(error.code, platform::LineError::kBadNetAddress) << error;
+  EXPECT_EQ(error.device, "rfc2217:127.0.0.1");
   EXPECT_TRUE(be.DeviceNotices().empty());
 }
 
 TEST(NetPort, AServerThatNeverConfirmsCostsOneWaitOnly) {
   FakeServer server({.telnet = true, .confirm = false});
   TerminalBackend be(server.Spec(), "");
-  std::string error;
+  platform::LineFailure error;
   int64_t start = be.MonotonicMs();
   ASSERT_TRUE(be.SerialOpen(0, Line(9600), error)) << error;
   EXPECT_GE(be.MonotonicMs() - start, 900) << "waited for the confirmation once";

@@ -21,7 +21,7 @@ class OneKey : public platform::Keys {
 class CountedWrites : public platform::Lines {
  public:
   int written = 0;
-  bool SerialOpen(int, const platform::SerialLine&, std::string&) override { return true; }
+  bool SerialOpen(int, const platform::SerialLine&, platform::LineFailure&) override { return true; }
   bool SerialIsOpen(int) override { return true; }
   void SerialClose(int) override {}
   void SerialConfigure(int, const platform::SerialLine&) override {}

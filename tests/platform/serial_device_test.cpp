@@ -20,7 +20,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
 #include "platform/term_clock.h"
 
 namespace {
@@ -181,7 +180,7 @@ TEST(SerialDevice, SettingsAsTheSlaveSeesThem) {
     Pty pty;
     ASSERT_FALSE(pty.path.empty());
     SerialDevice dev;
-    std::string error;
+    platform::LineFailure error;
     ASSERT_TRUE(dev.Open(pty.path, line, error)) << error;
     struct termios t = pty.SlaveSettings();
     SCOPED_TRACE(line.baud);
@@ -202,7 +201,7 @@ TEST(SerialDevice, SettingsAsTheSlaveSeesThem) {
 TEST(SerialDevice, RateOutsideTheTableKeepsThePreviousRate) {
   Pty pty;
   SerialDevice dev;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(pty.path, Line(4800), error)) << error;
   dev.Configure(Line(57600, 8, 'N', 0));
   struct termios t = pty.SlaveSettings();
@@ -219,7 +218,7 @@ TEST(SerialDevice, ConfigureOnAClosedDeviceIsKeptForOpen) {
   SerialDevice dev;
   dev.Configure(Line(2400));
   EXPECT_FALSE(dev.IsOpen());
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(pty.path, dev.Line(), error)) << error;
   struct termios t = pty.SlaveSettings();
   EXPECT_EQ(cfgetospeed(&t), B2400);
@@ -228,7 +227,7 @@ TEST(SerialDevice, ConfigureOnAClosedDeviceIsKeptForOpen) {
 TEST(SerialDevice, ReadNeverBlocksAndYieldsNothingWhenEmpty) {
   Pty pty;
   SerialDevice dev;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(pty.path, Line(9600), error)) << error;
   uint8_t buf[16];
   int64_t start = platform::MonotonicNowMs();
@@ -243,7 +242,7 @@ TEST(SerialDevice, StaleInputIsFlushedAtOpen) {
   Pty pty;
   pty.WriteMaster("stale");
   SerialDevice dev;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(pty.path, Line(9600), error)) << error;
   EXPECT_FALSE(dev.Wait(platform::MonotonicNowMs() + 20));
   uint8_t buf[16];
@@ -253,7 +252,7 @@ TEST(SerialDevice, StaleInputIsFlushedAtOpen) {
 TEST(SerialDevice, WriteSendsEveryByteUntranslated) {
   Pty pty;
   SerialDevice dev;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(pty.path, Line(9600), error)) << error;
   for (uint8_t b : std::initializer_list<uint8_t>{'#', 'P', '\r', '\n', 0x00, 0xFF}) dev.Write(b);
   EXPECT_EQ(pty.ReadMaster(6), std::string("#P\r\n\0\xff", 6));
@@ -262,7 +261,7 @@ TEST(SerialDevice, WriteSendsEveryByteUntranslated) {
 TEST(SerialDevice, WaitEndsAtTheDeadlineOrOnTheWakePipe) {
   Pty pty;
   SerialDevice dev;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(pty.path, Line(9600), error)) << error;
   int64_t start = platform::MonotonicNowMs();
   EXPECT_FALSE(dev.Wait(start + 30));
@@ -283,10 +282,10 @@ TEST(SerialDevice, WaitEndsAtTheDeadlineOrOnTheWakePipe) {
 TEST(SerialDevice, SecondOpenOfTheSameDeviceIsRefused) {
   Pty pty;
   SerialDevice first, second;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(first.Open(pty.path, Line(9600), error)) << error;
   EXPECT_FALSE(second.Open(pty.path, Line(9600), error));
-  EXPECT_EQ(error, cp437::FromUtf8("Gerät wird schon benutzt"));
+  EXPECT_EQ(error.code, platform::LineError::kInUse);
   EXPECT_FALSE(second.IsOpen());
   first.Close();
   EXPECT_TRUE(second.Open(pty.path, Line(9600), error)) << error;
@@ -302,27 +301,27 @@ TEST(SerialDevice, OpenFailuresNameTheReason) {
   fclose(f);
   struct Case {
     std::string path;
-    const char* reason;
+    platform::LineError reason;
   };
   const Case cases[] = {
-      {dir + "/missing", "Gerät nicht gefunden"},
-      {file, "Kein serielles Gerät"},
-      {dir, "Kein serielles Gerät"},  // a directory
+      {dir + "/missing", platform::LineError::kNotFound},
+      {file, platform::LineError::kNotSerial},
+      {dir, platform::LineError::kNotSerial},  // a directory
   };
   for (const Case& c : cases) {
     SerialDevice dev;
-    std::string error;
+    platform::LineFailure error;
     EXPECT_FALSE(dev.Open(c.path, Line(9600), error)) << c.path;
-    EXPECT_EQ(error, cp437::FromUtf8(c.reason)) << c.path;
+    EXPECT_EQ(error.code, c.reason) << c.path << ": " << error;
     EXPECT_FALSE(dev.IsOpen());
   }
   if (geteuid() != 0) {  // root opens anything
     Pty pty;
     chmod(pty.path.c_str(), 0);
     SerialDevice dev;
-    std::string error;
+    platform::LineFailure error;
     EXPECT_FALSE(dev.Open(pty.path, Line(9600), error));
-    EXPECT_EQ(error, cp437::FromUtf8("Keine Berechtigung"));
+    EXPECT_EQ(error.code, platform::LineError::kNoPermission) << error;
   }
 }
 
@@ -334,7 +333,7 @@ TEST(SerialDevice, CloseRestoresTheSettingsFoundAtOpen) {
   before.c_lflag |= ECHO | ICANON;
   ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &before), 0);
   SerialDevice dev;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(pty.path, Line(38400), error)) << error;
   dev.Close();
   struct termios after = pty.SlaveSettings();
@@ -354,7 +353,7 @@ TEST(SerialDevice, LostDeviceIsReportedOnceAndReopenedUnderItsPath) {
   ASSERT_EQ(symlink(pty->path.c_str(), link.c_str()), 0);
 
   SerialDevice dev;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(link, Line(9600), error)) << error;
   pty->CloseAll();  // the device goes away, and with it the link to it
   unlink(link.c_str());
@@ -401,7 +400,7 @@ TEST(SerialDevice, LostDeviceComesBackOnAWrite) {
   auto pty = std::make_unique<Pty>();
   ASSERT_EQ(symlink(pty->path.c_str(), link.c_str()), 0);
   SerialDevice dev;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(link, Line(4800), error)) << error;
   pty->CloseAll();
   unlink(link.c_str());
@@ -445,8 +444,8 @@ TEST(SerialDevice, OwnTerminalIsRefused) {
     std::string text;
     for (const std::string& path : {own.path, std::string("/dev/tty"), input.path, output.path, other.path}) {
       SerialDevice dev;
-      std::string error;
-      text += (dev.Open(path, Line(9600), error) ? std::string("open") : error) + "\n";
+      platform::LineFailure error;
+      text += (dev.Open(path, Line(9600), error) ? std::string("open") : Describe(error)) + "\n";
     }
     if (write(report[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(1);
     _exit(0);
@@ -458,7 +457,7 @@ TEST(SerialDevice, OwnTerminalIsRefused) {
   close(report[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  const std::string refused = cp437::FromUtf8("Gerät ist das eigene Terminal") + "\n";
+  const std::string refused = "own-terminal\n";
   EXPECT_EQ(text, refused + refused + refused + refused + "open\n")
       << "controlling terminal, /dev/tty, standard input, standard output, another pty";
 }
@@ -470,7 +469,7 @@ TEST(SerialDevice, LostDeviceIsNotFoundInSomebodysTerminal) {
   auto pty = std::make_unique<Pty>();
   ASSERT_EQ(symlink(pty->path.c_str(), link.c_str()), 0);
   SerialDevice dev;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(link, Line(9600), error)) << error;
   pty->CloseAll();
   unlink(link.c_str());
@@ -507,7 +506,7 @@ TEST(SerialDevice, LostDeviceIsNotFoundInSomebodysTerminal) {
 TEST(SerialDevice, LostDeviceIsNoticedByReadAlone) {
   Pty pty;
   SerialDevice dev;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(pty.path, Line(9600), error)) << error;
   pty.CloseAll();
   uint8_t buf[8];
@@ -519,7 +518,7 @@ TEST(SerialDevice, LostDeviceIsNoticedByReadAlone) {
 TEST(SerialDevice, OpenAfterLossReopens) {
   Pty pty;
   SerialDevice dev;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(dev.Open(pty.path, Line(9600), error)) << error;
   Pty other;
   pty.CloseAll();

@@ -451,11 +451,12 @@ TEST_F(TerminalPty, SerialPortsThroughTheBackend) {
   be.Start();
   platform::SerialLine line;
   line.baud = 9600;
-  std::string error;
+  platform::LineFailure error;
   ASSERT_TRUE(be.SerialOpen(0, line, error)) << error;
   EXPECT_TRUE(be.SerialIsOpen(0));
   EXPECT_FALSE(be.SerialOpen(1, line, error));
-  EXPECT_EQ(error, cp437::FromUtf8("Gerät nicht gefunden (/nonexistent/ttyS1)"));
+  EXPECT_EQ(error.code, platform::LineError::kNotFound) << error;
+  EXPECT_EQ(error.device, "/nonexistent/ttyS1");
   EXPECT_FALSE(be.SerialIsOpen(1));
 
   be.SerialWrite(0, '#');

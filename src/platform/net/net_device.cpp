@@ -13,7 +13,6 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/cp437.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/term_clock.h"
 
@@ -39,16 +38,16 @@ constexpr int kWriteRoomMs = 1000;
 // of never (the protocol's own time limits only see a silent line).
 constexpr int kKeepIdleS = 10, kKeepIntervalS = 3, kKeepCount = 3;
 
-std::string ConnectErrorText(int err) {
+LineFailure ConnectFailure(int err) {
   switch (err) {
     case ECONNREFUSED:
-      return cp437::FromUtf8("Verbindung abgelehnt");
+      return {LineError::kRefused, {}, {}};
     case ETIMEDOUT:
-      return cp437::FromUtf8("Keine Antwort vom Rechner");
+      return {LineError::kNoAnswer, {}, {}};
     case ENETUNREACH: case EHOSTUNREACH: case ENETDOWN: case EHOSTDOWN:
-      return cp437::FromUtf8("Rechner nicht erreichbar");
+      return {LineError::kUnreachable, {}, {}};
     default:
-      return cp437::FromUtf8(std::string("Verbindung nicht möglich: ") + std::strerror(err));
+      return {LineError::kCannotConnect, std::strerror(err), {}};
   }
 }
 
@@ -98,7 +97,7 @@ int ConnectOne(const sockaddr_storage& addr, socklen_t len, int64_t deadline) {
 
 NetDevice::~NetDevice() { Close(); }
 
-bool NetDevice::Open(const NetAddress& address, const SerialLine& line, std::string& error) {
+bool NetDevice::Open(const NetAddress& address, const SerialLine& line, LineFailure& failure) {
   Close();
   address_ = address;
   line_ = line;
@@ -111,7 +110,7 @@ bool NetDevice::Open(const NetAddress& address, const SerialLine& line, std::str
   struct addrinfo* list = nullptr;
   std::string service = std::to_string(address.port);
   if (getaddrinfo(address.host.c_str(), service.c_str(), &hints, &list) != 0 || !list) {
-    error = cp437::FromUtf8("Rechner nicht gefunden");
+    failure = {LineError::kHostNotFound, {}, {}};
     return false;
   }
   for (struct addrinfo* a = list; a; a = a->ai_next) {
@@ -121,12 +120,12 @@ bool NetDevice::Open(const NetAddress& address, const SerialLine& line, std::str
     resolvedLen_.push_back(static_cast<socklen_t>(a->ai_addrlen));
   }
   freeaddrinfo(list);
-  if (!Connect(kOpenConnectMs, error)) return false;
+  if (!Connect(kOpenConnectMs, failure)) return false;
   wanted_ = true;
   return true;
 }
 
-bool NetDevice::Connect(int timeoutMs, std::string& error) {
+bool NetDevice::Connect(int timeoutMs, LineFailure& failure) {
   int64_t deadline = MonotonicNowMs() + timeoutMs;
   int err = ECONNREFUSED;
   for (size_t i = 0; i < resolved_.size(); ++i) {
@@ -137,14 +136,14 @@ bool NetDevice::Connect(int timeoutMs, std::string& error) {
       Begin();
       if (fd_ < 0) {  // the server closed at once (its port already taken, say)
         lostPending_ = false;
-        error = ConnectErrorText(ECONNRESET);
+        failure = ConnectFailure(ECONNRESET);
         return false;
       }
       return true;
     }
     err = errno;
   }
-  error = ConnectErrorText(err);
+  failure = ConnectFailure(err);
   return false;
 }
 
@@ -211,7 +210,7 @@ void NetDevice::Configure(const SerialLine& line) {
   if (fd_ < 0) {
     if (wanted_ && MonotonicNowMs() - lastReconnectMs_ >= kReconnectEveryMs) {
       lastReconnectMs_ = MonotonicNowMs();
-      std::string ignored;
+      LineFailure ignored;
       Connect(kReconnectConnectMs, ignored);  // sends the new settings itself
     }
     return;
@@ -256,7 +255,7 @@ void NetDevice::Write(uint8_t byte) {
     int64_t now = MonotonicNowMs();
     if (now - lastReconnectMs_ < kReconnectEveryMs) return;
     lastReconnectMs_ = now;
-    std::string ignored;
+    LineFailure ignored;
     if (!Connect(kReconnectConnectMs, ignored)) return;
   }
   SendAll(Telnet() ? telnet::Escape(byte) : std::string(1, static_cast<char>(byte)));

@@ -43,10 +43,10 @@ class NetDevice : public LineDevice {
   NetDevice& operator=(const NetDevice&) = delete;
   ~NetDevice() override;
 
-  // Connects to the address; false and a reason (CP437, German) when it cannot.
-  bool Open(const NetAddress& address, const SerialLine& line, std::string& error);
+  // Connects to the address; false and the reason when it cannot.
+  bool Open(const NetAddress& address, const SerialLine& line, LineFailure& failure);
   // The same for the address it was made with.
-  bool Open(const SerialLine& line, std::string& error) override { return Open(address_, line, error); }
+  bool Open(const SerialLine& line, LineFailure& failure) override { return Open(address_, line, failure); }
   void Close() override;
   bool IsOpen() const override { return wanted_; }
   void Configure(const SerialLine& line) override;
@@ -68,7 +68,7 @@ class NetDevice : public LineDevice {
   bool SettingsConfirmed() const { return confirmed_; }
 
  private:
-  bool Connect(int timeoutMs, std::string& error);
+  bool Connect(int timeoutMs, LineFailure& failure);
   void Begin();
   void SendSettings();
   void WaitForAcks(int timeoutMs);

@@ -1,19 +1,18 @@
 // The devices a COM port can name on this system: a tty, or a serial server in the network.
 #include "platform/line_device.h"
 
-#include "platform/cp437.h"
 #include "platform/net/net_address.h"
 #include "platform/net/net_device.h"
 #include "platform/posix/serial_device.h"
 
 namespace platform {
 
-std::unique_ptr<LineDevice> MakeLineDevice(const std::string& spec, std::string& error) {
+std::unique_ptr<LineDevice> MakeLineDevice(const std::string& spec, LineFailure& failure) {
   if (!IsNetAddress(spec)) return std::make_unique<SerialDevice>(spec);
   NetAddress address;
   std::string why;
   if (!ParseNetAddress(spec, address, why)) {
-    error = cp437::FromUtf8("Ungültige Netzadresse");
+    failure = {LineError::kBadNetAddress, {}, {}};
     return nullptr;
   }
   return std::make_unique<NetDevice>(std::move(address));

@@ -15,7 +15,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/term_clock.h"
 
@@ -33,18 +32,18 @@ struct RateSpeed {
 constexpr RateSpeed kRates[] = {{110, B110},   {150, B150},   {300, B300},     {600, B600},     {1200, B1200},
                                 {2400, B2400}, {4800, B4800}, {9600, B9600}, {19200, B19200}, {38400, B38400}};
 
-std::string OpenErrorText(int err) {
+LineFailure OpenFailure(int err) {
   switch (err) {
     case ENOENT: case ENODEV: case ENXIO: case EIO:
-      return cp437::FromUtf8("Gerät nicht gefunden");
+      return {LineError::kNotFound, {}, {}};
     case EACCES: case EPERM: case EROFS:
-      return cp437::FromUtf8("Keine Berechtigung");
+      return {LineError::kNoPermission, {}, {}};
     case EBUSY: case EWOULDBLOCK:
-      return cp437::FromUtf8("Gerät wird schon benutzt");
+      return {LineError::kInUse, {}, {}};
     case ENOTDIR: case EISDIR: case ENOTTY: case ENOTSUP:
-      return cp437::FromUtf8("Kein serielles Gerät");
+      return {LineError::kNotSerial, {}, {}};
     default:
-      return cp437::FromUtf8(std::string("Gerät kann nicht geöffnet werden: ") + std::strerror(err));
+      return {LineError::kCannotOpen, std::strerror(err), {}};
   }
 }
 
@@ -162,47 +161,47 @@ SerialLine LineFromTermios(const struct termios& t) {
 
 SerialDevice::~SerialDevice() { Close(); }
 
-bool SerialDevice::Open(const std::string& path, const SerialLine& line, std::string& error) {
+bool SerialDevice::Open(const std::string& path, const SerialLine& line, LineFailure& failure) {
   Close();
   path_ = path;
   line_ = line;
-  if (!OpenDevice(error, false)) return false;
+  if (!OpenDevice(failure, false)) return false;
   wanted_ = true;
   return true;
 }
 
-bool SerialDevice::OpenDevice(std::string& error, bool reopen) {
+bool SerialDevice::OpenDevice(LineFailure& failure, bool reopen) {
   UniqueFd owned(::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   const int fd = owned.Get();
   if (fd < 0) {
-    error = OpenErrorText(errno);
+    failure = OpenFailure(errno);
     return false;
   }
   if (!isatty(fd)) {
-    error = OpenErrorText(ENOTTY);
+    failure = OpenFailure(ENOTTY);
     return false;
   }
   if (IsOwnTerminal(fd)) {
-    error = cp437::FromUtf8("Gerät ist das eigene Terminal");
+    failure = {LineError::kOwnTerminal, {}, {}};
     return false;
   }
   // Looking again for a lost device: the path may now lead to somebody's terminal (a freed
   // pseudo-terminal number is soon given to a new terminal window, a getty may run on the port).
   // A line to a drive is never the controlling terminal of a session.
   if (reopen && IsControllingTerminal(fd)) {
-    error = OpenErrorText(EBUSY);
+    failure = OpenFailure(EBUSY);
     return false;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
-    error = OpenErrorText(err == EWOULDBLOCK ? EBUSY : err);
+    failure = OpenFailure(err == EWOULDBLOCK ? EBUSY : err);
     return false;
   }
   tcflush(fd, TCIFLUSH);  // whatever arrived before we came is not an answer to us
   if (tcgetattr(fd, &saved_) != 0) {
     int err = errno;
     flock(fd, LOCK_UN);
-    error = OpenErrorText(err);
+    failure = OpenFailure(err);
     return false;
   }
   haveSaved_ = true;
@@ -213,7 +212,7 @@ bool SerialDevice::OpenDevice(std::string& error, bool reopen) {
   lostPending_ = false;
   Apply();
   if (fd_ < 0) {  // the device went away while being set up
-    error = OpenErrorText(EIO);
+    failure = OpenFailure(EIO);
     return false;
   }
   return true;
@@ -249,7 +248,7 @@ void SerialDevice::Configure(const SerialLine& line) {
 }
 
 void SerialDevice::TryReopen() {
-  std::string ignored;
+  LineFailure ignored;
   OpenDevice(ignored, true);  // back under the same path? Then it is a line again.
 }
 

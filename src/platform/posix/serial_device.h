@@ -28,10 +28,10 @@ class SerialDevice : public LineDevice {
   SerialDevice& operator=(const SerialDevice&) = delete;
   ~SerialDevice() override;
 
-  // Opens path with the line format; false and a reason (CP437, German) when it cannot.
-  bool Open(const std::string& path, const SerialLine& line, std::string& error);
+  // Opens path with the line format; false and the reason when it cannot.
+  bool Open(const std::string& path, const SerialLine& line, LineFailure& failure);
   // The same for the path it was made with.
-  bool Open(const SerialLine& line, std::string& error) override { return Open(path_, line, error); }
+  bool Open(const SerialLine& line, LineFailure& failure) override { return Open(path_, line, failure); }
   // Restores the settings found at open, unlocks and closes. Nothing when not open.
   void Close() override;
   // Open in the tool's view: also while the device is lost (it then acts as a silent line).
@@ -64,7 +64,7 @@ class SerialDevice : public LineDevice {
   const std::string& Path() const { return path_; }
 
  private:
-  bool OpenDevice(std::string& error, bool reopen);
+  bool OpenDevice(LineFailure& failure, bool reopen);
   void TryReopen();
   void Apply();
   void MarkLost();

@@ -217,10 +217,6 @@ void TerminalBackend::StartHeadless() {
 
 void TerminalBackend::Stop() {
   trace_.Flush();
-  if (trace_.Failed() && !traceFailureNoted_) {
-    traceFailureNoted_ = true;
-    notices_.push_back("Protokoll " + trace_.Path() + " kann nicht geschrieben werden: " + trace_.FailureReason());
-  }
   if (headless_) {
     termsignals::Uninstall();
     headless_ = false;
@@ -484,18 +480,18 @@ void TerminalBackend::NoteLost(int port) {
   notices_.push_back(std::string(port == 0 ? "COM1" : "COM2") + " (" + p->Spec() + "): Verbindung zum Gerät verloren");
 }
 
-bool TerminalBackend::SerialOpen(int port, const SerialLine& line, std::string& error) {
+bool TerminalBackend::SerialOpen(int port, const SerialLine& line, LineFailure& failure) {
   Port* p = PortAt(port);
   if (!p) {
-    error = cp437::FromUtf8("Keine solche Schnittstelle");
+    failure = {LineError::kNoSuchPort, {}, {}};
     return false;
   }
   if (p->Spec().empty()) {
-    error = cp437::FromUtf8("Kein Gerät angegeben");
+    failure = {LineError::kNoDevice, {}, {}};
     return false;
   }
-  if (p->Open(line, error)) return true;
-  error += " (" + cp437::FromUtf8(p->Spec()) + ")";
+  if (p->Open(line, failure)) return true;
+  failure.device = p->Spec();
   return false;
 }
 
@@ -538,11 +534,11 @@ std::string TerminalBackend::SerialDevice(int port) {
   return deviceLabels_[port].empty() ? ports_[port].Spec() : deviceLabels_[port];
 }
 
-bool TerminalBackend::TakeTraceFailure(std::string& text) {
+bool TerminalBackend::TakeTraceFailure(TraceFailure& failure) {
   // Headless (a command without the screen) there is no window: the line after the end says it.
   if (!screen_ || !trace_.Failed() || traceFailureShown_) return false;
   traceFailureShown_ = true;
-  text = cp437::FromUtf8(trace_.Path() + ": " + trace_.FailureReason());
+  failure = trace_.Failure();
   return true;
 }
 

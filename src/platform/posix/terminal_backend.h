@@ -47,8 +47,7 @@ class TerminalBackend : public Backend {
   void Stop();
   bool Started() const { return screen_ != nullptr; }
 
-  // Devices that went away during the run and a trace that stopped, one line each (UTF-8), for
-  // after Stop.
+  // Devices that went away during the run, one line each (UTF-8), for after Stop.
   const std::vector<std::string>& DeviceNotices() const { return notices_; }
   // The device behind a port is lost (acting as a silent line until it is opened again).
   bool SerialLost(int port) const;
@@ -75,7 +74,7 @@ class TerminalBackend : public Backend {
   void SetCursorShape(uint8_t start, uint8_t end) override;
   uint16_t CursorShape() override;
   void Beep() override;
-  bool SerialOpen(int port, const SerialLine& line, std::string& error) override;
+  bool SerialOpen(int port, const SerialLine& line, LineFailure& failure) override;
   bool SerialIsOpen(int port) override;
   void SerialClose(int port) override;
   void SerialConfigure(int port, const SerialLine& line) override;
@@ -83,9 +82,9 @@ class TerminalBackend : public Backend {
   size_t SerialRead(int port, uint8_t* buf, size_t max) override;
   bool SerialWait(int port, int64_t deadlineMs) override;
   std::string SerialDevice(int port) override;
-  bool TakeTraceFailure(std::string& text) override;
-  // Why the trace stopped because its file could not be written (German, UTF-8); empty when not.
-  std::string TraceFailure() const { return trace_.Failed() ? trace_.FailureReason() : ""; }
+  bool TakeTraceFailure(TraceFailure& failure) override;
+  // Why the trace stopped because its file could not be written; kNone when it did not.
+  platform::TraceFailure TraceFailed() const { return trace_.Failed() ? trace_.Failure() : platform::TraceFailure{}; }
 
  private:
   using Port = LinePort;
@@ -126,7 +125,6 @@ class TerminalBackend : public Backend {
   std::vector<std::string> notices_;
   std::string deviceLabels_[2];
   bool traceFailureShown_ = false;
-  bool traceFailureNoted_ = false;
 };
 
 }  // namespace platform

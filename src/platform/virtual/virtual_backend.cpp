@@ -31,7 +31,7 @@ void VirtualBackend::SetTimeOfDay(int hours, int minutes, int seconds, int ms) {
 }
 
 void VirtualBackend::AttachPeer(int port, LinePeer* peer) { ports_[port].peer = peer; }
-void VirtualBackend::SetOpenFailure(int port, std::string reason) { ports_[port].openFailure = std::move(reason); }
+void VirtualBackend::SetOpenFailure(int port, LineFailure failure) { ports_[port].openFailure = std::move(failure); }
 
 void VirtualBackend::SetSerialDevice(int port, std::string name) { ports_[port].device = std::move(name); }
 
@@ -205,11 +205,11 @@ void VirtualBackend::Present() { ++presents_; }
 void VirtualBackend::SetCursorShape(uint8_t start, uint8_t end) { cursorShape_ = static_cast<uint16_t>(start << 8 | end); }
 uint16_t VirtualBackend::CursorShape() { return cursorShape_; }
 
-bool VirtualBackend::SerialOpen(int port, const SerialLine& line, std::string& error) {
+bool VirtualBackend::SerialOpen(int port, const SerialLine& line, LineFailure& failure) {
   Port& p = ports_[port];
   p.line = line;
-  if (!p.openFailure.empty()) {
-    error = p.openFailure;
+  if (p.openFailure.code != LineError::kNone) {
+    failure = p.openFailure;
     p.open = false;
     return false;
   }

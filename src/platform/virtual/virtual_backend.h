@@ -27,8 +27,8 @@ class VirtualBackend : public Backend {
   // Time of day at virtual time 0 (default 10:00:10.000, so the seconds start at 10).
   void SetTimeOfDay(int hours, int minutes, int seconds, int ms = 0);
   void AttachPeer(int port, LinePeer* peer);
-  // Opening the port fails with this reason (empty: opens).
-  void SetOpenFailure(int port, std::string reason);
+  // Opening the port fails with this reason (LineError::kNone: opens).
+  void SetOpenFailure(int port, LineFailure failure);
   // The device name the backend reports for a port (SerialDevice); /dev/ttyS0 and /dev/ttyS1
   // unless set.
   void SetSerialDevice(int port, std::string name);
@@ -73,7 +73,7 @@ class VirtualBackend : public Backend {
   void SetCursorShape(uint8_t start, uint8_t end) override;
   uint16_t CursorShape() override;
   void Beep() override {}
-  bool SerialOpen(int port, const SerialLine& line, std::string& error) override;
+  bool SerialOpen(int port, const SerialLine& line, LineFailure& failure) override;
   bool SerialIsOpen(int port) override;
   void SerialClose(int port) override;
   void SerialConfigure(int port, const SerialLine& line) override;
@@ -90,7 +90,7 @@ class VirtualBackend : public Backend {
     bool open = false;
     SerialLine line;
     LinePeer* peer = nullptr;
-    std::string openFailure;
+    LineFailure openFailure;
     std::string device;
     std::deque<LineByte> inFlight;   // scheduled, not yet arrived
     std::deque<uint8_t> arrived;     // arrived, not yet read
