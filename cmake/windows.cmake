@@ -9,14 +9,15 @@
 set(VEXA_POSIX_ONLY_SOURCES
   src/platform/data_files.cpp        # readlink("/proc/self/exe"), stat (windows/data_files.cpp)
   src/platform/file_io.cpp           # lstat, readlink, fsync, fchown, fchmod (windows/file_io.cpp)
-  src/platform/line_port.cpp         # holds a SerialDevice and a NetDevice by value
+  src/platform/line_port.cpp         # the devices come from posix/line_devices.cpp
   src/platform/line_trace.cpp        # poll on the trace file (a FIFO's reader)
-  src/platform/net_device.cpp        # BSD sockets, poll
-  src/platform/port_list.cpp         # /sys/class/tty, linux/serial.h
-  src/platform/presenter.cpp         # ncursesw
-  src/platform/serial_device.cpp     # termios, flock, poll
-  src/platform/term_signals.cpp      # sigaction, termios
-  src/platform/terminal_backend.cpp  # ncursesw, termios, poll
+  src/platform/net/net_device.cpp    # BSD sockets, poll
+  src/platform/posix/line_devices.cpp      # tty and network devices
+  src/platform/posix/port_list.cpp         # /sys/class/tty, linux/serial.h
+  src/platform/posix/presenter.cpp         # ncursesw
+  src/platform/posix/serial_device.cpp     # termios, flock, poll
+  src/platform/posix/term_signals.cpp      # sigaction, termios
+  src/platform/posix/terminal_backend.cpp  # ncursesw, termios, poll
   sim/pty_server.cpp                 # posix_openpt, poll
   src/cli/cli_run.cpp                # the terminal backend's signals, the pty server
 )
@@ -29,6 +30,7 @@ set(VEXA_POSIX_ONLY_TESTS
   tests/platform/presenter_test.cpp
   tests/platform/serial_device_test.cpp
   tests/platform/terminal_backend_test.cpp
+  tests/platform/unique_fd_test.cpp
   tests/program/program_files_test.cpp
   tests/sim/pty_server_test.cpp
   tests/ui/profile_and_cursor_test.cpp   # mkdtemp
@@ -65,8 +67,12 @@ function(vexa_windows_library name dir)
 endfunction()
 
 vexa_windows_library(vexa_platform src/platform Threads::Threads)
-vexa_windows_sources(windows_platform_srcs src/platform/windows)
-target_sources(vexa_platform PRIVATE ${windows_platform_srcs})
+# Beside the portable core: the Windows parts, the backend for tests and the network protocol
+# code (the socket device itself is POSIX so far). Nothing of posix/.
+foreach(part windows virtual net)
+  vexa_windows_sources(part_srcs src/platform/${part})
+  target_sources(vexa_platform PRIVATE ${part_srcs})
+endforeach()
 vexa_windows_library(vexa_sim sim vexa_platform Threads::Threads)
 vexa_windows_library(vexa_ui src/ui vexa_platform)
 vexa_windows_library(vexa_link src/link vexa_ui)

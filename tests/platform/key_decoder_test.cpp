@@ -1,5 +1,5 @@
 // Key decoder: terminal byte sequences to PC key codes.
-#include "platform/posix/key_decoder.h"
+#include "platform/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/key_decoder.h"
+#include "platform/key_decoder.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <termios.h>
 
 #include "platform/backend.h"
-#include "platform/posix/key_decoder.h"
+#include "platform/key_decoder.h"
 #include "platform/line_port.h"
 #include "platform/line_trace.h"
 

@@ -2,7 +2,7 @@
 #include "platform/windows/console_keys.h"
 
 #include "platform/cp437.h"
-#include "platform/posix/key_decoder.h"
+#include "platform/key_decoder.h"
 
 namespace winconsole {
 namespace {

@@ -1,5 +1,5 @@
 // Decoding of terminal key sequences into PC key codes.
-#include "platform/posix/key_decoder.h"
+#include "platform/key_decoder.h"
 
 #include <cstring>
 #include <limits>
