@@ -73,7 +73,7 @@ bool LineTrace::Open(const std::string& path, std::string& error) {
     error = path + ": " + std::strerror(errno);
     return false;
   }
-  fd_ = fd;
+  fd_.Reset(fd);
   std::time_t now = std::time(nullptr);
   char stamp[64] = "";
   if (std::tm local {}; localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
@@ -142,11 +142,11 @@ void LineTrace::WriteRecord(int port, char direction, Record& r) {
 // went wrong, so what it holds must be on disk.
 void LineTrace::Emit(const std::string& line) {
   if (sink_) sink_->append(line);
-  if (fd_ < 0) return;
+  if (!fd_.Valid()) return;
   size_t done = 0;
   const int64_t deadline = MonotonicNowMs() + kWriteRoomMs;
   while (done < line.size()) {
-    ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+    ssize_t n = ::write(fd_.Get(), line.data() + done, line.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
       continue;
@@ -158,7 +158,7 @@ void LineTrace::Emit(const std::string& line) {
         Fail(EAGAIN);
         return;
       }
-      struct pollfd p = {fd_, POLLOUT, 0};
+      struct pollfd p = {fd_.Get(), POLLOUT, 0};
       poll(&p, 1, left);  // a reader that left makes the next write EPIPE
       continue;
     }
@@ -176,8 +176,7 @@ void LineTrace::Fail(int err) {
 }
 
 void LineTrace::CloseFd() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  fd_.Reset();
 }
 
 void LineTrace::Flush() {

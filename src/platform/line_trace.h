@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/line_error.h"
+#include "platform/posix/unique_fd.h"
 
 namespace platform {
 
@@ -46,7 +47,7 @@ class LineTrace {
   bool Open(const std::string& path, std::string& error);
   // For tests: the lines go to a string instead of a file (no heading).
   void OpenInto(std::string* sink);
-  bool Active() const { return fd_ >= 0 || sink_ != nullptr; }
+  bool Active() const { return fd_.Valid() || sink_ != nullptr; }
   // The trace stopped because its file could not be written, and why.
   bool Failed() const { return failed_; }
   const TraceFailure& Failure() const { return failure_; }
@@ -85,7 +86,7 @@ class LineTrace {
   void CloseFd();
 
   Port ports_[2];
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string* sink_ = nullptr;
   std::string path_;
   bool failed_ = false;

@@ -131,10 +131,10 @@ bool NetDevice::Connect(int timeoutMs, LineFailure& failure) {
   for (size_t i = 0; i < resolved_.size(); ++i) {
     int fd = ConnectOne(resolved_[i], resolvedLen_[i], deadline);
     if (fd >= 0) {
-      fd_ = fd;
+      fd_.Reset(fd);
       lostPending_ = false;
       Begin();
-      if (fd_ < 0) {  // the server closed at once (its port already taken, say)
+      if (!fd_.Valid()) {  // the server closed at once (its port already taken, say)
         lostPending_ = false;
         failure = ConnectFailure(ECONNRESET);
         return false;
@@ -156,14 +156,14 @@ void NetDevice::Begin() {
   if (!Telnet()) return;
   auto waitFor = [this](const std::function<bool()>& done) {
     int64_t deadline = MonotonicNowMs() + kAnswerMs;
-    while (fd_ >= 0 && !done()) {
-      struct pollfd p = {fd_, POLLIN, 0};
+    while (fd_.Valid() && !done()) {
+      struct pollfd p = {fd_.Get(), POLLIN, 0};
       int r = poll(&p, 1, MsLeft(deadline));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) return false;
       Pull(true);
     }
-    return fd_ >= 0;
+    return fd_.Valid();
   };
   if (!SendAll(telnet::Greeting(session_, true))) return;
   // The settings may only follow once the server has taken the option; BINARY is waited for
@@ -173,7 +173,7 @@ void NetDevice::Begin() {
     return !s.askedOurs[telnet::kOptComPort] && !s.askedOurs[telnet::kOptBinary] &&
            !s.askedTheirs[telnet::kOptBinary];
   });
-  if (fd_ < 0) return;
+  if (!fd_.Valid()) return;
   if (session_.ours[telnet::kOptComPort]) {
     SendAll(telnet::PurgeReceived());
     SendSettings();
@@ -189,8 +189,8 @@ void NetDevice::SendSettings() {
 
 void NetDevice::WaitForAcks(int timeoutMs) {
   int64_t deadline = MonotonicNowMs() + timeoutMs;
-  while (fd_ >= 0 && session_.pending != 0) {
-    struct pollfd p = {fd_, POLLIN, 0};
+  while (fd_.Valid() && session_.pending != 0) {
+    struct pollfd p = {fd_.Get(), POLLIN, 0};
     int r = poll(&p, 1, MsLeft(deadline));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
@@ -199,7 +199,7 @@ void NetDevice::WaitForAcks(int timeoutMs) {
     }
     Pull(true);
   }
-  if (fd_ >= 0 && session_.pending == 0) {
+  if (fd_.Valid() && session_.pending == 0) {
     confirmed_ = true;
     applied_ = session_.applied;
   }
@@ -207,7 +207,7 @@ void NetDevice::WaitForAcks(int timeoutMs) {
 
 void NetDevice::Configure(const SerialLine& line) {
   line_ = line;
-  if (fd_ < 0) {
+  if (!fd_.Valid()) {
     if (wanted_ && MonotonicNowMs() - lastReconnectMs_ >= kReconnectEveryMs) {
       lastReconnectMs_ = MonotonicNowMs();
       LineFailure ignored;
@@ -223,18 +223,18 @@ void NetDevice::Configure(const SerialLine& line) {
 }
 
 bool NetDevice::SendAll(const std::string& bytes) {
-  if (fd_ < 0) return false;
+  if (!fd_.Valid()) return false;
   size_t done = 0;
   int64_t deadline = MonotonicNowMs() + kWriteRoomMs;
   while (done < bytes.size()) {
-    ssize_t n = send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n = send(fd_.Get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n > 0) {
       done += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      struct pollfd p = {fd_, POLLOUT, 0};
+      struct pollfd p = {fd_.Get(), POLLOUT, 0};
       int left = MsLeft(deadline);
       if (left == 0) return false;  // the server takes nothing: the byte is lost like on a dead line
       if (poll(&p, 1, left) > 0 && (p.revents & (POLLERR | POLLHUP))) {
@@ -250,7 +250,7 @@ bool NetDevice::SendAll(const std::string& bytes) {
 }
 
 void NetDevice::Write(uint8_t byte) {
-  if (fd_ < 0) {
+  if (!fd_.Valid()) {
     if (!wanted_) return;
     int64_t now = MonotonicNowMs();
     if (now - lastReconnectMs_ < kReconnectEveryMs) return;
@@ -266,11 +266,11 @@ void NetDevice::Pull(bool dropOverflow) {
   uint8_t buf[1024];
   size_t taken = 0;
   std::string data, reply;
-  while (fd_ >= 0) {
+  while (fd_.Valid()) {
     // Never more than the inbox takes: a telnet byte yields at most one data byte.
     size_t want = dropOverflow ? sizeof buf : std::min(sizeof buf, inbox_.Room());
     if (want == 0 || (dropOverflow && taken >= kPullDropBytes)) return;
-    ssize_t n = recv(fd_, buf, want, MSG_DONTWAIT);
+    ssize_t n = recv(fd_.Get(), buf, want, MSG_DONTWAIT);
     if (n > 0) {
       taken += static_cast<size_t>(n);
       // Acknowledge at once. A server that sends with Nagle's algorithm (ser2net does) holds
@@ -278,7 +278,7 @@ void NetDevice::Pull(bool dropOverflow) {
       // up to 40 ms while we send nothing: 40 ms per transaction. Quick-ACK mode lapses by
       // itself, so it is asked for after every read.
       int on = 1;
-      setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+      setsockopt(fd_.Get(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
       if (Telnet()) {
         data.clear();
         reply.clear();
@@ -309,13 +309,12 @@ bool NetDevice::CheckRevents(short revents) {
 }
 
 void NetDevice::CloseFd() {
-  if (fd_ < 0) return;
-  close(fd_);
-  fd_ = -1;
+  if (!fd_.Valid()) return;
+  fd_.Reset();
 }
 
 void NetDevice::MarkLost() {
-  if (fd_ < 0) return;
+  if (!fd_.Valid()) return;
   CloseFd();
   lostPending_ = true;
 }

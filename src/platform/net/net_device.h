@@ -32,6 +32,7 @@
 #include "platform/line_device.h"
 #include "platform/net/net_address.h"
 #include "platform/net/net_telnet.h"
+#include "platform/posix/unique_fd.h"
 
 namespace platform {
 
@@ -56,10 +57,10 @@ class NetDevice : public LineDevice {
   // Data already taken from the socket and not yet read.
   bool Buffered() const override { return !inbox_.Empty(); }
   static constexpr size_t kInboxBytes = 4096;
-  int Fd() const override { return fd_; }
+  int Fd() const override { return fd_.Get(); }
   // Looks at poll's revents for Fd(): an error loses the connection. True when readable.
   bool CheckRevents(short revents) override;
-  bool Lost() const override { return wanted_ && fd_ < 0; }
+  bool Lost() const override { return wanted_ && !fd_.Valid(); }
   bool TakeLostReport() override;
   const SerialLine& Line() const { return line_; }
   // RFC 2217: the settings the server confirmed. Raw TCP: what was asked for.
@@ -88,7 +89,7 @@ class NetDevice : public LineDevice {
   SerialLine applied_;
   telnet::Session session_;
   ByteQueue<kInboxBytes> inbox_;
-  int fd_ = -1;
+  UniqueFd fd_;
   bool wanted_ = false;
   bool lostPending_ = false;
   bool confirmed_ = false;

@@ -208,10 +208,10 @@ bool SerialDevice::OpenDevice(LineFailure& failure, bool reopen) {
   // Every character waits for its echo before the next one goes: a driver that holds received
   // bytes back for a few milliseconds costs that per character. Silent where unsupported.
   RequestLowLatency(fd);
-  fd_ = owned.Release();
+  fd_ = std::move(owned);
   lostPending_ = false;
   Apply();
-  if (fd_ < 0) {  // the device went away while being set up
+  if (!fd_.Valid()) {  // the device went away while being set up
     failure = OpenFailure(EIO);
     return false;
   }
@@ -220,7 +220,7 @@ bool SerialDevice::OpenDevice(LineFailure& failure, bool reopen) {
 
 void SerialDevice::Apply() {
   struct termios t {};
-  if (tcgetattr(fd_, &t) != 0) {
+  if (tcgetattr(fd_.Get(), &t) != 0) {
     if (IsGoneError(errno)) MarkLost();
     return;
   }
@@ -230,17 +230,17 @@ void SerialDevice::Apply() {
     cfsetispeed(&t, s);
     cfsetospeed(&t, s);
   }
-  if (tcsetattr(fd_, TCSANOW, &t) != 0 && IsGoneError(errno)) {
+  if (tcsetattr(fd_.Get(), TCSANOW, &t) != 0 && IsGoneError(errno)) {
     MarkLost();
     return;
   }
   // What the driver really took: it may refuse a rate or a format.
-  if (tcgetattr(fd_, &t) == 0) applied_ = LineFromTermios(t);
+  if (tcgetattr(fd_.Get(), &t) == 0) applied_ = LineFromTermios(t);
 }
 
 void SerialDevice::Configure(const SerialLine& line) {
   line_ = line;
-  if (fd_ >= 0) {
+  if (fd_.Valid()) {
     Apply();
   } else if (wanted_) {
     TryReopen();
@@ -253,11 +253,10 @@ void SerialDevice::TryReopen() {
 }
 
 void SerialDevice::CloseFd(bool restore) {
-  if (fd_ < 0) return;
-  if (restore && haveSaved_) tcsetattr(fd_, TCSANOW, &saved_);
-  flock(fd_, LOCK_UN);
-  ::close(fd_);
-  fd_ = -1;
+  if (!fd_.Valid()) return;
+  if (restore && haveSaved_) tcsetattr(fd_.Get(), TCSANOW, &saved_);
+  flock(fd_.Get(), LOCK_UN);
+  fd_.Reset();
   haveSaved_ = false;
 }
 
@@ -268,7 +267,7 @@ void SerialDevice::Close() {
 }
 
 void SerialDevice::MarkLost() {
-  if (fd_ < 0) return;
+  if (!fd_.Valid()) return;
   CloseFd(false);  // the settings cannot be restored on a device that is gone
   lostPending_ = true;
 }
@@ -280,23 +279,23 @@ bool SerialDevice::TakeLostReport() {
 }
 
 void SerialDevice::Write(uint8_t byte) {
-  if (fd_ < 0) {
+  if (!fd_.Valid()) {
     if (!wanted_) return;
     int64_t now = MonotonicNowMs();
     if (now - lastWriteReopenMs_ < kWriteReopenMs) return;
     lastWriteReopenMs_ = now;
     TryReopen();
-    if (fd_ < 0) return;
+    if (!fd_.Valid()) return;
   }
   int64_t deadline = MonotonicNowMs() + kWriteRoomMs;
   for (;;) {
-    ssize_t n = ::write(fd_, &byte, 1);
+    ssize_t n = ::write(fd_.Get(), &byte, 1);
     if (n == 1) break;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       int left = MsLeft(deadline);
       if (left == 0) return;  // stuck output queue: the byte is lost like on a dead line
-      struct pollfd p = {fd_, POLLOUT, 0};
+      struct pollfd p = {fd_.Get(), POLLOUT, 0};
       int r = poll(&p, 1, left);
       if (r > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
         MarkLost();
@@ -308,7 +307,7 @@ void SerialDevice::Write(uint8_t byte) {
     return;
   }
   // The byte has left when tcdrain returns: the echo wait starts after it is on the wire.
-  while (tcdrain(fd_) != 0) {
+  while (tcdrain(fd_.Get()) != 0) {
     if (errno == EINTR) continue;
     if (IsGoneError(errno)) MarkLost();
     return;
@@ -316,9 +315,9 @@ void SerialDevice::Write(uint8_t byte) {
 }
 
 size_t SerialDevice::Read(uint8_t* buf, size_t max) {
-  if (fd_ < 0 || max == 0) return 0;
+  if (!fd_.Valid() || max == 0) return 0;
   for (;;) {
-    ssize_t n = ::read(fd_, buf, max);
+    ssize_t n = ::read(fd_.Get(), buf, max);
     if (n > 0) return static_cast<size_t>(n);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
@@ -332,7 +331,7 @@ bool SerialDevice::CheckRevents(short revents) {
   if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
     // A hung-up tty polls readable too; only bytes still queued count (the ioctl fails once gone).
     int queued = 0;
-    if (fd_ >= 0 && ioctl(fd_, FIONREAD, &queued) == 0 && queued > 0) return true;
+    if (fd_.Valid() && ioctl(fd_.Get(), FIONREAD, &queued) == 0 && queued > 0) return true;
     MarkLost();
     return false;
   }
@@ -344,7 +343,7 @@ bool SerialDevice::Wait(int64_t deadlineMs, int wakeFd) {
     struct pollfd p[2];
     int n = 0;
     int devIndex = -1, wakeIndex = -1;
-    if (fd_ >= 0) devIndex = n, p[n++] = {fd_, POLLIN, 0};
+    if (fd_.Valid()) devIndex = n, p[n++] = {fd_.Get(), POLLIN, 0};
     if (wakeFd >= 0) wakeIndex = n, p[n++] = {wakeFd, POLLIN, 0};
     int r = poll(p, static_cast<nfds_t>(n), MsLeft(deadlineMs));
     if (r < 0) {

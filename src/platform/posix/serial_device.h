@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/line_device.h"
+#include "platform/posix/unique_fd.h"
 
 namespace platform {
 
@@ -50,12 +51,12 @@ class SerialDevice : public LineDevice {
   bool Wait(int64_t deadlineMs, int wakeFd = -1);
 
   // The descriptor to poll for input, -1 when not open or lost.
-  int Fd() const override { return fd_; }
+  int Fd() const override { return fd_.Get(); }
   // Looks at poll's revents for Fd(): a hang-up or error loses the device. True when readable.
   bool CheckRevents(short revents) override;
 
   // The device went away during this session (and has not been found again).
-  bool Lost() const override { return wanted_ && fd_ < 0; }
+  bool Lost() const override { return wanted_ && !fd_.Valid(); }
   // True once per loss: the caller tells the user, then never again for the same loss.
   bool TakeLostReport() override;
   // The last line format asked for, and what the driver really took (read back after setting).
@@ -73,7 +74,7 @@ class SerialDevice : public LineDevice {
   std::string path_;
   SerialLine line_;
   SerialLine applied_;
-  int fd_ = -1;
+  UniqueFd fd_;
   bool wanted_ = false;       // the tool opened it and has not closed it
   bool lostPending_ = false;  // lost and not yet reported
   bool haveSaved_ = false;
