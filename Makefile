@@ -1,28 +1,40 @@
-# Thin wrapper over CMake/Ninja so that a fresh clone needs two commands.
+# Thin wrapper over CMake/Ninja so that a fresh clone needs two commands: `make run` and
+# `make test`. Both first install the Debian packages they need when missing (tools/deps.sh);
+# DEPS=skip leaves that step out (a system without apt, packages installed by hand).
 BUILD ?= build
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+DEPS ?= check
 
-.PHONY: all build configure run test clean bench install
+.PHONY: all build configure run test clean bench install deps-run deps-test deps-ci
 
 all: build
 
-$(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+deps-run deps-test deps-ci:
+ifneq ($(DEPS),skip)
+	@bash tools/deps.sh $(patsubst deps-%,%,$@)
+endif
 
-configure: $(BUILD)/build.ninja
+# Configured again on every call (a second or so): GoogleTest or Google Benchmark installed since
+# the last call are found, and the tests and benchmarks are built from then on.
+configure:
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Demo working directory: the shipped data files and a simulated drive on COM1.
-run: build
+# Only the two programs, so the first screen comes after a short build; the demo working
+# directory holds the shipped data files, and a simulated drive is on COM1.
+run: deps-run
+	$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target vexa vexa-sim
 	mkdir -p $(BUILD)/demo
 	cp -n data/* $(BUILD)/demo/ 2>/dev/null || true
 	cd $(BUILD)/demo && ../vexa --sim
 
-test: build
+test: deps-test
+	$(MAKE) --no-print-directory build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Installs vexa, vexa-sim, their manual pages and the help file under PREFIX (DESTDIR is

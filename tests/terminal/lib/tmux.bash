@@ -21,6 +21,12 @@
 set -u
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
+# Without tmux the script cannot run: exit 77, which ctest reports as skipped.
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed (Debian package tmux); the real-terminal tests need it"
+  exit 77
+fi
+
 # Absolute: vexa runs in its own working directory.
 VEXA=$(realpath "$1")
 VEXA_SIM=$(realpath "$2")

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a make target needs, when they are missing.
+#
+#   tools/deps.sh run     compiler, CMake, Ninja, ncurses: enough to build and start the tool
+#   tools/deps.sh test    the same plus GoogleTest, Google Benchmark, tmux and ser2net
+#   tools/deps.sh ci      the same plus what .ci/run uses on top (valgrind, groff, strace, clang)
+#   tools/deps.sh --check TARGET   only says what is missing (exit 1 when something is)
+#
+# Missing packages are installed with apt-get (apt-get update first), through sudo when not run
+# as root. On a system without dpkg and apt-get the list is printed and the script stops: install
+# the equivalents by hand and call make with DEPS=skip.
+#
+# Only shell builtins and the package tools are used, so that a test can put stand-ins for
+# dpkg-query, apt-get, sudo and id first in PATH (or leave them out) and see what would be done.
+set -u
+
+RUN_PACKAGES=(g++ cmake ninja-build libncurses-dev)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev tmux ser2net)
+# groff-base checks the manual pages, strace holds a save in the middle for the signal test,
+# clang and its runtime build the fuzz targets.
+CI_PACKAGES=("${TEST_PACKAGES[@]}" valgrind groff-base strace clang libclang-rt-14-dev)
+
+usage() {
+  echo "usage: tools/deps.sh [--check] run|test|ci" >&2
+  exit 2
+}
+
+check_only=0
+if [[ "${1:-}" == "--check" ]]; then
+  check_only=1
+  shift
+fi
+[[ $# -eq 1 ]] || usage
+case "$1" in
+  run) wanted=("${RUN_PACKAGES[@]}") ;;
+  test) wanted=("${TEST_PACKAGES[@]}") ;;
+  ci) wanted=("${CI_PACKAGES[@]}") ;;
+  *) usage ;;
+esac
+target=$1
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+  echo "deps: this system has no apt-get/dpkg; 'make $target' needs these Debian packages" \
+    "or their equivalents:"
+  echo "  ${wanted[*]}"
+  echo "deps: install them by hand, then run: make $target DEPS=skip"
+  exit 1
+fi
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)
+  [[ "$status" == "installed" ]] || missing+=("$pkg")
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  echo "deps: every package for '$target' is installed"
+  exit 0
+fi
+echo "deps: missing for '$target': ${missing[*]}"
+((check_only)) && exit 1
+
+as_root=()
+if [[ "$(id -u)" != 0 ]]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "deps: not root and no sudo; as root run:"
+    echo "  apt-get update && apt-get install ${missing[*]}"
+    exit 1
+  fi
+  as_root=(sudo)
+  echo "deps: installing through sudo (it may ask for your password)"
+fi
+
+# No questions from the packages' configuration: CI runs without a terminal.
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update || { echo "deps: apt-get update failed"; exit 1; }
+"${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}" || {
+  echo "deps: apt-get install failed for: ${missing[*]}"
+  exit 1
+}
+echo "deps: installed ${missing[*]}"
