@@ -20,7 +20,7 @@ type_line() {
   local r=$1 text=$2 i
   for ((i = 0; i < ${#text}; i++)); do
     type_text "${text:i:1}"
-    wait_at 5 "$r" "${text:0:i+1}" 5
+    wait_at 5 "$r" "${text:0:i+1}" "$(waits_limit 1)"
   done
 }
 
@@ -49,11 +49,11 @@ expect_none "Fehler Lesen"
 
 step "device gone: one box, then off-line"
 sim_stop
-wait_for "Fehler Lesen" 6
+wait_for "Fehler Lesen" "$(waits_limit 1)"
 expect_alive
 key Space
-wait_gone "Fehler Lesen" 3
-wait_at 42 22 "kein Antrieb" 2
+wait_gone "Fehler Lesen" "$SLACK_S"
+wait_at 42 22 "kein Antrieb" "$SLACK_S"
 expect_at 42 23 "  vorhanden"
 expect_attr 42 22 34
 expect_attr 42 23 34
@@ -61,11 +61,11 @@ expect_attr 42 23 34
 step "off-line: quiet attempts, keys reach the editor, no CPU spin"
 expect_idle 5 10
 expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
-# An attempt holds the editor for up to 2 s while the drive is away; a key typed meanwhile
-# waits for it and is not lost.
+# An attempt holds the editor for one character wait while the drive is away; a key typed
+# meanwhile waits for it and is not lost.
 type_line 4 "#p41=5"
 key Enter
-wait_at 1 25 "3:1 " 5
+wait_at 1 25 "3:1 " "$(waits_limit 1)"
 expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
 # The editor keeps its text and its windows.
 expect_at 5 3 "#p1201=1"
@@ -73,7 +73,8 @@ expect_at 42 22 "kein Antrieb"
 
 step "device back: the editor is on-line again by itself"
 sim_start
-wait_at 42 22 "Antriebs Nr." 8
+# The attempt under way fails, the next one finds the drive.
+wait_at 42 22 "Antriebs Nr." $(($(waits_limit 1) + 1))
 expect_at 42 23 "     1"
 expect_attr 42 22 31
 # A pass takes a fraction of a second with a drive: a few seconds without a box are many good
@@ -93,13 +94,13 @@ expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
 
 step "device gone again: Alt+E leaves the off-line editor"
 sim_stop
-wait_for "Fehler Lesen" 6
+wait_for "Fehler Lesen" "$(waits_limit 1)"
 key Space
-wait_gone "Fehler Lesen" 3
-wait_at 42 22 "kein Antrieb" 2
+wait_gone "Fehler Lesen" "$SLACK_S"
+wait_at 42 22 "kein Antrieb" "$SLACK_S"
 key M-e
 # At once, or after the one quiet attempt that may be under way.
-wait_for " Speichern" 3
+wait_for " Speichern" "$(waits_limit 1)"
 expect_at 35 14 " Speichern"
 key n
 wait_for "Öffnen Programm VEXA" 5

@@ -20,21 +20,23 @@ dev_init
 
 # The polls are read transactions: each failure is a box, closed by any key. The inputs poll or
 # the position refresh takes the link off-line; a status query (P11, P12, P134) that fails first
-# costs one more box. Then window 23 says so.
+# costs one more box. Then window 23 says so. Each box comes after one failed character wait.
 go_offline() {
-  local boxes=0 i
-  wait_for "Fehler Lesen" 6
+  local boxes=0 i limit
+  limit=$(waits_limit 1)
+  wait_for "Fehler Lesen" "$limit"
   while screen | grep -qF "Fehler Lesen"; do
     ((++boxes <= 3)) || fail "more than 3 read failures before the screen went off-line"
     expect_alive
     key Space
-    wait_gone "Fehler Lesen" 3
-    for ((i = 0; i < 40; i++)); do
+    wait_gone "Fehler Lesen" "$SLACK_S"
+    for ((i = 0; i < limit * 10; i++)); do
       screen | grep -qF "Fehler Lesen" && break
       [[ "$(text_at 62 14 12)" == "kein Antrieb" ]] && break
       sleep 0.1
     done
   done
+  wait_at 62 14 "kein Antrieb" 1
 }
 
 # Search limit 1 and the drive's rate: answer "2" connects without a search.
@@ -58,12 +60,11 @@ settle
 step "device gone"
 sim_stop
 go_offline
-wait_at 62 14 "kein Antrieb" 1
 expect_at 62 15 "  vorhanden"
 expect_attr 62 14 34
 expect_attr 62 15 34
 expect_at 61 13 "┌─────────────┐"
-wait_gone "Fehler Lesen" 3
+expect_none "Fehler Lesen"
 
 step "off-line: quiet reconnect attempts, no CPU spin"
 expect_idle 5 10
@@ -73,7 +74,8 @@ expect_at 62 14 "kein Antrieb"
 
 step "device back: the screen reconnects by itself"
 sim_start --baud 19200
-wait_at 62 14 "Antrieb Nr." 10
+# The attempt under way fails, the next one finds the drive and gives it 500 ms.
+wait_at 62 14 "Antrieb Nr." $(($(waits_limit 1) + 1))
 expect_at 62 15 "     1"
 expect_at 61 13 "┌────Strg A───┐"
 # The new drive stands at 0: the position line is read from it again.
@@ -88,11 +90,12 @@ expect_at 62 14 "Antrieb Nr."
 step "device gone again: leaving the jog screen off-line"
 sim_stop
 go_offline
-wait_at 62 14 "kein Antrieb" 1
-# Without a drive Esc closes the screen at once, without the save questions.
+# Without a drive Esc closes the screen without the save questions, at the end of its cycle: the
+# attempt under way when Esc comes, and the cycle that reads Esc tries each listed drive once more
+# (one here).
 key Escape
 # The jog screen's notice is gone; the bar's link line says the same.
-wait_at 1 25 " COM1 $LINE   19200 Baud   kein Antrieb" 5
+wait_at 1 25 " COM1 $LINE   19200 Baud   kein Antrieb" "$(waits_limit 2)"
 [[ "$(text_at 62 14 12)" != "kein Antrieb" ]] || fail "the jog screen's notice is still shown"
 expect_none "Parameter in VEXA-EEPROM" "Parameter in File"
 wait_at 1 1 "   File     Parameter   Manuell" 1

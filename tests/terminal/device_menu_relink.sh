@@ -40,7 +40,8 @@ wait_attr 13 4 3A
 key Enter
 wait_for "Adresse" 5
 key Enter
-wait_for "Antrieb meldet" 6
+# The address command's "#" gets no echo: one failed character wait.
+wait_for "Antrieb meldet" "$(waits_limit 1)"
 expect_at 31 12 "  sich nicht !"
 # The box waits for Enter: no CPU meanwhile.
 expect_idle 3 10

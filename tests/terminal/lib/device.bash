@@ -12,6 +12,18 @@
 #   expect_none TEXT...          none of the texts is on the screen
 #   wait_change COL ROW TEXT [S] waits until the text at (COL, ROW) is no longer TEXT
 
+# Limits of the waits on a drive that does not answer, from the tool's own cadence: a
+# transaction gives up on a character when the time-of-day seconds have gone on by two, after 1
+# to 2 s, or after 3 to 4 s when the wait starts in second 58 or 59 of a minute. A failed poll
+# costs one such wait, a reconnect attempt one per listed drive; of the waits in a row only one
+# can take the long form. SLACK_S is what a slow, busy machine adds to a step (the redraw, tmux
+# reading the pane, the scheduler).
+CHAR_WAIT_S=2
+MINUTE_WRAP_S=2
+SLACK_S=5
+# The longest that N failed character waits in a row keep the tool busy, with the slack.
+waits_limit() { echo $(($1 * CHAR_WAIT_S + MINUTE_WRAP_S + SLACK_S)); }
+
 dev_init() {
   LINE=$CTL/line
   SIM_PID=
