@@ -244,14 +244,9 @@ void PtyServer::HearTool(Wire& w) {
   w.Take();
 }
 
-// The drives act on what is due by now, and the bytes due by now go to the tool.
+// The bytes due by now go to the tool, and the drives act on what is due by now.
 void PtyServer::SendDue(Wire& w) {
   int64_t t = w.Now();
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (line_->NextEventUs() <= t) line_->Advance(t, ReadLine(slave_), w.produced);
-    w.Take();
-  }
   bool wrote = false;
   while (!w.outbound.empty() && w.outbound.front().atUs <= t) {
     uint8_t b = w.outbound.front().byte;
@@ -268,6 +263,12 @@ void PtyServer::SendDue(Wire& w) {
     std::lock_guard<std::mutex> lock(mutex_);
     line_->DeliveredAt(w.Now());
   }
+  // The drives act on their own only after the bytes due have gone out: a thread that woke
+  // late would otherwise start a message on the quiet it had planned, while the tool has just
+  // received the end of a reply and sends its next command into the message.
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (line_->NextEventUs() <= t) line_->Advance(t, ReadLine(slave_), w.produced);
+  w.Take();
 }
 
 // What a control input has for us: read only what is there, so that a descriptor shared
