@@ -3,7 +3,8 @@
 #
 #   tools/deps.sh run     compiler, CMake, Ninja, ncurses: enough to build and start the tool
 #   tools/deps.sh test    the same plus GoogleTest, Google Benchmark, tmux and ser2net
-#   tools/deps.sh ci      the same plus what .ci/run uses on top (valgrind, groff, strace, clang)
+#   tools/deps.sh ci      the same plus what .ci/run uses on top (valgrind, groff, strace, clang,
+#                         xterm and Xvfb)
 #   tools/deps.sh --check TARGET   only says what is missing (exit 1 when something is)
 #
 # Missing packages are installed with apt-get (apt-get update first), through sudo when not run
@@ -17,8 +18,9 @@ set -u
 RUN_PACKAGES=(g++ cmake ninja-build libncurses-dev)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev tmux ser2net)
 # groff-base checks the manual pages, strace holds a save in the middle for the signal test,
-# clang and its runtime build the fuzz targets.
-CI_PACKAGES=("${TEST_PACKAGES[@]}" valgrind groff-base strace clang libclang-rt-14-dev)
+# clang and its runtime build the fuzz targets, xterm under Xvfb is the terminal that is asked
+# to grow to 25 rows.
+CI_PACKAGES=("${TEST_PACKAGES[@]}" valgrind groff-base strace clang libclang-rt-14-dev xterm xvfb)
 
 usage() {
   echo "usage: tools/deps.sh [--check] run|test|ci" >&2

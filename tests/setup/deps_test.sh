@@ -14,7 +14,7 @@ trap 'rm -rf "$TMP"' EXIT
 
 RUN="g++ cmake ninja-build libncurses-dev"
 TEST="$RUN libgtest-dev libbenchmark-dev tmux ser2net"
-CI="$TEST valgrind groff-base strace clang libclang-rt-14-dev"
+CI="$TEST valgrind groff-base strace clang libclang-rt-14-dev xterm xvfb"
 
 # The stand-ins. dpkg-query answers from FAKE_INSTALLED; apt-get and sudo note their calls in
 # $LOG (sudo runs the command after it); id -u prints FAKE_UID.

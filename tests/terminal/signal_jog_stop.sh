@@ -91,7 +91,9 @@ tm resize-window -t vexa -x 80 -y 25
 wait_gone "Terminal zu klein" 5
 # The jog was stopped before the notice; the query it cut short was asked again, without a box.
 wait_at 58 24 "In Position" 5
-expect_attr 30 8 31
+# The position line is refreshed at the end of a cycle, the box at the key step of the next one,
+# after that cycle's polls: wait for the box too.
+wait_attr 30 8 31 "$SLACK_S"
 expect_none "Fehler Lesen" "Antrieb meldet" "kein Antrieb"
 echo "too small: last shown while jogging $JOGGING, standing at $(pos_shown)"
 
