@@ -85,7 +85,10 @@ TEST_P(Flood, TheInboxStaysBoundedTheSenderIsHeldAndNothingIsLost) {
     got.append(reinterpret_cast<const char*>(buf), n);
   }
   ASSERT_GE(got.size(), 300000u);
-  EXPECT_GT(server.FloodSent(), held) << "reading lets the server go on";
+  // The room made by reading reaches the server through TCP's window: its thread goes on when it
+  // next runs, which on a busy machine is not at once.
+  EXPECT_TRUE(server.WaitFor([&] { return server.FloodSent() > held; }, 5000))
+      << "reading lets the server go on";
   // The start was cut by the flush at open: the text is checked from the first "*" on.
   size_t start = got.find('*');
   ASSERT_NE(start, std::string::npos);
