@@ -7,11 +7,11 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DEPS ?= check
 
-.PHONY: all build configure run test clean bench install deps-run deps-test deps-ci
+.PHONY: all build configure run test clean bench install deps-run deps-test deps-ci deps-windows
 
 all: build
 
-deps-run deps-test deps-ci:
+deps-run deps-test deps-ci deps-windows:
 ifneq ($(DEPS),skip)
 	@bash tools/deps.sh $(patsubst deps-%,%,$@)
 endif
@@ -49,7 +49,7 @@ clean:
 	rm -rf $(BUILD)
 
 # Windows: vexa.exe cross-compiled with MinGW-w64 (cmake/mingw-w64-x86_64.cmake) and its tests
-# run under Wine in a prefix inside the build directory. Not part of `make test` yet.
+# run under Wine in a prefix inside the build directory; `.ci/run` runs them after the Linux checks.
 WINDOWS_BUILD ?= build-windows
 
 .PHONY: windows test-windows
@@ -57,7 +57,7 @@ WINDOWS_BUILD ?= build-windows
 $(WINDOWS_BUILD)/build.ninja:
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 
-windows: $(WINDOWS_BUILD)/build.ninja
+windows: deps-windows $(WINDOWS_BUILD)/build.ninja
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 test-windows: windows

@@ -5,6 +5,8 @@
 #   tools/deps.sh test    the same plus GoogleTest, Google Benchmark, tmux and ser2net
 #   tools/deps.sh ci      the same plus what .ci/run uses on top (valgrind, groff, strace, clang,
 #                         xterm and Xvfb)
+#   tools/deps.sh windows the cross compiler MinGW-w64, GoogleTest's sources and Wine, for
+#                         make windows and make test-windows
 #   tools/deps.sh --check TARGET   only says what is missing (exit 1 when something is)
 #
 # Missing packages are installed with apt-get (apt-get update first), through sudo when not run
@@ -21,9 +23,12 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev tmux ser2net)
 # clang and its runtime build the fuzz targets, xterm under Xvfb is the terminal that is asked
 # to grow to 25 rows.
 CI_PACKAGES=("${TEST_PACKAGES[@]}" valgrind groff-base strace clang libclang-rt-14-dev xterm xvfb)
+# vexa.exe is built with MinGW-w64's posix-thread compiler and GoogleTest from its Debian sources;
+# wine64 runs the tests, and tmux the console script under Wine.
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 wine tmux)
 
 usage() {
-  echo "usage: tools/deps.sh [--check] run|test|ci" >&2
+  echo "usage: tools/deps.sh [--check] run|test|ci|windows" >&2
   exit 2
 }
 
@@ -37,6 +42,7 @@ case "$1" in
   run) wanted=("${RUN_PACKAGES[@]}") ;;
   test) wanted=("${TEST_PACKAGES[@]}") ;;
   ci) wanted=("${CI_PACKAGES[@]}") ;;
+  windows) wanted=("${WINDOWS_PACKAGES[@]}") ;;
   *) usage ;;
 esac
 target=$1
