@@ -1,5 +1,6 @@
 #include "app/main_menu.h"
 
+#include <initializer_list>
 #include <span>
 
 #include "app/help_viewer.h"
@@ -113,28 +114,29 @@ void ParameterLoop() {
 
 }  // namespace
 
-void FileMenu() {
-  ui::OpenWindow(1, 2, 22, 7, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
-  ui::MenuItems[1] = "Neu  ";
-  ui::MenuItems[2] = "Öffnen file"_cp;
-  ui::MenuItems[3] = "Öffnen Programm VEXA"_cp;
-  ui::MenuItems[4] = "Ende";
+namespace {
+
+// A pull-down below the bar on the items MenuItems[1..]. Left, Right and "?" come back with a
+// flag above lastChoice: the pull-down stays open on the same item.
+void PullDown(int left, int right, int bottom, int width, std::initializer_list<std::string> items,
+              uint16_t lastChoice) {
+  ui::OpenWindow(left, 2, right, bottom, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
+  int count = 0;
+  for (const std::string& item : items) ui::MenuItems[++count] = item;
   console::ClearRegion();
-  // Left, Right and "?" come back with a flag: the pull-down stays open on the same item.
   do {
-    ui::MenuSelect(1, 1, 22, 1, Labels(ui::MenuItems, 4), 4, ui::MenuChoice, kMenuNormal, kMenuSelected);
-  } while (ui::MenuChoice > 5);
+    ui::MenuSelect(1, 1, width, 1, Labels(ui::MenuItems, count), count, ui::MenuChoice, kMenuNormal, kMenuSelected);
+  } while (ui::MenuChoice > lastChoice);
+}
+
+}  // namespace
+
+void FileMenu() {
+  PullDown(1, 22, 7, 22, {"Neu  ", std::string("Öffnen file"_cp), std::string("Öffnen Programm VEXA"_cp), "Ende"}, 5);
 }
 
 void ParameterMenu() {
-  ui::OpenWindow(12, 2, 30, 6, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
-  ui::MenuItems[1] = "Schnittstelle  ";
-  ui::MenuItems[2] = "VEXA Parameter";
-  ui::MenuItems[3] = "Parameter File";
-  console::ClearRegion();
-  do {
-    ui::MenuSelect(1, 1, 16, 1, Labels(ui::MenuItems, 3), 3, ui::MenuChoice, kMenuNormal, kMenuSelected);
-  } while (ui::MenuChoice > 3);
+  PullDown(12, 30, 6, 16, {"Schnittstelle  ", "VEXA Parameter", "Parameter File"}, 3);
 }
 
 void MainMenu() {

@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "link/link_config.h"
@@ -29,6 +30,17 @@ uint8_t ReadOneKey() {
   return key;
 }
 
+// A framed box of blue lines; the cursor stays behind the last one.
+void OpenTextBox(int left, int top, int right, int bottom, std::initializer_list<const char*> lines) {
+  ui::OpenWindow(left, top, right, bottom, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
+  console::SetTextColor(kBlue);
+  size_t n = 0;
+  for (const char* line : lines) {
+    if (++n < lines.size()) console::WriteLine(line);
+    else console::Write(line);
+  }
+}
+
 // The configuration file names the drives, and reopening the port leaves the link off-line: the
 // address command to the first listed drive decides whether it is on-line. It is sent quietly,
 // so a listed drive that is silent costs no box and the start goes on off-line.
@@ -43,15 +55,8 @@ void AddressListedDrive() {
 }  // namespace
 
 void ShowSplash() {
-  ui::OpenWindow(30, 9, 48, 17, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
-  console::SetTextColor(kBlue);
-  console::WriteLine("     BRAXOLT");
-  console::WriteLine(" Antriebstechnik");
-  console::WriteLine("      GmbH");
-  console::WriteLine("");
-  console::WriteLine("  VEXA ... V01");
-  console::WriteLine("");
-  console::Write("  Version 0198");
+  OpenTextBox(30, 9, 48, 17,
+              {"     BRAXOLT", " Antriebstechnik", "      GmbH", "", "  VEXA ... V01", "", "  Version 0198"});
   // An extended key leaves its second code waiting; the connection question discards it.
   platform::Current().ReadKey();
   ui::CloseWindow();
@@ -60,12 +65,9 @@ void ShowSplash() {
 uint8_t AskDriveConnection() {
   auto& backend = platform::Current();
   while (backend.KeyAvailable()) backend.ReadKey();
-  ui::OpenWindow(19, 9, 56, 14, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
-  console::SetTextColor(kBlue);
-  console::WriteLine("(1) Baudrate und Adressen");
-  console::WriteLine("    automatisch erkennen?");
-  console::WriteLine("(2) oder Daten aus Config-File");
-  console::Write("(3) oder kein Antrieb angeschlossen");
+  OpenTextBox(19, 9, 56, 14,
+              {"(1) Baudrate und Adressen", "    automatisch erkennen?", "(2) oder Daten aus Config-File",
+               "(3) oder kein Antrieb angeschlossen"});
   uint8_t key = ReadOneKey();
   uint8_t answer = kConnectNoDrive;
   if (key == '1' || key == kKeyEnter) answer = kConnectAutomatic;

@@ -116,18 +116,31 @@ void TakeUnsolicitedMessage() {
 
 void DiscardInput() { DiscardReceived(); }
 
+// The drive's "ok" after its "o": "k", a digit 0-4, LF, CR. Where it broke off.
+enum class OkTail { kWhole, kNoK, kNoDigit, kNoLf, kNoCr };
+
+OkTail ReadOkTail(Exchange& x) {
+  x.Show('o');
+  if (x.WaitRead() != 'k') return OkTail::kNoK;
+  x.Show('k');
+  uint8_t d = x.WaitRead();
+  if (d < '0' || d > '4') return OkTail::kNoDigit;
+  if (x.WaitRead() != kLf) return OkTail::kNoLf;
+  if (x.WaitRead() != kCr) return OkTail::kNoCr;
+  x.NewLine();
+  return OkTail::kWhole;
+}
+
 // "o" in place of an echo: the drive acknowledged early ("ok", digit, LF, CR) and sends one
 // more character, which is taken unseen; sending goes on.
 void TakeEarlyAck(Exchange& x) {
-  x.Show('o');
-  if (x.WaitRead() != 'k') { x.status = kBadEarlyAckO; return; }
-  x.Show('k');
-  uint8_t d = x.WaitRead();
-  if (d < '0' || d > '4') { x.status = kBadEarlyAck; return; }
-  if (x.WaitRead() != kLf) { x.status = kBadEarlyAck; return; }
-  if (x.WaitRead() != kCr) { x.status = kDriveError; return; }
-  x.NewLine();
-  x.Show(x.WaitRead());
+  switch (ReadOkTail(x)) {
+    case OkTail::kWhole: x.Show(x.WaitRead()); return;
+    case OkTail::kNoK: x.status = kBadEarlyAckO; return;
+    case OkTail::kNoDigit:
+    case OkTail::kNoLf: x.status = kBadEarlyAck; return;
+    case OkTail::kNoCr: x.status = kDriveError; return;
+  }
 }
 
 // LF in place of an echo: an error report LF, CR, "*", text, CR; the transaction ends.
@@ -190,14 +203,7 @@ void ReadClosingReply(Exchange& x) {
   if (r != kLf) { x.status = kCommError; return; }
   r = x.WaitRead();
   if (r == 'o') {
-    x.Show('o');
-    if (x.WaitRead() != 'k') { x.status = kCommError; return; }
-    x.Show('k');
-    uint8_t d = x.WaitRead();
-    if (d < '0' || d > '4') { x.status = kCommError; return; }
-    if (x.WaitRead() != kLf) { x.status = kCommError; return; }
-    if (x.WaitRead() != kCr) { x.status = kCommError; return; }
-    x.NewLine();
+    if (ReadOkTail(x) != OkTail::kWhole) { x.status = kCommError; return; }
     x.Show(kCr);
   } else if (r == kCr) {
     if (x.WaitRead() != '*') { x.status = kCommError; return; }

@@ -78,25 +78,21 @@ void EndLeftJogs() {
   State.SlowLeftOn = State.FastLeftOn = false;
 }
 
-void MotorOn() {
+// F1/F2: the motor box lit and the command sent for as long as the key repeats.
+void SwitchMotor(bool on) {
+  const auto lit = on ? kBoxMotorOn : kBoxMotorOff;
   do {
-    State.MotorShownOn = true;
-    DrawBox(kBoxMotorOff, false);
-    DrawBox(kBoxMotorOn, true);
-    SendAndGoOn("#ON\r");
-  } while (RepeatRule(kScanF1));
-  DrawBox(kBoxMotorOn, true);
+    State.MotorShownOn = on;
+    DrawBox(on ? kBoxMotorOff : kBoxMotorOn, false);
+    DrawBox(lit, true);
+    SendAndGoOn(on ? "#ON\r" : "#OFF\r");
+  } while (RepeatRule(on ? kScanF1 : kScanF2));
+  DrawBox(lit, true);
 }
 
-void MotorOff() {
-  do {
-    State.MotorShownOn = false;
-    DrawBox(kBoxMotorOn, false);
-    DrawBox(kBoxMotorOff, true);
-    SendAndGoOn("#OFF\r");
-  } while (RepeatRule(kScanF2));
-  DrawBox(kBoxMotorOff, true);
-}
+void MotorOn() { SwitchMotor(true); }
+
+void MotorOff() { SwitchMotor(false); }
 
 // F3 / Shift+F3: a left jog that runs until the same key again. Switching between slow and fast
 // sends no stop: the new jog command replaces the running one in the drive.

@@ -28,4 +28,11 @@ int MsLeft(int64_t deadlineMs) {
   return left > INT_MAX ? INT_MAX : static_cast<int>(left);
 }
 
+bool AttemptDue(int64_t& lastMs, int64_t everyMs) {
+  const int64_t now = MonotonicNowMs();
+  if (now - lastMs < everyMs) return false;
+  lastMs = now;
+  return true;
+}
+
 }  // namespace platform

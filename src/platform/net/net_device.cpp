@@ -208,8 +208,7 @@ void NetDevice::WaitForAcks(int timeoutMs) {
 void NetDevice::Configure(const SerialLine& line) {
   line_ = line;
   if (!fd_.Valid()) {
-    if (wanted_ && MonotonicNowMs() - lastReconnectMs_ >= kReconnectEveryMs) {
-      lastReconnectMs_ = MonotonicNowMs();
+    if (wanted_ && AttemptDue(lastReconnectMs_, kReconnectEveryMs)) {
       LineFailure ignored;
       Connect(kReconnectConnectMs, ignored);  // sends the new settings itself
     }
@@ -251,10 +250,7 @@ bool NetDevice::SendAll(const std::string& bytes) {
 
 void NetDevice::Write(uint8_t byte) {
   if (!fd_.Valid()) {
-    if (!wanted_) return;
-    int64_t now = MonotonicNowMs();
-    if (now - lastReconnectMs_ < kReconnectEveryMs) return;
-    lastReconnectMs_ = now;
+    if (!wanted_ || !AttemptDue(lastReconnectMs_, kReconnectEveryMs)) return;
     LineFailure ignored;
     if (!Connect(kReconnectConnectMs, ignored)) return;
   }

@@ -26,49 +26,41 @@ std::string SubNegotiation(uint8_t command, const std::string& value) {
   return out;
 }
 
+// One side of an option (ours: the server said DO/DONT; theirs: it said WILL/WONT). A request
+// we made is confirmed without an answer; an unasked one is answered with yes or no, and a
+// refusal of an option in force is confirmed.
+void NegotiateSide(bool& on, bool& asked, bool wanted, bool accepted, uint8_t yes, uint8_t no,
+                   uint8_t option, std::string& reply) {
+  if (wanted) {
+    if (asked) {
+      asked = false;
+      on = true;
+    } else if (!on) {
+      on = accepted;
+      reply += Command(accepted ? yes : no, option);
+    }
+    return;
+  }
+  asked = false;
+  if (on) {
+    on = false;
+    reply += Command(no, option);
+  }
+}
+
 void Negotiate(Session& s, uint8_t verb, uint8_t option, std::string& reply) {
   // Whether COM-PORT is ours to offer: we asked for it in the greeting.
   bool comPort = s.ours[kOptComPort] || s.askedOurs[kOptComPort];
   switch (verb) {
     case kDo:
-      if (s.askedOurs[option]) {
-        s.askedOurs[option] = false;
-        s.ours[option] = true;
-      } else if (!s.ours[option]) {
-        if (Accepted(option, true, comPort)) {
-          s.ours[option] = true;
-          reply += Command(kWill, option);
-        } else {
-          reply += Command(kWont, option);
-        }
-      }
-      break;
     case kDont:
-      s.askedOurs[option] = false;
-      if (s.ours[option]) {
-        s.ours[option] = false;
-        reply += Command(kWont, option);
-      }
+      NegotiateSide(s.ours[option], s.askedOurs[option], verb == kDo, Accepted(option, true, comPort),
+                    kWill, kWont, option, reply);
       break;
     case kWill:
-      if (s.askedTheirs[option]) {
-        s.askedTheirs[option] = false;
-        s.theirs[option] = true;
-      } else if (!s.theirs[option]) {
-        if (Accepted(option, false, comPort)) {
-          s.theirs[option] = true;
-          reply += Command(kDo, option);
-        } else {
-          reply += Command(kDont, option);
-        }
-      }
-      break;
     case kWont:
-      s.askedTheirs[option] = false;
-      if (s.theirs[option]) {
-        s.theirs[option] = false;
-        reply += Command(kDont, option);
-      }
+      NegotiateSide(s.theirs[option], s.askedTheirs[option], verb == kWill, Accepted(option, false, comPort),
+                    kDo, kDont, option, reply);
       break;
     default:
       break;

@@ -280,10 +280,7 @@ bool SerialDevice::TakeLostReport() {
 
 void SerialDevice::Write(uint8_t byte) {
   if (!fd_.Valid()) {
-    if (!wanted_) return;
-    int64_t now = MonotonicNowMs();
-    if (now - lastWriteReopenMs_ < kWriteReopenMs) return;
-    lastWriteReopenMs_ = now;
+    if (!wanted_ || !AttemptDue(lastWriteReopenMs_, kWriteReopenMs)) return;
     TryReopen();
     if (!fd_.Valid()) return;
   }
