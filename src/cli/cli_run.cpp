@@ -38,7 +38,10 @@ int RunCommand(const Options& options) {
     try {
       backend.StartHeadless();
       AfterInterrupt();
-    } catch (...) {
+    } catch (const platform::Terminated&) {
+      Error("the clean-up after the interrupt was interrupted");
+    } catch (const std::exception& e) {
+      Error(std::string("the clean-up after the interrupt failed: ") + e.what());
     }
     backend.Stop();
     platform::RemovePendingTempFile();

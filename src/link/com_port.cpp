@@ -199,6 +199,8 @@ std::string TraceFailureText(const platform::TraceFailure& failure) {
   return cp437::FromUtf8(failure.reason);  // the system's own words
 }
 
+std::string LostDeviceText() { return std::string("Verbindung zum Gerät verloren"_cp); }
+
 void OpenComIn() {
   ReportTraceFailure();
   auto& s = S();

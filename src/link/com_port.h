@@ -52,6 +52,10 @@ std::string OpenFailureText(const platform::LineFailure& failure);
 // Why the line trace stopped, in the user's words (CP437).
 std::string TraceFailureText(const platform::TraceFailure& failure);
 
+// What is said after the end about a device lost during the session (CP437), after the port's
+// name and the device.
+std::string LostDeviceText();
+
 // Platform port index (0 = COM1 at 3F8h, 1 = COM2 at 2F8h) for a base address.
 int PortForBase(uint16_t base);
 

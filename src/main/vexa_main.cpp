@@ -21,13 +21,17 @@
 namespace {
 
 // A jog the screen started does not outlive the tool: its stop goes to the drive before the
-// terminal is given back. A second signal meanwhile ends the tool at once.
-void StopMotionBeforeEnd() {
+// terminal is given back. When the stop fails the terminal is restored all the same; what
+// went wrong is returned, to be said once the screen is gone.
+std::string StopMotionBeforeEnd() {
   try {
     platform::StopMotion();
+  } catch (const std::exception& e) {
+    return std::string("the running jog could not be stopped: ") + e.what();
   } catch (...) {
-    // The line failed as well; the terminal is restored all the same.
+    return "the running jog could not be stopped";
   }
+  return {};
 }
 
 // The full-screen tool on the terminal.
@@ -45,26 +49,30 @@ int RunScreen(const cli::Options& options) {
   }
   platform::Install(backend.get());
   int code = 0;
+  std::string stopFailure;
   try {
     backend->Start();
     code = app::Main();
     backend->Stop();
   } catch (const platform::Terminated& t) {
-    StopMotionBeforeEnd();
+    stopFailure = StopMotionBeforeEnd();
     backend->Stop();
     code = 128 + t.signal;
   } catch (const std::exception& e) {
-    StopMotionBeforeEnd();
+    stopFailure = StopMotionBeforeEnd();
     backend->Stop();
     std::fprintf(stderr, "vexa: %s\n", e.what());
     code = 1;
   } catch (...) {
-    StopMotionBeforeEnd();
+    stopFailure = StopMotionBeforeEnd();
     backend->Stop();
     std::fputs("vexa: unexpected error\n", stderr);
     code = 1;
   }
-  for (const std::string& notice : backend->DeviceNotices()) std::fprintf(stderr, "vexa: %s\n", notice.c_str());
+  if (!stopFailure.empty()) std::fprintf(stderr, "vexa: %s\n", stopFailure.c_str());
+  for (const platform::LostDevice& lost : backend->LostDevices())
+    std::fprintf(stderr, "vexa: COM%d (%s): %s\n", lost.port + 1, lost.device.c_str(),
+                 cp437::ToUtf8(drivelink::LostDeviceText()).c_str());
   if (platform::TraceFailure why = backend->TraceFailed(); why.code != platform::TraceError::kNone)
     std::fprintf(stderr, "vexa: Protokoll %s kann nicht geschrieben werden: %s\n", why.path.c_str(),
                  cp437::ToUtf8(drivelink::TraceFailureText(why)).c_str());

@@ -48,6 +48,12 @@ struct TraceFailure {
   std::string path;    // the trace file as given (UTF-8)
 };
 
+// A device that went away during the session; the tool tells the user after the end.
+struct LostDevice {
+  int port = -1;       // 0 = COM1, 1 = COM2
+  std::string device;  // the device as given (UTF-8)
+};
+
 // The code's name, the reason and the device, for logs and test messages.
 std::string Describe(const LineFailure& failure);
 std::ostream& operator<<(std::ostream& out, const LineFailure& failure);

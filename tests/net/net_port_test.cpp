@@ -114,8 +114,9 @@ TEST(NetPort, DroppedConnectionIsReportedOnceAndMadeAgainByAWrite) {
   EXPECT_FALSE(be.SerialWait(0, be.MonotonicMs() + 500));
   EXPECT_TRUE(be.SerialLost(0));
   EXPECT_TRUE(be.SerialIsOpen(0)) << "the tool still has it open: a silent line";
-  ASSERT_EQ(be.DeviceNotices().size(), 1u);
-  EXPECT_NE(be.DeviceNotices()[0].find("COM1 (" + server.Spec() + ")"), std::string::npos);
+  ASSERT_EQ(be.LostDevices().size(), 1u);
+  EXPECT_EQ(be.LostDevices()[0].port, 0);
+  EXPECT_EQ(be.LostDevices()[0].device, server.Spec());
 
   server.Clear();
   be.SerialWrite(0, '#');  // the transaction's first byte connects again
@@ -123,7 +124,7 @@ TEST(NetPort, DroppedConnectionIsReportedOnceAndMadeAgainByAWrite) {
   EXPECT_EQ(server.Connections(), 2);
   EXPECT_EQ(ReadFor(be, 300), "#");
   EXPECT_EQ(Setting(server, 1), B({44, 1, 0, 0, 0x4B, 0x00})) << "the new connection gets the rate in use";
-  EXPECT_EQ(be.DeviceNotices().size(), 1u);
+  EXPECT_EQ(be.LostDevices().size(), 1u);
 }
 
 TEST(NetPort, OpenFailuresNameTheReasonAndTheAddress) {
@@ -142,7 +143,7 @@ TEST(NetPort, OpenFailuresNameTheReasonAndTheAddress) {
   EXPECT_FALSE(be.SerialOpen(1, Line(9600), error));
   EXPECT_EQ(error.code, platform::LineError::kBadNetAddress) << error;
   EXPECT_EQ(error.device, "rfc2217:127.0.0.1");
-  EXPECT_TRUE(be.DeviceNotices().empty());
+  EXPECT_TRUE(be.LostDevices().empty());
 }
 
 TEST(NetPort, AServerThatNeverConfirmsCostsOneWaitOnly) {

@@ -75,7 +75,7 @@ TEST_F(Ser2netLine, ScanFindsTheDriveThroughRfc2217AtItsBaudRate) {
   EXPECT_EQ(drivelink::DriveList[1], 1);
   EXPECT_EQ(drivelink::DrivePresent, 1);
   EXPECT_EQ(backend_->SerialApplied(0).baud, 19200u) << "the server confirmed the rate";
-  EXPECT_TRUE(backend_->DeviceNotices().empty());
+  EXPECT_TRUE(backend_->LostDevices().empty());
 }
 
 TEST_F(Ser2netLine, ParameterReadThroughRawTcp) {

@@ -480,8 +480,9 @@ TEST_F(TerminalPty, SerialPortsThroughTheBackend) {
   EXPECT_EQ(be.SerialRead(0, buf, sizeof buf), 0u);
   EXPECT_TRUE(be.SerialLost(0));
   EXPECT_TRUE(be.SerialIsOpen(0));
-  ASSERT_EQ(be.DeviceNotices().size(), 1u);
-  EXPECT_NE(be.DeviceNotices()[0].find(name), std::string::npos);
+  ASSERT_EQ(be.LostDevices().size(), 1u);
+  EXPECT_EQ(be.LostDevices()[0].port, 0);
+  EXPECT_EQ(be.LostDevices()[0].device, name);
   be.Stop();
   be.SerialClose(0);
   EXPECT_FALSE(be.SerialIsOpen(0));

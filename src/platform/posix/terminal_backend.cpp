@@ -24,6 +24,7 @@
 #include "platform/screen.h"
 #include "platform/term_clock.h"
 #include "platform/posix/term_signals.h"
+#include "platform/posix/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -98,35 +99,32 @@ void TerminalBackend::Start() {
   if (!LocaleIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
   bool utf8 = LocaleIsUtf8();
 
-  outFd_ = open(ttyPath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (outFd_ < 0) throw std::runtime_error("cannot open the terminal " + ttyPath_ + ": " + std::strerror(errno));
-  if (!isatty(outFd_) || tcgetattr(outFd_, &shellModes_) != 0) {
-    close(outFd_);
-    outFd_ = -1;
+  UniqueFd out(open(ttyPath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!out.Valid()) throw std::runtime_error("cannot open the terminal " + ttyPath_ + ": " + std::strerror(errno));
+  if (!isatty(out.Get()) || tcgetattr(out.Get(), &shellModes_) != 0)
     throw std::runtime_error(ttyPath_ + " is not a terminal");
-  }
   // A second descriptor of our own for the keys: non-blocking there does not make curses'
   // writes on the other one fail when the terminal is slow.
-  inFd_ = open(ttyPath_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  outFile_ = fdopen(outFd_, "w");
-  inFile_ = inFd_ >= 0 ? fdopen(inFd_, "r") : nullptr;
+  UniqueFd in(open(ttyPath_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  // Each descriptor passes to its stream once the stream holds it; one that did not get a
+  // stream is closed by its owner here.
+  outFile_ = fdopen(out.Get(), "w");
+  if (outFile_) out.Release();
+  inFile_ = in.Valid() ? fdopen(in.Get(), "r") : nullptr;
+  if (inFile_) in.Release();
   if (!outFile_ || !inFile_) {
-    if (outFile_) fclose(outFile_); else close(outFd_);
-    if (inFile_) fclose(inFile_); else if (inFd_ >= 0) close(inFd_);
-    outFile_ = inFile_ = nullptr;
-    outFd_ = inFd_ = -1;
+    CloseTerminalFiles();
     throw std::runtime_error("cannot open the terminal " + ttyPath_);
   }
+  outFd_ = fileno(outFile_);
+  inFd_ = fileno(inFile_);
 
   // Our handlers first: curses then leaves SIGINT, SIGTERM and SIGWINCH alone.
   termsignals::Install(outFd_, shellModes_);
   screen_ = newterm(nullptr, outFile_, inFile_);
   if (!screen_) {
     termsignals::Uninstall();
-    fclose(outFile_);
-    fclose(inFile_);
-    outFile_ = inFile_ = nullptr;
-    outFd_ = inFd_ = -1;
+    CloseTerminalFiles();
     const char* term = getenv("TERM");
     throw std::runtime_error(std::string("unknown terminal type '") + (term ? term : "") + "'");
   }
@@ -139,10 +137,7 @@ void TerminalBackend::Start() {
     screen_ = nullptr;
     tcsetattr(outFd_, TCSADRAIN, &shellModes_);
     termsignals::Uninstall();
-    fclose(outFile_);
-    fclose(inFile_);
-    outFile_ = inFile_ = nullptr;
-    outFd_ = inFd_ = -1;
+    CloseTerminalFiles();
     const char* term = getenv("TERM");
     throw std::runtime_error(std::string("the terminal type '") + (term ? term : "") +
                              "' cannot place the cursor; a full-screen terminal is needed (xterm, the Linux console, tmux)");
@@ -239,11 +234,15 @@ void TerminalBackend::Stop() {
   screen_ = nullptr;
   presenter::Reset();
   termsignals::Uninstall();
-  fclose(outFile_);
-  fclose(inFile_);
+  CloseTerminalFiles();
+  decoder_.Clear();
+}
+
+void TerminalBackend::CloseTerminalFiles() {
+  if (outFile_) fclose(outFile_);
+  if (inFile_) fclose(inFile_);
   outFile_ = inFile_ = nullptr;
   outFd_ = inFd_ = -1;
-  decoder_.Clear();
 }
 
 void TerminalBackend::WriteTerminal(const char* bytes) {
@@ -477,7 +476,7 @@ SerialLine TerminalBackend::SerialApplied(int port) const {
 void TerminalBackend::NoteLost(int port) {
   Port* p = PortAt(port);
   if (!p || !p->TakeLostReport()) return;
-  notices_.push_back(std::string(port == 0 ? "COM1" : "COM2") + " (" + p->Spec() + "): Verbindung zum Gerät verloren");
+  lost_.push_back({port, p->Spec()});
 }
 
 bool TerminalBackend::SerialOpen(int port, const SerialLine& line, LineFailure& failure) {

@@ -48,7 +48,7 @@ class TerminalBackend : public Backend {
   bool Started() const { return screen_ != nullptr; }
 
   // Devices that went away during the run, one line each (UTF-8), for after Stop.
-  const std::vector<std::string>& DeviceNotices() const { return notices_; }
+  const std::vector<LostDevice>& LostDevices() const { return lost_; }
   // The device behind a port is lost (acting as a silent line until it is opened again).
   bool SerialLost(int port) const;
   // The line format the device behind a port really took (a serial server's confirmation).
@@ -104,14 +104,18 @@ class TerminalBackend : public Backend {
   void NoteLost(int port);
   Port* PortAt(int port);
   void WriteTerminal(const char* bytes);
+  // Closes the terminal's streams and with them their descriptors.
+  void CloseTerminalFiles();
 
   LineTrace trace_;  // before the ports: it outlives them
   Port ports_[2];
   std::string ttyPath_;
-  int outFd_ = -1;  // curses writes here
-  int inFd_ = -1;   // non-blocking, for the key bytes
+  // The terminal's two descriptors belong to their streams (closed by CloseTerminalFiles); the
+  // numbers are kept for poll, ioctl and termios.
   FILE* outFile_ = nullptr;
   FILE* inFile_ = nullptr;
+  int outFd_ = -1;  // curses writes here
+  int inFd_ = -1;   // non-blocking, for the key bytes
   SCREEN* screen_ = nullptr;
   bool headless_ = false;
   struct termios shellModes_ {};
@@ -122,7 +126,7 @@ class TerminalBackend : public Backend {
     int width = 0, height = 0;
   };
   Size grownFrom_, grownTo_;  // the size before and after the program made the terminal grow
-  std::vector<std::string> notices_;
+  std::vector<LostDevice> lost_;
   std::string deviceLabels_[2];
   bool traceFailureShown_ = false;
 };
