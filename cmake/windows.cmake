@@ -1,11 +1,10 @@
 # The Windows build (cross-compiled with cmake/mingw-w64-x86_64.cmake, tested under Wine).
 # Included by the top-level CMakeLists.txt instead of the Linux part when the target is Windows.
 #
-# The console backend, the COM port device and the Windows file operations are not written yet,
-# so for now this builds the portable libraries and the tests that need nothing but the virtual
-# platform. The sources below use POSIX terminals, termios, sockets, signals or pseudo-terminals
-# and are left out; each has to be given a Windows counterpart (or moved behind an interface)
-# before vexa.exe can link.
+# vexa.exe runs on the console backend (src/platform/windows); the COM port and network devices
+# are not written for Windows yet. The sources below use POSIX terminals, termios, sockets,
+# signals or pseudo-terminals and are left out; each has a Windows counterpart or is still to be
+# given one.
 set(VEXA_POSIX_ONLY_SOURCES
   src/platform/data_files.cpp        # readlink("/proc/self/exe"), stat (windows/data_files.cpp)
   src/platform/file_io.cpp           # lstat, readlink, fsync, fchown, fchmod (windows/file_io.cpp)
@@ -83,6 +82,12 @@ vexa_windows_library(vexa_program src/program vexa_params)
 vexa_windows_library(vexa_app src/app vexa_manual vexa_program vexa_sim)
 vexa_windows_library(vexa_cli src/cli vexa_params vexa_program vexa_sim)
 
+# The tool itself. The command mode (cli_run.cpp) needs the POSIX terminal backend and is left
+# out; vexa_cli brings the option parser and the messages.
+add_executable(vexa src/main/vexa_main.cpp)
+target_link_libraries(vexa PRIVATE vexa_app vexa_cli)
+set_target_properties(vexa PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 if(NOT VEXA_TESTS)
   return()
 endif()
@@ -141,3 +146,17 @@ foreach(dir ${test_dirs})
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
+# vexa.exe itself under Wine: its command line, and the real console in tmux (tests/wine/*.sh,
+# run as `bash script <wine64> <vexa.exe> <source dir>`). Without Wine they skip (exit 77).
+file(GLOB wine_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.sh)
+foreach(script ${wine_scripts})
+  get_filename_component(name ${script} NAME_WE)
+  add_test(NAME wine_${name}
+           COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${VEXA_WINEPREFIX}
+                   bash ${script} "${VEXA_WINE64}" $<TARGET_FILE:vexa> ${CMAKE_SOURCE_DIR})
+  set_tests_properties(wine_${name} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+  if(vexa_wine)
+    set_tests_properties(wine_${name} PROPERTIES FIXTURES_REQUIRED wine_prefix)
+  endif()
+endforeach()

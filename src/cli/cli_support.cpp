@@ -60,6 +60,7 @@ std::string OpenFailureInEnglish(const platform::LineFailure& failure) {
     case LineError::kNoAnswer: return "no answer from the host";
     case LineError::kUnreachable: return "host unreachable";
     case LineError::kCannotConnect: return "cannot connect: " + failure.reason;
+    case LineError::kNotAvailable: return "not available on this system yet";
   }
   return failure.reason;
 }

@@ -294,6 +294,7 @@ std::string OpenFailureText(const platform::LineFailure& failure) {
     case LineError::kNoAnswer: text = "Keine Antwort vom Rechner"_cp; break;
     case LineError::kUnreachable: text = "Rechner nicht erreichbar"_cp; break;
     case LineError::kCannotConnect: text = "Verbindung nicht möglich: "_cp; break;
+    case LineError::kNotAvailable: text = "Auf diesem System noch nicht verfügbar"_cp; break;
   }
   // The system's words and the device name are run-time texts: converted here.
   text += cp437::FromUtf8(failure.reason);

@@ -7,16 +7,18 @@
 
 #include "app/app.h"
 #include "cli/cli_options.h"
-#include "cli/cli_run.h"
 #include "cli/cli_support.h"
 #include "link/com_port.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/motion_stop.h"
+#include "platform/system_backend.h"
+#ifndef _WIN32
+#include "cli/cli_run.h"
 #include "platform/posix/port_list.h"
-#include "platform/posix/terminal_backend.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"
+#endif
 
 namespace {
 
@@ -36,7 +38,7 @@ std::string StopMotionBeforeEnd() {
 
 // The full-screen tool on the terminal.
 int RunScreen(const cli::Options& options) {
-  auto backend = std::make_unique<platform::TerminalBackend>(options.com1, options.com2);
+  auto backend = platform::MakeSystemBackend(options.com1, options.com2);
   backend->SetLocalEcho(options.localEcho);
   if (options.sim) backend->SetSerialDeviceLabel(0, "Simulation");
   if (!options.trace.empty()) {
@@ -86,6 +88,19 @@ int RunScreen(const cli::Options& options) {
 int main(int argc, char** argv) {
   cli::Options options;
   if (int code = cli::ParseArguments(argc, argv, options); code >= 0) return code;
+#ifdef _WIN32
+  // The COM ports, the port list and the simulated drive of Windows are still to come, and the
+  // commands run on them.
+  if (options.listPorts || options.sim || !options.words.empty()) {
+    std::fprintf(stderr, "vexa: %s is not available on Windows yet\n",
+                 options.listPorts ? "--list-ports" : options.sim ? "--sim" : "the command mode");
+    return 2;
+  }
+  // The defaults name Linux's first two ttys; Windows calls them COM1 and COM2.
+  if (options.com1 == cli::Options{}.com1) options.com1 = "COM1";
+  if (options.com2 == cli::Options{}.com2) options.com2 = "COM2";
+  return RunScreen(options);
+#else
   if (options.listPorts) {
     std::fputs(platform::FormatPortList(platform::ListSerialPorts()).c_str(), stdout);
     return 0;
@@ -111,4 +126,5 @@ int main(int argc, char** argv) {
   const int code = command ? cli::RunCommand(options) : RunScreen(options);
   server.Stop();  // after the devices are closed
   return code;
+#endif
 }

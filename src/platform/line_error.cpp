@@ -8,7 +8,7 @@ std::string Describe(const LineFailure& failure) {
   static const char* const kNames[] = {
       "none",      "no-such-port",   "no-device", "bad-net-address", "not-found",   "no-permission",
       "in-use",    "not-serial",     "own-terminal", "cannot-open",  "host-not-found", "refused",
-      "no-answer", "unreachable",    "cannot-connect",
+      "no-answer", "unreachable",    "cannot-connect", "not-available",
   };
   const auto index = static_cast<size_t>(failure.code);
   std::string text = index < sizeof kNames / sizeof *kNames ? kNames[index] : "unknown";

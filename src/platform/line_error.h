@@ -23,6 +23,7 @@ enum class LineError : uint8_t {
   kNoAnswer,        // the host did not answer in time
   kUnreachable,
   kCannotConnect,   // any other reason: see reason
+  kNotAvailable,    // this system has no device of the kind yet
 };
 
 struct LineFailure {

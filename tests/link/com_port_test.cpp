@@ -228,6 +228,7 @@ TEST(OpenFailureText, EachCodeHasItsGermanTextAndTheRunTimeWordsFollow) {
       {{LineError::kNoAnswer, "", ""}, "Keine Antwort vom Rechner"},
       {{LineError::kUnreachable, "", ""}, "Rechner nicht erreichbar"},
       {{LineError::kCannotConnect, "Kein Speicher", ""}, "Verbindung nicht m\x94glich: Kein Speicher"},
+      {{LineError::kNotAvailable, "", "COM3"}, "Auf diesem System noch nicht verf\x81gbar (COM3)"},
       {{LineError::kNoSuchPort, "", ""}, "Keine solche Schnittstelle"},
       {{LineError::kNoDevice, "", ""}, "Kein Ger\x84t angegeben"},
       {{LineError::kNotFound, "", "/dev/serial/by-id/usb-\xc3\x9c"}, "Ger\x84t nicht gefunden (/dev/serial/by-id/usb-\x9a)"},

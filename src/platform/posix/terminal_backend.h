@@ -18,17 +18,13 @@
 #include "platform/key_decoder.h"
 #include "platform/line_port.h"
 #include "platform/line_trace.h"
+#include "platform/system_backend.h"
 
 typedef struct screen SCREEN;
 
 namespace platform {
 
-// Thrown by the backend's waits when a terminating signal came (or the terminal hung up).
-struct Terminated {
-  int signal;
-};
-
-class TerminalBackend : public Backend {
+class TerminalBackend : public SystemBackend {
  public:
   // com1 and com2: the devices behind COM1 and COM2 (a tty path, or tcp:HOST:PORT /
   // rfc2217:HOST:PORT for a serial server in the network). tty: the terminal to run in.
@@ -38,17 +34,17 @@ class TerminalBackend : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   // Takes over the terminal; throws std::runtime_error when there is none to take.
-  void Start();
+  void Start() override;
   // For commands without the screen: the terminal is not touched, nothing is drawn, and a key
   // is never waited for (ReadKey answers Enter at once, so every message box of the
   // transactions closes by itself). SIGINT, SIGTERM and SIGHUP end the waits as after Start.
   void StartHeadless();
   // Gives the terminal back exactly as it was (cursor, modes, screen). Safe to call twice.
-  void Stop();
+  void Stop() override;
   bool Started() const { return screen_ != nullptr; }
 
   // Devices that went away during the run, one line each (UTF-8), for after Stop.
-  const std::vector<LostDevice>& LostDevices() const { return lost_; }
+  const std::vector<LostDevice>& LostDevices() const override { return lost_; }
   // The device behind a port is lost (acting as a silent line until it is opened again).
   bool SerialLost(int port) const;
   // The line format the device behind a port really took (a serial server's confirmation).
@@ -56,12 +52,12 @@ class TerminalBackend : public Backend {
 
   // What SerialDevice shows for a port in place of its device path (the simulated drive's
   // pseudo-terminal).
-  void SetSerialDeviceLabel(int port, std::string label);
+  void SetSerialDeviceLabel(int port, std::string label) override;
 
   // Both ports: drop the adapter's copy of every byte sent (two-wire RS-485 adapters).
-  void SetLocalEcho(bool on);
+  void SetLocalEcho(bool on) override;
   // Writes every byte on the lines to the file (see line_trace.h). False with a reason.
-  bool StartTrace(const std::string& path, std::string& error);
+  bool StartTrace(const std::string& path, std::string& error) override;
 
   int64_t MonotonicMs() override;
   int64_t TimeOfDayMs() override;
@@ -84,7 +80,7 @@ class TerminalBackend : public Backend {
   std::string SerialDevice(int port) override;
   bool TakeTraceFailure(TraceFailure& failure) override;
   // Why the trace stopped because its file could not be written; kNone when it did not.
-  platform::TraceFailure TraceFailed() const { return trace_.Failed() ? trace_.Failure() : platform::TraceFailure{}; }
+  platform::TraceFailure TraceFailed() const override { return trace_.Failed() ? trace_.Failure() : platform::TraceFailure{}; }
 
  private:
   using Port = LinePort;

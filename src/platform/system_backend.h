@@ -1,0 +1,42 @@
+// The real backend of the system the tool runs on (a terminal on Linux, the console on Windows),
+// as main sees it: taken over and given back, the line options, and what is left to tell after
+// the screen is gone. Each system provides MakeSystemBackend.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/line_error.h"
+
+namespace platform {
+
+// Thrown by the backend's waits when the tool is to end: a terminating signal, the terminal hung
+// up, the console window closed. signal is the POSIX number (SIGHUP 1 for a hang-up or a closed
+// console, SIGINT 2 for an interrupt or Ctrl+Break, SIGTERM 15).
+struct Terminated {
+  int signal;
+};
+
+class SystemBackend : public Backend {
+ public:
+  // Takes over the screen; throws std::runtime_error when there is none to take.
+  virtual void Start() = 0;
+  // Gives the screen back exactly as it was. Safe to call twice.
+  virtual void Stop() = 0;
+  // Both ports: drop the adapter's copy of every byte sent (two-wire RS-485 adapters).
+  virtual void SetLocalEcho(bool on) = 0;
+  // What SerialDevice shows for a port in place of its device name.
+  virtual void SetSerialDeviceLabel(int port, std::string label) = 0;
+  // Writes every byte on the lines to the file. False with a reason.
+  virtual bool StartTrace(const std::string& path, std::string& error) = 0;
+  // Devices that went away during the run, for after Stop.
+  virtual const std::vector<LostDevice>& LostDevices() const = 0;
+  // Why the trace stopped because its file could not be written; kNone when it did not.
+  virtual TraceFailure TraceFailed() const = 0;
+};
+
+// com1 and com2: the devices behind COM1 and COM2 as the user named them.
+std::unique_ptr<SystemBackend> MakeSystemBackend(std::string com1, std::string com2);
+
+}  // namespace platform

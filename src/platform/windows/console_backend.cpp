@@ -1,0 +1,472 @@
+// The real backend on the Windows console.
+#include "platform/windows/console_backend.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <stdexcept>
+
+#include <windows.h>
+
+#include "platform/cp437.h"
+#include "platform/motion_stop.h"
+#include "platform/term_clock.h"
+#include "platform/windows/console_cells.h"
+#include "platform/windows/console_keys.h"
+
+namespace platform {
+namespace {
+
+constexpr int kHangUp = 1;     // the window closed, logoff, shutdown: as SIGHUP
+constexpr int kInterrupt = 2;  // Ctrl+Break: as SIGINT
+
+// What the control handler (on a thread of its own) shares with the waits, and what the crash
+// filter needs to give the user's screen buffer back.
+std::atomic<int> gPending{0};
+HANDLE gWake = nullptr;  // set when gPending is; wakes every wait
+HANDLE gDone = nullptr;  // set when the screen is given back
+std::atomic<HANDLE> gUserBuffer{nullptr};
+std::atomic<HANDLE> gInput{nullptr};
+std::atomic<DWORD> gInputMode{0};
+
+void GiveBackConsole() {
+  if (HANDLE user = gUserBuffer.exchange(nullptr)) SetConsoleActiveScreenBuffer(user);
+  if (HANDLE in = gInput.exchange(nullptr)) SetConsoleMode(in, gInputMode.load());
+}
+
+BOOL WINAPI OnControl(DWORD type) {
+  switch (type) {
+    case CTRL_C_EVENT:  // only with processed input, which the tool switches off
+    case CTRL_BREAK_EVENT:
+      if (gPending.load() == 0) gPending.store(kInterrupt);
+      SetEvent(gWake);
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      gPending.store(kHangUp);
+      SetEvent(gWake);
+      // The process ends when this returns: give the tool the time to end its waits, let a
+      // save finish and give the screen back (the system allows about five seconds).
+      WaitForSingleObject(gDone, 4500);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
+  GiveBackConsole();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+DWORD WaitTimeout(int64_t deadlineMs) {
+  return deadlineMs == std::numeric_limits<int64_t>::max() ? INFINITE : static_cast<DWORD>(MsLeft(deadlineMs));
+}
+
+// The PC's cursor shape as the console's cursor height in percent of the cell, 0 hidden.
+int CursorPercent(uint16_t shape) {
+  int start = shape >> 8;
+  int end = shape & 0xFF;
+  if ((start & 0x20) || start > end) return 0;
+  // The colour adapter's cell has eight scan lines.
+  return std::clamp((std::min(end, 7) - start + 1) * 100 / 8, 1, 100);
+}
+
+}  // namespace
+
+ConsoleBackend::ConsoleBackend(std::string com1, std::string com2) {
+  if (!gWake) gWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (!gDone) gDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ports_[0].spec = std::move(com1);
+  ports_[1].spec = std::move(com2);
+}
+
+ConsoleBackend::~ConsoleBackend() {
+  Stop();
+  for (Port& p : ports_)
+    if (p.device) p.device->Close();
+}
+
+void ConsoleBackend::SetLocalEcho(bool) {
+  // Nothing to filter: no device opens on this system yet.
+}
+
+bool ConsoleBackend::StartTrace(const std::string&, std::string& error) {
+  error = "the line trace is not available on Windows yet";
+  return false;
+}
+
+void ConsoleBackend::SetSerialDeviceLabel(int port, std::string label) {
+  if (port >= 0 && port <= 1) labels_[port] = std::move(label);
+}
+
+void ConsoleBackend::Start() {
+  if (started_) return;
+  // The console itself, also when the standard handles are redirected.
+  in_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+  user_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                      OPEN_EXISTING, 0, nullptr);
+  DWORD mode = 0;
+  if (in_ == INVALID_HANDLE_VALUE || user_ == INVALID_HANDLE_VALUE || !GetConsoleMode(in_, &mode)) {
+    if (in_ != INVALID_HANDLE_VALUE) CloseHandle(in_);
+    if (user_ != INVALID_HANDLE_VALUE) CloseHandle(user_);
+    in_ = user_ = nullptr;
+    throw std::runtime_error("no console to run in");
+  }
+  inMode_ = mode;
+  buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (buffer_ == INVALID_HANDLE_VALUE) {
+    CloseHandle(in_);
+    CloseHandle(user_);
+    in_ = user_ = buffer_ = nullptr;
+    throw std::runtime_error("cannot make a console screen buffer");
+  }
+  ResetEvent(gDone);
+  gPending.store(0);
+  gInputMode.store(inMode_);
+  gInput.store(in_);
+  gUserBuffer.store(user_);
+  SetUnhandledExceptionFilter(OnCrash);
+  SetConsoleCtrlHandler(OnControl, TRUE);
+  // Keys as records, size changes as records; no line editing, no echo, and Ctrl+C as a key.
+  // Quick edit off: a mouse click would otherwise stop the program until the next key.
+  SetConsoleMode(in_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  SetConsoleActiveScreenBuffer(buffer_);
+  started_ = true;
+  keys_.clear();
+  UpdateSize();
+}
+
+void ConsoleBackend::Stop() {
+  if (!started_) return;
+  started_ = false;
+  GiveBackConsole();
+  SetConsoleCtrlHandler(OnControl, FALSE);
+  SetUnhandledExceptionFilter(nullptr);
+  CloseHandle(buffer_);
+  CloseHandle(user_);
+  CloseHandle(in_);
+  buffer_ = user_ = in_ = nullptr;
+  shownValid_ = false;
+  cursorPercent_ = cursorX_ = cursorY_ = -1;
+  SetEvent(gDone);
+}
+
+// --- window size, ending ---
+
+void ConsoleBackend::UpdateSize() {
+  resized_ = false;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
+  columns_ = info.srWindow.Right - info.srWindow.Left + 1;
+  rows_ = info.srWindow.Bottom - info.srWindow.Top + 1;
+  // A buffer as large as the window: no scroll bars, and the window shows its top left.
+  if (info.dwSize.X != columns_ || info.dwSize.Y != rows_ || info.srWindow.Left != 0 || info.srWindow.Top != 0) {
+    SMALL_RECT window{0, 0, static_cast<SHORT>(columns_ - 1), static_cast<SHORT>(rows_ - 1)};
+    SetConsoleWindowInfo(buffer_, TRUE, &window);
+    SetConsoleScreenBufferSize(buffer_, COORD{static_cast<SHORT>(columns_), static_cast<SHORT>(rows_)});
+  }
+  ClearBuffer();
+  shownValid_ = false;
+  cursorPercent_ = cursorX_ = cursorY_ = -1;
+}
+
+void ConsoleBackend::ClearBuffer() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
+  DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y), done = 0;
+  FillConsoleOutputCharacterW(buffer_, L' ', cells, COORD{0, 0}, &done);
+  FillConsoleOutputAttribute(buffer_, 0x07, cells, COORD{0, 0}, &done);
+}
+
+void ConsoleBackend::Service() {
+  if (!started_) {
+    if (int sig = gPending.load()) throw Terminated{sig};
+    return;
+  }
+  // The motion stop runs after Ctrl+Break or a closed window, to end a jog before the tool goes:
+  // its waits go on.
+  const bool stopping = StoppingMotion();
+  if (int sig = gPending.load(); sig && !stopping) throw Terminated{sig};
+  if (resized_) UpdateSize();
+  if (TooSmall() && !stopping) {
+    // Behind the notice no key reaches the screen that could end a running jog: stop it first.
+    StopMotion();
+    if (int sig = gPending.load()) throw Terminated{sig};
+    BlockWhileTooSmall();
+  }
+}
+
+// The program's logic stays in the wait that noticed it. Keys typed at the notice are dropped
+// (the user cannot see what they would do); Ctrl+C ends the program.
+void ConsoleBackend::BlockWhileTooSmall() {
+  while (TooSmall()) {
+    DrawTooSmall();
+    HANDLE handles[2] = {gWake, in_};
+    if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_FAILED)
+      throw std::runtime_error("cannot wait for the console");
+    if (int sig = gPending.load()) throw Terminated{sig};
+    keys_.clear();
+    ReadInput();
+    for (size_t i = 0; i < keys_.size(); ++i) {
+      if (keys_[i] == 0x00) ++i;  // a scan code follows
+      else if (keys_[i] == 0x03) throw Terminated{kInterrupt};
+    }
+    keys_.clear();
+    if (resized_) UpdateSize();
+  }
+  shownValid_ = false;
+}
+
+void ConsoleBackend::ReadInput() {
+  for (;;) {
+    DWORD count = 0;
+    if (!GetNumberOfConsoleInputEvents(in_, &count)) throw Terminated{kHangUp};
+    if (count == 0) return;
+    INPUT_RECORD records[64];
+    DWORD got = 0;
+    if (!ReadConsoleInputW(in_, records, std::min<DWORD>(count, 64), &got)) throw Terminated{kHangUp};
+    for (DWORD i = 0; i < got; ++i) {
+      const INPUT_RECORD& r = records[i];
+      if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        resized_ = true;
+        continue;
+      }
+      if (r.EventType != KEY_EVENT) continue;  // mouse, focus, menu
+      const KEY_EVENT_RECORD& k = r.Event.KeyEvent;
+      winconsole::KeyEvent event;
+      event.keyDown = k.bKeyDown != FALSE;
+      event.repeatCount = k.wRepeatCount;
+      event.virtualKey = k.wVirtualKeyCode;
+      event.scanCode = k.wVirtualScanCode;
+      event.ch = static_cast<char16_t>(k.uChar.UnicodeChar);
+      event.controlState = k.dwControlKeyState;
+      std::vector<uint8_t> codes = winconsole::KeyCodes(event);
+      if (keys_.size() + codes.size() > kKeyLimit) {
+        if (!overflowBeeped_) Beep();  // keys typed ahead beyond the queue are dropped
+        overflowBeeped_ = true;
+        continue;
+      }
+      overflowBeeped_ = false;
+      keys_.insert(keys_.end(), codes.begin(), codes.end());
+    }
+  }
+}
+
+// --- the one wait ---
+
+bool ConsoleBackend::Wait(int64_t deadlineMs, bool forKey) {
+  for (;;) {
+    Service();
+    if (started_) {
+      // The cursor is placed only where the program waits for a key, as on Linux.
+      if (!StoppingMotion()) Draw(forKey);
+      ReadInput();
+      if (resized_) continue;
+      if (forKey && !keys_.empty()) return true;
+    }
+    HANDLE handles[2] = {gWake, in_};
+    DWORD r = WaitForMultipleObjects(started_ ? 2 : 1, handles, FALSE, WaitTimeout(deadlineMs));
+    if (r == WAIT_FAILED) throw std::runtime_error("cannot wait for the console");
+    if (MonotonicNowMs() >= deadlineMs) {
+      if (started_) ReadInput();
+      return forKey && !keys_.empty();
+    }
+  }
+}
+
+// --- clock ---
+
+int64_t ConsoleBackend::MonotonicMs() { return MonotonicNowMs(); }
+int64_t ConsoleBackend::TimeOfDayMs() { return LocalTimeOfDayMs(); }
+void ConsoleBackend::Pause(int ms) { Wait(MonotonicNowMs() + (ms > 0 ? ms : 0), false); }
+
+// --- keyboard ---
+
+bool ConsoleBackend::KeyAvailable() {
+  if (int sig = gPending.load(); sig && !StoppingMotion()) throw Terminated{sig};
+  if (!started_) return false;
+  // A look for a key is where the screens that never block on the keyboard show the cursor.
+  if (!TooSmall()) Draw(true);
+  if (!keys_.empty()) return true;
+  ReadInput();
+  return !keys_.empty();
+}
+
+uint8_t ConsoleBackend::ReadKey() {
+  if (!started_) throw std::logic_error("ReadKey without a console");
+  Wait(keys_.empty() ? std::numeric_limits<int64_t>::max() : 0, true);
+  uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool ConsoleBackend::WaitKey(int ms) {
+  if (!keys_.empty()) {
+    Wait(0, true);
+    return true;
+  }
+  return Wait(MonotonicNowMs() + (ms > 0 ? ms : 0), true);
+}
+
+bool ConsoleBackend::DropKeysThroughEscape() {
+  if (!started_) return false;
+  ReadInput();
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i] == 0x00) {
+      ++i;  // the scan code after 00h is no Esc
+    } else if (keys_[i] == 0x1B) {
+      keys_.erase(keys_.begin(), keys_.begin() + static_cast<std::ptrdiff_t>(i + 1));
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- screen ---
+
+void ConsoleBackend::Draw(bool placeCursor) {
+  if (!started_ || TooSmall()) return;
+  const uint8_t* cells = Cells();
+  const int percent = CursorPercent(cursorShape_);
+  // Hidden before drawing, so that it is never seen wandering.
+  if (percent == 0) ShowCursor(0, 0, 0, false);
+  for (const winconsole::RowSpan& span : winconsole::ChangedRows(shownValid_ ? shown_ : nullptr, cells)) {
+    std::vector<winconsole::ConsoleCell> row = winconsole::RowCells(cells, span);
+    std::vector<CHAR_INFO> out(row.size());
+    for (size_t i = 0; i < row.size(); ++i) {
+      out[i].Char.UnicodeChar = static_cast<WCHAR>(row[i].ch);
+      out[i].Attributes = row[i].attributes;
+    }
+    SMALL_RECT region{0, static_cast<SHORT>(span.first), static_cast<SHORT>(kColumns - 1),
+                      static_cast<SHORT>(span.first + span.count - 1)};
+    WriteConsoleOutputW(buffer_, out.data(), COORD{static_cast<SHORT>(kColumns), static_cast<SHORT>(span.count)},
+                        COORD{0, 0}, &region);
+  }
+  std::copy(cells, cells + kScreenBytes, shown_);
+  shownValid_ = true;
+  ShowCursor(percent, console::ScreenCursorX() - 1, console::ScreenCursorY() - 1, placeCursor);
+}
+
+void ConsoleBackend::ShowCursor(int percent, int x, int y, bool place) {
+  if (place && x >= 0 && y >= 0 && x < kColumns && y < kRows && (x != cursorX_ || y != cursorY_)) {
+    SetConsoleCursorPosition(buffer_, COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)});
+    cursorX_ = x;
+    cursorY_ = y;
+  }
+  if (percent == cursorPercent_) return;
+  CONSOLE_CURSOR_INFO info{};
+  info.dwSize = static_cast<DWORD>(percent == 0 ? 25 : percent);
+  info.bVisible = percent != 0;
+  SetConsoleCursorInfo(buffer_, &info);
+  cursorPercent_ = percent;
+}
+
+void ConsoleBackend::DrawTooSmall() {
+  ClearBuffer();
+  ShowCursor(0, 0, 0, false);
+  const std::string lines[] = {
+      "Terminal zu klein: " + std::to_string(columns_) + " x " + std::to_string(rows_),
+      "Ben\xc3\xb6tigt: 80 x 25 Zeichen",
+      "Bitte das Fenster vergr\xc3\xb6\xc3\x9f" "ern.",
+      "Strg+C beendet das Programm.",
+  };
+  for (int y = 0; y < 4 && y < rows_; ++y) {
+    std::string cp = cp437::FromUtf8(lines[y]);
+    const int width = std::min(static_cast<int>(cp.size()), columns_);
+    if (width <= 0) continue;
+    std::vector<CHAR_INFO> out(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+      winconsole::ConsoleCell c = winconsole::CellFor(static_cast<uint8_t>(cp[static_cast<size_t>(x)]), 0x0F);
+      out[static_cast<size_t>(x)].Char.UnicodeChar = static_cast<WCHAR>(c.ch);
+      out[static_cast<size_t>(x)].Attributes = c.attributes;
+    }
+    SMALL_RECT region{0, static_cast<SHORT>(y), static_cast<SHORT>(width - 1), static_cast<SHORT>(y)};
+    WriteConsoleOutputW(buffer_, out.data(), COORD{static_cast<SHORT>(width), 1}, COORD{0, 0}, &region);
+  }
+  shownValid_ = false;  // drawn anew once the window is large enough
+}
+
+void ConsoleBackend::Present() {
+  if (!started_) return;
+  if (TooSmall()) DrawTooSmall();
+  else Draw(false);
+}
+
+void ConsoleBackend::SetCursorShape(uint8_t start, uint8_t end) {
+  cursorShape_ = static_cast<uint16_t>((start << 8) | end);
+}
+
+uint16_t ConsoleBackend::CursorShape() { return cursorShape_; }
+
+void ConsoleBackend::Beep() {
+  if (started_) MessageBeep(0xFFFFFFFF);
+}
+
+// --- serial ports ---
+
+ConsoleBackend::Port* ConsoleBackend::PortAt(int port) { return port >= 0 && port <= 1 ? &ports_[port] : nullptr; }
+
+bool ConsoleBackend::SerialOpen(int port, const SerialLine& line, LineFailure& failure) {
+  Port* p = PortAt(port);
+  if (!p) {
+    failure = {LineError::kNoSuchPort, {}, {}};
+    return false;
+  }
+  if (p->spec.empty()) {
+    failure = {LineError::kNoDevice, {}, {}};
+    return false;
+  }
+  p->line = line;
+  if (!p->device) p->device = MakeLineDevice(p->spec, failure);
+  if (p->device && p->device->Open(line, failure)) return true;
+  failure.device = p->spec;
+  return false;
+}
+
+bool ConsoleBackend::SerialIsOpen(int port) {
+  Port* p = PortAt(port);
+  return p && p->device && p->device->IsOpen();
+}
+
+void ConsoleBackend::SerialClose(int port) {
+  if (Port* p = PortAt(port); p && p->device) p->device->Close();
+}
+
+void ConsoleBackend::SerialConfigure(int port, const SerialLine& line) {
+  Port* p = PortAt(port);
+  if (!p) return;
+  p->line = line;
+  if (p->device) p->device->Configure(line);
+}
+
+void ConsoleBackend::SerialWrite(int port, uint8_t byte) {
+  if (Port* p = PortAt(port); p && p->device && p->device->IsOpen()) p->device->Write(byte);
+}
+
+size_t ConsoleBackend::SerialRead(int port, uint8_t* buf, size_t max) {
+  Port* p = PortAt(port);
+  return p && p->device && p->device->IsOpen() ? p->device->Read(buf, max) : 0;
+}
+
+// No device opens on this system yet, so nothing ever becomes readable: the wait lasts until
+// the deadline (blocking on the console and the ending event, not polling).
+bool ConsoleBackend::SerialWait(int port, int64_t deadlineMs) {
+  if (Port* p = PortAt(port); p && p->device && p->device->IsOpen() && p->device->Buffered()) return true;
+  Wait(deadlineMs, false);
+  return false;
+}
+
+std::string ConsoleBackend::SerialDevice(int port) {
+  if (port < 0 || port > 1) return {};
+  return labels_[port].empty() ? ports_[port].spec : labels_[port];
+}
+
+std::unique_ptr<SystemBackend> MakeSystemBackend(std::string com1, std::string com2) {
+  return std::make_unique<ConsoleBackend>(std::move(com1), std::move(com2));
+}
+
+}  // namespace platform

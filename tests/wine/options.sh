@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# vexa.exe's command line under Wine: --help, --version, a bad option, and the options whose
+# devices this system does not have yet, each with its exit code and the first line it prints.
+#
+# usage: bash options.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
+set -u
+WINE=$1
+VEXA=$2
+if [[ ! -x "$WINE" ]]; then
+  echo "SKIP: wine64 is not installed (Debian package wine64)"
+  exit 77
+fi
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+
+failed=0
+# arguments | exit code | stream | text the first line of that stream starts with
+cases=(
+  "--help|0|out|Usage: vexa [OPTIONS]"
+  "--version|0|out|vexa 1.0.0"
+  "--bogus|2|err|vexa: unknown option '--bogus' (try --help)"
+  "--com1|2|err|vexa: "
+  "--sim|2|err|vexa: --sim is not available on Windows yet"
+  "--list-ports|2|err|vexa: --list-ports is not available on Windows yet"
+  "scan|2|err|vexa: the command mode is not available on Windows yet"
+)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+for c in "${cases[@]}"; do
+  IFS='|' read -r args code stream text <<<"$c"
+  # shellcheck disable=SC2086
+  timeout 60 "$WINE" "$VEXA" $args >"$scratch/out" 2>"$scratch/err" </dev/null
+  got=$?
+  first=$(head -n 1 "$scratch/$stream" | tr -d '\r')
+  if [[ $got != "$code" ]]; then
+    echo "FAIL [$args]: exit code $got, expected $code"
+    failed=1
+  elif [[ "$first" != "$text"* ]]; then
+    echo "FAIL [$args]: first line on std$stream is \"$first\", expected \"$text...\""
+    failed=1
+  fi
+  # A refusal is one line, and nothing goes to the other stream.
+  if [[ $stream == err ]] && [[ $(wc -l <"$scratch/err") -ne 1 || -s "$scratch/out" ]]; then
+    echo "FAIL [$args]: expected one line on stderr and nothing on stdout"
+    cat "$scratch/err" "$scratch/out"
+    failed=1
+  fi
+done
+exit $failed
