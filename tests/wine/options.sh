@@ -22,6 +22,7 @@ cases=(
   "--sim|2|err|vexa: --sim is not available on Windows yet"
   "--list-ports|2|err|vexa: --list-ports is not available on Windows yet"
   "scan|2|err|vexa: the command mode is not available on Windows yet"
+  "--trace line.log|1|err|vexa: cannot write the trace: the line trace is not available on Windows yet"
 )
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -272,7 +272,9 @@ bool ConsoleBackend::Wait(int64_t deadlineMs, bool forKey) {
     DWORD r = WaitForMultipleObjects(started_ ? 2 : 1, handles, FALSE, WaitTimeout(deadlineMs));
     if (r == WAIT_FAILED) throw std::runtime_error("cannot wait for the console");
     if (MonotonicNowMs() >= deadlineMs) {
-      if (started_) ReadInput();
+      // A time-out saw no input: the console is asked again only when it signalled some (each
+      // question is a round trip to the console host).
+      if (started_ && r != WAIT_TIMEOUT) ReadInput();
       return forKey && !keys_.empty();
     }
   }
