@@ -5,6 +5,9 @@
 # off-line with a parameter file loaded, edited, saved and loaded again, the program editor with a
 # program typed, saved and loaded through the pick list, and the end with the terminal restored.
 #
+# A console too small gets the notice and Ctrl+C ends the tool there; a larger one shows the screen
+# at the top left.
+#
 # usage: bash console.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 WINE=$1
 EXE=$(realpath "$2")
@@ -30,11 +33,32 @@ source "$(dirname "$0")/../terminal/lib/tmux.bash"
 vt_init wine
 trap 'vt_cleanup; rm -rf "$RUNNER_DIR"' EXIT
 
-vt_start
-
 # Wine starts slowly the first time in a prefix: the first screen gets a generous limit.
+step "too small a console: the notice, Ctrl+C ends the tool"
+VT_COLS=70 VT_ROWS=20 vt_start
+wait_for "Terminal zu klein: 70 x 20" 60
+expect_at 1 2 "Benötigt: 80 x 25 Zeichen"
+expect_at 1 4 "Strg+C beendet das Programm."
+key C-c
+wait_exit 130
+vt_end_session
+
+step "a larger console: the screen at the top left, the rest blank"
+VT_COLS=100 VT_ROWS=30 vt_start
+wait_for "BRAXOLT" 30
+expect_at 30 10 "│     BRAXOLT     │"
+for ((r = 1; r <= 30; r++)); do
+  line=$(row "$r")
+  [[ "${line:80}" =~ ^\ *$ ]] || fail "row $r beyond column 80 is not blank: [${line:80}]"
+done
+for ((r = 26; r <= 30; r++)); do
+  [[ "$(row "$r")" =~ ^\ *$ ]] || fail "row $r below the screen is not blank"
+done
+vt_end_session
+
+vt_start
 step "splash"
-wait_for "BRAXOLT" 60
+wait_for "BRAXOLT" 30
 expect_at 30 9 "┌─────────────────┐"
 expect_at 30 10 "│     BRAXOLT     │"
 expect_at 30 17 "└─────────────────┘"
