@@ -130,4 +130,25 @@ TEST(ConsoleCells, RowCellsConvertTheRunRowByRow) {
   EXPECT_TRUE(RowCells(s.now.data(), {-1, 1}).empty());
 }
 
+TEST(ConsoleCells, CursorShapeAsConsoleCursorHeight) {
+  struct Row {
+    const char* what;
+    uint16_t shape;
+    int percent;
+  };
+  const Row rows[] = {
+      {"the colour adapter's underline", 0x0607, 25},
+      {"block", 0x0007, 100},
+      {"lower half", 0x0407, 50},
+      {"one scan line", 0x0707, 12},
+      {"hidden by bit 5", 0x2000, 0},
+      {"hidden by bit 5 with a shape", 0x2607, 0},
+      {"hidden: start below end", 0x0100, 0},
+      {"monochrome underline", 0x0B0C, 14},
+      {"monochrome block", 0x000D, 100},
+      {"end line beyond the cell", 0x0C1F, 14},
+  };
+  for (const Row& r : rows) EXPECT_EQ(winconsole::CursorPercent(r.shape), r.percent) << r.what;
+}
+
 }  // namespace

@@ -64,15 +64,6 @@ DWORD WaitTimeout(int64_t deadlineMs) {
   return deadlineMs == std::numeric_limits<int64_t>::max() ? INFINITE : static_cast<DWORD>(MsLeft(deadlineMs));
 }
 
-// The PC's cursor shape as the console's cursor height in percent of the cell, 0 hidden.
-int CursorPercent(uint16_t shape) {
-  int start = shape >> 8;
-  int end = shape & 0xFF;
-  if ((start & 0x20) || start > end) return 0;
-  // The colour adapter's cell has eight scan lines.
-  return std::clamp((std::min(end, 7) - start + 1) * 100 / 8, 1, 100);
-}
-
 }  // namespace
 
 ConsoleBackend::ConsoleBackend(std::string com1, std::string com2) {
@@ -333,7 +324,7 @@ bool ConsoleBackend::DropKeysThroughEscape() {
 void ConsoleBackend::Draw(bool placeCursor) {
   if (!started_ || TooSmall()) return;
   const uint8_t* cells = Cells();
-  const int percent = CursorPercent(cursorShape_);
+  const int percent = winconsole::CursorPercent(cursorShape_);
   // Hidden before drawing, so that it is never seen wandering.
   if (percent == 0) ShowCursor(0, 0, 0, false);
   for (const winconsole::RowSpan& span : winconsole::ChangedRows(shownValid_ ? shown_ : nullptr, cells)) {

@@ -1,6 +1,7 @@
 // Cell array to console cells.
 #include "platform/windows/console_cells.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -14,6 +15,15 @@ ConsoleCell CellFor(uint8_t ch, uint8_t attr) {
   c.ch = static_cast<char16_t>(cp437::ToUnicode(ch));
   c.attributes = static_cast<uint16_t>(attr & 0x7F);
   return c;
+}
+
+int CursorPercent(uint16_t shape) {
+  int start = shape >> 8;
+  int end = shape & 0xFF;
+  if ((start & 0x20) || start > end) return 0;
+  // An end line beyond 7 is a monochrome adapter's shape, on its cell of 14 scan lines.
+  const int lines = end > 7 ? 14 : 8;
+  return std::clamp((std::min(end, lines - 1) - start + 1) * 100 / lines, 1, 100);
 }
 
 std::vector<RowSpan> ChangedRows(const uint8_t* shown, const uint8_t* cells) {

@@ -31,6 +31,12 @@ struct RowSpan {
 // known about the console yet: after start, a resize, a lost buffer).
 std::vector<RowSpan> ChangedRows(const uint8_t* shown, const uint8_t* cells);
 
+// The PC's cursor shape (start scan line in the high byte, end line in the low byte) as the
+// console's cursor height in percent of the cell; 0 when hidden (start bit 5, or start below
+// end). The colour adapter's cell has eight scan lines: the underline 06h-07h is 25 %, the block
+// 00h-07h 100 %; an end line beyond 7 is counted on the monochrome adapter's 14.
+int CursorPercent(uint16_t shape);
+
 // The console cells of a run of rows of a 4000-byte cell array, row by row.
 std::vector<ConsoleCell> RowCells(const uint8_t* cells, RowSpan rows);
 
