@@ -33,6 +33,7 @@ struct FloodCase {
   const char* name;
   bool telnet;
 };
+void PrintTo(const FloodCase& c, std::ostream* os) { *os << c.name; }
 
 class Flood : public testing::TestWithParam<FloodCase> {
  protected:

@@ -1,6 +1,7 @@
 // The selector's key rule on its own: layout, then one key at a time, as a table.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct LayoutCase {
   int count, requested;
   int rows, columns;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+  *os << c.name << " (" << c.count << " items, " << c.requested << " columns asked)";
+}
 
 class MenuLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -61,6 +65,9 @@ struct StepCase {
   bool finish;
   bool showAtOnce;
 };
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << c.name << " (key 0x" << std::hex << int(c.key) << std::dec << " at item " << c.selection << ")";
+}
 
 class MenuKeyStepTest : public ::testing::TestWithParam<StepCase> {};
 
