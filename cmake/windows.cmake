@@ -6,8 +6,8 @@
 # signals or pseudo-terminals and are left out; each has a Windows counterpart or is still to be
 # given one.
 set(VEXA_POSIX_ONLY_SOURCES
-  src/platform/data_files.cpp        # readlink("/proc/self/exe"), stat (windows/data_files.cpp)
-  src/platform/file_io.cpp           # lstat, readlink, fsync, fchown, fchmod (windows/file_io.cpp)
+  src/platform/posix/data_files.cpp  # readlink("/proc/self/exe"), stat (windows/data_files.cpp)
+  src/platform/posix/file_io.cpp     # lstat, readlink, fsync, fchown, fchmod (windows/file_io.cpp)
   src/platform/line_port.cpp         # the devices come from posix/line_devices.cpp
   src/platform/line_trace.cpp        # poll on the trace file (a FIFO's reader)
   src/platform/net/net_device.cpp    # BSD sockets, poll
