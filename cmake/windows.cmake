@@ -72,6 +72,8 @@ foreach(part windows virtual net)
   vexa_windows_sources(part_srcs src/platform/${part})
   target_sources(vexa_platform PRIVATE ${part_srcs})
 endforeach()
+# The COM port listing asks SetupAPI (setupapi.dll, a part of every Windows).
+target_link_libraries(vexa_platform PUBLIC setupapi)
 vexa_windows_library(vexa_sim sim vexa_platform Threads::Threads)
 vexa_windows_library(vexa_ui src/ui vexa_platform)
 vexa_windows_library(vexa_link src/link vexa_ui)

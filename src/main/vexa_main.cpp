@@ -13,7 +13,9 @@
 #include "platform/cp437.h"
 #include "platform/motion_stop.h"
 #include "platform/system_backend.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/windows/port_list.h"
+#else
 #include "cli/cli_run.h"
 #include "platform/posix/port_list.h"
 #include "sim/line.h"
@@ -89,11 +91,14 @@ int main(int argc, char** argv) {
   cli::Options options;
   if (int code = cli::ParseArguments(argc, argv, options); code >= 0) return code;
 #ifdef _WIN32
-  // The COM ports, the port list and the simulated drive of Windows are still to come, and the
-  // commands run on them.
-  if (options.listPorts || options.sim || !options.words.empty()) {
-    std::fprintf(stderr, "vexa: %s is not available on Windows yet\n",
-                 options.listPorts ? "--list-ports" : options.sim ? "--sim" : "the command mode");
+  if (options.listPorts) {
+    std::fputs(winports::FormatComPortList(winports::ListComPorts()).c_str(), stdout);
+    return 0;
+  }
+  // The COM ports and the simulated drive of Windows are still to come, and the commands run on
+  // them.
+  if (options.sim || !options.words.empty()) {
+    std::fprintf(stderr, "vexa: %s is not available on Windows yet\n", options.sim ? "--sim" : "the command mode");
     return 2;
   }
   // The defaults name Linux's first two ttys; Windows calls them COM1 and COM2.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# vexa.exe's command line under Wine: --help, --version, a bad option, and the options whose
-# devices this system does not have yet, each with its exit code and the first line it prints.
+# vexa.exe's command line under Wine: --help, --version, a bad option, the port list, and the
+# options whose devices this system does not have yet, each with its exit code and the first line
+# it prints.
 #
 # usage: bash options.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 set -u
@@ -20,7 +21,7 @@ cases=(
   "--bogus|2|err|vexa: unknown option '--bogus' (try --help)"
   "--com1|2|err|vexa: "
   "--sim|2|err|vexa: --sim is not available on Windows yet"
-  "--list-ports|2|err|vexa: --list-ports is not available on Windows yet"
+  "--list-ports|0|out|"
   "scan|2|err|vexa: the command mode is not available on Windows yet"
   "--trace line.log|1|err|vexa: cannot write the trace: the line trace is not available on Windows yet"
 )
@@ -44,6 +45,23 @@ for c in "${cases[@]}"; do
     echo "FAIL [$args]: expected one line on stderr and nothing on stdout"
     cat "$scratch/err" "$scratch/out"
     failed=1
+  fi
+  # The port list: Wine knows the ports of its prefix's dosdevices links (COM1 to /dev/ttyS0 and
+  # so on) or none; every line names one port, and says whether it could be opened.
+  if [[ $args == --list-ports ]]; then
+    if [[ -s "$scratch/err" ]]; then
+      echo "FAIL [$args]: printed on stderr:"
+      cat "$scratch/err"
+      failed=1
+    fi
+    port_line='^COM[0-9]+ +.*\((serial [^,]+, )?(free|in use|cannot be opened)\)$'
+    if ! tr -d '\r' <"$scratch/out" | grep -Eqx 'No serial ports found\.' &&
+       tr -d '\r' <"$scratch/out" | grep -Evq "$port_line"; then
+      echo "FAIL [$args]: a line is not a port:"
+      cat "$scratch/out"
+      failed=1
+    fi
+    [[ -s "$scratch/out" ]] || { echo "FAIL [$args]: printed nothing"; failed=1; }
   fi
 done
 exit $failed
