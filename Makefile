@@ -52,7 +52,7 @@ clean:
 # run under Wine in a prefix inside the build directory; `.ci/run` runs them after the Linux checks.
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: windows test-windows
+.PHONY: windows test-windows windows-zip
 
 $(WINDOWS_BUILD)/build.ninja:
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
@@ -62,3 +62,7 @@ windows: deps-windows $(WINDOWS_BUILD)/build.ninja
 
 test-windows: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# vexa.exe, VEXAHILF.TXT and LIESMICH.TXT in $(WINDOWS_BUILD)/vexa-VERSION-win64.zip.
+windows-zip: windows
+	cmake --build $(WINDOWS_BUILD) --target windows-zip

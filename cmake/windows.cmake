@@ -90,6 +90,17 @@ add_executable(vexa src/main/vexa_main.cpp)
 target_link_libraries(vexa PRIVATE vexa_app vexa_cli)
 set_target_properties(vexa PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# `make windows-zip`: what a Windows user needs in one file, vexa-VERSION-win64.zip.
+set(VEXA_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/vexa-${PROJECT_VERSION}-win64.zip)
+set(vexa_zip_command ${CMAKE_COMMAND} -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
+    -DREADME=${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.TXT -P ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake)
+add_custom_command(OUTPUT ${VEXA_WINDOWS_ZIP}
+                   COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:vexa> -DOUT=${VEXA_WINDOWS_ZIP} ${vexa_zip_command}
+                   DEPENDS vexa ${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT ${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.TXT
+                           ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake
+                   COMMENT "Packing ${VEXA_WINDOWS_ZIP}")
+add_custom_target(windows-zip DEPENDS ${VEXA_WINDOWS_ZIP})
+
 if(NOT VEXA_TESTS)
   return()
 endif()
@@ -148,6 +159,13 @@ foreach(dir ${test_dirs})
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
+# The zip packed into a scratch folder of its own, unpacked and checked file by file.
+add_test(NAME windows_zip
+         COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:vexa> -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
+                 -DREADME=${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.TXT -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+                 -DSCRATCH=${CMAKE_BINARY_DIR}/zip-test -DVERSION=${PROJECT_VERSION}
+                 -P ${CMAKE_SOURCE_DIR}/tests/wine/check_zip.cmake)
 
 # vexa.exe itself under Wine: its command line, and the real console in tmux (tests/wine/*.sh,
 # run as `bash script <wine64> <vexa.exe> <source dir>`). Without Wine they skip (exit 77).
