@@ -63,7 +63,7 @@ std::string FtdiBusSerial(const std::string& instanceId) {
 
 std::string KindOf(const std::string& upperId) {
   std::string bus = upperId.substr(0, upperId.find('\\'));
-  if (bus == "USB" || bus == "FTDIBUS" || bus == "USBSER") return "USB";
+  if (bus == "USB" || bus == "FTDIBUS") return "USB";
   if (bus == "BTHENUM" || bus == "BTHMODEM") return "Bluetooth";
   if (bus == "PCI") return "PCI";
   // The standard PC ports: PNP0500 and PNP0501 are the 8250 and 16550 UARTs.
@@ -114,23 +114,22 @@ PortLine Describe(const ComPortRecord& record) {
   const std::string id = Upper(record.instanceId);
   const std::string parent = Upper(record.parentInstanceId);
   line.kind = KindOf(id);
-  // A USB adapter's port is a child of the USB device on most drivers (usbser, CH341SER, FTDI's
-  // FTDIBUS); the USB device's own ID has the serial number.
-  const std::string& usbId = parent.rfind("USB\\", 0) == 0 ? record.parentInstanceId : record.instanceId;
-  const std::string usbUpper = Upper(usbId);
-  if (line.kind == "USB" || parent.rfind("USB\\", 0) == 0) {
+  // A USB adapter's port is its USB device itself (usbser, CH341SER), an interface of it
+  // ("USB\VID_2341&PID_0043&MI_00\..."), or a child of it on a bus of the driver's own (FTDI's
+  // FTDIBUS): the IDs come from the port's own ID, else from its parent's. A parent that is a hub
+  // names no vendor and is passed over.
+  const bool parentIsUsbDevice = parent.rfind("USB\\", 0) == 0 && !HexAfter(parent, "VID_").empty();
+  if (line.kind == "USB" || parentIsUsbDevice) {
     line.kind = "USB";
-    line.usbVendor = HexAfter(usbUpper, "VID_");
-    line.usbProduct = HexAfter(usbUpper, "PID_");
-    if (line.usbVendor.empty() || line.usbProduct.empty()) {
-      line.usbVendor = HexAfter(id, "VID_");
-      line.usbProduct = HexAfter(id, "PID_");
-    }
-    if (line.usbVendor.empty() || line.usbProduct.empty()) {
+    for (const std::string* source : {&id, &parent}) {
+      line.usbVendor = HexAfter(*source, "VID_");
+      line.usbProduct = HexAfter(*source, "PID_");
+      if (!line.usbVendor.empty() && !line.usbProduct.empty()) break;
       line.usbVendor.clear();
       line.usbProduct.clear();
     }
-    line.serial = UsbSerial(usbId);
+    line.serial = UsbSerial(record.instanceId);
+    if (line.serial.empty() && parentIsUsbDevice) line.serial = UsbSerial(record.parentInstanceId);
     if (line.serial.empty()) line.serial = FtdiBusSerial(record.instanceId);
   }
   line.name = WithoutPortName(record.friendlyName, line.portName);
