@@ -83,6 +83,7 @@ vexa_windows_library(vexa_manual src/manual vexa_params)
 vexa_windows_library(vexa_program src/program vexa_params)
 vexa_windows_library(vexa_app src/app vexa_manual vexa_program vexa_sim)
 vexa_windows_library(vexa_cli src/cli vexa_params vexa_program vexa_sim)
+target_compile_definitions(vexa_cli PRIVATE VEXA_VERSION="${PROJECT_VERSION}")
 
 # The tool itself. The command mode (cli_run.cpp) needs the POSIX terminal backend and is left
 # out; vexa_cli brings the option parser and the messages.

@@ -201,7 +201,7 @@ int ParseArguments(int argc, char** argv, Options& o) {
       return 0;
     }
     if (arg == "--version") {
-      std::puts("vexa 1.0.0");
+      std::puts("vexa " VEXA_VERSION);
       return 0;
     }
     if (arg == "--sim" && flag(o.sim)) continue;
