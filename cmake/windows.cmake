@@ -1,8 +1,8 @@
 # The Windows build (cross-compiled with cmake/mingw-w64-x86_64.cmake, tested under Wine).
 # Included by the top-level CMakeLists.txt instead of the Linux part when the target is Windows.
 #
-# vexa.exe runs on the console backend (src/platform/windows); the COM port and network devices
-# are not written for Windows yet. The sources below use POSIX terminals, termios, sockets,
+# vexa.exe runs on the console backend (src/platform/windows) with the system's COM ports
+# (windows/com_device.cpp); the network devices are not written for Windows yet. The sources below use POSIX terminals, termios, sockets,
 # signals or pseudo-terminals and are left out; each has a Windows counterpart or is still to be
 # given one.
 set(VEXA_POSIX_ONLY_SOURCES

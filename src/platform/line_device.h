@@ -33,8 +33,11 @@ class LineDevice {
   virtual bool Buffered() const { return false; }
   // The handle to wait on for input, -1 when not open or lost.
   virtual int Fd() const = 0;
-  // Looks at what the wait reported for Fd(): a hang-up or error loses the device. True when
-  // there are bytes to read.
+  // Where the system waits on handles instead (Windows): the event to wait on for input, null
+  // when there is none (not open, lost, nothing more can be taken).
+  virtual void* WaitHandle() const { return nullptr; }
+  // Looks at what the wait reported for Fd() (or that WaitHandle() was signalled, revents 0): a
+  // hang-up or error loses the device. True when there are bytes to read.
   virtual bool CheckRevents(short revents) = 0;
   // The device went away during this session (and has not been found again).
   virtual bool Lost() const = 0;

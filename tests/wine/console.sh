@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # vexa.exe in Wine's console on a real terminal (tmux, 80 x 25), as a person meets it: the splash,
-# the connection question answered "3", the device window of a COM port this system cannot open
-# yet, the bar and both pull-downs with their colours, the help viewer paging, the parameter editor
-# off-line with a parameter file loaded, edited, saved and loaded again, the program editor with a
-# program typed, saved and loaded through the pick list, and the end with the terminal restored.
+# the connection question answered "3", the device window of a COM port that is not there, the
+# bar and both pull-downs with their colours, the help viewer paging, the parameter editor off-line
+# with a parameter file loaded, edited, saved and loaded again, the program editor with a program
+# typed, saved and loaded through the pick list, and the end with the terminal restored.
 #
 # A console too small gets the notice and Ctrl+C ends the tool there; a larger one shows the screen
 # at the top left.
@@ -56,7 +56,9 @@ for ((r = 26; r <= 30; r++)); do
 done
 vt_end_session
 
-vt_start
+# COM1 of a Wine prefix leads to /dev/ttyS0, which may be there; a port the prefix has no link
+# for is missing on every machine.
+vt_start --com1 COM199
 step "splash"
 wait_for "BRAXOLT" 30
 expect_at 30 9 "┌─────────────────┐"
@@ -72,12 +74,12 @@ expect_at 20 10 "(1) Baudrate und Adressen"
 expect_at 20 13 "(3) oder kein Antrieb angeschlossen"
 key 3
 
-step "COM1 not available here yet"
-wait_for "Auf diesem System noch nicht verfügbar (COM1)"
+step "a COM port that is not there"
+wait_for "Gerät nicht gefunden (COM199)"
 key Space
 bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
 wait_at 1 1 "$bar" 10
-wait_gone "verfügbar"
+wait_gone "nicht gefunden"
 expect_attr 4 1 3A
 expect_attr 15 1 38
 

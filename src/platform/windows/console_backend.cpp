@@ -80,7 +80,7 @@ ConsoleBackend::~ConsoleBackend() {
 }
 
 void ConsoleBackend::SetLocalEcho(bool) {
-  // Nothing to filter: no device opens on this system yet.
+  // Nothing to filter: the COM ports give no echo of their own.
 }
 
 bool ConsoleBackend::StartTrace(const std::string&, std::string& error) {
@@ -249,7 +249,8 @@ void ConsoleBackend::ReadInput() {
 
 // --- the one wait ---
 
-bool ConsoleBackend::Wait(int64_t deadlineMs, bool forKey) {
+bool ConsoleBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
+  Port* port = PortAt(serialPort);
   for (;;) {
     Service();
     if (started_) {
@@ -259,9 +260,24 @@ bool ConsoleBackend::Wait(int64_t deadlineMs, bool forKey) {
       if (resized_) continue;
       if (forKey && !keys_.empty()) return true;
     }
-    HANDLE handles[2] = {gWake, in_};
-    DWORD r = WaitForMultipleObjects(started_ ? 2 : 1, handles, FALSE, WaitTimeout(deadlineMs));
+    if (port && port->device && port->device->IsOpen() && port->device->Buffered()) return true;
+    // Both ports' pending reads are waited on: bytes are taken from the driver as they arrive
+    // (into the device's ring), also for the port nobody waits on now.
+    HANDLE handles[4] = {gWake, nullptr, nullptr, nullptr};
+    int portAt[4] = {-1, -1, -1, -1};
+    DWORD n = 1;
+    if (started_) handles[n++] = in_;
+    for (int i = 0; i < 2; ++i)
+      if (ports_[i].device && ports_[i].device->IsOpen())
+        if (void* h = ports_[i].device->WaitHandle()) portAt[n] = i, handles[n++] = h;
+    DWORD r = WaitForMultipleObjects(n, handles, FALSE, WaitTimeout(deadlineMs));
     if (r == WAIT_FAILED) throw std::runtime_error("cannot wait for the console");
+    if (r >= WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + n && portAt[r - WAIT_OBJECT_0] >= 0) {
+      int i = portAt[r - WAIT_OBJECT_0];
+      bool readable = ports_[i].device->CheckRevents(0);
+      NoteLost(i);
+      if (readable && i == serialPort) return true;
+    }
     if (MonotonicNowMs() >= deadlineMs) {
       // A time-out saw no input: the console is asked again only when it signalled some (each
       // question is a round trip to the console host).
@@ -436,22 +452,29 @@ void ConsoleBackend::SerialConfigure(int port, const SerialLine& line) {
   if (p->device) p->device->Configure(line);
 }
 
+void ConsoleBackend::NoteLost(int port) {
+  Port* p = PortAt(port);
+  if (!p || !p->device || !p->device->TakeLostReport()) return;
+  lost_.push_back({port, p->spec});
+}
+
 void ConsoleBackend::SerialWrite(int port, uint8_t byte) {
-  if (Port* p = PortAt(port); p && p->device && p->device->IsOpen()) p->device->Write(byte);
+  if (Port* p = PortAt(port); p && p->device && p->device->IsOpen()) {
+    p->device->Write(byte);
+    NoteLost(port);
+  }
 }
 
 size_t ConsoleBackend::SerialRead(int port, uint8_t* buf, size_t max) {
   Port* p = PortAt(port);
-  return p && p->device && p->device->IsOpen() ? p->device->Read(buf, max) : 0;
+  if (!p || !p->device || !p->device->IsOpen()) return 0;
+  size_t n = p->device->Read(buf, max);
+  NoteLost(port);
+  return n;
 }
 
-// No device opens on this system yet, so nothing ever becomes readable: the wait lasts until
-// the deadline (blocking on the console and the ending event, not polling).
-bool ConsoleBackend::SerialWait(int port, int64_t deadlineMs) {
-  if (Port* p = PortAt(port); p && p->device && p->device->IsOpen() && p->device->Buffered()) return true;
-  Wait(deadlineMs, false);
-  return false;
-}
+// Blocks on the port's pending read, the console and the ending event, never polling.
+bool ConsoleBackend::SerialWait(int port, int64_t deadlineMs) { return Wait(deadlineMs, false, port); }
 
 std::string ConsoleBackend::SerialDevice(int port) {
   if (port < 0 || port > 1) return {};

@@ -58,8 +58,11 @@ class ConsoleBackend : public SystemBackend {
     std::unique_ptr<LineDevice> device;
     SerialLine line;
   };
-  // The one wait: until the deadline, or a key (forKey). True when what was waited for is there.
-  bool Wait(int64_t deadlineMs, bool forKey);
+  // The one wait: until the deadline, a key (forKey) or bytes on serialPort (0 or 1). True when
+  // what was waited for is there.
+  bool Wait(int64_t deadlineMs, bool forKey, int serialPort = -1);
+  // Notes a port's device as lost once per loss, for the notice after the end.
+  void NoteLost(int port);
   // Ending and size changes; throws Terminated. Blocks while the window is too small.
   void Service();
   void BlockWhileTooSmall();
@@ -75,7 +78,7 @@ class ConsoleBackend : public SystemBackend {
 
   Port ports_[2];
   std::string labels_[2];
-  std::vector<LostDevice> lost_;  // none yet: no device opens on this system
+  std::vector<LostDevice> lost_;
   void* in_ = nullptr;      // the console's input (CONIN$)
   void* user_ = nullptr;    // the screen buffer that was active at Start (CONOUT$)
   void* buffer_ = nullptr;  // ours
