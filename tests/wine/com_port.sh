@@ -77,16 +77,14 @@ sim_stop
 limit=$(waits_limit 1)
 for ((i = 0; i < 6 * limit * 10; i++)); do
   # Each failed poll is a box closed by a key: mostly "Fehler Lesen"; on a busy machine Wine
-  # may take the hang-up a character late, and the transaction then ends as a communication error.
-  # The read-error box closes with any key, the communication-error box with its "ok" (Enter).
-  if screen | grep -qF "Fehler Lesen"; then
-    key Space
-    wait_gone "Fehler Lesen" "$SLACK_S"
-  fi
-  if screen | grep -qF "Kommunikation !"; then
-    key Enter
-    wait_gone "Kommunikation !" "$SLACK_S"
-  fi
+  # passes the hang-up on late, and the poll under way then ends as no answer or a communication
+  # error (their boxes close with "ok", Enter; the read-error box with any key).
+  for box in "Fehler Lesen" "Kommunikation !" "sich nicht !"; do
+    if screen | grep -qF "$box"; then
+      key Enter
+      wait_gone "$box" "$SLACK_S"
+    fi
+  done
   [[ "$(text_at 62 14 12)" == "kein Antrieb" ]] && break
   sleep 0.1
 done
