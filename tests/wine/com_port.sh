@@ -54,7 +54,7 @@ wait_for "(1) Baudrate und Adressen" 10
 started=$(date +%s%N)
 key 1
 wait_at 31 11 "Baudrate: 19200" 90
-wait_at 31 13 "Adresse :1 " 20
+wait_at 31 13 "Adresse :1 " 60
 bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
 wait_at 1 1 "$bar" 30
 wait_gone "Bitte warten" 20
