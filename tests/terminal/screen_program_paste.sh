@@ -7,7 +7,7 @@
 #
 # usage: bash screen_program_paste.sh <vexa> <vexa-sim> <source dir>
 source "$(dirname "$0")/lib/tmux.bash"
-source "$(dirname "$0")/lib/device.bash"  # expect_none
+source "$(dirname "$0")/lib/device.bash"  # expect_none, dev_end_through_file
 vt_init paste
 
 vt_cfg 1 9600 1
@@ -75,12 +75,5 @@ wait_gone "Beenden mit ESC"
 wait_at 1 1 "$bar"
 
 step "Ende"
-key PageUp
-wait_attr 4 1 3A
-key Enter
-wait_for "Öffnen Programm VEXA"
-key E
-key Enter
-wait_exit 0
-expect_restored
+dev_end_through_file
 echo "ok"
