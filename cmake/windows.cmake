@@ -2,16 +2,16 @@
 # Included by the top-level CMakeLists.txt instead of the Linux part when the target is Windows.
 #
 # vexa.exe runs on the console backend (src/platform/windows) with the system's COM ports
-# (windows/com_device.cpp); the network devices are not written for Windows yet. The sources below use POSIX terminals, termios, sockets,
-# signals or pseudo-terminals and are left out; each has a Windows counterpart or is still to be
-# given one.
+# (windows/com_device.cpp) and the network serial servers (net/ on Winsock through
+# windows/net_socket.cpp). The sources below use POSIX terminals, termios, sockets, signals or
+# pseudo-terminals and are left out; each has a Windows counterpart or is still to be given one.
 set(VEXA_POSIX_ONLY_SOURCES
   src/platform/posix/data_files.cpp  # readlink("/proc/self/exe"), stat (windows/data_files.cpp)
   src/platform/posix/file_io.cpp     # lstat, readlink, fsync, fchown, fchmod (windows/file_io.cpp)
   src/platform/line_port.cpp         # the devices come from posix/line_devices.cpp
   src/platform/line_trace.cpp        # poll on the trace file (a FIFO's reader)
-  src/platform/net/net_device.cpp    # BSD sockets, poll
-  src/platform/posix/line_devices.cpp      # tty and network devices
+  src/platform/posix/line_devices.cpp      # tty and network devices (windows/line_devices.cpp)
+  src/platform/posix/net_socket.cpp        # BSD sockets, poll (windows/net_socket.cpp)
   src/platform/posix/port_list.cpp         # /sys/class/tty, linux/serial.h
   src/platform/posix/presenter.cpp         # ncursesw
   src/platform/posix/serial_device.cpp     # termios, flock, poll
@@ -66,14 +66,15 @@ function(vexa_windows_library name dir)
 endfunction()
 
 vexa_windows_library(vexa_platform src/platform Threads::Threads)
-# Beside the portable core: the Windows parts, the backend for tests and the network protocol
-# code (the socket device itself is POSIX so far). Nothing of posix/.
+# Beside the portable core: the Windows parts, the backend for tests and the network serial
+# devices. Nothing of posix/.
 foreach(part windows virtual net)
   vexa_windows_sources(part_srcs src/platform/${part})
   target_sources(vexa_platform PRIVATE ${part_srcs})
 endforeach()
-# The COM port listing asks SetupAPI (setupapi.dll, a part of every Windows).
-target_link_libraries(vexa_platform PUBLIC setupapi)
+# The COM port listing asks SetupAPI, the network devices Winsock (setupapi.dll and ws2_32.dll,
+# parts of every Windows).
+target_link_libraries(vexa_platform PUBLIC setupapi ws2_32)
 vexa_windows_library(vexa_sim sim vexa_platform Threads::Threads)
 vexa_windows_library(vexa_ui src/ui vexa_platform)
 vexa_windows_library(vexa_link src/link vexa_ui)

@@ -34,14 +34,6 @@ TEST(ComName, PathsAndNames) {
   }
 }
 
-TEST(ComName, NetworkNamesStayRefused) {
-  for (const char* spec : {"tcp:host:4001", "rfc2217:[::1]:2217"}) {
-    LineFailure failure;
-    EXPECT_EQ(MakeLineDevice(spec, failure), nullptr) << spec;
-    EXPECT_EQ(failure.code, LineError::kNotAvailable) << spec;
-  }
-}
-
 TEST(ComName, MissingPortIsNotFound) {
   LineFailure failure;
   auto dev = MakeLineDevice("COM199", failure);

@@ -1,19 +1,10 @@
 // Network serial ports: connecting, telnet negotiation, byte I/O, lost connections.
 #include "platform/net/net_device.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <functional>
 
-#include "platform/posix/unique_fd.h"
+#include "platform/net/net_socket.h"
 #include "platform/term_clock.h"
 
 namespace platform {
@@ -38,59 +29,40 @@ constexpr int kWriteRoomMs = 1000;
 // of never (the protocol's own time limits only see a silent line).
 constexpr int kKeepIdleS = 10, kKeepIntervalS = 3, kKeepCount = 3;
 
-LineFailure ConnectFailure(int err) {
-  switch (err) {
-    case ECONNREFUSED:
+LineFailure ConnectFailure(const sock::Failure& err) {
+  switch (err.code) {
+    case sock::Error::kRefused:
       return {LineError::kRefused, {}, {}};
-    case ETIMEDOUT:
+    case sock::Error::kTimedOut:
       return {LineError::kNoAnswer, {}, {}};
-    case ENETUNREACH: case EHOSTUNREACH: case ENETDOWN: case EHOSTDOWN:
+    case sock::Error::kUnreachable:
       return {LineError::kUnreachable, {}, {}};
     default:
-      return {LineError::kCannotConnect, std::strerror(err), {}};
+      return {LineError::kCannotConnect, sock::Words(err), {}};
   }
 }
 
-// Connects one socket within the deadline; the descriptor, or -1 with errno set.
-int ConnectOne(const sockaddr_storage& addr, socklen_t len, int64_t deadline) {
-  UniqueFd owned(socket(addr.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  const int fd = owned.Get();
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) != 0) {
-    if (errno != EINPROGRESS) {
-      int err = errno;
-      owned.Reset();
-      errno = err;
-      return -1;
+// Connects one socket within the deadline; false with the reason.
+bool ConnectOne(sock::Socket& socket, const sock::Address& addr, int64_t deadline, sock::Failure& failure) {
+  if (!socket.StartConnect(addr, failure)) return false;
+  if (failure.code == sock::Error::kInProgress) {
+    if (socket.Wait(true, MsLeft(deadline)) == sock::Ready::kTimeout) {
+      socket.Close();
+      failure = {sock::Error::kTimedOut, 0};
+      return false;
     }
-    for (;;) {
-      struct pollfd p = {fd, POLLOUT, 0};
-      int r = poll(&p, 1, MsLeft(deadline));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) {
-        owned.Reset();
-        errno = ETIMEDOUT;
-        return -1;
-      }
-      break;
-    }
-    int err = 0;
-    socklen_t errLen = sizeof err;
-    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &errLen) != 0) err = errno;
-    if (err != 0) {
-      owned.Reset();
-      errno = err;
-      return -1;
+    failure = socket.ConnectResult();
+    if (failure.code != sock::Error::kNone) {
+      socket.Close();
+      return false;
     }
   }
-  int on = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
-  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-  setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleS, sizeof kKeepIdleS);
-  setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepIntervalS, sizeof kKeepIntervalS);
-  setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepCount, sizeof kKeepCount);
-  return owned.Release();
+  if (!socket.WatchInput(failure)) {
+    socket.Close();
+    return false;
+  }
+  socket.SetStreamOptions(kKeepIdleS, kKeepIntervalS, kKeepCount);
+  return true;
 }
 
 }  // namespace
@@ -103,23 +75,10 @@ bool NetDevice::Open(const NetAddress& address, const SerialLine& line, LineFail
   line_ = line;
   applied_ = line;
   resolved_.clear();
-  resolvedLen_.clear();
-  struct addrinfo hints {};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  struct addrinfo* list = nullptr;
-  std::string service = std::to_string(address.port);
-  if (getaddrinfo(address.host.c_str(), service.c_str(), &hints, &list) != 0 || !list) {
+  if (!sock::Resolve(address.host, address.port, resolved_) || resolved_.empty()) {
     failure = {LineError::kHostNotFound, {}, {}};
     return false;
   }
-  for (struct addrinfo* a = list; a; a = a->ai_next) {
-    sockaddr_storage s {};
-    std::memcpy(&s, a->ai_addr, a->ai_addrlen);
-    resolved_.push_back(s);
-    resolvedLen_.push_back(static_cast<socklen_t>(a->ai_addrlen));
-  }
-  freeaddrinfo(list);
   if (!Connect(kOpenConnectMs, failure)) return false;
   wanted_ = true;
   return true;
@@ -127,21 +86,18 @@ bool NetDevice::Open(const NetAddress& address, const SerialLine& line, LineFail
 
 bool NetDevice::Connect(int timeoutMs, LineFailure& failure) {
   int64_t deadline = MonotonicNowMs() + timeoutMs;
-  int err = ECONNREFUSED;
-  for (size_t i = 0; i < resolved_.size(); ++i) {
-    int fd = ConnectOne(resolved_[i], resolvedLen_[i], deadline);
-    if (fd >= 0) {
-      fd_.Reset(fd);
+  sock::Failure err{sock::Error::kRefused, 0};
+  for (const sock::Address& address : resolved_) {
+    if (ConnectOne(socket_, address, deadline, err)) {
       lostPending_ = false;
       Begin();
-      if (!fd_.Valid()) {  // the server closed at once (its port already taken, say)
+      if (!socket_.Valid()) {  // the server closed at once (its port already taken, say)
         lostPending_ = false;
-        failure = ConnectFailure(ECONNRESET);
+        failure = ConnectFailure({sock::Error::kReset, 0});
         return false;
       }
       return true;
     }
-    err = errno;
   }
   failure = ConnectFailure(err);
   return false;
@@ -156,14 +112,11 @@ void NetDevice::Begin() {
   if (!Telnet()) return;
   auto waitFor = [this](const std::function<bool()>& done) {
     int64_t deadline = MonotonicNowMs() + kAnswerMs;
-    while (fd_.Valid() && !done()) {
-      struct pollfd p = {fd_.Get(), POLLIN, 0};
-      int r = poll(&p, 1, MsLeft(deadline));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) return false;
+    while (socket_.Valid() && !done()) {
+      if (socket_.Wait(false, MsLeft(deadline)) == sock::Ready::kTimeout) return false;
       Pull(true);
     }
-    return fd_.Valid();
+    return socket_.Valid();
   };
   if (!SendAll(telnet::Greeting(session_, true))) return;
   // The settings may only follow once the server has taken the option; BINARY is waited for
@@ -173,7 +126,7 @@ void NetDevice::Begin() {
     return !s.askedOurs[telnet::kOptComPort] && !s.askedOurs[telnet::kOptBinary] &&
            !s.askedTheirs[telnet::kOptBinary];
   });
-  if (!fd_.Valid()) return;
+  if (!socket_.Valid()) return;
   if (session_.ours[telnet::kOptComPort]) {
     SendAll(telnet::PurgeReceived());
     SendSettings();
@@ -189,17 +142,14 @@ void NetDevice::SendSettings() {
 
 void NetDevice::WaitForAcks(int timeoutMs) {
   int64_t deadline = MonotonicNowMs() + timeoutMs;
-  while (fd_.Valid() && session_.pending != 0) {
-    struct pollfd p = {fd_.Get(), POLLIN, 0};
-    int r = poll(&p, 1, MsLeft(deadline));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) {
+  while (socket_.Valid() && session_.pending != 0) {
+    if (socket_.Wait(false, MsLeft(deadline)) == sock::Ready::kTimeout) {
       ackless_ = true;  // a server that does not confirm: go on without waiting from now on
       return;
     }
     Pull(true);
   }
-  if (fd_.Valid() && session_.pending == 0) {
+  if (socket_.Valid() && session_.pending == 0) {
     confirmed_ = true;
     applied_ = session_.applied;
   }
@@ -207,7 +157,7 @@ void NetDevice::WaitForAcks(int timeoutMs) {
 
 void NetDevice::Configure(const SerialLine& line) {
   line_ = line;
-  if (!fd_.Valid()) {
+  if (!socket_.Valid()) {
     if (wanted_ && AttemptDue(lastReconnectMs_, kReconnectEveryMs)) {
       LineFailure ignored;
       Connect(kReconnectConnectMs, ignored);  // sends the new settings itself
@@ -222,21 +172,21 @@ void NetDevice::Configure(const SerialLine& line) {
 }
 
 bool NetDevice::SendAll(const std::string& bytes) {
-  if (!fd_.Valid()) return false;
+  if (!socket_.Valid()) return false;
   size_t done = 0;
   int64_t deadline = MonotonicNowMs() + kWriteRoomMs;
   while (done < bytes.size()) {
-    ssize_t n = send(fd_.Get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+    sock::Failure err;
+    long n = socket_.Send(bytes.data() + done, bytes.size() - done, err);
     if (n > 0) {
       done += static_cast<size_t>(n);
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      struct pollfd p = {fd_.Get(), POLLOUT, 0};
+    if (n < 0 && err.code == sock::Error::kInterrupted) continue;
+    if (n < 0 && err.code == sock::Error::kWouldBlock) {
       int left = MsLeft(deadline);
       if (left == 0) return false;  // the server takes nothing: the byte is lost like on a dead line
-      if (poll(&p, 1, left) > 0 && (p.revents & (POLLERR | POLLHUP))) {
+      if (socket_.Wait(true, left) == sock::Ready::kFailed) {
         MarkLost();
         return false;
       }
@@ -249,7 +199,7 @@ bool NetDevice::SendAll(const std::string& bytes) {
 }
 
 void NetDevice::Write(uint8_t byte) {
-  if (!fd_.Valid()) {
+  if (!socket_.Valid()) {
     if (!wanted_ || !AttemptDue(lastReconnectMs_, kReconnectEveryMs)) return;
     LineFailure ignored;
     if (!Connect(kReconnectConnectMs, ignored)) return;
@@ -262,19 +212,19 @@ void NetDevice::Pull(bool dropOverflow) {
   uint8_t buf[1024];
   size_t taken = 0;
   std::string data, reply;
-  while (fd_.Valid()) {
+  while (socket_.Valid()) {
     // Never more than the inbox takes: a telnet byte yields at most one data byte.
     size_t want = dropOverflow ? sizeof buf : std::min(sizeof buf, inbox_.Room());
     if (want == 0 || (dropOverflow && taken >= kPullDropBytes)) return;
-    ssize_t n = recv(fd_.Get(), buf, want, MSG_DONTWAIT);
+    sock::Failure err;
+    long n = socket_.Receive(buf, want, err);
     if (n > 0) {
       taken += static_cast<size_t>(n);
       // Acknowledge at once. A server that sends with Nagle's algorithm (ser2net does) holds
       // the rest of a reply until the first byte is acknowledged, and Linux delays that ACK by
       // up to 40 ms while we send nothing: 40 ms per transaction. Quick-ACK mode lapses by
       // itself, so it is asked for after every read.
-      int on = 1;
-      setsockopt(fd_.Get(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+      socket_.AckNow();
       if (Telnet()) {
         data.clear();
         reply.clear();
@@ -286,8 +236,8 @@ void NetDevice::Pull(bool dropOverflow) {
       }
       continue;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    if (n < 0 && err.code == sock::Error::kInterrupted) continue;
+    if (n < 0 && err.code == sock::Error::kWouldBlock) return;
     MarkLost();  // 0: the server closed the connection; else an error
     return;
   }
@@ -299,19 +249,17 @@ size_t NetDevice::Read(uint8_t* buf, size_t max) {
 }
 
 bool NetDevice::CheckRevents(short revents) {
-  if (revents & POLLIN) Pull();
-  else if (revents & (POLLERR | POLLHUP | POLLNVAL)) MarkLost();
+  unsigned seen = socket_.TakeEvents(revents);
+  if (seen & sock::kReadable) Pull();
+  else if (seen & sock::kHangUp) MarkLost();
   return !inbox_.Empty();
 }
 
-void NetDevice::CloseFd() {
-  if (!fd_.Valid()) return;
-  fd_.Reset();
-}
+void NetDevice::CloseSocket() { socket_.Close(); }
 
 void NetDevice::MarkLost() {
-  if (!fd_.Valid()) return;
-  CloseFd();
+  if (!socket_.Valid()) return;
+  CloseSocket();
   lostPending_ = true;
 }
 
@@ -322,10 +270,20 @@ bool NetDevice::TakeLostReport() {
 }
 
 void NetDevice::Close() {
-  CloseFd();
+  CloseSocket();
   wanted_ = false;
   lostPending_ = false;
   inbox_.Clear();
+}
+
+std::unique_ptr<LineDevice> MakeNetDevice(const std::string& spec, LineFailure& failure) {
+  NetAddress address;
+  std::string why;
+  if (!ParseNetAddress(spec, address, why)) {
+    failure = {LineError::kBadNetAddress, {}, {}};
+    return nullptr;
+  }
+  return std::make_unique<NetDevice>(std::move(address));
 }
 
 }  // namespace platform

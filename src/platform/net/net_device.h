@@ -9,6 +9,9 @@
 // that the next byte goes out in the new format. TCP_NODELAY is set: the protocol sends one byte
 // and waits for its echo, and Nagle's algorithm would hold every second byte back.
 //
+// The socket calls are the system's (net_socket.h); on Windows the device is waited on through
+// WaitHandle(), an event set when data arrives or the server closes, and Fd() stays -1.
+//
 // A write returns when the byte is handed to the socket: TCP has nothing like tcdrain, and
 // the time the byte takes to the server is part of what the echo wait measures anyway.
 //
@@ -20,10 +23,9 @@
 // the socket is not read: TCP's flow control then holds a server that sends without pause,
 // and the tool's memory and its waits stay what they are on a quiet line.
 #pragma once
-#include <sys/socket.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,8 @@
 #include "platform/byte_queue.h"
 #include "platform/line_device.h"
 #include "platform/net/net_address.h"
+#include "platform/net/net_socket.h"
 #include "platform/net/net_telnet.h"
-#include "platform/posix/unique_fd.h"
 
 namespace platform {
 
@@ -57,10 +59,12 @@ class NetDevice : public LineDevice {
   // Data already taken from the socket and not yet read.
   bool Buffered() const override { return !inbox_.Empty(); }
   static constexpr size_t kInboxBytes = 4096;
-  int Fd() const override { return fd_.Get(); }
-  // Looks at poll's revents for Fd(): an error loses the connection. True when readable.
+  int Fd() const override { return socket_.Fd(); }
+  void* WaitHandle() const override { return socket_.Event(); }
+  // Looks at poll's revents for Fd() (or at the socket, WaitHandle() being set): an error
+  // loses the connection. True when readable.
   bool CheckRevents(short revents) override;
-  bool Lost() const override { return wanted_ && !fd_.Valid(); }
+  bool Lost() const override { return wanted_ && !socket_.Valid(); }
   bool TakeLostReport() override;
   const SerialLine& Line() const { return line_; }
   // RFC 2217: the settings the server confirmed. Raw TCP: what was asked for.
@@ -79,22 +83,25 @@ class NetDevice : public LineDevice {
   // fit is lost as on an overrun line, at most kPullDropBytes per call.
   void Pull(bool dropOverflow = false);
   void MarkLost();
-  void CloseFd();
+  void CloseSocket();
   bool Telnet() const { return address_.kind == NetAddress::kRfc2217; }
 
   NetAddress address_;
-  std::vector<sockaddr_storage> resolved_;
-  std::vector<socklen_t> resolvedLen_;
+  std::vector<sock::Address> resolved_;
   SerialLine line_;
   SerialLine applied_;
   telnet::Session session_;
   ByteQueue<kInboxBytes> inbox_;
-  UniqueFd fd_;
+  sock::Socket socket_;
   bool wanted_ = false;
   bool lostPending_ = false;
   bool confirmed_ = false;
   bool ackless_ = false;  // the server never confirms: do not wait for it again
   int64_t lastReconnectMs_ = -1000000;
 };
+
+// The device for a network port's name (IsNetAddress): null with kBadNetAddress when the name
+// is not tcp:HOST:PORT or rfc2217:HOST:PORT.
+std::unique_ptr<LineDevice> MakeNetDevice(const std::string& spec, LineFailure& failure);
 
 }  // namespace platform

@@ -8,14 +8,8 @@
 namespace platform {
 
 std::unique_ptr<LineDevice> MakeLineDevice(const std::string& spec, LineFailure& failure) {
-  if (!IsNetAddress(spec)) return std::make_unique<SerialDevice>(spec);
-  NetAddress address;
-  std::string why;
-  if (!ParseNetAddress(spec, address, why)) {
-    failure = {LineError::kBadNetAddress, {}, {}};
-    return nullptr;
-  }
-  return std::make_unique<NetDevice>(std::move(address));
+  if (IsNetAddress(spec)) return MakeNetDevice(spec, failure);
+  return std::make_unique<SerialDevice>(spec);
 }
 
 }  // namespace platform
