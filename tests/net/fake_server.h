@@ -1,12 +1,8 @@
-// A serial server on 127.0.0.1 for the network port tests: raw TCP, or telnet answering the
-// COM-PORT-OPTION as a serial server does. It takes one connection at a time on a thread of its
-// own and records what it got.
+// A serial server on the loopback address for the network port tests: raw TCP, or telnet
+// answering the COM-PORT-OPTION as a serial server does. It takes one connection at a time on a
+// thread of its own and records what it got. Built on the tool's own socket layer, so that it
+// serves the same tests on every system.
 #pragma once
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -14,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/net/net_socket.h"
 
 namespace nettest {
 
@@ -24,32 +22,22 @@ class FakeServer {
     bool echo = false;        // sends every data byte back (a drive's echo)
     bool confirm = true;      // answers the port settings
     std::string flood;        // when set: sent over and over without pause, as fast as TCP takes it
+    bool ipv6 = false;        // on ::1 instead of 127.0.0.1
   };
   explicit FakeServer(Options o) : o_(o) {
-    listen_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    listen(listen_, 4);
-    int fds[2];
-    if (pipe(fds) == 0) wakeRead_ = fds[0], wakeWrite_ = fds[1];
-    thread_ = std::thread([this] { Serve(); });
+    listening_ = listen_.Listen(o_.ipv6, port_);
+    if (listening_) thread_ = std::thread([this] { Serve(); });
   }
   ~FakeServer() {
     stop_ = true;
-    Wake();
-    thread_.join();
-    if (client_ >= 0) close(client_);
-    close(listen_);
-    close(wakeRead_);
-    close(wakeWrite_);
+    if (thread_.joinable()) thread_.join();
   }
+  // False when the system has no such loopback address (a machine without IPv6).
+  bool Listening() const { return listening_; }
   uint16_t Port() const { return port_; }
-  std::string Spec() const { return std::string(o_.telnet ? "rfc2217" : "tcp") + ":127.0.0.1:" + std::to_string(port_); }
+  std::string Spec() const {
+    return std::string(o_.telnet ? "rfc2217" : "tcp") + (o_.ipv6 ? ":[::1]:" : ":127.0.0.1:") + std::to_string(port_);
+  }
 
   std::string Raw() { std::lock_guard<std::mutex> l(m_); return raw_; }
   std::string Data() { std::lock_guard<std::mutex> l(m_); return data_; }
@@ -60,7 +48,7 @@ class FakeServer {
   void Clear() { std::lock_guard<std::mutex> l(m_); raw_.clear(); data_.clear(); settings_.clear(); }
   // Bytes to the client as they are (telnet commands included).
   void SendRaw(const std::string& bytes) { Queue([this, bytes] { SendToClient(bytes); }); }
-  void DropClient() { Queue([this] { if (client_ >= 0) close(client_); client_ = -1; }); }
+  void DropClient() { Queue([this] { client_.Close(); }); }
 
   // Waits (real time, bounded) until cond holds.
   bool WaitFor(const std::function<bool()>& cond, int ms = 2000) {
@@ -75,14 +63,25 @@ class FakeServer {
  private:
   static constexpr unsigned char IAC = 255, SB = 250, SE = 240, WILL = 251, WONT = 252, DO = 253, DONT = 254;
 
+  // The server's thread looks for jobs at least this often (its waits end so soon).
+  static constexpr int kJobLookMs = 5;
+
   void Queue(std::function<void()> fn) {
     { std::lock_guard<std::mutex> l(m_); jobs_.push_back(std::move(fn)); }
-    Wake();
-    WaitFor([this] { std::lock_guard<std::mutex> l(m_); return jobs_.empty(); });
+    WaitFor([this] { std::lock_guard<std::mutex> l(m_); return jobs_.empty() && !running_; });
   }
-  void Wake() { char c = 0; if (write(wakeWrite_, &c, 1) < 0) {} }
+  // All of it, waiting for room as a blocking send would (bounded: a client that takes nothing
+  // for two seconds loses the rest).
   void SendToClient(const std::string& bytes) {
-    if (client_ >= 0 && send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) {}
+    size_t done = 0;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (client_.Valid() && done < bytes.size() && std::chrono::steady_clock::now() < end) {
+      platform::sock::Failure err;
+      long n = client_.Send(bytes.data() + done, bytes.size() - done, err);
+      if (n > 0) done += static_cast<size_t>(n);
+      else if (n < 0 && err.code != platform::sock::Error::kWouldBlock) return;
+      else client_.Wait(true, 100);
+    }
   }
   std::string Cmd(unsigned char verb, unsigned char opt) { return {char(IAC), char(verb), char(opt)}; }
   // The next 64 KB of the endless repetition of o_.flood, as far as the socket takes it.
@@ -91,29 +90,37 @@ class FakeServer {
     const size_t len = o_.flood.size();
     while (chunk.size() < 65536) chunk += o_.flood;
     chunk = chunk.substr(floodSent_ % len) + chunk.substr(0, floodSent_ % len);
-    ssize_t n = send(client_, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    platform::sock::Failure err;
+    long n = client_.Send(chunk.data(), chunk.size(), err);
     if (n > 0) floodSent_ += static_cast<uint64_t>(n);
   }
 
   void Serve() {
+    using platform::sock::Socket;
     while (!stop_) {
-      short clientEvents = POLLIN | (o_.flood.empty() ? 0 : POLLOUT);
-      pollfd p[3] = {{wakeRead_, POLLIN, 0}, {listen_, POLLIN, 0}, {client_, clientEvents, 0}};
-      int n = client_ >= 0 ? 3 : 2;
-      if (poll(p, n, 1000) < 0) continue;
-      if (n == 3 && (p[2].revents & POLLOUT)) Flood();
-      if (p[0].revents) {
-        char buf[64];
-        if (read(wakeRead_, buf, sizeof buf) < 0) {}
+      Socket::Interest w[2];
+      w[0].socket = &listen_;
+      w[0].read = true;
+      w[1].socket = &client_;
+      w[1].read = true;
+      w[1].write = !o_.flood.empty();
+      Socket::WaitAny(w, client_.Valid() ? 2 : 1, kJobLookMs);
+      if (client_.Valid() && w[1].writable) Flood();
+      {
         std::vector<std::function<void()>> jobs;
-        { std::lock_guard<std::mutex> l(m_); jobs.swap(jobs_); }
+        {
+          std::lock_guard<std::mutex> l(m_);
+          jobs.swap(jobs_);
+          running_ = !jobs.empty();
+        }
         for (auto& j : jobs) j();
+        std::lock_guard<std::mutex> l(m_);
+        running_ = false;
       }
-      if (p[1].revents & POLLIN) {
-        int c = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (c >= 0) {
-          if (client_ >= 0) close(client_);
-          client_ = c;
+      if (w[0].readable) {
+        Socket c = listen_.Accept();
+        if (c.Valid()) {
+          client_ = std::move(c);
           state_ = 0;
           { std::lock_guard<std::mutex> l(m_); ++connections_; }
           // What ser2net offers at once.
@@ -121,19 +128,20 @@ class FakeServer {
         }
         continue;
       }
-      if (n == 3 && (p[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+      if (client_.Valid() && (w[1].readable || w[1].failed)) {
         unsigned char buf[512];
-        ssize_t got = recv(client_, buf, sizeof buf, 0);
+        platform::sock::Failure err;
+        long got = client_.Receive(buf, sizeof buf, err);
+        if (got < 0 && err.code == platform::sock::Error::kWouldBlock) continue;
         if (got <= 0) {
-          close(client_);
-          client_ = -1;
+          client_.Close();
           continue;
         }
         std::string reply;
         {
           std::lock_guard<std::mutex> l(m_);
           raw_.append(reinterpret_cast<char*>(buf), static_cast<size_t>(got));
-          for (ssize_t i = 0; i < got; ++i) Take(buf[i], reply);
+          for (long i = 0; i < got; ++i) Take(buf[i], reply);
         }
         if (!reply.empty()) SendToClient(reply);
       }
@@ -180,7 +188,9 @@ class FakeServer {
   }
 
   Options o_;
-  int listen_ = -1, client_ = -1, wakeRead_ = -1, wakeWrite_ = -1;
+  platform::sock::Socket listen_, client_;
+  bool listening_ = false;
+  bool running_ = false;  // jobs taken and not yet done (under m_)
   uint16_t port_ = 0;
   std::thread thread_;
   std::atomic<bool> stop_{false};
