@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# vexa.exe on a network serial server under Wine, in a real console (tmux): the Linux vexa-sim
+# on its pseudo-terminal behind ser2net on 127.0.0.1, vexa.exe's COM1 on ser2net's port.
+#  - raw TCP (`tcp:`): the drive search (answer "1") finds the drive and the status line shows
+#    it; the server's port keeps its own rate, so the drive answers whatever rate the tool sets.
+#  - RFC 2217 (`rfc2217:`): the search's rate changes reach the server's port, so the drive is
+#    found at its own rate of 19200; ser2net stopped, the jog screen shows "kein Antrieb";
+#    started again on the same port, the screen connects again by itself.
+#
+# usage: bash rfc2217_scan.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
+# The Linux vexa-sim is taken from $VEXA_LINUX_SIM, else <source dir>/build/vexa-sim.
+WINE=$1
+EXE=$(realpath "$2")
+SIM=${VEXA_LINUX_SIM:-$3/build/vexa-sim}
+SER2NET=
+for p in /usr/sbin/ser2net /usr/bin/ser2net /usr/local/sbin/ser2net /usr/local/bin/ser2net; do
+  [[ -x "$p" ]] && SER2NET=$p && break
+done
+if [[ ! -x "$WINE" ]]; then
+  echo "SKIP: wine64 is not installed (Debian package wine64)"
+  exit 77
+fi
+if ! command -v tmux >/dev/null; then
+  echo "SKIP: tmux is not installed"
+  exit 77
+fi
+if [[ ! -x "$SIM" ]]; then
+  echo "SKIP: no Linux vexa-sim at $SIM (make build)"
+  exit 77
+fi
+if [[ -z "$SER2NET" ]]; then
+  echo "SKIP: ser2net is not installed (Debian package ser2net)"
+  exit 77
+fi
+PREFIX=${WINEPREFIX:?WINEPREFIX must be set}
+RUNNER_DIR=$(mktemp -d)
+cat >"$RUNNER_DIR/vexa" <<RUNNER
+#!/bin/sh
+exec env WINEPREFIX=$(printf '%q' "$PREFIX") WINEDEBUG=-all \
+  WINEDLLOVERRIDES=mscoree,mshtml= $(printf '%q' "$WINE") $(printf '%q' "$EXE") "\$@"
+RUNNER
+chmod +x "$RUNNER_DIR/vexa"
+set -- "$RUNNER_DIR/vexa" "$SIM" "$3"
+source "$(dirname "$0")/../terminal/lib/tmux.bash"
+source "$(dirname "$0")/../terminal/lib/device.bash"
+vt_init winenet
+dev_init
+SER2NET_PID=
+ser2net_stop() {
+  [[ -n "$SER2NET_PID" ]] || return 0
+  kill "$SER2NET_PID" 2>/dev/null
+  wait "$SER2NET_PID" 2>/dev/null
+  SER2NET_PID=
+}
+trap 'ser2net_stop; dev_cleanup; rm -rf "$RUNNER_DIR"' EXIT
+
+# Whether something listens on 127.0.0.1:$1, read from /proc without connecting: ser2net opens
+# the device for each connection, and a probe would hold it.
+listening() {
+  local want
+  want=$(printf '0100007F:%04X' "$1")
+  awk -v w="$want" '$2 == w && $4 == "0A" { found = 1 } END { exit !found }' /proc/net/tcp
+}
+
+# A port on 127.0.0.1 that nobody listens on now.
+free_port() {
+  local p
+  while :; do
+    p=$((20000 + RANDOM % 40000))
+    listening "$p" || break
+  done
+  echo "$p"
+}
+
+# ser2net_start MODE PORT: ser2net in the foreground (-n), no lock files (-u), for the pty link
+# $LINE; its port starts at 9600 baud. Byte for byte, no holding back (chardelay off): the
+# protocol sends one byte and waits for its echo.
+ser2net_start() {
+  local mode=$1 port=$2 accepter=tcp i
+  [[ "$mode" == rfc2217 ]] && accepter="telnet(rfc2217),tcp"
+  cat >"$CTL/ser2net.yaml" <<YAML
+connection: &vexa
+  accepter: $accepter,127.0.0.1,$port
+  connector: serialdev,$LINE,9600n81,local
+  options:
+    chardelay: false
+YAML
+  "$SER2NET" -n -u -P "$CTL/ser2net.pid" -c "$CTL/ser2net.yaml" >"$CTL/ser2net.log" 2>&1 &
+  SER2NET_PID=$!
+  for ((i = 0; i < 100; i++)); do
+    listening "$port" && return 0
+    kill -0 "$SER2NET_PID" 2>/dev/null || fail "ser2net ended at start: $(cat "$CTL/ser2net.log")"
+    sleep 0.1
+  done
+  fail "ser2net does not listen on port $port: $(cat "$CTL/ser2net.log")"
+}
+
+bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
+
+# search SPEC [BAUD]: the splash, answer "1", the search through the server (the rate found
+# shown, when given) to the main menu bar.
+search() {
+  wait_for "BRAXOLT" 60
+  key Space
+  wait_for "(1) Baudrate und Adressen" 10
+  local started
+  started=$(date +%s%N)
+  key 1
+  [[ -n "${2:-}" ]] && wait_at 31 11 "Baudrate: $2" 90
+  wait_at 31 13 "Adresse :1 " 120
+  wait_at 1 1 "$bar" 30
+  wait_gone "Bitte warten" 20
+  echo "search and start through $1 under Wine: $((($(date +%s%N) - started) / 1000000)) ms"
+}
+
+# From the bar: File -> "Ende"; the tool ends with 0.
+end_through_file() {
+  key PageUp
+  wait_attr 4 1 3A
+  key Enter
+  wait_for "Öffnen Programm VEXA"
+  key E
+  key Enter
+  wait_exit 0
+}
+
+# Raw TCP: the server's port stays at 9600, the drive's rate; the rates the tool tries do not
+# reach it, so the rate the search settles on is its own choice and not checked.
+sim_start --baud 9600
+PORT=$(free_port)
+ser2net_start raw "$PORT"
+SPEC="tcp:127.0.0.1:$PORT"
+
+step "drive search through $SPEC"
+vt_start --com1 "$SPEC"
+search "$SPEC"
+wait_at 1 25 " COM1 $SPEC   " 5
+row 25 | grep -qF "Baud   Antrieb 1" || fail "the status line shows no drive: $(row 25)"
+echo "status line: $(row 25)"
+step "end"
+end_through_file
+vt_end_session
+ser2net_stop
+sim_stop
+
+# RFC 2217: the drive answers at 19200 only; the search's rate changes reach the server's port.
+sim_start --baud 19200
+PORT=$(free_port)
+ser2net_start rfc2217 "$PORT"
+SPEC="rfc2217:127.0.0.1:$PORT"
+rm -f "$WORK/VEXA.CFG"
+
+step "drive search through $SPEC"
+vt_start --com1 "$SPEC"
+search "$SPEC" 19200
+grep -qx $'19200\r' "$WORK/VEXA.CFG" || fail "VEXA.CFG has not the rate found: $(od -c "$WORK/VEXA.CFG")"
+wait_at 1 25 " COM1 $SPEC   19200 Baud   Antrieb 1" 5
+echo "status line: $(row 25)"
+
+step "jog screen with the drive"
+key M
+wait_at 62 14 "Antrieb Nr." 15
+expect_at 62 15 "     1"
+wait_at 58 23 "Pos:0.0000" 10
+
+step "server gone: kein Antrieb"
+ser2net_stop
+limit=$(waits_limit 1)
+for ((i = 0; i < 6 * limit * 10; i++)); do
+  # Each failed poll is a box closed by a key: the read error, no answer or a communication
+  # error (their boxes close with "ok", Enter; the read-error box with any key).
+  for box in "Fehler Lesen" "Kommunikation !" "sich nicht !"; do
+    if screen | grep -qF "$box"; then
+      key Enter
+      wait_gone "$box" "$SLACK_S"
+    fi
+  done
+  [[ "$(text_at 62 14 12)" == "kein Antrieb" ]] && break
+  sleep 0.1
+done
+wait_at 62 14 "kein Antrieb" 1
+expect_alive
+echo "server stopped: kein Antrieb"
+
+step "server back: the jog screen connects again through $SPEC"
+ser2net_start rfc2217 "$PORT"
+# A connection is tried again at most every 2 s, inside the screen's reconnect attempts.
+wait_at 62 14 "Antrieb Nr." $(($(waits_limit 3) + 5))
+expect_at 62 15 "     1"
+wait_at 58 23 "Pos:0.0000" 10
+expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
+expect_alive
+echo "server started again: connected, $(text_at 58 23 10)"
