@@ -5,7 +5,8 @@
 #    it; the server's port keeps its own rate, so the drive answers whatever rate the tool sets.
 #  - RFC 2217 (`rfc2217:`): the search's rate changes reach the server's port, so the drive is
 #    found at its own rate of 19200; ser2net stopped, the jog screen shows "kein Antrieb";
-#    started again on the same port, the screen connects again by itself.
+#    started again on the same port, the screen connects again by itself. Idle at the menu on
+#    the open connection, the tool uses next to no CPU.
 #
 # usage: bash rfc2217_scan.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 # The Linux vexa-sim is taken from $VEXA_LINUX_SIM, else <source dir>/build/vexa-sim.
@@ -156,6 +157,10 @@ search "$SPEC" 19200
 grep -qx $'19200\r' "$WORK/VEXA.CFG" || fail "VEXA.CFG has not the rate found: $(od -c "$WORK/VEXA.CFG")"
 wait_at 1 25 " COM1 $SPEC   19200 Baud   Antrieb 1" 5
 echo "status line: $(row 25)"
+
+step "idle at the menu on the open connection"
+# The socket's event is waited on with the console: nothing spins while the line is quiet.
+expect_idle 5 10
 
 step "jog screen with the drive"
 key M
