@@ -45,8 +45,8 @@ Failure FromWsa(int err) {
 
 SOCKET AsSocket(intptr_t h) { return static_cast<SOCKET>(h); }
 
-// A stream socket, non-blocking and not inherited (vexa starts no child, but a socket that
-// leaks into one would keep the server's connection alive after the tool ends).
+// A stream socket, non-blocking and not inherited: a socket handed down to a child process
+// would keep the server's connection (and its port) after the tool has let it go.
 SOCKET NewStream(int family) {
   if (!Started()) return INVALID_SOCKET;
   SOCKET s = WSASocketW(family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
