@@ -18,7 +18,6 @@ set(VEXA_POSIX_ONLY_SOURCES
   src/platform/posix/term_signals.cpp      # sigaction, termios
   src/platform/posix/terminal_backend.cpp  # ncursesw, termios, poll
   sim/pty_server.cpp                 # posix_openpt, poll
-  src/cli/cli_run.cpp                # the terminal backend's signals, the pty server
 )
 # Test sources that exercise the POSIX files above; the rest of their folder is built.
 set(VEXA_POSIX_ONLY_TESTS
@@ -44,10 +43,9 @@ set(VEXA_POSIX_ONLY_TESTS
   tests/ui/profile_and_cursor_test.cpp   # mkdtemp
 )
 # Test folders that need POSIX as a whole: pseudo-terminals, a real terminal, named pipes and
-# links in place of files.
-set(VEXA_POSIX_ONLY_TEST_DIRS hostile install realtime terminal)
-# tests/cli runs the built vexa.exe, which does not link yet.
-set(VEXA_WINDOWS_WAITING_TEST_DIRS cli)
+# links in place of files. tests/cli starts the built vexa with fork against a drive on a
+# pseudo-terminal; the command mode of vexa.exe is checked by tests/wine/commands.sh instead.
+set(VEXA_POSIX_ONLY_TEST_DIRS cli hostile install realtime terminal)
 
 # localtime_r and gmtime_r of MinGW-w64's <time.h> are declared only with this.
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
@@ -95,8 +93,7 @@ vexa_windows_library(vexa_app src/app vexa_manual vexa_program vexa_sim)
 vexa_windows_library(vexa_cli src/cli vexa_params vexa_program vexa_sim)
 target_compile_definitions(vexa_cli PRIVATE VEXA_VERSION="${PROJECT_VERSION}")
 
-# The tool itself. The command mode (cli_run.cpp) needs the POSIX terminal backend and is left
-# out; vexa_cli brings the option parser and the messages.
+# The tool itself: the screen, or with a command word the command mode (vexa_cli).
 add_executable(vexa src/main/vexa_main.cpp)
 target_link_libraries(vexa PRIVATE vexa_app vexa_cli)
 set_target_properties(vexa PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
@@ -151,8 +148,7 @@ target_link_libraries(vexa_test_support PUBLIC vexa_app GTest::gtest)
 file(GLOB test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir ${test_dirs})
   get_filename_component(name ${dir} NAME)
-  if(NOT IS_DIRECTORY ${dir} OR name STREQUAL "support" OR name IN_LIST VEXA_POSIX_ONLY_TEST_DIRS
-     OR name IN_LIST VEXA_WINDOWS_WAITING_TEST_DIRS)
+  if(NOT IS_DIRECTORY ${dir} OR name STREQUAL "support" OR name IN_LIST VEXA_POSIX_ONLY_TEST_DIRS)
     continue()
   endif()
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "cli/cli_support.h"
@@ -11,12 +12,13 @@
 #include "link/transaction.h"
 #include "platform/backend.h"
 #include "platform/file_io.h"
-#include "platform/posix/terminal_backend.h"
+#include "platform/system_backend.h"
 
 namespace cli {
 
 int RunCommand(const Options& options) {
-  platform::TerminalBackend backend(options.com1, options.com2);
+  std::unique_ptr<platform::SystemBackend> owner = platform::MakeSystemBackend(options.com1, options.com2);
+  platform::SystemBackend& backend = *owner;
   backend.SetLocalEcho(options.localEcho);
   if (!options.trace.empty()) {
     std::string error;

@@ -215,14 +215,14 @@ bool OutputWritable(const std::string& path, std::string& reason) {
 }
 
 bool WriteOutput(const std::string& path, std::string_view bytes) {
+  std::string error;
   if (path.empty() || path == "-") {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
-      Error("cannot write to stdout: " + std::string(std::strerror(errno)));
+    if (!platform::WriteStdoutBytes(bytes, error)) {
+      Error("cannot write to stdout: " + error);
       return false;
     }
     return true;
   }
-  std::string error;
   if (!platform::ReplaceFile(path, bytes, error)) {
     Error("cannot write " + path + ": " + error);
     return false;

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "cli/cli_options.h"
+#include "cli/cli_run.h"
 #include "cli/cli_support.h"
 #include "link/com_port.h"
 #include "platform/backend.h"
@@ -16,7 +17,6 @@
 #ifdef _WIN32
 #include "platform/windows/port_list.h"
 #else
-#include "cli/cli_run.h"
 #include "platform/posix/port_list.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"
@@ -95,16 +95,15 @@ int main(int argc, char** argv) {
     std::fputs(winports::FormatComPortList(winports::ListComPorts()).c_str(), stdout);
     return 0;
   }
-  // The COM ports and the simulated drive of Windows are still to come, and the commands run on
-  // them.
-  if (options.sim || !options.words.empty()) {
-    std::fprintf(stderr, "vexa: %s is not available on Windows yet\n", options.sim ? "--sim" : "the command mode");
+  // The simulated drive of Windows is still to come.
+  if (options.sim) {
+    std::fputs("vexa: --sim is not available on Windows yet\n", stderr);
     return 2;
   }
   // The defaults name Linux's first two ttys; Windows calls them COM1 and COM2.
   if (options.com1 == cli::Options{}.com1) options.com1 = "COM1";
   if (options.com2 == cli::Options{}.com2) options.com2 = "COM2";
-  return RunScreen(options);
+  return options.words.empty() ? RunScreen(options) : cli::RunCommand(options);
 #else
   if (options.listPorts) {
     std::fputs(platform::FormatPortList(platform::ListSerialPorts()).c_str(), stdout);

@@ -33,6 +33,11 @@ int OpenRegularFile(const std::string& path);
 // The same as a stdio stream for reading bytes; nullptr for anything but a readable regular file.
 std::FILE* OpenRegularFileStream(const std::string& path);
 
+// Writes bytes to stdout exactly as they are (a file's contents, its own line ends kept: no
+// translation of "\n" into "\r\n" on a system whose stdout is text) and flushes. False with the
+// reason (strerror) in error.
+bool WriteStdoutBytes(std::string_view bytes, std::string& error);
+
 // Removes the temporary file of a save that is in progress. Async-signal-safe: called when the
 // program is ended by a signal in the middle of a save.
 void RemovePendingTempFile();

@@ -22,7 +22,12 @@ class SystemBackend : public Backend {
  public:
   // Takes over the screen; throws std::runtime_error when there is none to take.
   virtual void Start() = 0;
-  // Gives the screen back exactly as it was. Safe to call twice.
+  // For commands without the screen: the screen is not touched, nothing is drawn, and a key is
+  // never waited for (ReadKey answers Enter at once, so every message box of the transactions
+  // closes by itself). An interrupt (Ctrl+C), a termination or a hang-up ends the waits with
+  // Terminated as after Start.
+  virtual void StartHeadless() = 0;
+  // Gives the screen back exactly as it was (and ends a headless start). Safe to call twice.
   virtual void Stop() = 0;
   // Both ports: drop the adapter's copy of every byte sent (two-wire RS-485 adapters).
   virtual void SetLocalEcho(bool on) = 0;
@@ -30,6 +35,8 @@ class SystemBackend : public Backend {
   virtual void SetSerialDeviceLabel(int port, std::string label) = 0;
   // Writes every byte on the lines to the file. False with a reason.
   virtual bool StartTrace(const std::string& path, std::string& error) = 0;
+  // The device behind a port is lost (acting as a silent line until it is opened again).
+  virtual bool SerialLost(int port) const = 0;
   // Devices that went away during the run, for after Stop.
   virtual const std::vector<LostDevice>& LostDevices() const = 0;
   // Why the trace stopped because its file could not be written; kNone when it did not.

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/posix/unique_fd.h"
@@ -225,6 +226,14 @@ std::FILE* OpenRegularFileStream(const std::string& path) {
 
 void RemovePendingTempFile() {
   if (gPending.load()) ::unlink(gPendingTemp);
+}
+
+bool WriteStdoutBytes(std::string_view bytes, std::string& error) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

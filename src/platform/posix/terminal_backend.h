@@ -38,7 +38,7 @@ class TerminalBackend : public SystemBackend {
   // For commands without the screen: the terminal is not touched, nothing is drawn, and a key
   // is never waited for (ReadKey answers Enter at once, so every message box of the
   // transactions closes by itself). SIGINT, SIGTERM and SIGHUP end the waits as after Start.
-  void StartHeadless();
+  void StartHeadless() override;
   // Gives the terminal back exactly as it was (cursor, modes, screen). Safe to call twice.
   void Stop() override;
   bool Started() const { return screen_ != nullptr; }
@@ -46,7 +46,7 @@ class TerminalBackend : public SystemBackend {
   // Devices that went away during the run, one line each (UTF-8), for after Stop.
   const std::vector<LostDevice>& LostDevices() const override { return lost_; }
   // The device behind a port is lost (acting as a silent line until it is opened again).
-  bool SerialLost(int port) const;
+  bool SerialLost(int port) const override;
   // The line format the device behind a port really took (a serial server's confirmation).
   SerialLine SerialApplied(int port) const;
 

@@ -36,7 +36,7 @@ void GiveBackConsole() {
 
 BOOL WINAPI OnControl(DWORD type) {
   switch (type) {
-    case CTRL_C_EVENT:  // only with processed input, which the tool switches off
+    case CTRL_C_EVENT:  // only with processed input: headless, where the console is the shell's
     case CTRL_BREAK_EVENT:
       if (gPending.load() == 0) gPending.store(kInterrupt);
       SetEvent(gWake);
@@ -131,7 +131,21 @@ void ConsoleBackend::Start() {
   UpdateSize();
 }
 
+void ConsoleBackend::StartHeadless() {
+  if (started_ || headless_) return;
+  ResetEvent(gDone);
+  gPending.store(0);
+  // Nothing of the console changes: the handler only ends the waits.
+  SetConsoleCtrlHandler(OnControl, TRUE);
+  headless_ = true;
+}
+
 void ConsoleBackend::Stop() {
+  if (headless_) {
+    headless_ = false;
+    SetConsoleCtrlHandler(OnControl, FALSE);
+    SetEvent(gDone);
+  }
   if (!started_) return;
   started_ = false;
   GiveBackConsole();
@@ -306,6 +320,10 @@ bool ConsoleBackend::KeyAvailable() {
 }
 
 uint8_t ConsoleBackend::ReadKey() {
+  if (headless_) {
+    Service();
+    return 0x0D;
+  }
   if (!started_) throw std::logic_error("ReadKey without a console");
   Wait(keys_.empty() ? std::numeric_limits<int64_t>::max() : 0, true);
   uint8_t key = keys_.front();
@@ -450,6 +468,10 @@ void ConsoleBackend::SerialConfigure(int port, const SerialLine& line) {
   if (!p) return;
   p->line = line;
   if (p->device) p->device->Configure(line);
+}
+
+bool ConsoleBackend::SerialLost(int port) const {
+  return port >= 0 && port <= 1 && ports_[port].device && ports_[port].device->Lost();
 }
 
 void ConsoleBackend::NoteLost(int port) {

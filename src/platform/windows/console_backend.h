@@ -4,6 +4,8 @@
 // The tool draws in a screen buffer of its own, made active at Start; the user's buffer with its
 // scrollback is made active again at Stop, on Ctrl+Break or a closed window (the waits end with
 // Terminated, as a signal ends them on Linux) and on a crash. Ctrl+C is a key (03h), as on the PC.
+// Started headless (the commands without the screen), the console is not touched and Ctrl+C ends
+// the waits as Ctrl+Break does.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -25,7 +27,9 @@ class ConsoleBackend : public SystemBackend {
   ConsoleBackend& operator=(const ConsoleBackend&) = delete;
 
   void Start() override;
+  void StartHeadless() override;
   void Stop() override;
+  bool SerialLost(int port) const override;
   void SetLocalEcho(bool on) override;
   void SetSerialDeviceLabel(int port, std::string label) override;
   bool StartTrace(const std::string& path, std::string& error) override;
@@ -84,6 +88,7 @@ class ConsoleBackend : public SystemBackend {
   void* buffer_ = nullptr;  // ours
   unsigned long inMode_ = 0;
   bool started_ = false;
+  bool headless_ = false;
   bool resized_ = false;
   bool overflowBeeped_ = false;
   std::deque<uint8_t> keys_;

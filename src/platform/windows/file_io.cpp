@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <random>
@@ -243,6 +244,23 @@ std::FILE* OpenRegularFileStream(const std::string& path) {
 
 void RemovePendingTempFile() {
   if (gPending.load()) ::DeleteFileW(gPendingTemp);
+}
+
+bool WriteStdoutBytes(std::string_view bytes, std::string& error) {
+  // stdout is a text stream here, which would make every CR LF of a file CR CR LF: binary for
+  // these bytes, text again for the lines printed after them.
+  std::fflush(stdout);
+  const int fd = _fileno(stdout);
+  const int mode = _setmode(fd, _O_BINARY);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+  const bool flushed = std::fflush(stdout) == 0;
+  const int saved = errno;
+  if (mode != -1) _setmode(fd, mode);
+  if (!written || !flushed) {
+    error = std::strerror(saved);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

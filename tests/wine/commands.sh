@@ -1,0 +1,213 @@
+#!/usr/bin/env bash
+# vexa.exe's commands without the screen under Wine, against the Linux vexa-sim behind COM5 of the
+# prefix (the link $WINEPREFIX/dosdevices/com5 to its pseudo-terminal) at 19200 baud: scan, get,
+# set, params read / diff, program upload / download, each checked by its output, its exit code
+# and what the drive holds afterwards; a silent drive, a missing port and bad usage end with
+# their exit codes; Ctrl+C (SIGINT to the process) ends a params read with 130 and no file.
+# Lines printed on stdout end in CR LF as Windows text does; files written to stdout ("-") are
+# the file's bytes exactly.
+#
+# usage: bash commands.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
+# The Linux vexa-sim is taken from $VEXA_LINUX_SIM, else <source dir>/build/vexa-sim.
+set -u
+WINE=$1
+EXE=$(realpath "$2")
+SIM=${VEXA_LINUX_SIM:-$3/build/vexa-sim}
+if [[ ! -x "$WINE" ]]; then
+  echo "SKIP: wine64 is not installed (Debian package wine64)"
+  exit 77
+fi
+if [[ ! -x "$SIM" ]]; then
+  echo "SKIP: no Linux vexa-sim at $SIM (make build)"
+  exit 77
+fi
+PREFIX=${WINEPREFIX:?WINEPREFIX must be set}
+[[ -d "$PREFIX/dosdevices" ]] || { echo "FAIL: no Wine prefix at $PREFIX"; exit 1; }
+export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+CTL=$(mktemp -d)
+WORK=$CTL/work
+mkdir "$WORK"
+LINE=$CTL/line
+PIPE=$CTL/control
+COM_LINK=$PREFIX/dosdevices/com5
+SIM_PID=
+STEP=start
+cleanup() {
+  if [[ -n "$SIM_PID" ]]; then
+    kill "$SIM_PID" 2>/dev/null
+    wait "$SIM_PID" 2>/dev/null
+  fi
+  rm -f "$COM_LINK"
+  rm -rf "$CTL"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL [$STEP]: $*"
+  echo "--- exit $RC, stdout ---"
+  printf '%s' "$OUT" | od -c | head -20
+  echo "--- stderr ---"
+  printf '%s\n' "$ERR"
+  exit 1
+}
+step() { STEP=$*; }
+
+# vexa.exe ARGS in the working directory: RC, OUT (bytes as written, CR kept), ERR. A command
+# that has not ended after 120 s is a hang.
+RC=0 OUT= ERR=
+vexa() {
+  (cd "$WORK" && timeout -s KILL 120 "$WINE" "$EXE" "$@" >"$CTL/out" 2>"$CTL/err" </dev/null)
+  RC=$?
+  OUT=$(cat "$CTL/out"; echo x) OUT=${OUT%x}
+  ERR=$(tr -d '\r' <"$CTL/err")
+  ((RC != 137)) || fail "vexa.exe $* did not end within 120 s"
+}
+# Through COM5 at the drive's rate, drive 1.
+on_com5() { vexa --com1 COM5 --baud 19200 --address 1 "$@"; }
+expect_rc() { ((RC == $1)) || fail "exit code $RC, expected $1"; }
+expect_out() { [[ "$OUT" == "$1" ]] || fail "stdout is not $(printf '%q' "$1")"; }
+expect_err() { [[ "$ERR" == "$1" ]] || fail "stderr is not \"$1\""; }
+
+answers() { grep -c -E "^$1" "$CTL/sim.out"; }
+# A control command to vexa-sim, waited for until it says "ok".
+ctl() {
+  local ok errors i
+  ok=$(answers 'ok$') errors=$(answers 'error:')
+  printf '%s\n' "$1" >"$PIPE"
+  for ((i = 0; i < 50; i++)); do
+    (($(answers 'ok$') > ok)) && return 0
+    (($(answers 'error:') > errors)) && fail "vexa-sim refused '$1'"
+    sleep 0.1
+  done
+  fail "vexa-sim did not answer '$1'"
+}
+
+"$SIM" --baud 19200 --control "$PIPE" --link "$LINE" </dev/null >"$CTL/sim.out" 2>"$CTL/sim.err" &
+SIM_PID=$!
+for ((i = 0; i < 50; i++)); do
+  [[ -L "$LINE" && -c "$LINE" && -p "$PIPE" ]] && break
+  sleep 0.1
+done
+[[ -c "$LINE" && -p "$PIPE" ]] || fail "vexa-sim gave no device: $(cat "$CTL/sim.err")"
+ln -sfn "$LINE" "$COM_LINK"
+
+step "scan through COM5: the rate and both drives, VEXA.CFG left alone"
+ctl "address add 2"
+cfg=$'[auto search limit address]\r\n2\r\n\r\n[Interface Parameter]\r\n$3F8\r\n9600\r\n0\r\n'
+printf '%s' "$cfg" >"$WORK/VEXA.CFG"
+vexa --com1 COM5 scan
+expect_rc 0
+expect_out $'19200 1 2\r\n'
+expect_err ""
+printf '%s' "$cfg" | cmp -s - "$WORK/VEXA.CFG" || fail "the scan changed VEXA.CFG"
+rm "$WORK/VEXA.CFG"
+ctl "address remove 2"
+
+step "get: the drive's own values"
+ctl "set P41=1234.5"
+on_com5 get P41 P1019
+expect_rc 0
+expect_out $'P41=1234.5000\r\nP1019=100\r\n'
+expect_err ""
+
+step "set: sent and read back, held by the drive"
+on_com5 set P41=2000 P1019=150
+expect_rc 0
+expect_out $'P41=2000.0000\r\nP1019=150\r\n'
+on_com5 --json get P41 P1019
+expect_rc 0
+expect_out $'{"P41": "2000.0000", "P1019": "150"}\r\n'
+
+step "params read into a file and to stdout, the same bytes"
+on_com5 params read drive.par
+expect_rc 0
+expect_out ""
+[[ -f "$WORK/drive.par" ]] || fail "no drive.par"
+(($(grep -c $'\r$' "$WORK/drive.par") == 64 && $(wc -l <"$WORK/drive.par") == 64)) ||
+  fail "drive.par has not 64 lines ending in CR LF"
+grep -qx $'P41=2000.0000\r' "$WORK/drive.par" || fail "drive.par has not the drive's P41"
+grep -qx $'P1019=150\r' "$WORK/drive.par" || fail "drive.par has not the drive's P1019"
+on_com5 params read -
+expect_rc 0
+printf '%s' "$OUT" | cmp -s - "$WORK/drive.par" || fail "stdout is not drive.par byte for byte"
+
+step "params diff: none, then the one the drive changed"
+on_com5 params diff drive.par
+expect_rc 0
+expect_out ""
+ctl "set P1019=120"
+on_com5 params diff drive.par
+expect_rc 1
+expect_out $'P1019: file 150, drive 120\r\n'
+
+step "program upload and download"
+printf '#p1031=1\r\n#D=100\r\n#p1031=0\r\n' >"$WORK/move.prg"
+on_com5 program upload move.prg
+expect_rc 0
+expect_out $'3\r\n'
+on_com5 program download back.prg
+expect_rc 0
+want=$(for ((n = 1; n <= 99; n++)); do
+  case $n in
+    1) l='#p1031=1' ;; 2) l='#D=100' ;; 3) l='#p1031=0' ;; *) l= ;;
+  esac
+  printf '%-24s\r\n' "$l"
+done; echo x)
+[[ "$(cat "$WORK/back.prg"; echo x)" == "$want" ]] || fail "back.prg is not the uploaded program as a program file"
+on_com5 program download -
+expect_rc 0
+[[ "${OUT}x" == "$want" ]] || fail "the program on stdout is not the program file's bytes"
+on_com5 --json program download
+expect_rc 0
+expect_out $'{"program": ["#p1031=1", "#D=100", "#p1031=0"]}\r\n'
+
+step "a silent drive: exit 3"
+ctl "silent on"
+on_com5 get P41
+expect_rc 3
+expect_out ""
+[[ -n "$ERR" ]] || fail "nothing said about the silent drive"
+ctl "silent off"
+
+step "a COM port that is not there: exit 3 with the reason"
+vexa --com1 COM9 --baud 19200 get P41
+expect_rc 3
+[[ "$ERR" == "vexa: cannot open COM1 COM9: "* ]] || fail "no reason for COM9"
+
+step "bad usage: exit 2, nothing sent"
+vexa --com1 COM5 program jump
+expect_rc 2
+[[ "${ERR%%$'\n'*}" == "vexa: unknown program command 'jump'" ]] || fail "not the usage error"
+vexa --com1 COM5 --sim get P41
+expect_rc 2
+
+step "Ctrl+C during params read: exit 130, no file"
+# Slow answers keep the read going long enough to be interrupted in the middle.
+ctl "baud 1200"
+(cd "$WORK" && exec "$WINE" "$EXE" --com1 COM5 --baud 1200 --address 1 params read cut.par \
+  >"$CTL/out" 2>"$CTL/err" </dev/null) &
+pid=$!
+# Interrupted once the reading is under way: vexa-sim has read a good part of the commands from
+# its pseudo-terminal (its read bytes, /proc/PID/io), the address command and several queries.
+sim_read() { sed -n 's/^rchar: //p' "/proc/$SIM_PID/io"; }
+before=$(sim_read)
+for ((i = 0; i < 600; i++)); do
+  (($(sim_read) > before + 60)) && break
+  sleep 0.1
+done
+(($(sim_read) > before + 60)) || fail "the read did not start within 60 s"
+kill -INT $pid
+for ((i = 0; i < 300; i++)); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "vexa.exe did not end on Ctrl+C"; }
+wait $pid
+RC=$? OUT=$(cat "$CTL/out") ERR=$(tr -d '\r' <"$CTL/err")
+expect_rc 130
+expect_err "vexa: interrupted"
+[[ -z "$(ls "$WORK" | grep -i cut)" ]] || fail "a file of the interrupted read is left: $(ls "$WORK")"
+ctl "baud 19200"
+on_com5 get P41
+expect_rc 0
+echo "all commands through COM5 as expected"
