@@ -52,7 +52,7 @@ clean:
 # run under Wine in a prefix inside the build directory; `.ci/run` runs them after the Linux checks.
 WINDOWS_BUILD ?= build-windows
 
-.PHONY: windows test-windows windows-zip
+.PHONY: windows test-windows windows-zip bench-windows
 
 $(WINDOWS_BUILD)/build.ninja:
 	cmake -S . -B $(WINDOWS_BUILD) -G Ninja $(CMAKE_FLAGS) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
@@ -66,3 +66,14 @@ test-windows: windows
 # vexa.exe, VEXAHILF.TXT and LIESMICH.TXT in $(WINDOWS_BUILD)/vexa-VERSION-win64.zip.
 windows-zip: windows
 	cmake --build $(WINDOWS_BUILD) --target windows-zip
+
+# The link benchmark's query burst through COM5 of the Windows build under Wine, against the Linux
+# vexa-sim behind the prefix's COM5 (bench/wine_com_bench.sh); RUNS bursts per rate.
+RUNS ?= 3
+WINE64 ?= /usr/lib/wine/wine64
+bench-windows: windows
+	$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target vexa-sim
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bench_link_com
+	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wineprefix bash bench/wine_com_bench.sh $(WINE64) \
+	  $(WINDOWS_BUILD)/bench/bench_link_com.exe $(BUILD)/vexa-sim $(RUNS)

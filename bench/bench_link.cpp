@@ -27,9 +27,7 @@ int RunBurst(unsigned baud) {
     return 1;
   }
   bench::Figure f = bench::QueryBurst(server.DevicePath(), baud);
-  std::printf("queries  %5u baud: %3lld transactions, measured %8.1f ms, wire limit %8.1f ms, "
-              "limit/measured %.3f, tool CPU %.2f %% of wall, failures %d\n",
-              baud, f.transactions, f.measuredMs, f.limitMs, f.limitMs / f.measuredMs, f.cpuPercent, f.failures);
+  bench::PrintBurst(baud, f);
   server.Stop();
   return f.failures ? 1 : 0;
 }

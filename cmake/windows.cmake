@@ -98,6 +98,13 @@ add_executable(vexa src/main/vexa_main.cpp)
 target_link_libraries(vexa PRIVATE vexa_app vexa_cli)
 set_target_properties(vexa PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# The link benchmark through a COM port, run by `make bench-windows` (bench/wine_com_bench.sh)
+# and never by the tests.
+add_executable(bench_link_com EXCLUDE_FROM_ALL bench/bench_link_com.cpp)
+target_include_directories(bench_link_com PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+target_link_libraries(bench_link_com PRIVATE vexa_app vexa_cli vexa_sim)
+set_target_properties(bench_link_com PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+
 # `make windows-zip`: what a Windows user needs in one file, vexa-VERSION-win64.zip.
 set(VEXA_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/vexa-${PROJECT_VERSION}-win64.zip)
 set(vexa_zip_command ${CMAKE_COMMAND} -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
