@@ -1,8 +1,5 @@
 #include "cli/cli_support.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -197,21 +194,7 @@ int OpenLink(const Options& o, bool address) {
 
 bool OutputWritable(const std::string& path, std::string& reason) {
   if (path.empty() || path == "-") return true;
-  struct stat st {};
-  const bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) {
-    reason = "is a directory";
-    return false;
-  }
-  // A file that is there and writable is left to the writer, whatever its directory allows.
-  if (exists && access(path.c_str(), W_OK) == 0) return true;
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (access(dir.c_str(), W_OK | X_OK) != 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  return true;
+  return platform::CanWriteFile(path, reason);
 }
 
 bool WriteOutput(const std::string& path, std::string_view bytes) {

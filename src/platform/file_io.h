@@ -26,6 +26,11 @@ std::string FindFileName(const std::string& path);
 // On failure the reason (strerror) is left in error; a refused file is untouched.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
 
+// Whether ReplaceFile can be expected to write path, asked before any work is done: not a
+// directory; a file that is there and writable, or else its directory there and writable. False
+// with the reason ("is a directory", or strerror).
+bool CanWriteFile(const std::string& path, std::string& reason);
+
 // Opens a regular file for reading without blocking (a named pipe or a device in place of a file
 // would otherwise wait in open for ever), under the name FindFileName finds. Returns the
 // descriptor, or -1 for anything else.

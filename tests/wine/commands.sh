@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# vexa.exe's commands without the screen under Wine, against the Linux vexa-sim behind COM5 of the
-# prefix (the link $WINEPREFIX/dosdevices/com5 to its pseudo-terminal) at 19200 baud: scan, get,
-# set, params read / diff, program upload / download, each checked by its output, its exit code
-# and what the drive holds afterwards; a silent drive, a missing port and bad usage end with
-# their exit codes; Ctrl+C (SIGINT to the process) ends a params read with 130 and no file.
+# vexa.exe's commands without the screen under Wine, against the Linux vexa-sim behind COM6 of the
+# prefix (the link $WINEPREFIX/dosdevices/com6 to its pseudo-terminal; COM5 is the COM5 script's,
+# which may run at the same time) at 19200 baud: scan, get, set, params read / diff, program
+# upload / download, each checked by its output, its exit code and what the drive holds
+# afterwards; output files that cannot be written, a silent drive, a missing port and bad usage
+# end with their exit codes before anything is sent or with nothing printed; Ctrl+C (SIGINT to the process) ends a params read with 130 and no file.
 # Lines printed on stdout end in CR LF as Windows text does; files written to stdout ("-") are
 # the file's bytes exactly.
 #
@@ -29,7 +30,7 @@ WORK=$CTL/work
 mkdir "$WORK"
 LINE=$CTL/line
 PIPE=$CTL/control
-COM_LINK=$PREFIX/dosdevices/com5
+COM_LINK=$PREFIX/dosdevices/com6
 SIM_PID=
 STEP=start
 cleanup() {
@@ -62,8 +63,8 @@ vexa() {
   ERR=$(tr -d '\r' <"$CTL/err")
   ((RC != 137)) || fail "vexa.exe $* did not end within 120 s"
 }
-# Through COM5 at the drive's rate, drive 1.
-on_com5() { vexa --com1 COM5 --baud 19200 --address 1 "$@"; }
+# Through COM6 at the drive's rate, drive 1.
+on_com6() { vexa --com1 COM6 --baud 19200 --address 1 "$@"; }
 expect_rc() { ((RC == $1)) || fail "exit code $RC, expected $1"; }
 expect_out() { [[ "$OUT" == "$1" ]] || fail "stdout is not $(printf '%q' "$1")"; }
 expect_err() { [[ "$ERR" == "$1" ]] || fail "stderr is not \"$1\""; }
@@ -91,11 +92,11 @@ done
 [[ -c "$LINE" && -p "$PIPE" ]] || fail "vexa-sim gave no device: $(cat "$CTL/sim.err")"
 ln -sfn "$LINE" "$COM_LINK"
 
-step "scan through COM5: the rate and both drives, VEXA.CFG left alone"
+step "scan through COM6: the rate and both drives, VEXA.CFG left alone"
 ctl "address add 2"
 cfg=$'[auto search limit address]\r\n2\r\n\r\n[Interface Parameter]\r\n$3F8\r\n9600\r\n0\r\n'
 printf '%s' "$cfg" >"$WORK/VEXA.CFG"
-vexa --com1 COM5 scan
+vexa --com1 COM6 scan
 expect_rc 0
 expect_out $'19200 1 2\r\n'
 expect_err ""
@@ -105,21 +106,21 @@ ctl "address remove 2"
 
 step "get: the drive's own values"
 ctl "set P41=1234.5"
-on_com5 get P41 P1019
+on_com6 get P41 P1019
 expect_rc 0
 expect_out $'P41=1234.5000\r\nP1019=100\r\n'
 expect_err ""
 
 step "set: sent and read back, held by the drive"
-on_com5 set P41=2000 P1019=150
+on_com6 set P41=2000 P1019=150
 expect_rc 0
 expect_out $'P41=2000.0000\r\nP1019=150\r\n'
-on_com5 --json get P41 P1019
+on_com6 --json get P41 P1019
 expect_rc 0
 expect_out $'{"P41": "2000.0000", "P1019": "150"}\r\n'
 
 step "params read into a file and to stdout, the same bytes"
-on_com5 params read drive.par
+on_com6 params read drive.par
 expect_rc 0
 expect_out ""
 [[ -f "$WORK/drive.par" ]] || fail "no drive.par"
@@ -127,25 +128,49 @@ expect_out ""
   fail "drive.par has not 64 lines ending in CR LF"
 grep -qx $'P41=2000.0000\r' "$WORK/drive.par" || fail "drive.par has not the drive's P41"
 grep -qx $'P1019=150\r' "$WORK/drive.par" || fail "drive.par has not the drive's P1019"
-on_com5 params read -
+on_com6 params read -
 expect_rc 0
 printf '%s' "$OUT" | cmp -s - "$WORK/drive.par" || fail "stdout is not drive.par byte for byte"
 
+step "an output file that cannot be written: exit 2 before anything is sent"
+mkdir "$WORK/folder"
+: >"$WORK/fixed.par"
+chmod a-w "$WORK/fixed.par"
+sim_read() { sed -n 's/^rchar: //p' "/proc/$SIM_PID/io"; }
+# file argument | the reason after "vexa: cannot write FILE: "
+bad_outputs=(
+  'nofolder\drive.par|No such file or directory'
+  'nofolder/drive.par|No such file or directory'
+  'folder|is a directory'
+  'fixed.par|Permission denied'
+)
+for c in "${bad_outputs[@]}"; do
+  IFS='|' read -r file reason <<<"$c"
+  for command in "params read" "program download"; do
+    before=$(sim_read)
+    # shellcheck disable=SC2086
+    on_com6 $command "$file"
+    expect_rc 2
+    expect_err "vexa: cannot write $file: $reason"
+    (($(sim_read) == before)) || fail "$command $file sent to the drive before refusing"
+  done
+done
+
 step "params diff: none, then the one the drive changed"
-on_com5 params diff drive.par
+on_com6 params diff drive.par
 expect_rc 0
 expect_out ""
 ctl "set P1019=120"
-on_com5 params diff drive.par
+on_com6 params diff drive.par
 expect_rc 1
 expect_out $'P1019: file 150, drive 120\r\n'
 
 step "program upload and download"
 printf '#p1031=1\r\n#D=100\r\n#p1031=0\r\n' >"$WORK/move.prg"
-on_com5 program upload move.prg
+on_com6 program upload move.prg
 expect_rc 0
 expect_out $'3\r\n'
-on_com5 program download back.prg
+on_com6 program download back.prg
 expect_rc 0
 want=$(for ((n = 1; n <= 99; n++)); do
   case $n in
@@ -154,16 +179,16 @@ want=$(for ((n = 1; n <= 99; n++)); do
   printf '%-24s\r\n' "$l"
 done; echo x)
 [[ "$(cat "$WORK/back.prg"; echo x)" == "$want" ]] || fail "back.prg is not the uploaded program as a program file"
-on_com5 program download -
+on_com6 program download -
 expect_rc 0
 [[ "${OUT}x" == "$want" ]] || fail "the program on stdout is not the program file's bytes"
-on_com5 --json program download
+on_com6 --json program download
 expect_rc 0
 expect_out $'{"program": ["#p1031=1", "#D=100", "#p1031=0"]}\r\n'
 
 step "a silent drive: exit 3"
 ctl "silent on"
-on_com5 get P41
+on_com6 get P41
 expect_rc 3
 expect_out ""
 [[ -n "$ERR" ]] || fail "nothing said about the silent drive"
@@ -175,21 +200,20 @@ expect_rc 3
 [[ "$ERR" == "vexa: cannot open COM1 COM9: "* ]] || fail "no reason for COM9"
 
 step "bad usage: exit 2, nothing sent"
-vexa --com1 COM5 program jump
+vexa --com1 COM6 program jump
 expect_rc 2
 [[ "${ERR%%$'\n'*}" == "vexa: unknown program command 'jump'" ]] || fail "not the usage error"
-vexa --com1 COM5 --sim get P41
+vexa --com1 COM6 --sim get P41
 expect_rc 2
 
 step "Ctrl+C during params read: exit 130, no file"
 # Slow answers keep the read going long enough to be interrupted in the middle.
 ctl "baud 1200"
-(cd "$WORK" && exec "$WINE" "$EXE" --com1 COM5 --baud 1200 --address 1 params read cut.par \
+(cd "$WORK" && exec "$WINE" "$EXE" --com1 COM6 --baud 1200 --address 1 params read cut.par \
   >"$CTL/out" 2>"$CTL/err" </dev/null) &
 pid=$!
 # Interrupted once the reading is under way: vexa-sim has read a good part of the commands from
 # its pseudo-terminal (its read bytes, /proc/PID/io), the address command and several queries.
-sim_read() { sed -n 's/^rchar: //p' "/proc/$SIM_PID/io"; }
 before=$(sim_read)
 for ((i = 0; i < 600; i++)); do
   (($(sim_read) > before + 60)) && break
@@ -208,6 +232,6 @@ expect_rc 130
 expect_err "vexa: interrupted"
 [[ -z "$(ls "$WORK" | grep -i cut)" ]] || fail "a file of the interrupted read is left: $(ls "$WORK")"
 ctl "baud 19200"
-on_com5 get P41
+on_com6 get P41
 expect_rc 0
-echo "all commands through COM5 as expected"
+echo "all commands through COM6 as expected"

@@ -228,6 +228,24 @@ void RemovePendingTempFile() {
   if (gPending.load()) ::unlink(gPendingTemp);
 }
 
+bool CanWriteFile(const std::string& path, std::string& reason) {
+  struct stat st {};
+  const bool exists = stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    reason = "is a directory";
+    return false;
+  }
+  // A file that is there and writable is left to the writer, whatever its directory allows.
+  if (exists && access(path.c_str(), W_OK) == 0) return true;
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (access(dir.c_str(), W_OK | X_OK) != 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 bool WriteStdoutBytes(std::string_view bytes, std::string& error) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
     error = std::strerror(errno);

@@ -246,6 +246,32 @@ void RemovePendingTempFile() {
   if (gPending.load()) ::DeleteFileW(gPendingTemp);
 }
 
+bool CanWriteFile(const std::string& path, std::string& reason) {
+  // The attributes, not _access: the C library refuses its execute bit as an invalid argument,
+  // and a folder's right to make files in it is not one of its attributes (ReplaceFile finds out).
+  const std::wstring target = Wide(path);
+  const DWORD attributes = ::GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+      reason = "is a directory";
+      return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY) {
+      reason = std::strerror(EACCES);
+      return false;
+    }
+    return true;
+  }
+  std::wstring folder = FolderOf(target);
+  if (folder.empty()) folder = L".";
+  const DWORD folderAttributes = ::GetFileAttributesW(folder.c_str());
+  if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    reason = std::strerror(ENOENT);
+    return false;
+  }
+  return true;
+}
+
 bool WriteStdoutBytes(std::string_view bytes, std::string& error) {
   // stdout is a text stream here, which would make every CR LF of a file CR CR LF: binary for
   // these bytes, text again for the lines printed after them.
