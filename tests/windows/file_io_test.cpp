@@ -117,6 +117,36 @@ TEST(WindowsFiles, DevicesAndFoldersAreNoFiles) {
   EXPECT_EQ(platform::OpenRegularFile("MISSING.PAR"), -1);
 }
 
+// Asked before a command's work: what ReplaceFile would refuse is refused with its reason, in
+// folders named with either slash.
+TEST(WindowsFiles, WritableFileIsKnownBeforeTheSave) {
+  ScratchDir dir;
+  fs::create_directory(fs::path(dir.Path()) / "SUB");
+  dir.Write("OLD.PAR", "old");
+  dir.Write("LOCKED.PAR", "old");
+  fs::permissions(fs::path(dir.Path()) / "LOCKED.PAR", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  struct Row {
+    const char* name;
+    const char* reason;  // nullptr: writable
+  };
+  const Row rows[] = {
+      {"NEW.PAR", nullptr},          {"OLD.PAR", nullptr},
+      {"SUB\\NEW.PAR", nullptr},     {"SUB/NEW.PAR", nullptr},
+      {"SUB", "is a directory"},     {"LOCKED.PAR", std::strerror(EACCES)},
+      {"NONE\\NEW.PAR", std::strerror(ENOENT)}, {"NONE/NEW.PAR", std::strerror(ENOENT)},
+      {"OLD.PAR\\NEW.PAR", std::strerror(ENOENT)},
+  };
+  for (const Row& r : rows) {
+    std::string reason;
+    const bool writable = platform::CanWriteFile(r.name, reason);
+    EXPECT_EQ(writable, r.reason == nullptr) << r.name << ": " << reason;
+    if (r.reason) EXPECT_EQ(reason, r.reason) << r.name;
+    if (writable) EXPECT_TRUE(platform::ReplaceFile(r.name, "x", reason)) << r.name << ": " << reason;
+  }
+  fs::permissions(fs::path(dir.Path()) / "LOCKED.PAR", fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST(WindowsFiles, Cp437NamesAreUnicodeOnDisk) {
   ScratchDir dir;
   const std::string name = "\x99lk\x81hler.par";  // "Ölkühler.par" in CP437
