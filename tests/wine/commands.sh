@@ -4,7 +4,8 @@
 # which may run at the same time) at 19200 baud: scan, get, set, params read / diff, program
 # upload / download, each checked by its output, its exit code and what the drive holds
 # afterwards; output files that cannot be written, a silent drive, a missing port and bad usage
-# end with their exit codes before anything is sent or with nothing printed; Ctrl+C (SIGINT to the process) ends a params read with 130 and no file.
+# end with their exit codes before anything is sent or with nothing printed; the device gone in
+# the middle of a command is told; Ctrl+C (SIGINT to the process) ends a params read with 130 and no file.
 # Lines printed on stdout end in CR LF as Windows text does; files written to stdout ("-") are
 # the file's bytes exactly.
 #
@@ -234,4 +235,30 @@ expect_err "vexa: interrupted"
 ctl "baud 19200"
 on_com6 get P41
 expect_rc 0
+
+step "the device gone in the middle of params read: exit 3, the loss told, no file"
+ctl "baud 1200"
+(cd "$WORK" && exec "$WINE" "$EXE" --com1 COM6 --baud 1200 --address 1 params read gone.par \
+  >"$CTL/out" 2>"$CTL/err" </dev/null) &
+pid=$!
+before=$(sim_read)
+for ((i = 0; i < 600; i++)); do
+  (($(sim_read) > before + 60)) && break
+  sleep 0.1
+done
+(($(sim_read) > before + 60)) || fail "the read did not start within 60 s"
+# vexa-sim ends and takes its pseudo-terminal with it, as an adapter pulled out.
+kill "$SIM_PID"
+wait "$SIM_PID" 2>/dev/null
+SIM_PID=
+for ((i = 0; i < 600; i++)); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "vexa.exe did not end after the device went away"; }
+wait $pid
+RC=$? OUT=$(cat "$CTL/out") ERR=$(tr -d '\r' <"$CTL/err")
+expect_rc 3
+[[ "$ERR" == *"vexa: COM1 COM6: the connection to the device was lost"* ]] || fail "the loss is not told"
+[[ -z "$(ls "$WORK" | grep -i gone)" ]] || fail "a file of the broken read is left: $(ls "$WORK")"
 echo "all commands through COM6 as expected"
