@@ -141,8 +141,12 @@ TEST(WindowsFiles, WritableFileIsKnownBeforeTheSave) {
     std::string reason;
     const bool writable = platform::CanWriteFile(r.name, reason);
     EXPECT_EQ(writable, r.reason == nullptr) << r.name << ": " << reason;
-    if (r.reason) EXPECT_EQ(reason, r.reason) << r.name;
-    if (writable) EXPECT_TRUE(platform::ReplaceFile(r.name, "x", reason)) << r.name << ": " << reason;
+    if (r.reason) {
+      EXPECT_EQ(reason, r.reason) << r.name;
+    }
+    if (writable) {
+      EXPECT_TRUE(platform::ReplaceFile(r.name, "x", reason)) << r.name << ": " << reason;
+    }
   }
   fs::permissions(fs::path(dir.Path()) / "LOCKED.PAR", fs::perms::owner_write, fs::perm_options::add);
 }
