@@ -8,8 +8,6 @@
 set(VEXA_POSIX_ONLY_SOURCES
   src/platform/posix/data_files.cpp  # readlink("/proc/self/exe"), stat (windows/data_files.cpp)
   src/platform/posix/file_io.cpp     # lstat, readlink, fsync, fchown, fchmod (windows/file_io.cpp)
-  src/platform/line_port.cpp         # the devices come from posix/line_devices.cpp
-  src/platform/line_trace.cpp        # poll on the trace file (a FIFO's reader)
   src/platform/posix/line_devices.cpp      # tty and network devices (windows/line_devices.cpp)
   src/platform/posix/net_socket.cpp        # BSD sockets, poll (windows/net_socket.cpp)
   src/platform/posix/port_list.cpp         # /sys/class/tty, linux/serial.h

@@ -14,6 +14,14 @@ void LinePort::SetTarget(int index, std::string spec) {
   device_ = MakeLineDevice(spec_, badSpec_);
 }
 
+void LinePort::UseDevice(int index, std::string spec, std::unique_ptr<LineDevice> device) {
+  Close();
+  index_ = index;
+  spec_ = std::move(spec);
+  badSpec_ = LineFailure{device ? LineError::kNone : LineError::kNoDevice, {}, {}};
+  device_ = std::move(device);
+}
+
 bool LinePort::Open(const SerialLine& line, LineFailure& failure) {
   pending_.Clear();
   echo_ = LocalEcho{};
@@ -37,7 +45,7 @@ void LinePort::Configure(const SerialLine& line) {
 void LinePort::Write(uint8_t byte) {
   if (!IsOpen()) return;
   device_->Write(byte);
-  if (Fd() < 0) return;  // lost: the byte went nowhere
+  if (device_->Lost()) return;  // the byte went nowhere
   int64_t now = MonotonicNowMs();
   if (localEcho_) NoteSent(echo_, byte, now);
   if (trace_) trace_->Sent(index_, &byte, 1, now, LocalTimeOfDayMs());

@@ -1,7 +1,8 @@
-// One COM port of the real backend: the device behind it (a tty or a serial server in the
-// network), the local-echo filter and the line trace. The backend's waits and reads go
+// One COM port of the real backend: the device behind it (a tty, a COM port, a serial server in
+// the network), the local-echo filter and the line trace. The backend's waits and reads go
 // through here, so that a wait only ends for bytes the transaction will really see (not for a
-// telnet command or an adapter's copy of our own byte).
+// telnet command or an adapter's copy of our own byte). The same on every system: the device
+// gives either a descriptor to poll (Fd) or a handle to wait on (WaitHandle).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -18,8 +19,10 @@ namespace platform {
 
 class LinePort {
  public:
-  // spec: a tty path, or tcp:HOST:PORT / rfc2217:HOST:PORT.
+  // spec: a tty path or COM port name, or tcp:HOST:PORT / rfc2217:HOST:PORT.
   void SetTarget(int index, std::string spec);
+  // The given device behind the port in place of the one its name asks for (closed first).
+  void UseDevice(int index, std::string spec, std::unique_ptr<LineDevice> device);
   const std::string& Spec() const { return spec_; }
   void SetLocalEcho(bool on) { localEcho_ = on; }
   void SetTrace(LineTrace* trace) { trace_ = trace; }
@@ -34,7 +37,10 @@ class LinePort {
   bool Ready();
   // The descriptor to poll, -1 when not open or lost.
   int Fd() const { return device_ ? device_->Fd() : -1; }
-  // After poll: takes what arrived; true when there are bytes for Read.
+  // Where the system waits on handles: the event to wait on, null when there is none.
+  void* WaitHandle() const { return device_ ? device_->WaitHandle() : nullptr; }
+  // After poll (or the wait handle signalled, revents 0): takes what arrived; true when there
+  // are bytes for Read.
   bool CheckRevents(short revents);
   // As much is waiting as a tty's input queue would hold: the rest stays in the device.
   bool Full() const { return pending_.Full(); }

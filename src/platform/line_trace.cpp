@@ -1,35 +1,9 @@
 #include "platform/line_trace.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include "platform/term_clock.h"
-
 namespace platform {
-namespace {
-
-// A FIFO whose reader takes nothing for this long is given up, rather than the tool stalling
-// in every write after it.
-constexpr int64_t kWriteRoomMs = 1000;
-
-TraceError WriteError(int err) {
-  switch (err) {
-    case ENOSPC: case EDQUOT: return TraceError::kDiskFull;
-    case EFBIG: return TraceError::kFileTooLarge;
-    case ENXIO: return TraceError::kNoReader;
-    case EPIPE: return TraceError::kReaderClosed;
-    case EAGAIN: return TraceError::kReaderStalled;
-    default: return TraceError::kOther;
-  }
-}
-
-}  // namespace
 
 std::string TraceText(const uint8_t* bytes, size_t n) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -63,17 +37,12 @@ bool LineTrace::Open(const std::string& path, std::string& error) {
   path_ = path;
   failed_ = false;
   failure_ = TraceFailure{};
-  // Without blocking: opening a FIFO for writing would otherwise wait for a reader.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    if (errno == ENXIO) {  // a FIFO nobody reads (yet): the tool starts without the trace
-      Fail(ENXIO);
-      return true;
-    }
-    error = path + ": " + std::strerror(errno);
-    return false;
+  TraceFailure stopped;
+  if (!file_.Open(path, error, stopped)) return false;
+  if (stopped.code != TraceError::kNone) {  // there, but it takes nothing: the tool starts without it
+    Fail(stopped);
+    return true;
   }
-  fd_.Reset(fd);
   std::time_t now = std::time(nullptr);
   char stamp[64] = "";
   if (std::tm local {}; localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
@@ -138,45 +107,20 @@ void LineTrace::WriteRecord(int port, char direction, Record& r) {
   r = Record{};
 }
 
-// Written at once, with write(2) and no buffer of our own: a trace is read when something
-// went wrong, so what it holds must be on disk.
+// Written at once, with no buffer of our own: a trace is read when something went wrong, so
+// what it holds must be on disk.
 void LineTrace::Emit(const std::string& line) {
   if (sink_) sink_->append(line);
-  if (!fd_.Valid()) return;
-  size_t done = 0;
-  const int64_t deadline = MonotonicNowMs() + kWriteRoomMs;
-  while (done < line.size()) {
-    ssize_t n = ::write(fd_.Get(), line.data() + done, line.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {  // a FIFO whose reader lags
-      int left = MsLeft(deadline);
-      if (left == 0) {
-        Fail(EAGAIN);
-        return;
-      }
-      struct pollfd p = {fd_.Get(), POLLOUT, 0};
-      poll(&p, 1, left);  // a reader that left makes the next write EPIPE
-      continue;
-    }
-    Fail(n < 0 ? errno : ENOSPC);
-    return;
-  }
+  if (!file_.IsOpen()) return;
+  TraceFailure why;
+  if (!file_.Write(line.data(), line.size(), why)) Fail(why);
 }
 
-void LineTrace::Fail(int err) {
-  CloseFd();
+void LineTrace::Fail(const TraceFailure& why) {
+  file_.Close();
   failed_ = true;
-  failure_.code = WriteError(err);
-  failure_.reason = failure_.code == TraceError::kOther ? std::strerror(err) : "";
+  failure_ = why;
   failure_.path = path_;
-}
-
-void LineTrace::CloseFd() {
-  fd_.Reset();
 }
 
 void LineTrace::Flush() {
@@ -187,7 +131,7 @@ void LineTrace::Flush() {
 
 void LineTrace::Close() {
   Flush();
-  CloseFd();
+  file_.Close();
   sink_ = nullptr;
   ports_[0] = Port{};
   ports_[1] = Port{};

@@ -11,7 +11,8 @@
 //
 // A trace that cannot be written (disk full, /dev/full, a FIFO whose reader has gone or takes
 // nothing for a second) stops there and keeps the reason; the tool goes on without it. A FIFO
-// that nobody reads is not waited for at open: the trace is then stopped from the start.
+// that nobody reads is not waited for at open: the trace is then stopped from the start. The
+// file itself is the system's part (trace_file.h); the form and the grouping are shared.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@
 #include <string>
 
 #include "platform/line_error.h"
-#include "platform/posix/unique_fd.h"
+#include "platform/trace_file.h"
 
 namespace platform {
 
@@ -47,7 +48,7 @@ class LineTrace {
   bool Open(const std::string& path, std::string& error);
   // For tests: the lines go to a string instead of a file (no heading).
   void OpenInto(std::string* sink);
-  bool Active() const { return fd_.Valid() || sink_ != nullptr; }
+  bool Active() const { return file_.IsOpen() || sink_ != nullptr; }
   // The trace stopped because its file could not be written, and why.
   bool Failed() const { return failed_; }
   const TraceFailure& Failure() const { return failure_; }
@@ -82,11 +83,10 @@ class LineTrace {
   void WritePort(int port);
   void WriteRecord(int port, char direction, Record& r);
   void Emit(const std::string& line);
-  void Fail(int err);
-  void CloseFd();
+  void Fail(const TraceFailure& why);
 
   Port ports_[2];
-  UniqueFd fd_;
+  TraceFile file_;
   std::string* sink_ = nullptr;
   std::string path_;
   bool failed_ = false;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vexa.exe's command line under Wine: --help, --version, a bad option, the port list, a command
-# on a COM port that is not there, and the options whose devices this system does not have yet,
-# each with its exit code and the first line it prints.
+# on a COM port that is not there, a trace file that cannot be made, and the options whose devices
+# this system does not have yet, each with its exit code and the first line it prints.
 #
 # usage: bash options.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 set -u
@@ -24,7 +24,7 @@ cases=(
   "--list-ports|0|out|"
   "--sim get P41|2|err|vexa: --sim is not available on Windows yet"
   "--com1 COM9 get P41|3|err|vexa: cannot open COM1 COM9: "
-  "--trace line.log|1|err|vexa: cannot write the trace: the line trace is not available on Windows yet"
+  "--trace no/such/folder/line.log|1|err|vexa: cannot write the trace: no/such/folder/line.log: "
 )
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

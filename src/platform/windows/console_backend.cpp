@@ -69,23 +69,24 @@ DWORD WaitTimeout(int64_t deadlineMs) {
 ConsoleBackend::ConsoleBackend(std::string com1, std::string com2) {
   if (!gWake) gWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (!gDone) gDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ports_[0].spec = std::move(com1);
-  ports_[1].spec = std::move(com2);
+  ports_[0].SetTarget(0, std::move(com1));
+  ports_[1].SetTarget(1, std::move(com2));
 }
 
 ConsoleBackend::~ConsoleBackend() {
   Stop();
-  for (Port& p : ports_)
-    if (p.device) p.device->Close();
+  for (Port& p : ports_) p.Close();
+  trace_.Close();
 }
 
-void ConsoleBackend::SetLocalEcho(bool) {
-  // Nothing to filter: the COM ports give no echo of their own.
+void ConsoleBackend::SetLocalEcho(bool on) {
+  for (Port& p : ports_) p.SetLocalEcho(on);
 }
 
-bool ConsoleBackend::StartTrace(const std::string&, std::string& error) {
-  error = "the line trace is not available on Windows yet";
-  return false;
+bool ConsoleBackend::StartTrace(const std::string& path, std::string& error) {
+  if (!trace_.Open(path, error)) return false;
+  for (Port& p : ports_) p.SetTrace(&trace_);
+  return true;
 }
 
 void ConsoleBackend::SetSerialDeviceLabel(int port, std::string label) {
@@ -274,21 +275,26 @@ bool ConsoleBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
       if (resized_) continue;
       if (forKey && !keys_.empty()) return true;
     }
-    if (port && port->device && port->device->IsOpen() && port->device->Buffered()) return true;
+    if (port && port->Ready()) return true;
+    trace_.Idle(MonotonicNowMs());
+    // A quiet transaction is written to the trace on time, not at the next line traffic.
+    const int64_t until = std::min(deadlineMs, trace_.QuietAtMs());
     // Both ports' pending reads are waited on: bytes are taken from the driver as they arrive
-    // (into the device's ring), also for the port nobody waits on now.
+    // (the trace then has their time of arrival), also for the port nobody waits on now; they
+    // wait in the port for the tool as they would in the driver, as many as its queue holds.
     HANDLE handles[4] = {gWake, nullptr, nullptr, nullptr};
     int portAt[4] = {-1, -1, -1, -1};
     DWORD n = 1;
     if (started_) handles[n++] = in_;
     for (int i = 0; i < 2; ++i)
-      if (ports_[i].device && ports_[i].device->IsOpen())
-        if (void* h = ports_[i].device->WaitHandle()) portAt[n] = i, handles[n++] = h;
-    DWORD r = WaitForMultipleObjects(n, handles, FALSE, WaitTimeout(deadlineMs));
+      if (ports_[i].IsOpen() && !ports_[i].Full())
+        if (void* h = ports_[i].WaitHandle()) portAt[n] = i, handles[n++] = h;
+    DWORD r = WaitForMultipleObjects(n, handles, FALSE, WaitTimeout(until));
     if (r == WAIT_FAILED) throw std::runtime_error("cannot wait for the console");
     if (r >= WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + n && portAt[r - WAIT_OBJECT_0] >= 0) {
       int i = portAt[r - WAIT_OBJECT_0];
-      bool readable = ports_[i].device->CheckRevents(0);
+      // Only bytes for the tool end the wait: an adapter's copy of our own byte does not.
+      bool readable = ports_[i].CheckRevents(0);
       NoteLost(i);
       if (readable && i == serialPort) return true;
     }
@@ -443,31 +449,26 @@ bool ConsoleBackend::SerialOpen(int port, const SerialLine& line, LineFailure& f
     failure = {LineError::kNoSuchPort, {}, {}};
     return false;
   }
-  if (p->spec.empty()) {
+  if (p->Spec().empty()) {
     failure = {LineError::kNoDevice, {}, {}};
     return false;
   }
-  p->line = line;
-  if (!p->device) p->device = MakeLineDevice(p->spec, failure);
-  if (p->device && p->device->Open(line, failure)) return true;
-  failure.device = p->spec;
+  if (p->Open(line, failure)) return true;
+  failure.device = p->Spec();
   return false;
 }
 
 bool ConsoleBackend::SerialIsOpen(int port) {
   Port* p = PortAt(port);
-  return p && p->device && p->device->IsOpen();
+  return p && p->IsOpen();
 }
 
 void ConsoleBackend::SerialClose(int port) {
-  if (Port* p = PortAt(port); p && p->device) p->device->Close();
+  if (Port* p = PortAt(port)) p->Close();
 }
 
 void ConsoleBackend::SerialConfigure(int port, const SerialLine& line) {
-  Port* p = PortAt(port);
-  if (!p) return;
-  p->line = line;
-  if (p->device) p->device->Configure(line);
+  if (Port* p = PortAt(port)) p->Configure(line);
 }
 
 bool ConsoleBackend::SerialLost(int port) const {
@@ -476,21 +477,21 @@ bool ConsoleBackend::SerialLost(int port) const {
 
 void ConsoleBackend::NoteLost(int port) {
   Port* p = PortAt(port);
-  if (!p || !p->device || !p->device->TakeLostReport()) return;
-  lost_.push_back({port, p->spec});
+  if (!p || !p->TakeLostReport()) return;
+  lost_.push_back({port, p->Spec()});
 }
 
 void ConsoleBackend::SerialWrite(int port, uint8_t byte) {
-  if (Port* p = PortAt(port); p && p->device && p->device->IsOpen()) {
-    p->device->Write(byte);
-    NoteLost(port);
-  }
+  Port* p = PortAt(port);
+  if (!p) return;
+  p->Write(byte);
+  NoteLost(port);
 }
 
 size_t ConsoleBackend::SerialRead(int port, uint8_t* buf, size_t max) {
   Port* p = PortAt(port);
-  if (!p || !p->device || !p->device->IsOpen()) return 0;
-  size_t n = p->device->Read(buf, max);
+  if (!p) return 0;
+  size_t n = p->Read(buf, max);
   NoteLost(port);
   return n;
 }
@@ -500,7 +501,15 @@ bool ConsoleBackend::SerialWait(int port, int64_t deadlineMs) { return Wait(dead
 
 std::string ConsoleBackend::SerialDevice(int port) {
   if (port < 0 || port > 1) return {};
-  return labels_[port].empty() ? ports_[port].spec : labels_[port];
+  return labels_[port].empty() ? ports_[port].Spec() : labels_[port];
+}
+
+bool ConsoleBackend::TakeTraceFailure(TraceFailure& failure) {
+  // Without the console there is no window: the line after the end says it.
+  if (!started_ || !trace_.Failed() || traceFailureShown_) return false;
+  traceFailureShown_ = true;
+  failure = trace_.Failure();
+  return true;
 }
 
 std::unique_ptr<SystemBackend> MakeSystemBackend(std::string com1, std::string com2) {

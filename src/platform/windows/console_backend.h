@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_device.h"
+#include "platform/line_port.h"
+#include "platform/line_trace.h"
 #include "platform/screen.h"
 #include "platform/system_backend.h"
 
@@ -34,7 +35,8 @@ class ConsoleBackend : public SystemBackend {
   void SetSerialDeviceLabel(int port, std::string label) override;
   bool StartTrace(const std::string& path, std::string& error) override;
   const std::vector<LostDevice>& LostDevices() const override { return lost_; }
-  TraceFailure TraceFailed() const override { return {}; }
+  TraceFailure TraceFailed() const override { return trace_.Failed() ? trace_.Failure() : TraceFailure{}; }
+  bool TakeTraceFailure(TraceFailure& failure) override;
 
   int64_t MonotonicMs() override;
   int64_t TimeOfDayMs() override;
@@ -57,11 +59,8 @@ class ConsoleBackend : public SystemBackend {
   std::string SerialDevice(int port) override;
 
  private:
-  struct Port {
-    std::string spec;
-    std::unique_ptr<LineDevice> device;
-    SerialLine line;
-  };
+  // A COM port: its device with the local-echo filter and the trace (see line_port.h).
+  using Port = LinePort;
   // The one wait: until the deadline, a key (forKey) or bytes on serialPort (0 or 1). True when
   // what was waited for is there.
   bool Wait(int64_t deadlineMs, bool forKey, int serialPort = -1);
@@ -80,7 +79,9 @@ class ConsoleBackend : public SystemBackend {
   void ShowCursor(int visiblePercent, int x, int y, bool place);
   Port* PortAt(int port);
 
+  LineTrace trace_;  // before the ports: it outlives them
   Port ports_[2];
+  bool traceFailureShown_ = false;
   std::string labels_[2];
   std::vector<LostDevice> lost_;
   void* in_ = nullptr;      // the console's input (CONIN$)

@@ -1,0 +1,107 @@
+// The trace file on Windows: CreateFileW and WriteFile, no buffer of our own.
+#include "platform/trace_file.h"
+
+#include <algorithm>
+#include <string>
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+namespace platform {
+namespace {
+
+// The name as given on the command line: UTF-8 when it is that, else the ANSI code page the
+// command line came in.
+std::wstring WideName(const std::string& s) {
+  if (s.empty()) return {};
+  UINT page = CP_UTF8;
+  int n = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  if (n <= 0) {
+    page = CP_ACP;
+    n = MultiByteToWideChar(page, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  }
+  std::wstring w(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(page, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+
+std::string SystemWords(DWORD err) {
+  wchar_t* text = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, err, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::string out;
+  if (n && text) {
+    int len = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    out.resize(static_cast<size_t>(len));
+    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), out.data(), len, nullptr, nullptr);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.'))
+      out.pop_back();
+  }
+  if (text) LocalFree(text);
+  if (out.empty()) out = "error " + std::to_string(err);
+  return out;
+}
+
+TraceFailure WriteError(DWORD err) {
+  TraceFailure f;
+  switch (err) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      f.code = TraceError::kDiskFull;
+      break;
+    case ERROR_FILE_TOO_LARGE:
+      f.code = TraceError::kFileTooLarge;
+      break;
+    default:
+      f.code = TraceError::kOther;
+      f.reason = SystemWords(err);
+      break;
+  }
+  return f;
+}
+
+}  // namespace
+
+bool TraceFile::Open(const std::string& path, std::string& error, TraceFailure&) {
+  Close();
+  // Shared for reading: the trace may be watched while the tool runs.
+  HANDLE h = CreateFileW(WideName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error = path + ": " + SystemWords(GetLastError());
+    return false;
+  }
+  handle_ = reinterpret_cast<intptr_t>(h);
+  return true;
+}
+
+bool TraceFile::Write(const char* bytes, size_t size, TraceFailure& why) {
+  if (!IsOpen()) return false;
+  HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  size_t done = 0;
+  while (done < size) {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 20));
+    if (!WriteFile(h, bytes + done, want, &n, nullptr)) {
+      why = WriteError(GetLastError());
+      Close();
+      return false;
+    }
+    if (n == 0) {  // nothing taken and no error: there is no room
+      why = WriteError(ERROR_DISK_FULL);
+      Close();
+      return false;
+    }
+    done += n;
+  }
+  return true;
+}
+
+void TraceFile::Close() {
+  if (!IsOpen()) return;
+  CloseHandle(reinterpret_cast<HANDLE>(handle_));
+  handle_ = kClosed;
+}
+
+}  // namespace platform
