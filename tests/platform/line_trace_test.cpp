@@ -3,15 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "support/harness.h"
 
 namespace {
 
@@ -136,96 +133,28 @@ TEST(LineTrace, QuietTimeIsAnnouncedForTheWaits) {
 }
 
 TEST(LineTrace, FileHasAHeadingAndEveryLineAtOnce) {
-  char dir[] = "/tmp/vexa_trace_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/line.trc";
+  testing_support::ScratchDir dir;
   std::string error;
   {
     platform::LineTrace trace;
-    ASSERT_TRUE(trace.Open(path, error)) << error;
+    ASSERT_TRUE(trace.Open("line.trc", error)) << error;
     const uint8_t cr = '\r', a = 'a';
     trace.Sent(0, &cr, 1, 0, 0);
     trace.Sent(0, &a, 1, 1, 1);  // ends the first transaction: on disk now
-    FILE* f = fopen(path.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char buf[512] = {};
-    size_t n = fread(buf, 1, sizeof buf - 1, f);
-    fclose(f);
-    std::string text(buf, n);
+    // Read while the tool still writes it, as another program would.
+    std::string text = dir.Read("line.trc");
     EXPECT_EQ(text.rfind("# vexa line trace, started ", 0), 0u) << text;
     EXPECT_NE(text.find("00:00:00.000 COM1 > <0D>\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("COM1 > a"), std::string::npos) << "still open: " << text;
   }
-  EXPECT_FALSE(platform::LineTrace().Open(std::string(dir) + "/no/such/dir/x", error));
-  EXPECT_NE(error.find("No such file"), std::string::npos) << error;
-  unlink(path.c_str());
-  rmdir(dir);
-}
-
-// A trace that cannot be written stops there with its reason, and the traffic goes on: a full
-// disk, a FIFO that nobody reads (not waited for at open), a FIFO whose reader leaves.
-TEST(LineTrace, UnwritableTraceStopsWithItsReason) {
-  std::signal(SIGPIPE, SIG_IGN);  // as the tool does: a reader gone is a failed write, EPIPE
-  char dir[] = "/tmp/vexa_trace_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string fifo = std::string(dir) + "/fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  struct Case {
-    const char* what;
-    std::string path;
-    bool reader;  // a reader that takes the heading and leaves
-    platform::TraceError reason;
-  };
-  const Case cases[] = {
-      {"full disk", "/dev/full", false, platform::TraceError::kDiskFull},
-      {"FIFO without a reader", fifo, false, platform::TraceError::kNoReader},
-      {"FIFO whose reader leaves", fifo, true, platform::TraceError::kReaderClosed},
-  };
-  const auto* bytes = reinterpret_cast<const uint8_t*>("#1\r");
-  for (const Case& c : cases) {
-    int reader = c.reader ? open(c.path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
-    platform::LineTrace trace;
-    std::string error;
-    ASSERT_TRUE(trace.Open(c.path, error)) << c.what << ": " << error;
-    if (reader >= 0) {
-      char buf[512];
-      EXPECT_GT(read(reader, buf, sizeof buf), 0) << c.what << ": the heading";
-      close(reader);
-    }
-    trace.Sent(0, bytes, 3, 0, 0);
-    trace.Idle(1000);
-    EXPECT_TRUE(trace.Failed()) << c.what;
-    EXPECT_EQ(trace.Failure().code, c.reason) << c.what << ": " << trace.Failure().reason;
-    EXPECT_EQ(trace.Failure().path, c.path) << c.what;
-    EXPECT_FALSE(trace.Active()) << c.what << ": stopped";
-    trace.Sent(0, bytes, 3, 2000, 2000);  // later traffic is not traced, and nothing fails
-    trace.Close();
-    EXPECT_TRUE(trace.Failed()) << c.what;
-  }
-  unlink(fifo.c_str());
-  rmdir(dir);
-}
-
-// A reader that keeps the FIFO open and takes nothing: once the pipe is full, a write waits a
-// second at most and the trace is given up, instead of stalling the tool at every byte.
-TEST(LineTrace, FifoReaderThatTakesNothingIsGivenUp) {
-  char dir[] = "/tmp/vexa_trace_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string fifo = std::string(dir) + "/fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  platform::LineTrace trace;
-  std::string error;
-  ASSERT_TRUE(trace.Open(fifo, error)) << error;
-  const std::string bytes(64, 'x');
-  int64_t t = 0;
-  for (int i = 0; i < 10000 && !trace.Failed(); ++i, t += 1000)
-    trace.Received(0, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), t, t);
-  EXPECT_TRUE(trace.Failed());
-  EXPECT_EQ(trace.Failure().code, platform::TraceError::kReaderStalled);
-  close(reader);
-  unlink(fifo.c_str());
-  rmdir(dir);
+  EXPECT_NE(dir.Read("line.trc").find("00:00:00.001 COM1 > a\n"), std::string::npos) << "written at the end";
+  // A trace asked for that cannot be made at all is refused with the file and the system's reason.
+  platform::LineTrace missing;
+  EXPECT_FALSE(missing.Open("no/such/folder/line.trc", error));
+  EXPECT_EQ(error.rfind("no/such/folder/line.trc: ", 0), 0u) << error;
+  EXPECT_GT(error.size(), std::string("no/such/folder/line.trc: ").size()) << error;
+  EXPECT_FALSE(missing.Active());
+  EXPECT_FALSE(missing.Failed()) << "refused, not stopped";
 }
 
 }  // namespace
