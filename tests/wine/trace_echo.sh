@@ -98,8 +98,9 @@ wait_at 1 1 "$bar" 60
 wait_gone "Bitte warten" 60
 wait_at 1 25 " COM1 COM6   19200 Baud   Antrieb 1" 5
 TRACE=$WORK/line.trc
-# The catalogue's last query is written once the line has been quiet, while the tool waits for
-# a key at the bar.
+# The start's last command (the language command) is written once the line has been quiet,
+# while the tool waits for a key at the bar: that wait ends for the trace's quiet time too.
+wait_traced "$TRACE" '<' "#1p265=0<0D><0A>ok0<0A><0D>" 5
 wait_traced "$TRACE" '>' "#1<0D>" 5
 wait_traced "$TRACE" '<' "#1<0D><0A>ok0<0A><0D>" 5
 wait_traced "$TRACE" '>' "#P41?<0D>#P42?<0D>" 5
