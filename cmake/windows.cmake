@@ -21,15 +21,16 @@ set(VEXA_POSIX_ONLY_SOURCES
 set(VEXA_POSIX_ONLY_TESTS
   tests/install/data_files_test.cpp
   tests/link/config_test.cpp             # file rules for another user (pwd.h, chown)
-  # tests/net: the addresses, telnet, the local-echo filter and the network port itself (on the
-  # fake server) are portable; these need pseudo-terminals, ser2net, FIFOs or /sys.
+  # tests/net: the addresses, telnet, the local-echo filter, the line port and trace and the
+  # network port itself (on the fake server) are portable; these need pseudo-terminals, ser2net,
+  # FIFOs, /dev/full or /sys.
   tests/net/adapter_echo_test.cpp
   tests/net/flood_test.cpp
-  tests/net/line_trace_test.cpp
   tests/net/local_echo_port_test.cpp
   tests/net/low_latency_test.cpp
   tests/net/port_list_test.cpp
   tests/net/ser2net_test.cpp
+  tests/net/trace_file_test.cpp
   tests/params/param_file_test.cpp       # the same, and setrlimit
   tests/platform/file_io_test.cpp
   tests/platform/presenter_test.cpp
