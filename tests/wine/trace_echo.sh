@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # vexa.exe's line options under Wine, in a real console (tmux), with the Linux vexa-sim behind
-# COM5 of the prefix ($WINEPREFIX/dosdevices/com5 leads to its pseudo-terminal):
+# COM7 of the prefix ($WINEPREFIX/dosdevices/com7 leads to its pseudo-terminal):
 #   --trace FILE    the on-line start writes every byte sent and received, in the form the Linux
 #                   tool writes, with the drive's own values in its answers;
 #   --local-echo    behind an adapter that gives back every byte (vexa-sim --adapter-echo), the
@@ -40,9 +40,9 @@ source "$(dirname "$0")/../terminal/lib/device.bash"
 vt_init winetrace
 dev_init
 [[ -d "$PREFIX/dosdevices" ]] || fail "no Wine prefix at $PREFIX"
-# COM6 of this prefix is this script's (com_port.sh has COM5): it leads to the simulated drive's
+# COM7 of this prefix is this script's (com_port.sh has COM5, commands.sh COM6): it leads to the simulated drive's
 # link while it runs.
-COM_LINK=$PREFIX/dosdevices/com6
+COM_LINK=$PREFIX/dosdevices/com7
 ln -sfn "$LINE" "$COM_LINK"
 trap 'dev_cleanup; rm -f "$COM_LINK"; rm -rf "$RUNNER_DIR"' EXIT
 
@@ -84,19 +84,19 @@ end_tool() {
   wait_exit 0 20
 }
 
-step "--trace: the on-line start through COM6"
+step "--trace: the on-line start through COM7"
 sim_start --baud 19200 --control "$CTL/ctl"
 # A value of the drive's own that no default has, to find in its answer.
 sim_ctl "set P41=4321"
 vt_cfg 1 19200 1
-vt_start --com1 COM6 --trace line.trc
+vt_start --com1 COM7 --trace line.trc
 wait_for "BRAXOLT" 60
 key Space
 wait_for "(2) oder Daten aus Config-File" 10
 key 2
 wait_at 1 1 "$bar" 60
 wait_gone "Bitte warten" 60
-wait_at 1 25 " COM1 COM6   19200 Baud   Antrieb 1" 5
+wait_at 1 25 " COM1 COM7   19200 Baud   Antrieb 1" 5
 TRACE=$WORK/line.trc
 # The start's last command (the language command) is written once the line has been quiet,
 # while the tool waits for a key at the bar: that wait ends for the trace's quiet time too.
@@ -137,7 +137,7 @@ step "--local-echo: the search behind an echoing adapter"
 # settles on a wrong one.
 sim_start --baud 9600 --adapter-echo --control "$CTL/ctl"
 rm -f "$WORK/VEXA.CFG"
-vt_start --com1 COM6 --local-echo --trace echo.trc
+vt_start --com1 COM7 --local-echo --trace echo.trc
 wait_for "BRAXOLT" 60
 key Space
 wait_for "(1) Baudrate und Adressen" 10
@@ -146,7 +146,7 @@ wait_at 31 11 "Baudrate: 9600" 90
 wait_at 31 13 "Adresse :1 " 60
 wait_at 1 1 "$bar" 30
 wait_gone "Bitte warten" 30
-wait_at 1 25 " COM1 COM6   9600 Baud   Antrieb 1" 5
+wait_at 1 25 " COM1 COM7   9600 Baud   Antrieb 1" 5
 expect_none "Antrieb meldet" "Kommunikation" "Fehler Lesen"
 grep -qx $'9600\r' "$WORK/VEXA.CFG" || fail "VEXA.CFG has not the rate found: $(od -c "$WORK/VEXA.CFG")"
 # The line had both copies of every byte; the tool saw one.
