@@ -472,7 +472,7 @@ void ConsoleBackend::SerialConfigure(int port, const SerialLine& line) {
 }
 
 bool ConsoleBackend::SerialLost(int port) const {
-  return port >= 0 && port <= 1 && ports_[port].device && ports_[port].device->Lost();
+  return port >= 0 && port <= 1 && ports_[port].Lost();
 }
 
 void ConsoleBackend::NoteLost(int port) {
