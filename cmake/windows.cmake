@@ -78,9 +78,10 @@ foreach(part windows virtual net)
   vexa_windows_sources(part_srcs src/platform/${part})
   target_sources(vexa_platform PRIVATE ${part_srcs})
 endforeach()
-# The COM port listing asks SetupAPI, the network devices Winsock (setupapi.dll and ws2_32.dll,
-# parts of every Windows).
-target_link_libraries(vexa_platform PUBLIC setupapi ws2_32)
+# The COM port listing asks SetupAPI, the network devices Winsock, and the simulated line's
+# thread sets the timer period through winmm (setupapi.dll, ws2_32.dll and winmm.dll, parts of
+# every Windows).
+target_link_libraries(vexa_platform PUBLIC setupapi ws2_32 winmm)
 vexa_windows_library(vexa_sim sim vexa_platform Threads::Threads)
 vexa_windows_library(vexa_ui src/ui vexa_platform)
 vexa_windows_library(vexa_link src/link vexa_ui)

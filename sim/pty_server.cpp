@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,21 +12,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <deque>
 #include <vector>
 
 #include "platform/posix/serial_device.h"
-#include "sim/timing.h"
+#include "platform/service_thread.h"
 
 namespace sim {
 
 namespace {
-
-int64_t MonotonicUs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
 
 unsigned BaudOf(speed_t speed) {
   switch (speed) {
@@ -126,14 +117,9 @@ bool PtyServer::Start(Line& line, const std::string& linkPath, std::string& erro
     }
     link_ = linkPath;
   }
-  line_ = &line;
+  service_ = std::make_unique<LineService>(line);
   stop_ = false;
-  // The serving thread takes no signals: they belong to the program's main thread.
-  sigset_t all, old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &old);
-  thread_ = std::thread([this] { Serve(); });
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  thread_ = platform::StartServiceThread([this] { Serve(); });
   return true;
 }
 
@@ -156,16 +142,13 @@ void PtyServer::Stop() {
   CloseFd(slave_);
   CloseFd(wakeRead_);
   CloseFd(wakeWrite_);
-  line_ = nullptr;
+  service_.reset();
 }
 
 PtyServer::~PtyServer() { Stop(); }
 
 void PtyServer::WithLine(const std::function<void(Line&)>& fn) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (line_) fn(*line_);
-  }
+  if (service_) service_->WithLine(fn);
   // The change may bring an event forward (a message to send now): let the thread look again.
   if (wakeWrite_ >= 0) {
     char c = 0;
@@ -204,25 +187,8 @@ void WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-struct PtyServer::Wire {
-  const int64_t t0Us = MonotonicUs();
-  std::deque<platform::LineByte> outbound;  // the drives' bytes, by arrival time
-  std::vector<platform::LineByte> produced;
-  int64_t inboundFreeUs = 0;
-  bool masterHungUp = false;
-
-  int64_t Now() const { return MonotonicUs() - t0Us; }
-  // The bytes the line produced join the outbound queue in arrival order.
-  void Take() {
-    for (const auto& b : produced) outbound.push_back(b);
-    produced.clear();
-    std::stable_sort(outbound.begin(), outbound.end(),
-                     [](const platform::LineByte& a, const platform::LineByte& b) { return a.atUs < b.atUs; });
-  }
-};
-
 // The tool's bytes written so far, handed to the line.
-void PtyServer::HearTool(Wire& w) {
+void PtyServer::HearTool() {
   uint8_t buf[256];
   ssize_t got = read(master_, buf, sizeof buf);
   if (got <= 0) return;
@@ -230,50 +196,25 @@ void PtyServer::HearTool(Wire& w) {
   if (adapterEcho_ && write(master_, buf, static_cast<size_t>(got)) < 0) {
     // A full pty buffer drops the copy, as it drops the drives' bytes.
   }
-  int64_t arrived = w.Now();
-  platform::SerialLine line = ReadLine(slave_);
-  int64_t charUs = CharTimeUs(line.baud);
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (ssize_t i = 0; i < got; ++i) {
-    // The tool's byte still has to cross the wire at the line's rate: the drive has it one
-    // character time from now. The line takes it now with that time, and its answer is
-    // timed from there; sleeping until then first would only add a wake-up.
-    w.inboundFreeUs = std::max(arrived, w.inboundFreeUs) + charUs;
-    line_->Receive(buf[i], line, w.inboundFreeUs, w.produced);
-  }
-  w.Take();
+  int64_t arrived = service_->Now();
+  service_->HearTool(buf, static_cast<size_t>(got), arrived, ReadLine(slave_));
 }
 
 // The bytes due by now go to the tool, and the drives act on what is due by now.
-void PtyServer::SendDue(Wire& w) {
-  int64_t t = w.Now();
-  bool wrote = false;
-  while (!w.outbound.empty() && w.outbound.front().atUs <= t) {
-    uint8_t b = w.outbound.front().byte;
-    // A full pty buffer (nobody reading) drops the byte, as a line without a listener would.
-    if (write(master_, &b, 1) < 0 && errno != EAGAIN && errno != EINTR) {
-      // The master is ours; a failure here leaves the byte lost.
-    }
-    w.outbound.pop_front();
-    wrote = true;
-  }
-  if (wrote) {
-    // The tool has the bytes only now; a thread that woke late kept the line busy for it
-    // until then, and the drives' pause before a message counts from here.
-    std::lock_guard<std::mutex> lock(mutex_);
-    line_->DeliveredAt(w.Now());
-  }
-  // The drives act on their own only after the bytes due have gone out: a thread that woke
-  // late would otherwise start a message on the quiet it had planned, while the tool has just
-  // received the end of a reply and sends its next command into the message.
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (line_->NextEventUs() <= t) line_->Advance(t, ReadLine(slave_), w.produced);
-  w.Take();
+void PtyServer::SendDue() {
+  service_->SendDue(
+      [this](uint8_t b) {
+        // A full pty buffer (nobody reading) drops the byte, as a line without a listener would.
+        if (write(master_, &b, 1) < 0 && errno != EAGAIN && errno != EINTR) {
+          // The master is ours; a failure here leaves the byte lost.
+        }
+      },
+      ReadLine(slave_));
 }
 
 // What a control input has for us: read only what is there, so that a descriptor shared
 // with others (a terminal) never blocks the line.
-void PtyServer::ReadControl(Wire& w, ControlInput& in) {
+void PtyServer::ReadControl(ControlInput& in) {
   int available = 0;
   if (ioctl(in.fd, FIONREAD, &available) != 0) available = 0;
   char buf[512];
@@ -283,7 +224,7 @@ void PtyServer::ReadControl(Wire& w, ControlInput& in) {
   if (got <= 0) {
     in.active = false;
     in.failed = got < 0;
-    in.retryUs = w.Now() + kControlRetryUs;
+    in.retryUs = service_->Now() + kControlRetryUs;
     return;
   }
   in.pending.append(buf, static_cast<size_t>(got));
@@ -299,38 +240,28 @@ void PtyServer::ReadControl(Wire& w, ControlInput& in) {
     in.pending.erase(0, nl == std::string::npos ? in.pending.size() : nl + 1);
     if (nl == std::string::npos) in.overlong = true;
     std::string answer;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      // The drives' clocks come up to now, so that a change takes effect from this moment.
-      line_->Advance(w.Now(), ReadLine(slave_), w.produced);
-      answer = handle_(*line_, text);
-      w.Take();
-    }
+    service_->AtNow(ReadLine(slave_), [&](Line& line) { answer = handle_(line, text); });
     if (!answer.empty() && answerFd_ >= 0) WriteAll(answerFd_, answer);
   }
 }
 
 // An input dropped on a read error is taken back once it may be read again.
-void PtyServer::RetryFailedControls(const Wire& w) {
+void PtyServer::RetryFailedControls() {
+  int64_t now = service_->Now();
   for (ControlInput& in : controls_) {
-    if (!in.failed || in.retryUs > w.Now()) continue;
+    if (!in.failed || in.retryUs > now) continue;
     if (MayReadAgain(in.fd)) {
       in.active = true;
       in.failed = false;
     } else {
-      in.retryUs = w.Now() + kControlRetryUs;
+      in.retryUs = now + kControlRetryUs;
     }
   }
 }
 
 // The earliest of: the next byte due to the tool, the line's next event, a failed input's retry.
-int64_t PtyServer::NextWakeUs(const Wire& w) {
-  int64_t next = INT64_MAX;
-  if (!w.outbound.empty()) next = std::min(next, w.outbound.front().atUs);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    next = std::min(next, line_->NextEventUs());
-  }
+int64_t PtyServer::NextWakeUs() {
+  int64_t next = service_->NextWakeUs();
   for (const ControlInput& in : controls_) {
     if (in.failed) next = std::min(next, in.retryUs);
   }
@@ -339,8 +270,8 @@ int64_t PtyServer::NextWakeUs(const Wire& w) {
 
 // Sleeps until nextUs or until the tool writes, Stop wakes the thread or a control input has
 // something; reads the control inputs that have.
-void PtyServer::WaitForEvents(Wire& w, int64_t nextUs) {
-  int64_t waitUs = std::max<int64_t>(0, nextUs - w.Now());
+void PtyServer::WaitForEvents(int64_t nextUs) {
+  int64_t waitUs = std::max<int64_t>(0, nextUs - service_->Now());
   timespec timeout{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000) * 1000};
   // The wake-up pipe first, the master second (left out while it reports a hang-up), then
   // the control inputs still open.
@@ -353,13 +284,13 @@ void PtyServer::WaitForEvents(Wire& w, int64_t nextUs) {
   }
   // Should the master ever report a hang-up, look at it again only after a pause instead of
   // spinning on it.
-  if (w.masterHungUp) {
+  if (masterHungUp_) {
     fds[1].fd = -1;  // poll skips a negative descriptor
     timeout = {0, std::min<long>(timeout.tv_nsec + timeout.tv_sec * 1000000000L, 20000000L)};
   }
-  bool masterPolled = !w.masterHungUp;
+  bool masterPolled = !masterHungUp_;
   int n = ppoll(fds.data(), fds.size(), &timeout, nullptr);
-  w.masterHungUp = false;
+  masterHungUp_ = false;
   if (n < 0) return;  // EINTR
   if (fds[0].revents & POLLIN) {
     char drain[16];
@@ -367,24 +298,22 @@ void PtyServer::WaitForEvents(Wire& w, int64_t nextUs) {
     }
   }
   // Input from the tool is read at the top of the loop.
-  if (masterPolled && (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN)) w.masterHungUp = true;
+  if (masterPolled && (fds[1].revents & (POLLHUP | POLLERR)) && !(fds[1].revents & POLLIN)) masterHungUp_ = true;
   for (size_t i = 0; i < polled.size(); ++i) {
-    if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) ReadControl(w, *polled[i]);
+    if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) ReadControl(*polled[i]);
     if (fds[i + 2].revents & POLLNVAL) polled[i]->active = false;
   }
 }
 
 void PtyServer::Serve() {
-  // Wake-ups at the character times (286 us at 38400 baud) need a fine timer.
-  prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-  Wire w;
+  masterHungUp_ = false;
   while (!stop_) {
     // The drives listen before they talk: what the tool has written by now is heard before
     // they act on their own, so that a message does not start into a command already begun.
-    if (!w.masterHungUp) HearTool(w);
-    SendDue(w);
-    RetryFailedControls(w);
-    WaitForEvents(w, NextWakeUs(w));
+    if (!masterHungUp_) HearTool();
+    SendDue();
+    RetryFailedControls();
+    WaitForEvents(NextWakeUs());
   }
 }
 

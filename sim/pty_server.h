@@ -2,12 +2,13 @@
 #pragma once
 #include <atomic>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "sim/line.h"
+#include "sim/line_service.h"
 
 namespace sim {
 
@@ -48,29 +49,27 @@ class PtyServer {
     int64_t retryUs = 0;  // when a failed input is looked at again
     bool overlong = false;  // the rest of a line too long for a command is being dropped
   };
-  // The serving thread's own state: its clock, the drives' bytes on their way, the line's
-  // inbound timing (defined with the loop).
-  struct Wire;
   void Serve();
-  void HearTool(Wire& w);
-  void SendDue(Wire& w);
-  void ReadControl(Wire& w, ControlInput& in);
-  void RetryFailedControls(const Wire& w);
-  int64_t NextWakeUs(const Wire& w);
-  void WaitForEvents(Wire& w, int64_t nextUs);
+  void HearTool();
+  void SendDue();
+  void ReadControl(ControlInput& in);
+  void RetryFailedControls();
+  int64_t NextWakeUs();
+  void WaitForEvents(int64_t nextUs);
 
-  Line* line_ = nullptr;
+  // The clock, the pacing and the drives' bytes on their way; made at Start.
+  std::unique_ptr<LineService> service_;
   int master_ = -1;
   int slave_ = -1;
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   std::string device_;
   std::string link_;
-  std::mutex mutex_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> adapterEcho_{false};
   std::vector<ControlInput> controls_;  // used by the serving thread only
+  bool masterHungUp_ = false;           // the same
   int answerFd_ = -1;
   ControlHandler handle_;
 };
