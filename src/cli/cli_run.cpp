@@ -16,9 +16,10 @@
 
 namespace cli {
 
-int RunCommand(const Options& options) {
+int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com1Device) {
   std::unique_ptr<platform::SystemBackend> owner = platform::MakeSystemBackend(options.com1, options.com2);
   platform::SystemBackend& backend = *owner;
+  if (com1Device) backend.UseDevice(0, std::move(com1Device));
   backend.SetLocalEcho(options.localEcho);
   if (!options.trace.empty()) {
     std::string error;

@@ -12,10 +12,13 @@
 #include "link/com_port.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/line_device.h"
 #include "platform/motion_stop.h"
 #include "platform/system_backend.h"
 #ifdef _WIN32
 #include "platform/windows/port_list.h"
+#include "sim/inprocess_line.h"
+#include "sim/line.h"
 #else
 #include "platform/posix/port_list.h"
 #include "sim/line.h"
@@ -38,9 +41,11 @@ std::string StopMotionBeforeEnd() {
   return {};
 }
 
-// The full-screen tool on the terminal.
-int RunScreen(const cli::Options& options) {
+// The full-screen tool on the terminal. com1Device, when given, is the device behind COM1 in
+// place of the one options.com1 names.
+int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice> com1Device = nullptr) {
   auto backend = platform::MakeSystemBackend(options.com1, options.com2);
+  if (com1Device) backend->UseDevice(0, std::move(com1Device));
   backend->SetLocalEcho(options.localEcho);
   if (options.sim) backend->SetSerialDeviceLabel(0, "Simulation");
   if (!options.trace.empty()) {
@@ -95,15 +100,20 @@ int main(int argc, char** argv) {
     std::fputs(winports::FormatComPortList(winports::ListComPorts()).c_str(), stdout);
     return 0;
   }
-  // The simulated drive of Windows is still to come.
-  if (options.sim) {
-    std::fputs("vexa: --sim is not available on Windows yet\n", stderr);
-    return 2;
-  }
   // The defaults name Linux's first two ttys; Windows calls them COM1 and COM2.
   if (options.com1 == cli::Options{}.com1) options.com1 = "COM1";
   if (options.com2 == cli::Options{}.com2) options.com2 = "COM2";
-  return options.words.empty() ? RunScreen(options) : cli::RunCommand(options);
+  // Windows has no pseudo-terminals: the simulated drive of --sim is served on a line inside
+  // the process, with the same drive and the same timing. The line outlives the backend, which
+  // ends the serving thread when it closes the device.
+  sim::Line line;
+  std::unique_ptr<platform::LineDevice> simulated;
+  if (options.sim) {
+    line.AddDrive(1, 9600);
+    simulated = std::make_unique<sim::InProcessLine>(line);
+  }
+  return options.words.empty() ? RunScreen(options, std::move(simulated))
+                               : cli::RunCommand(options, std::move(simulated));
 #else
   if (options.listPorts) {
     std::fputs(platform::FormatPortList(platform::ListSerialPorts()).c_str(), stdout);

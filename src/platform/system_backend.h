@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/line_device.h"
 #include "platform/line_error.h"
 
 namespace platform {
@@ -33,6 +34,9 @@ class SystemBackend : public Backend {
   virtual void SetLocalEcho(bool on) = 0;
   // What SerialDevice shows for a port in place of its device name.
   virtual void SetSerialDeviceLabel(int port, std::string label) = 0;
+  // Puts device behind the port in place of the one its name asks for (the simulated drive's
+  // line inside the process); the port keeps its name. Before Start.
+  virtual void UseDevice(int port, std::unique_ptr<LineDevice> device) = 0;
   // Writes every byte on the lines to the file. False with a reason.
   virtual bool StartTrace(const std::string& path, std::string& error) = 0;
   // The device behind a port is lost (acting as a silent line until it is opened again).

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,8 @@
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "platform/term_clock.h"
+#include "sim/inprocess_line.h"
+#include "sim/line.h"
 
 namespace {
 
@@ -488,6 +491,39 @@ TEST_F(TerminalPty, SerialPortsThroughTheBackend) {
   EXPECT_FALSE(be.SerialIsOpen(0));
   close(devSlave);
   rmdir(dir);
+}
+
+// A device handed to the backend in place of the one the port's name asks for: the simulated
+// line inside the process, waited on through its descriptor as a tty is.
+TEST_F(TerminalPty, DeviceInsideTheProcessBehindAPort) {
+  sim::Line drives;
+  drives.AddDrive(1, 9600);
+  TerminalBackend be("/nonexistent/ttyS0", "", path_);
+  be.UseDevice(0, std::make_unique<sim::InProcessLine>(drives));
+  be.Start();
+  platform::SerialLine line;
+  line.baud = 9600;
+  platform::LineFailure error;
+  ASSERT_TRUE(be.SerialOpen(0, line, error)) << error;
+  EXPECT_EQ(be.SerialDevice(0), "/nonexistent/ttyS0");
+  EXPECT_EQ(be.SerialApplied(0).baud, 9600u);
+  for (char c : std::string("#1\r")) be.SerialWrite(0, static_cast<uint8_t>(c));
+  std::string got;
+  int64_t deadline = be.MonotonicMs() + 5000;
+  while (got.size() < 9 && be.SerialWait(0, deadline)) {
+    uint8_t buf[16];
+    got.append(reinterpret_cast<char*>(buf), be.SerialRead(0, buf, sizeof buf));
+  }
+  EXPECT_EQ(got, "#1\r\nok0\n\r");
+  // Nothing more comes: the wait sleeps to its deadline.
+  int64_t start = be.MonotonicMs();
+  EXPECT_FALSE(be.SerialWait(0, start + 50));
+  EXPECT_GE(be.MonotonicMs() - start, 50);
+  EXPECT_FALSE(be.SerialLost(0));
+  be.Stop();
+  be.SerialClose(0);
+  EXPECT_FALSE(be.SerialIsOpen(0));
+  EXPECT_TRUE(be.LostDevices().empty());
 }
 
 // Runs fn in a child process on the pty; returns the wait status.

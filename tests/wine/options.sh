@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # vexa.exe's command line under Wine: --help, --version, a bad option, the port list, a command
-# on a COM port that is not there, a trace file that cannot be made, and the options whose devices
-# this system does not have yet, each with its exit code and the first line it prints.
+# on a COM port that is not there, a command on the simulated drive, a trace file that cannot be
+# made, each with its exit code and the first line it prints.
 #
 # usage: bash options.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 set -u
@@ -20,9 +20,8 @@ cases=(
   "--version|0|out|vexa 1.0.0"
   "--bogus|2|err|vexa: unknown option '--bogus' (try --help)"
   "--com1|2|err|vexa: "
-  "--sim|2|err|vexa: --sim is not available on Windows yet"
   "--list-ports|0|out|"
-  "--sim get P41|2|err|vexa: --sim is not available on Windows yet"
+  "--sim --port 1 --baud 9600 --address 1 get P41|0|out|P41=1000.0000"
   "--com1 COM9 get P41|3|err|vexa: cannot open COM1 COM9: "
   "--trace no/such/folder/line.log|1|err|vexa: cannot write the trace: no/such/folder/line.log: "
 )

@@ -524,6 +524,10 @@ size_t TerminalBackend::SerialRead(int port, uint8_t* buf, size_t max) {
 
 bool TerminalBackend::SerialWait(int port, int64_t deadlineMs) { return Wait(deadlineMs, false, port); }
 
+void TerminalBackend::UseDevice(int port, std::unique_ptr<LineDevice> device) {
+  if (Port* p = PortAt(port)) p->UseDevice(port, p->Spec(), std::move(device));
+}
+
 void TerminalBackend::SetSerialDeviceLabel(int port, std::string label) {
   if (port >= 0 && port <= 1) deviceLabels_[port] = std::move(label);
 }

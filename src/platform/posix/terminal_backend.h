@@ -53,6 +53,7 @@ class TerminalBackend : public SystemBackend {
   // What SerialDevice shows for a port in place of its device path (the simulated drive's
   // pseudo-terminal).
   void SetSerialDeviceLabel(int port, std::string label) override;
+  void UseDevice(int port, std::unique_ptr<LineDevice> device) override;
 
   // Both ports: drop the adapter's copy of every byte sent (two-wire RS-485 adapters).
   void SetLocalEcho(bool on) override;

@@ -89,6 +89,10 @@ bool ConsoleBackend::StartTrace(const std::string& path, std::string& error) {
   return true;
 }
 
+void ConsoleBackend::UseDevice(int port, std::unique_ptr<LineDevice> device) {
+  if (Port* p = PortAt(port)) p->UseDevice(port, p->Spec(), std::move(device));
+}
+
 void ConsoleBackend::SetSerialDeviceLabel(int port, std::string label) {
   if (port >= 0 && port <= 1) labels_[port] = std::move(label);
 }

@@ -33,6 +33,7 @@ class ConsoleBackend : public SystemBackend {
   bool SerialLost(int port) const override;
   void SetLocalEcho(bool on) override;
   void SetSerialDeviceLabel(int port, std::string label) override;
+  void UseDevice(int port, std::unique_ptr<LineDevice> device) override;
   bool StartTrace(const std::string& path, std::string& error) override;
   const std::vector<LostDevice>& LostDevices() const override { return lost_; }
   TraceFailure TraceFailed() const override { return trace_.Failed() ? trace_.Failure() : TraceFailure{}; }
