@@ -3,8 +3,10 @@
 #
 # vexa.exe runs on the console backend (src/platform/windows) with the system's COM ports
 # (windows/com_device.cpp) and the network serial servers (net/ on Winsock through
-# windows/net_socket.cpp). The sources below use POSIX terminals, termios, sockets, signals or
-# pseudo-terminals and are left out; each has a Windows counterpart or is still to be given one.
+# windows/net_socket.cpp); --sim serves the simulated drive on a line inside the process
+# (sim/inprocess_line.cpp) in place of a pseudo-terminal. The sources below use POSIX terminals,
+# termios, sockets, signals or pseudo-terminals and are left out; each has a Windows counterpart
+# or is still to be given one.
 set(VEXA_POSIX_ONLY_SOURCES
   src/platform/posix/data_files.cpp  # readlink("/proc/self/exe"), stat (windows/data_files.cpp)
   src/platform/posix/file_io.cpp     # lstat, readlink, fsync, fchown, fchmod (windows/file_io.cpp)

@@ -64,10 +64,11 @@ lf_bytes(${SCRATCH}/unpacked/VEXAHILF.TXT packed_help)
 if(NOT source STREQUAL packed_help)
   message(FATAL_ERROR "VEXAHILF.TXT in the zip differs from ${HELP}")
 endif()
-# LIESMICH.TXT starts with the UTF-8 mark and says how to choose the port.
+# LIESMICH.TXT starts with the UTF-8 mark and says how to choose the port and how to try the
+# tool with the simulated drive.
 file(READ ${SCRATCH}/unpacked/LIESMICH.TXT mark HEX LIMIT 3)
 file(READ ${SCRATCH}/unpacked/LIESMICH.TXT readme)
-if(NOT mark STREQUAL "efbbbf" OR NOT readme MATCHES "vexa --com1 COM3")
-  message(FATAL_ERROR "LIESMICH.TXT lacks the UTF-8 mark or the --com1 COM3 example")
+if(NOT mark STREQUAL "efbbbf" OR NOT readme MATCHES "vexa --com1 COM3" OR NOT readme MATCHES "vexa --sim")
+  message(FATAL_ERROR "LIESMICH.TXT lacks the UTF-8 mark, the --com1 COM3 example or the --sim one")
 endif()
 file(REMOVE_RECURSE ${SCRATCH})
