@@ -65,8 +65,10 @@ wait_attr 13 4 3A
 key Enter
 wait_for "Adresse" 5
 wait_at 39 14 "1"
+started=$(date +%s%N)
 key Enter
 wait_for "Nächste Seite (Pgdn)" 60
+echo "catalogue read on the simulated line under Wine: $((($(date +%s%N) - started) / 1000000)) ms"
 # The simulated drive's defaults: P11 no error, P41 1000, P44 the first weighting, P147 bit 1.
 expect_at 2 3 "P11: Fehler - Klasse-1:"
 expect_at $VALUE 3 "o.k."
