@@ -129,8 +129,8 @@ TEST(InProcessLine, WrongRateGetsNoAnswer) {
     sim::InProcessLine device(line);
     Open(device, wrong);
     Send(device, "#1\r");
-    // Until the line has heard the three bytes, and then ten character times more than an echo
-    // and the answer need.
+    // Until the line has heard the three bytes, then a fifth of a second: an echo and the
+    // answer would take about 10 ms.
     auto deadline = Clock::now() + std::chrono::seconds(10);
     bool heard = false;
     while (!heard && Clock::now() < deadline) {
@@ -138,7 +138,7 @@ TEST(InProcessLine, WrongRateGetsNoAnswer) {
       if (!heard) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(heard);
-    EXPECT_EQ(Read(device, 1, 50), "");
+    EXPECT_EQ(Read(device, 1, 200), "");
     device.Configure(At(9600));
     EXPECT_EQ(device.Applied().baud, 9600u);
     Send(device, "#1\r");
