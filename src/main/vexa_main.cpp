@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
   if (options.sim) {
     line.AddDrive(1, 9600);
     simulated = std::make_unique<sim::InProcessLine>(line);
+    options.com1 = "Simulation";  // the name the commands' messages give COM1's device
   }
   return options.words.empty() ? RunScreen(options, std::move(simulated))
                                : cli::RunCommand(options, std::move(simulated));

@@ -22,6 +22,7 @@ cases=(
   "--com1|2|err|vexa: "
   "--list-ports|0|out|"
   "--sim --port 1 --baud 9600 --address 1 get P41|0|out|P41=1000.0000"
+  "--sim --port 1 --baud 9600 --address 1 get P99999|1|err|vexa: P99999: drive 1 (COM1 Simulation, 9600 baud) gave no value"
   "--com1 COM9 get P41|3|err|vexa: cannot open COM1 COM9: "
   "--trace no/such/folder/line.log|1|err|vexa: cannot write the trace: no/such/folder/line.log: "
 )
