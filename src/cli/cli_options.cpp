@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/file_io.h"
 #include "platform/net/net_address.h"
 
 namespace cli {
@@ -51,13 +52,12 @@ constexpr char kCommandList[] =
     "       program upload|download|start|stop (vexa --help tells more)\n";
 
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "vexa: %s\n", message.c_str());
-  std::fputs(kCommandList, stderr);
+  platform::WriteErrorText("vexa: " + message + "\n" + kCommandList);
   return 2;
 }
 
 int OptionError(const std::string& message) {
-  std::fprintf(stderr, "vexa: %s (try --help)\n", message.c_str());
+  platform::WriteErrorText("vexa: " + message + " (try --help)\n");
   return 2;
 }
 
@@ -226,7 +226,7 @@ int ParseArguments(int argc, char** argv, Options& o) {
       platform::NetAddress address;
       std::string error;
       if (platform::IsNetAddress(value) && !platform::ParseNetAddress(value, address, error)) {
-        std::fprintf(stderr, "vexa: %s: %s\n", arg.c_str(), error.c_str());
+        platform::WriteErrorText("vexa: " + arg + ": " + error + "\n");
         return 2;
       }
       if (arg == "--com1") o.com1 = value, o.com1Given = true;
@@ -259,7 +259,7 @@ int ParseArguments(int argc, char** argv, Options& o) {
     return OptionError("unknown option '" + std::string(argv[i]) + "'");
   }
   if (o.sim && o.com1Given) {
-    std::fputs("vexa: --sim and --com1 both name COM1; give one of them\n", stderr);
+    platform::WriteErrorText("vexa: --sim and --com1 both name COM1; give one of them\n");
     return 2;
   }
   if (o.words.empty()) {

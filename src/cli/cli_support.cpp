@@ -109,10 +109,10 @@ std::string InEnglish(const platform::TraceFailure& failure) {
   return failure.reason;
 }
 
-void Error(const std::string& text) { std::fprintf(stderr, "vexa: %s\n", text.c_str()); }
+void Error(const std::string& text) { platform::WriteErrorText("vexa: " + text + "\n"); }
 
 void Warning(const std::string& text) {
-  if (!S().quiet) std::fprintf(stderr, "vexa: warning: %s\n", text.c_str());
+  if (!S().quiet) platform::WriteErrorText("vexa: warning: " + text + "\n");
 }
 
 void SetQuiet(bool quiet) { S().quiet = quiet; }

@@ -12,6 +12,7 @@
 #include "link/com_port.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/file_io.h"
 #include "platform/line_device.h"
 #include "platform/motion_stop.h"
 #include "platform/system_backend.h"
@@ -26,6 +27,9 @@
 #endif
 
 namespace {
+
+// A message after (or instead of) the screen, in the system's own way of showing UTF-8 text.
+void Say(const std::string& text) { platform::WriteErrorText("vexa: " + text + "\n"); }
 
 // A jog the screen started does not outlive the tool: its stop goes to the drive before the
 // terminal is given back. When the stop fails the terminal is restored all the same; what
@@ -51,7 +55,7 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
   if (!options.trace.empty()) {
     std::string error;
     if (!backend->StartTrace(options.trace, error)) {
-      std::fprintf(stderr, "vexa: cannot write the trace: %s\n", error.c_str());
+      Say("cannot write the trace: " + error);
       backend.reset();
       return 1;
     }
@@ -70,21 +74,19 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
   } catch (const std::exception& e) {
     stopFailure = StopMotionBeforeEnd();
     backend->Stop();
-    std::fprintf(stderr, "vexa: %s\n", e.what());
+    Say(e.what());
     code = 1;
   } catch (...) {
     stopFailure = StopMotionBeforeEnd();
     backend->Stop();
-    std::fputs("vexa: unexpected error\n", stderr);
+    Say("unexpected error");
     code = 1;
   }
-  if (!stopFailure.empty()) std::fprintf(stderr, "vexa: %s\n", stopFailure.c_str());
+  if (!stopFailure.empty()) Say(stopFailure);
   for (const platform::LostDevice& lost : backend->LostDevices())
-    std::fprintf(stderr, "vexa: COM%d (%s): %s\n", lost.port + 1, lost.device.c_str(),
-                 cp437::ToUtf8(drivelink::LostDeviceText()).c_str());
+    Say("COM" + std::to_string(lost.port + 1) + " (" + lost.device + "): " + cp437::ToUtf8(drivelink::LostDeviceText()));
   if (platform::TraceFailure why = backend->TraceFailed(); why.code != platform::TraceError::kNone)
-    std::fprintf(stderr, "vexa: Protokoll %s kann nicht geschrieben werden: %s\n", why.path.c_str(),
-                 cp437::ToUtf8(drivelink::TraceFailureText(why)).c_str());
+    Say("Protokoll " + why.path + " kann nicht geschrieben werden: " + cp437::ToUtf8(drivelink::TraceFailureText(why)));
   platform::Install(nullptr);
   backend.reset();  // closes the devices, restoring their settings
   return code;
@@ -133,7 +135,7 @@ int main(int argc, char** argv) {
         cli::Error("cannot start the simulated drive: " + error);
         return cli::kExitNoDrive;
       }
-      std::fprintf(stderr, "vexa: cannot start the simulated drive: %s\n", error.c_str());
+      Say("cannot start the simulated drive: " + error);
       return 1;
     }
     options.com1 = server.DevicePath();

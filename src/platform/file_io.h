@@ -43,6 +43,10 @@ std::FILE* OpenRegularFileStream(const std::string& path);
 // reason (strerror) in error.
 bool WriteStdoutBytes(std::string_view bytes, std::string& error);
 
+// Writes a message for the user, UTF-8, to stderr. A Windows console is given it as characters,
+// since its code page is the OEM one and not UTF-8; a file or pipe gets the UTF-8 bytes.
+void WriteErrorText(std::string_view text);
+
 // Removes the temporary file of a save that is in progress. Async-signal-safe: called when the
 // program is ended by a signal in the middle of a save.
 void RemovePendingTempFile();

@@ -197,8 +197,8 @@ wait_at 1 1 "$bar" 10
 wait_gone "nicht gefunden" 5
 expect_none "Protokoll kann nicht"
 end_tool
-# Only the ASCII part is compared: Wine's C library hands a text-mode console the bytes as the
-# ANSI code page, not as UTF-8, so the umlaut of the reason comes out garbled.
-n=$(screen | grep -cF 'vexa: Protokoll Z:\dev\full kann nicht geschrieben werden: Datentr')
+# The reason with its umlaut: the message goes to the console as characters, not as bytes that
+# the console would read in its own code page.
+n=$(screen | grep -cF 'vexa: Protokoll Z:\dev\full kann nicht geschrieben werden: Datenträger voll')
 ((n == 1)) || fail "the trace's failure is on stderr $n times"
 echo "ok"

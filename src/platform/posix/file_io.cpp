@@ -254,4 +254,9 @@ bool WriteStdoutBytes(std::string_view bytes, std::string& error) {
   return true;
 }
 
+void WriteErrorText(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
 }  // namespace platform

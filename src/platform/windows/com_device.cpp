@@ -25,14 +25,6 @@ namespace {
 // A write that the driver has not taken after this long is given up (a line held by flow
 // control that is off for us should never do that): the byte is lost as on a dead line.
 constexpr DWORD kWriteTimeoutMs = 1000;
-std::wstring Widen(const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
 LineFailure OpenFailure(DWORD err) {
   switch (err) {
     case ERROR_FILE_NOT_FOUND:
@@ -63,8 +55,8 @@ SerialLine LineFromDcb(const DCB& dcb) {
 }  // namespace
 
 std::wstring ComPath(const std::string& name) {
-  if (name.rfind("\\\\.\\", 0) == 0) return Widen(name);
-  return L"\\\\.\\" + Widen(name);
+  if (name.rfind("\\\\.\\", 0) == 0) return WideFromUtf8(name);
+  return L"\\\\.\\" + WideFromUtf8(name);
 }
 
 bool IsComName(const std::string& name) {

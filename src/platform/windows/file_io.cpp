@@ -18,6 +18,7 @@
 #include <random>
 
 #include "platform/cp437.h"
+#include "platform/windows/system_words.h"
 
 namespace platform {
 namespace {
@@ -287,6 +288,19 @@ bool WriteStdoutBytes(std::string_view bytes, std::string& error) {
     return false;
   }
   return true;
+}
+
+void WriteErrorText(std::string_view text) {
+  std::fflush(stderr);
+  HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (err != INVALID_HANDLE_VALUE && err != nullptr && ::GetConsoleMode(err, &mode)) {
+    const std::wstring wide = WideFromUtf8(text);
+    DWORD written = 0;
+    if (::WriteConsoleW(err, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return;
+  }
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/windows/port_list.h"
+#include "platform/windows/system_words.h"
 
 #include <windows.h>
 // clang-format off
@@ -25,15 +26,6 @@ std::string Utf8(const wchar_t* s, int length = -1) {
   std::string out(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, s, length, out.data(), n, nullptr, nullptr);
   if (length < 0 && !out.empty() && out.back() == '\0') out.pop_back();
-  return out;
-}
-
-std::wstring Wide(const std::string& s) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0);
-  if (n <= 0) return {};
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, out.data(), n);
-  out.pop_back();
   return out;
 }
 
@@ -110,7 +102,7 @@ void AddFromSerialComm(std::vector<ComPortRecord>& records) {
 // Windows opens a COM port for one program at a time: a port another one holds is refused with
 // "access denied".
 PortState TryOpen(const std::string& portName) {
-  const std::wstring path = L"\\\\.\\" + Wide(portName);
+  const std::wstring path = L"\\\\.\\" + platform::WideFromUtf8(portName);
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_ACCESS_DENIED ? PortState::kInUse : PortState::kUnavailable;
   CloseHandle(h);
