@@ -140,11 +140,16 @@ if(VEXA_WINE64)
   set(vexa_wine ${CMAKE_COMMAND} -E env WINEPREFIX=${VEXA_WINEPREFIX} WINEDEBUG=-all
       WINEDLLOVERRIDES=mscoree,mshtml= ${VEXA_WINE64})
 endif()
+# Every test under Wine writes its output through a file (tests/wine/lib/run_logged.sh), so that
+# Wine's background processes never hold ctest's pipe open beyond the test.
+set(vexa_logged sh ${CMAKE_SOURCE_DIR}/tests/wine/lib/run_logged.sh)
+set(vexa_logs ${CMAKE_BINARY_DIR}/test-logs)
+file(MAKE_DIRECTORY ${vexa_logs})
 
 enable_testing()
 if(vexa_wine)
   # The prefix is made once before the tests, not by several of them starting at the same time.
-  add_test(NAME wine_prefix COMMAND ${vexa_wine} wineboot --init)
+  add_test(NAME wine_prefix COMMAND ${vexa_logged} ${vexa_logs}/wine_prefix.log ${vexa_wine} wineboot --init)
   set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
 endif()
 file(GLOB support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
@@ -169,7 +174,8 @@ foreach(dir ${test_dirs})
   target_link_libraries(test_${name} PRIVATE vexa_test_support GTest::gtest_main)
   target_compile_options(test_${name} PRIVATE -Wno-shadow)
   if(vexa_wine)
-    add_test(NAME ${name} COMMAND ${vexa_wine} $<TARGET_FILE:test_${name}> --gtest_brief=1
+    add_test(NAME ${name} COMMAND ${vexa_logged} ${vexa_logs}/${name}.log
+                                  ${vexa_wine} $<TARGET_FILE:test_${name}> --gtest_brief=1
              WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300 FIXTURES_REQUIRED wine_prefix)
   endif()
@@ -189,7 +195,7 @@ file(GLOB wine_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.sh)
 foreach(script ${wine_scripts})
   get_filename_component(name ${script} NAME_WE)
   add_test(NAME wine_${name}
-           COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${VEXA_WINEPREFIX}
+           COMMAND ${vexa_logged} ${vexa_logs}/wine_${name}.log ${CMAKE_COMMAND} -E env WINEPREFIX=${VEXA_WINEPREFIX}
                    bash ${script} "${VEXA_WINE64}" $<TARGET_FILE:vexa> ${CMAKE_SOURCE_DIR})
   set_tests_properties(wine_${name} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
   if(vexa_wine)
