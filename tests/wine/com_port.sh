@@ -10,81 +10,25 @@
 #
 # usage: bash com_port.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 # The Linux vexa-sim is taken from $VEXA_LINUX_SIM, else <source dir>/build/vexa-sim.
-WINE=$1
-EXE=$(realpath "$2")
-SIM=${VEXA_LINUX_SIM:-$3/build/vexa-sim}
-if [[ ! -x "$WINE" ]]; then
-  echo "SKIP: wine64 is not installed (Debian package wine64)"
-  exit 77
-fi
-if ! command -v tmux >/dev/null; then
-  echo "SKIP: tmux is not installed"
-  exit 77
-fi
-if [[ ! -x "$SIM" ]]; then
-  echo "SKIP: no Linux vexa-sim at $SIM (make build)"
-  exit 77
-fi
-PREFIX=${WINEPREFIX:?WINEPREFIX must be set}
-RUNNER_DIR=$(mktemp -d)
-cat >"$RUNNER_DIR/vexa" <<RUNNER
-#!/bin/sh
-exec env WINEPREFIX=$(printf '%q' "$PREFIX") WINEDEBUG=-all \
-  WINEDLLOVERRIDES=mscoree,mshtml= $(printf '%q' "$WINE") $(printf '%q' "$EXE") "\$@"
-RUNNER
-chmod +x "$RUNNER_DIR/vexa"
-set -- "$RUNNER_DIR/vexa" "$SIM" "$3"
-source "$(dirname "$0")/../terminal/lib/tmux.bash"
-source "$(dirname "$0")/../terminal/lib/device.bash"
-vt_init winecom
-dev_init
-COM_LINK=$PREFIX/dosdevices/com5
-[[ -d "$PREFIX/dosdevices" ]] || fail "no Wine prefix at $PREFIX"
+source "$(dirname "$0")/lib/wine.bash" "$@"
+wine_console winecom sim
 # COM5 of this prefix is this script's: it leads to the simulated drive's link while it runs.
-ln -sfn "$LINE" "$COM_LINK"
-trap 'dev_cleanup; rm -f "$COM_LINK"; rm -rf "$RUNNER_DIR"' EXIT
+wine_com 5
 
-PIPE=$CTL/control
-answers() { grep -c -E "^$1" "$CTL/sim.out"; }
-# A control command to vexa-sim, waited for until it says "ok".
-ctl() {
-  local ok errors i
-  ok=$(answers 'ok$') errors=$(answers 'error:')
-  printf '%s\n' "$1" >"$PIPE"
-  for ((i = 0; i < 50; i++)); do
-    (($(answers 'ok$') > ok)) && return 0
-    (($(answers 'error:') > errors)) && fail "vexa-sim refused '$1': $(grep '^error:' "$CTL/sim.out" | tail -1)"
-    sleep 0.1
-  done
-  fail "vexa-sim did not answer '$1'"
-}
-
-# The search tries the rates from 1200 up; each rate without an answer costs a few failed
-# character waits, so 19200 is reached after a while.
 sim_start --baud 19200 --control "$PIPE" </dev/null
 [[ -p "$PIPE" ]] || fail "vexa-sim made no named pipe at $PIPE"
 vt_start --com1 COM5
 
 step "drive search through COM5"
-wait_for "BRAXOLT" 60
-key Space
-wait_for "(1) Baudrate und Adressen" 10
-started=$(date +%s%N)
-key 1
-wait_at 31 11 "Baudrate: 19200" 90
-wait_at 31 13 "Adresse :1 " 60
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
-wait_at 1 1 "$bar" 30
-wait_gone "Bitte warten" 20
-echo "search and start through COM5 under Wine: $((($(date +%s%N) - started) / 1000000)) ms"
+wine_search "through COM5" 19200 60 30 20
 # The search wrote what it found: 19200 baud, drive 1 (Windows line ends).
 grep -qx $'19200\r' "$WORK/VEXA.CFG" || fail "VEXA.CFG has not the rate found: $(od -c "$WORK/VEXA.CFG")"
 wait_at 1 25 " COM1 COM5   19200 Baud   Antrieb 1" 5
 
 step "parameters read through COM5: the drive's own values"
 # Values no default has: shown, they were read from the drive.
-ctl "set P41=1234.5"
-ctl "set P147=5"
+sim_ctl "set P41=1234.5"
+sim_ctl "set P147=5"
 key P
 wait_for "VEXA Parameter"
 key Down
@@ -107,7 +51,7 @@ wait_gone "VEXA-Parameter in File speichern" 10
 wait_for "VEXA Parameter" 10
 key Escape
 wait_gone "VEXA Parameter" 10
-wait_at 1 1 "$bar" 10
+wait_at 1 1 "$BAR" 10
 
 step "a program written into the drive through COM5 and listed back"
 # The editor is open once it has written its text window; window 2 shows "line:column".
@@ -178,7 +122,7 @@ expect_at 2 $((n + 2)) "$(printf '%2d:%-24s' "$n" "")"
 leave_editor
 key Escape
 wait_gone "Öffnen Programm VEXA" 10
-wait_at 1 1 "$bar" 10
+wait_at 1 1 "$BAR" 10
 
 step "jog screen with the drive"
 key M
@@ -191,21 +135,7 @@ key F3
 
 step "drive gone: kein Antrieb"
 sim_stop
-limit=$(waits_limit 1)
-for ((i = 0; i < 6 * limit * 10; i++)); do
-  # Each failed poll is a box closed by a key: mostly "Fehler Lesen"; on a busy machine Wine
-  # passes the hang-up on late, and the poll under way then ends as no answer or a communication
-  # error (their boxes close with "ok", Enter; the read-error box with any key).
-  for box in "Fehler Lesen" "Kommunikation !" "sich nicht !"; do
-    if screen | grep -qF "$box"; then
-      key Enter
-      wait_gone "$box" "$SLACK_S"
-    fi
-  done
-  [[ "$(text_at 62 14 12)" == "kein Antrieb" ]] && break
-  sleep 0.1
-done
-wait_at 62 14 "kein Antrieb" 1
+wine_wait_offline
 expect_alive
 
 step "off-line: the reconnect attempts use next to no CPU"

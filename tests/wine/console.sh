@@ -9,29 +9,8 @@
 # at the top left.
 #
 # usage: bash console.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
-WINE=$1
-EXE=$(realpath "$2")
-if [[ ! -x "$WINE" ]]; then
-  echo "SKIP: wine64 is not installed (Debian package wine64)"
-  exit 77
-fi
-if ! command -v tmux >/dev/null; then
-  echo "SKIP: tmux is not installed"
-  exit 77
-fi
-# The terminal helpers start "vexa ARGS": here a small runner that starts vexa.exe in Wine, in the
-# build's prefix, without Wine's debug output on the terminal.
-RUNNER_DIR=$(mktemp -d)
-cat >"$RUNNER_DIR/vexa" <<RUNNER
-#!/bin/sh
-exec env WINEPREFIX=$(printf '%q' "${WINEPREFIX:?WINEPREFIX must be set}") WINEDEBUG=-all \
-  WINEDLLOVERRIDES=mscoree,mshtml= $(printf '%q' "$WINE") $(printf '%q' "$EXE") "\$@"
-RUNNER
-chmod +x "$RUNNER_DIR/vexa"
-set -- "$RUNNER_DIR/vexa" "$RUNNER_DIR/vexa" "$3"
-source "$(dirname "$0")/../terminal/lib/tmux.bash"
-vt_init wine
-trap 'vt_cleanup; rm -rf "$RUNNER_DIR"' EXIT
+source "$(dirname "$0")/lib/wine.bash" "$@"
+wine_console wine
 
 # Wine starts slowly the first time in a prefix: the first screen gets a generous limit.
 step "too small a console: the notice, Ctrl+C ends the tool"
@@ -77,8 +56,7 @@ key 3
 step "a COM port that is not there"
 wait_for "Gerät nicht gefunden (COM199)"
 key Space
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
-wait_at 1 1 "$bar" 10
+wait_at 1 1 "$BAR" 10
 wait_gone "nicht gefunden"
 expect_attr 4 1 3A
 expect_attr 15 1 38
@@ -270,10 +248,7 @@ key Escape
 wait_gone "Öffnen Programm VEXA"
 
 step "Ende"
-key Right Right Right Right Right Right
-wait_attr 71 1 3A
-key Enter
-wait_exit 0
+wine_end_ende
 # Wine's console on a Unix terminal starts from a blank screen of its own and gives that back: the
 # text from before the start is not Wine's to show again. The modes must all be back, and the
 # tool's screen gone with its buffer.
