@@ -191,6 +191,7 @@ add_test(NAME windows_zip
 
 # vexa.exe itself under Wine: its command line, and the real console in tmux (tests/wine/*.sh,
 # run as `bash script <wine64> <vexa.exe> <source dir>`). Without Wine they skip (exit 77).
+# Their shared set-up, tests/wine/lib/wine.bash, is no test: the glob does not go into folders.
 file(GLOB wine_scripts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.sh)
 foreach(script ${wine_scripts})
   get_filename_component(name ${script} NAME_WE)

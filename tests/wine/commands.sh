@@ -11,38 +11,9 @@
 #
 # usage: bash commands.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 # The Linux vexa-sim is taken from $VEXA_LINUX_SIM, else <source dir>/build/vexa-sim.
-set -u
-WINE=$1
-EXE=$(realpath "$2")
-SIM=${VEXA_LINUX_SIM:-$3/build/vexa-sim}
-if [[ ! -x "$WINE" ]]; then
-  echo "SKIP: wine64 is not installed (Debian package wine64)"
-  exit 77
-fi
-if [[ ! -x "$SIM" ]]; then
-  echo "SKIP: no Linux vexa-sim at $SIM (make build)"
-  exit 77
-fi
-PREFIX=${WINEPREFIX:?WINEPREFIX must be set}
-[[ -d "$PREFIX/dosdevices" ]] || { echo "FAIL: no Wine prefix at $PREFIX"; exit 1; }
-export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-CTL=$(mktemp -d)
-WORK=$CTL/work
-mkdir "$WORK"
-LINE=$CTL/line
-PIPE=$CTL/control
-COM_LINK=$PREFIX/dosdevices/com6
-SIM_PID=
+source "$(dirname "$0")/lib/wine.bash" "$@"
+wine_scratch
 STEP=start
-cleanup() {
-  if [[ -n "$SIM_PID" ]]; then
-    kill "$SIM_PID" 2>/dev/null
-    wait "$SIM_PID" 2>/dev/null
-  fi
-  rm -f "$COM_LINK"
-  rm -rf "$CTL"
-}
-trap cleanup EXIT
 
 fail() {
   echo "FAIL [$STEP]: $*"
@@ -70,31 +41,12 @@ expect_rc() { ((RC == $1)) || fail "exit code $RC, expected $1"; }
 expect_out() { [[ "$OUT" == "$1" ]] || fail "stdout is not $(printf '%q' "$1")"; }
 expect_err() { [[ "$ERR" == "$1" ]] || fail "stderr is not \"$1\""; }
 
-answers() { grep -c -E "^$1" "$CTL/sim.out"; }
-# A control command to vexa-sim, waited for until it says "ok".
-ctl() {
-  local ok errors i
-  ok=$(answers 'ok$') errors=$(answers 'error:')
-  printf '%s\n' "$1" >"$PIPE"
-  for ((i = 0; i < 50; i++)); do
-    (($(answers 'ok$') > ok)) && return 0
-    (($(answers 'error:') > errors)) && fail "vexa-sim refused '$1'"
-    sleep 0.1
-  done
-  fail "vexa-sim did not answer '$1'"
-}
-
-"$SIM" --baud 19200 --control "$PIPE" --link "$LINE" </dev/null >"$CTL/sim.out" 2>"$CTL/sim.err" &
-SIM_PID=$!
-for ((i = 0; i < 50; i++)); do
-  [[ -L "$LINE" && -c "$LINE" && -p "$PIPE" ]] && break
-  sleep 0.1
-done
-[[ -c "$LINE" && -p "$PIPE" ]] || fail "vexa-sim gave no device: $(cat "$CTL/sim.err")"
-ln -sfn "$LINE" "$COM_LINK"
+sim_start --baud 19200 --control "$PIPE" </dev/null
+[[ -p "$PIPE" ]] || fail "vexa-sim made no named pipe at $PIPE"
+wine_com 6
 
 step "scan through COM6: the rate and both drives, VEXA.CFG left alone"
-ctl "address add 2"
+sim_ctl "address add 2"
 cfg=$'[auto search limit address]\r\n2\r\n\r\n[Interface Parameter]\r\n$3F8\r\n9600\r\n0\r\n'
 printf '%s' "$cfg" >"$WORK/VEXA.CFG"
 vexa --com1 COM6 scan
@@ -103,10 +55,10 @@ expect_out $'19200 1 2\r\n'
 expect_err ""
 printf '%s' "$cfg" | cmp -s - "$WORK/VEXA.CFG" || fail "the scan changed VEXA.CFG"
 rm "$WORK/VEXA.CFG"
-ctl "address remove 2"
+sim_ctl "address remove 2"
 
 step "get: the drive's own values"
-ctl "set P41=1234.5"
+sim_ctl "set P41=1234.5"
 on_com6 get P41 P1019
 expect_rc 0
 expect_out $'P41=1234.5000\r\nP1019=100\r\n'
@@ -161,7 +113,7 @@ step "params diff: none, then the one the drive changed"
 on_com6 params diff drive.par
 expect_rc 0
 expect_out ""
-ctl "set P1019=120"
+sim_ctl "set P1019=120"
 on_com6 params diff drive.par
 expect_rc 1
 expect_out $'P1019: file 150, drive 120\r\n'
@@ -188,12 +140,12 @@ expect_rc 0
 expect_out $'{"program": ["#p1031=1", "#D=100", "#p1031=0"]}\r\n'
 
 step "a silent drive: exit 3"
-ctl "silent on"
+sim_ctl "silent on"
 on_com6 get P41
 expect_rc 3
 expect_out ""
 [[ -n "$ERR" ]] || fail "nothing said about the silent drive"
-ctl "silent off"
+sim_ctl "silent off"
 
 step "a COM port that is not there: exit 3 with the reason"
 vexa --com1 COM9 --baud 19200 get P41
@@ -209,7 +161,7 @@ expect_rc 2
 
 step "Ctrl+C during params read: exit 130, no file"
 # Slow answers keep the read going long enough to be interrupted in the middle.
-ctl "baud 1200"
+sim_ctl "baud 1200"
 (cd "$WORK" && exec "$WINE" "$EXE" --com1 COM6 --baud 1200 --address 1 params read cut.par \
   >"$CTL/out" 2>"$CTL/err" </dev/null) &
 pid=$!
@@ -232,12 +184,12 @@ RC=$? OUT=$(cat "$CTL/out") ERR=$(tr -d '\r' <"$CTL/err")
 expect_rc 130
 expect_err "vexa: interrupted"
 [[ -z "$(ls "$WORK" | grep -i cut)" ]] || fail "a file of the interrupted read is left: $(ls "$WORK")"
-ctl "baud 19200"
+sim_ctl "baud 19200"
 on_com6 get P41
 expect_rc 0
 
 step "the device gone in the middle of params read: exit 3, the loss told, no file"
-ctl "baud 1200"
+sim_ctl "baud 1200"
 (cd "$WORK" && exec "$WINE" "$EXE" --com1 COM6 --baud 1200 --address 1 params read gone.par \
   >"$CTL/out" 2>"$CTL/err" </dev/null) &
 pid=$!
@@ -248,9 +200,7 @@ for ((i = 0; i < 600; i++)); do
 done
 (($(sim_read) > before + 60)) || fail "the read did not start within 60 s"
 # vexa-sim ends and takes its pseudo-terminal with it, as an adapter pulled out.
-kill "$SIM_PID"
-wait "$SIM_PID" 2>/dev/null
-SIM_PID=
+sim_stop
 for ((i = 0; i < 600; i++)); do
   kill -0 $pid 2>/dev/null || break
   sleep 0.1

@@ -4,14 +4,7 @@
 # made, each with its exit code and the first line it prints.
 #
 # usage: bash options.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
-set -u
-WINE=$1
-VEXA=$2
-if [[ ! -x "$WINE" ]]; then
-  echo "SKIP: wine64 is not installed (Debian package wine64)"
-  exit 77
-fi
-export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+source "$(dirname "$0")/lib/wine.bash" "$@"
 
 failed=0
 # arguments | exit code | stream | text the first line of that stream starts with
@@ -31,7 +24,7 @@ trap 'rm -rf "$scratch"' EXIT
 for c in "${cases[@]}"; do
   IFS='|' read -r args code stream text <<<"$c"
   # shellcheck disable=SC2086
-  timeout 60 "$WINE" "$VEXA" $args >"$scratch/out" 2>"$scratch/err" </dev/null
+  timeout 60 "$WINE" "$EXE" $args >"$scratch/out" 2>"$scratch/err" </dev/null
   got=$?
   first=$(head -n 1 "$scratch/$stream" | tr -d '\r')
   if [[ $got != "$code" ]]; then

@@ -10,42 +10,17 @@
 #
 # usage: bash rfc2217_scan.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 # The Linux vexa-sim is taken from $VEXA_LINUX_SIM, else <source dir>/build/vexa-sim.
-WINE=$1
-EXE=$(realpath "$2")
-SIM=${VEXA_LINUX_SIM:-$3/build/vexa-sim}
+source "$(dirname "$0")/lib/wine.bash" "$@"
+wine_need tmux sim
 SER2NET=
 for p in /usr/sbin/ser2net /usr/bin/ser2net /usr/local/sbin/ser2net /usr/local/bin/ser2net; do
   [[ -x "$p" ]] && SER2NET=$p && break
 done
-if [[ ! -x "$WINE" ]]; then
-  echo "SKIP: wine64 is not installed (Debian package wine64)"
-  exit 77
-fi
-if ! command -v tmux >/dev/null; then
-  echo "SKIP: tmux is not installed"
-  exit 77
-fi
-if [[ ! -x "$SIM" ]]; then
-  echo "SKIP: no Linux vexa-sim at $SIM (make build)"
-  exit 77
-fi
 if [[ -z "$SER2NET" ]]; then
   echo "SKIP: ser2net is not installed (Debian package ser2net)"
   exit 77
 fi
-PREFIX=${WINEPREFIX:?WINEPREFIX must be set}
-RUNNER_DIR=$(mktemp -d)
-cat >"$RUNNER_DIR/vexa" <<RUNNER
-#!/bin/sh
-exec env WINEPREFIX=$(printf '%q' "$PREFIX") WINEDEBUG=-all \
-  WINEDLLOVERRIDES=mscoree,mshtml= $(printf '%q' "$WINE") $(printf '%q' "$EXE") "\$@"
-RUNNER
-chmod +x "$RUNNER_DIR/vexa"
-set -- "$RUNNER_DIR/vexa" "$SIM" "$3"
-source "$(dirname "$0")/../terminal/lib/tmux.bash"
-source "$(dirname "$0")/../terminal/lib/device.bash"
-vt_init winenet
-dev_init
+wine_console winenet sim
 SER2NET_PID=
 ser2net_stop() {
   [[ -n "$SER2NET_PID" ]] || return 0
@@ -53,7 +28,7 @@ ser2net_stop() {
   wait "$SER2NET_PID" 2>/dev/null
   SER2NET_PID=
 }
-trap 'ser2net_stop; dev_cleanup; rm -rf "$RUNNER_DIR"' EXIT
+wine_at_exit ser2net_stop
 
 # Whether something listens on 127.0.0.1:$1, read from /proc without connecting: ser2net opens
 # the device for each connection, and a probe would hold it.
@@ -96,23 +71,9 @@ YAML
   fail "ser2net does not listen on port $port: $(cat "$CTL/ser2net.log")"
 }
 
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
-
 # search SPEC [BAUD]: the splash, answer "1", the search through the server (the rate found
 # shown, when given) to the main menu bar.
-search() {
-  wait_for "BRAXOLT" 60
-  key Space
-  wait_for "(1) Baudrate und Adressen" 10
-  local started
-  started=$(date +%s%N)
-  key 1
-  [[ -n "${2:-}" ]] && wait_at 31 11 "Baudrate: $2" 90
-  wait_at 31 13 "Adresse :1 " 120
-  wait_at 1 1 "$bar" 30
-  wait_gone "Bitte warten" 20
-  echo "search and start through $1 under Wine: $((($(date +%s%N) - started) / 1000000)) ms"
-}
+search() { wine_search "through $1" "${2:-}" 120 30 20; }
 
 # From the bar: File -> "Ende"; the tool ends with 0.
 end_through_file() {
@@ -170,20 +131,7 @@ wait_at 58 23 "Pos:0.0000" 10
 
 step "server gone: kein Antrieb"
 ser2net_stop
-limit=$(waits_limit 1)
-for ((i = 0; i < 6 * limit * 10; i++)); do
-  # Each failed poll is a box closed by a key: the read error, no answer or a communication
-  # error (their boxes close with "ok", Enter; the read-error box with any key).
-  for box in "Fehler Lesen" "Kommunikation !" "sich nicht !"; do
-    if screen | grep -qF "$box"; then
-      key Enter
-      wait_gone "$box" "$SLACK_S"
-    fi
-  done
-  [[ "$(text_at 62 14 12)" == "kein Antrieb" ]] && break
-  sleep 0.1
-done
-wait_at 62 14 "kein Antrieb" 1
+wine_wait_offline
 expect_alive
 echo "server stopped: kein Antrieb"
 

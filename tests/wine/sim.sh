@@ -8,48 +8,15 @@
 # end through " Ende".
 #
 # usage: bash sim.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
-WINE=$1
-EXE=$(realpath "$2")
-if [[ ! -x "$WINE" ]]; then
-  echo "SKIP: wine64 is not installed (Debian package wine64)"
-  exit 77
-fi
-if ! command -v tmux >/dev/null; then
-  echo "SKIP: tmux is not installed"
-  exit 77
-fi
-# The terminal helpers start "vexa ARGS": here a small runner that starts vexa.exe in Wine, in the
-# build's prefix, without Wine's debug output on the terminal.
-RUNNER_DIR=$(mktemp -d)
-cat >"$RUNNER_DIR/vexa" <<RUNNER
-#!/bin/sh
-exec env WINEPREFIX=$(printf '%q' "${WINEPREFIX:?WINEPREFIX must be set}") WINEDEBUG=-all \
-  WINEDLLOVERRIDES=mscoree,mshtml= $(printf '%q' "$WINE") $(printf '%q' "$EXE") "\$@"
-RUNNER
-chmod +x "$RUNNER_DIR/vexa"
-set -- "$RUNNER_DIR/vexa" "$RUNNER_DIR/vexa" "$3"
-source "$(dirname "$0")/../terminal/lib/tmux.bash"
-source "$(dirname "$0")/../terminal/lib/device.bash"
-vt_init winesim
-trap 'vt_cleanup; rm -rf "$RUNNER_DIR"' EXIT
+source "$(dirname "$0")/lib/wine.bash" "$@"
+wine_console winesim
 
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
 vt_start --sim
 
 step "drive search on the simulated line"
-# Wine starts slowly the first time in a prefix: the first screen gets a generous limit.
-wait_for "BRAXOLT" 60
-key Space
-wait_for "(1) Baudrate und Adressen" 10
-started=$(date +%s%N)
-key 1
 # The rates from 1200 up, twice, then the addresses 0 to 10: every address without a drive costs
 # its time limit of 1 to 2 s (on a loaded machine more).
-wait_at 31 11 "Baudrate: 9600" 90
-wait_at 31 13 "Adresse :1 " 90
-wait_at 1 1 "$bar" 90
-wait_gone "Bitte warten" 20
-echo "search and start on the simulated line under Wine: $((($(date +%s%N) - started) / 1000000)) ms"
+wine_search "on the simulated line" 9600 90 90 20
 wait_at 1 25 " COM1 Simulation   9600 Baud   Antrieb 1" 5
 # The search wrote what it found: 9600 baud, one drive, address 1 (Windows line ends).
 grep -qx $'9600\r' "$WORK/VEXA.CFG" || fail "VEXA.CFG has not the rate found: $(od -c "$WORK/VEXA.CFG")"
@@ -90,7 +57,7 @@ wait_gone "speichern (Y/N)" 10
 wait_at 13 4 "VEXA Parameter" 5
 key Escape
 wait_gone "VEXA Parameter"
-wait_at 1 1 "$bar" 5
+wait_at 1 1 "$BAR" 5
 
 step "jog screen: the position moves"
 key M
@@ -115,7 +82,7 @@ key n
 wait_for "Parameter in File Speichern ?" 10
 key n
 wait_gone "Parameter in File Speichern ?" 10
-wait_at 1 1 "$bar" 10
+wait_at 1 1 "$BAR" 10
 
 step "program typed"
 key Left Left
@@ -185,8 +152,5 @@ key n
 wait_for "Öffnen Programm VEXA" 5
 key Escape
 wait_gone "Öffnen Programm VEXA"
-key Right Right Right Right Right Right
-wait_attr 71 1 3A
-key Enter
-wait_exit 0 30
+wine_end_ende 30
 echo "ok"

@@ -11,54 +11,11 @@
 #
 # usage: bash trace_echo.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 # The Linux vexa-sim is taken from $VEXA_LINUX_SIM, else <source dir>/build/vexa-sim.
-WINE=$1
-EXE=$(realpath "$2")
-SIM=${VEXA_LINUX_SIM:-$3/build/vexa-sim}
-if [[ ! -x "$WINE" ]]; then
-  echo "SKIP: wine64 is not installed (Debian package wine64)"
-  exit 77
-fi
-if ! command -v tmux >/dev/null; then
-  echo "SKIP: tmux is not installed"
-  exit 77
-fi
-if [[ ! -x "$SIM" ]]; then
-  echo "SKIP: no Linux vexa-sim at $SIM (make build)"
-  exit 77
-fi
-PREFIX=${WINEPREFIX:?WINEPREFIX must be set}
-RUNNER_DIR=$(mktemp -d)
-cat >"$RUNNER_DIR/vexa" <<RUNNER
-#!/bin/sh
-exec env WINEPREFIX=$(printf '%q' "$PREFIX") WINEDEBUG=-all \
-  WINEDLLOVERRIDES=mscoree,mshtml= $(printf '%q' "$WINE") $(printf '%q' "$EXE") "\$@"
-RUNNER
-chmod +x "$RUNNER_DIR/vexa"
-set -- "$RUNNER_DIR/vexa" "$SIM" "$3"
-source "$(dirname "$0")/../terminal/lib/tmux.bash"
-source "$(dirname "$0")/../terminal/lib/device.bash"
-vt_init winetrace
-dev_init
-[[ -d "$PREFIX/dosdevices" ]] || fail "no Wine prefix at $PREFIX"
-# COM7 of this prefix is this script's (com_port.sh has COM5, commands.sh COM6): it leads to the simulated drive's
-# link while it runs.
-COM_LINK=$PREFIX/dosdevices/com7
-ln -sfn "$LINE" "$COM_LINK"
-trap 'dev_cleanup; rm -f "$COM_LINK"; rm -rf "$RUNNER_DIR"' EXIT
-
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
-
-# A control command to the running vexa-sim, waited for until it is answered "ok".
-sim_ctl() {
-  local before i
-  before=$(grep -c '^ok$' "$CTL/sim.out")
-  printf '%s\n' "$1" >"$CTL/ctl"
-  for ((i = 0; i < 50; i++)); do
-    (($(grep -c '^ok$' "$CTL/sim.out") > before)) && return 0
-    sleep 0.1
-  done
-  fail "vexa-sim did not take \"$1\": $(cat "$CTL/sim.out")"
-}
+source "$(dirname "$0")/lib/wine.bash" "$@"
+wine_console winetrace sim
+# COM7 of this prefix is this script's (com_port.sh has COM5, commands.sh COM6): it leads to the
+# simulated drive's link while it runs.
+wine_com 7
 
 # The texts of the trace's records in one direction, joined in their order: what went over the
 # line that way, however the quiet times cut it into records.
@@ -76,16 +33,8 @@ wait_traced() {
   fail "the trace does not show \"$text\" ($dir) within $limit s"
 }
 
-# Ends through " Ende" on the bar; the tool exits with 0.
-end_tool() {
-  key Right Right Right Right Right Right
-  wait_attr 71 1 3A
-  key Enter
-  wait_exit 0 20
-}
-
 step "--trace: the on-line start through COM7"
-sim_start --baud 19200 --control "$CTL/ctl"
+sim_start --baud 19200 --control "$PIPE"
 # A value of the drive's own that no default has, to find in its answer.
 sim_ctl "set P41=4321"
 vt_cfg 1 19200 1
@@ -94,7 +43,7 @@ wait_for "BRAXOLT" 60
 key Space
 wait_for "(2) oder Daten aus Config-File" 10
 key 2
-wait_at 1 1 "$bar" 60
+wait_at 1 1 "$BAR" 60
 wait_gone "Bitte warten" 60
 wait_at 1 25 " COM1 COM7   19200 Baud   Antrieb 1" 5
 TRACE=$WORK/line.trc
@@ -127,7 +76,7 @@ while IFS= read -r line; do
   fi
   ((t > prev)) && prev=$t
 done < <(sed 1,2d "$TRACE")
-end_tool
+wine_end_ende 20
 vt_end_session
 sim_stop
 
@@ -135,17 +84,10 @@ step "--local-echo: the search behind an echoing adapter"
 # The adapter's copy of each probe comes back at every rate; only the drive's echo at its own
 # rate may count. Without the option the copies pass for an echo at every rate, and the search
 # settles on a wrong one.
-sim_start --baud 9600 --adapter-echo --control "$CTL/ctl"
+sim_start --baud 9600 --adapter-echo --control "$PIPE"
 rm -f "$WORK/VEXA.CFG"
 vt_start --com1 COM7 --local-echo --trace echo.trc
-wait_for "BRAXOLT" 60
-key Space
-wait_for "(1) Baudrate und Adressen" 10
-key 1
-wait_at 31 11 "Baudrate: 9600" 90
-wait_at 31 13 "Adresse :1 " 60
-wait_at 1 1 "$bar" 30
-wait_gone "Bitte warten" 30
+wine_search "through COM7 with --local-echo" 9600 60 30 30
 wait_at 1 25 " COM1 COM7   9600 Baud   Antrieb 1" 5
 expect_none "Antrieb meldet" "Kommunikation" "Fehler Lesen"
 grep -qx $'9600\r' "$WORK/VEXA.CFG" || fail "VEXA.CFG has not the rate found: $(od -c "$WORK/VEXA.CFG")"
@@ -176,7 +118,7 @@ wait_for "VEXA Parameter" 5
 key Escape
 wait_gone "VEXA Parameter" 5
 expect_none "Antrieb meldet" "Kommunikation" "Fehler Lesen"
-end_tool
+wine_end_ende 20
 vt_end_session
 sim_stop
 
@@ -193,10 +135,10 @@ wait_gone "Protokoll kann nicht geschrieben werden:" 5
 # The COM port that is not there has its own window, once.
 wait_for "Gerät nicht gefunden (COM199)" 10
 key Space
-wait_at 1 1 "$bar" 10
+wait_at 1 1 "$BAR" 10
 wait_gone "nicht gefunden" 5
 expect_none "Protokoll kann nicht"
-end_tool
+wine_end_ende 20
 # The reason with its umlaut: the message goes to the console as characters, not as bytes that
 # the console would read in its own code page.
 n=$(screen | grep -cF 'vexa: Protokoll Z:\dev\full kann nicht geschrieben werden: Datenträger voll')
