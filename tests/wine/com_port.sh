@@ -126,9 +126,7 @@ wait_at 1 1 "$BAR" 10
 
 step "jog screen with the drive"
 key M
-wait_at 62 14 "Antrieb Nr." 15
-expect_at 62 15 "     1"
-wait_at 58 23 "Pos:0.0000" 10
+wine_jog_drive 15
 key F3
 wait_change 58 23 "Pos:0.0000" 10
 key F3
@@ -146,8 +144,6 @@ expect_at 62 14 "kein Antrieb"
 step "drive back: the jog screen reconnects through COM5"
 sim_start --baud 19200
 # The port is looked for again at most every 2 s; the next attempt then finds the drive.
-wait_at 62 14 "Antrieb Nr." $(($(waits_limit 2) + 2))
-expect_at 62 15 "     1"
-wait_at 58 23 "Pos:0.0000" 10
+wine_jog_drive $(($(waits_limit 2) + 2))
 expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
 expect_alive

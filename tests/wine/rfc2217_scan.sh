@@ -125,9 +125,7 @@ expect_idle 5 10
 
 step "jog screen with the drive"
 key M
-wait_at 62 14 "Antrieb Nr." 15
-expect_at 62 15 "     1"
-wait_at 58 23 "Pos:0.0000" 10
+wine_jog_drive 15
 
 step "server gone: kein Antrieb"
 ser2net_stop
@@ -138,9 +136,7 @@ echo "server stopped: kein Antrieb"
 step "server back: the jog screen connects again through $SPEC"
 ser2net_start rfc2217 "$PORT"
 # A connection is tried again at most every 2 s, inside the screen's reconnect attempts.
-wait_at 62 14 "Antrieb Nr." $(($(waits_limit 3) + 5))
-expect_at 62 15 "     1"
-wait_at 58 23 "Pos:0.0000" 10
+wine_jog_drive $(($(waits_limit 3) + 5))
 expect_none "Fehler Lesen" "Antrieb meldet" "Kommunikation"
 expect_alive
 echo "server started again: connected, $(text_at 58 23 10)"

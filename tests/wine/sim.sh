@@ -61,9 +61,7 @@ wait_at 1 1 "$BAR" 5
 
 step "jog screen: the position moves"
 key M
-wait_at 62 14 "Antrieb Nr." 15
-expect_at 62 15 "     1"
-wait_at 58 23 "Pos:0.0000" 10
+wine_jog_drive 15
 wait_at 58 24 "In Position" 10
 key F3
 wait_attr 30 8 71 10

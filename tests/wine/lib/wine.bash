@@ -22,6 +22,7 @@
 #                                address 1, the main menu bar; prints how long it took
 #   wine_wait_offline            on the jog screen with the line gone: closes the failed polls'
 #                                boxes until window 23 says "kein Antrieb"
+#   wine_jog_drive S             the jog screen shows drive 1 within S s, at position 0
 #   wine_end_ende [S]            " Ende" chosen on the bar, the tool ends with 0 within S s
 set -u
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
@@ -182,6 +183,14 @@ wine_wait_offline() {
     sleep 0.1
   done
   wait_at 62 14 "kein Antrieb" 1
+}
+
+# Wine's console draws a screen in pieces: the drive's number may come a moment after the window's
+# title, so each text is waited for.
+wine_jog_drive() {
+  wait_at 62 14 "Antrieb Nr." "$1"
+  wait_at 62 15 "     1" 5
+  wait_at 58 23 "Pos:0.0000" 10
 }
 
 wine_end_ende() {
