@@ -20,7 +20,7 @@ cases=(
   "--trace no/such/folder/line.log|1|err|vexa: cannot write the trace: no/such/folder/line.log: "
 )
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+wine_at_exit 'rm -rf "$scratch"'
 for c in "${cases[@]}"; do
   IFS='|' read -r args code stream text <<<"$c"
   # shellcheck disable=SC2086

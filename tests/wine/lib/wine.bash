@@ -4,7 +4,7 @@
 #
 #   source "$(dirname "$0")/lib/wine.bash" "$@"
 #
-# It sets WINE, EXE (absolute), SRC and SIM (the Linux vexa-sim: $VEXA_LINUX_SIM, else
+# It sets WINE (wine64 behind the wrapper below), EXE (absolute), SRC and SIM (the Linux vexa-sim: $VEXA_LINUX_SIM, else
 # <source dir>/build/vexa-sim), exports Wine's quiet settings and skips (exit 77) without wine64.
 #
 #   wine_need tmux|sim...        skips (exit 77) without tmux / without the Linux vexa-sim
@@ -54,6 +54,26 @@ wine_at_exit() {
   WINE_EXIT=("$1" "${WINE_EXIT[@]}")
   trap wine_exit EXIT
 }
+
+# The prefix's wineserver is started by the first Wine program that finds none, and keeps that
+# program's standard error. The scripts run at the same time in one prefix, so that may be the
+# tmux pane of one script, or the stderr file of a command another checks. The server prints its
+# list of objects there on SIGHUP, and it gets one whenever a pseudo-terminal that it opened for a
+# COM port is hung up (a vexa-sim ending): it takes the first one it opens as its controlling
+# terminal. So WINE is a small wrapper that first starts the server apart, reading and writing
+# nothing (it returns at once when the server already runs), and then execs wine64 in its place.
+WINE_REAL=$WINE
+WINE_BIN=$(mktemp -d)
+wine_at_exit 'rm -rf "$WINE_BIN"'
+WINE_SERVER=$(dirname "$WINE_REAL")/wineserver64
+[[ -x "$WINE_SERVER" ]] || WINE_SERVER=$(dirname "$WINE_REAL")/wineserver
+cat >"$WINE_BIN/wine64" <<WRAPPER
+#!/bin/sh
+[ -x $(printf '%q' "$WINE_SERVER") ] && $(printf '%q' "$WINE_SERVER") </dev/null >/dev/null 2>&1
+exec $(printf '%q' "$WINE_REAL") "\$@"
+WRAPPER
+chmod +x "$WINE_BIN/wine64"
+WINE=$WINE_BIN/wine64
 
 wine_need() {
   local what
