@@ -159,28 +159,39 @@ expect_rc 2
 vexa --com1 COM6 --sim get P41
 expect_rc 2
 
+# A params read at 1200 baud into FILE in the background (its pid in $pid), returned once the
+# reading is under way: vexa-sim has read a good part of the commands from its pseudo-terminal
+# (its read bytes, /proc/PID/io), the address command and several queries.
+slow_read() {
+  sim_ctl "baud 1200"
+  (cd "$WORK" && exec "$WINE" "$EXE" --com1 COM6 --baud 1200 --address 1 params read "$1" \
+    >"$CTL/out" 2>"$CTL/err" </dev/null) &
+  pid=$!
+  local before i
+  before=$(sim_read)
+  for ((i = 0; i < 600; i++)); do
+    (($(sim_read) > before + 60)) && break
+    sleep 0.1
+  done
+  (($(sim_read) > before + 60)) || fail "the read did not start within 60 s"
+}
+# Waits up to S s for the background read to end (else kills it and fails with WHY); RC, OUT, ERR.
+read_ended() {
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "$2"; }
+  wait $pid
+  RC=$? OUT=$(cat "$CTL/out") ERR=$(tr -d '\r' <"$CTL/err")
+}
+
 step "Ctrl+C during params read: exit 130, no file"
 # Slow answers keep the read going long enough to be interrupted in the middle.
-sim_ctl "baud 1200"
-(cd "$WORK" && exec "$WINE" "$EXE" --com1 COM6 --baud 1200 --address 1 params read cut.par \
-  >"$CTL/out" 2>"$CTL/err" </dev/null) &
-pid=$!
-# Interrupted once the reading is under way: vexa-sim has read a good part of the commands from
-# its pseudo-terminal (its read bytes, /proc/PID/io), the address command and several queries.
-before=$(sim_read)
-for ((i = 0; i < 600; i++)); do
-  (($(sim_read) > before + 60)) && break
-  sleep 0.1
-done
-(($(sim_read) > before + 60)) || fail "the read did not start within 60 s"
+slow_read cut.par
 kill -INT $pid
-for ((i = 0; i < 300; i++)); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "vexa.exe did not end on Ctrl+C"; }
-wait $pid
-RC=$? OUT=$(cat "$CTL/out") ERR=$(tr -d '\r' <"$CTL/err")
+read_ended 30 "vexa.exe did not end on Ctrl+C"
 expect_rc 130
 expect_err "vexa: interrupted"
 [[ -z "$(ls "$WORK" | grep -i cut)" ]] || fail "a file of the interrupted read is left: $(ls "$WORK")"
@@ -189,25 +200,10 @@ on_com6 get P41
 expect_rc 0
 
 step "the device gone in the middle of params read: exit 3, the loss told, no file"
-sim_ctl "baud 1200"
-(cd "$WORK" && exec "$WINE" "$EXE" --com1 COM6 --baud 1200 --address 1 params read gone.par \
-  >"$CTL/out" 2>"$CTL/err" </dev/null) &
-pid=$!
-before=$(sim_read)
-for ((i = 0; i < 600; i++)); do
-  (($(sim_read) > before + 60)) && break
-  sleep 0.1
-done
-(($(sim_read) > before + 60)) || fail "the read did not start within 60 s"
+slow_read gone.par
 # vexa-sim ends and takes its pseudo-terminal with it, as an adapter pulled out.
 sim_stop
-for ((i = 0; i < 600; i++)); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 $pid 2>/dev/null && { kill -KILL $pid; fail "vexa.exe did not end after the device went away"; }
-wait $pid
-RC=$? OUT=$(cat "$CTL/out") ERR=$(tr -d '\r' <"$CTL/err")
+read_ended 60 "vexa.exe did not end after the device went away"
 expect_rc 3
 [[ "$ERR" == *"vexa: COM1 COM6: the connection to the device was lost"* ]] || fail "the loss is not told"
 [[ -z "$(ls "$WORK" | grep -i gone)" ]] || fail "a file of the broken read is left: $(ls "$WORK")"

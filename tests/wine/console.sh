@@ -181,21 +181,7 @@ key Enter
 wait_for "alt+e=Ende  alt+s=Speichern" 5
 wait_at 1 25 "1:1 " 5
 prog=("#P47=100" "#e" "#ON")
-line=1
-for l in "${prog[@]}"; do
-  for ((i = 0; i < ${#l}; i++)); do
-    type_text "${l:i:1}"
-    wait_at 1 25 "$line:$((i + 2)) " 5
-  done
-  key Enter
-  line=$((line + 1))
-  wait_at 1 25 "$line:1 " 5
-done
-n=1
-for l in "${prog[@]}"; do
-  expect_at 2 $((n + 2)) "$(printf '%2d:%-24s' "$n" "$l")"
-  n=$((n + 1))
-done
+wine_type_program "${prog[@]}"
 
 step "program saved"
 key M-s

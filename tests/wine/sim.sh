@@ -93,21 +93,7 @@ wait_for "alt+e=Ende  alt+s=Speichern" 10
 wait_at 1 25 "1:1 " 5
 # Output 1 on, 100 further, the end of the program: the drive reports it.
 prog=("#p1201=1" "#P47=100" "#e")
-line=1
-for l in "${prog[@]}"; do
-  for ((i = 0; i < ${#l}; i++)); do
-    type_text "${l:i:1}"
-    wait_at 1 25 "$line:$((i + 2)) " 5
-  done
-  key Enter
-  line=$((line + 1))
-  wait_at 1 25 "$line:1 " 5
-done
-n=1
-for l in "${prog[@]}"; do
-  expect_at 2 $((n + 2)) "$(printf '%2d:%-24s' "$n" "$l")"
-  n=$((n + 1))
-done
+wine_type_program "${prog[@]}"
 expect_at 66 4 "Out1:Aus"
 
 step "F4: written into the drive; F5: run there to its end"

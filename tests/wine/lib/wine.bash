@@ -22,6 +22,7 @@
 #                                address 1, the main menu bar; prints how long it took
 #   wine_wait_offline            on the jog screen with the line gone: closes the failed polls'
 #                                boxes until window 23 says "kein Antrieb"
+#   wine_type_program LINE...    a program typed into the open editor and checked on its screen
 #   wine_jog_drive S             the jog screen shows drive 1 within S s, at position 0
 #   wine_end_ende [S]            " Ende" chosen on the bar, the tool ends with 0 within S s
 set -u
@@ -203,6 +204,25 @@ wine_wait_offline() {
     sleep 0.1
   done
   wait_at 62 14 "kein Antrieb" 1
+}
+
+# Types the lines of a program into the editor one character at a time, each waited for in the
+# editor's "line:column" window, and checks the lines as the editor shows them.
+wine_type_program() {
+  local line=1 n=1 l i
+  for l in "$@"; do
+    for ((i = 0; i < ${#l}; i++)); do
+      type_text "${l:i:1}"
+      wait_at 1 25 "$line:$((i + 2)) " 5
+    done
+    key Enter
+    line=$((line + 1))
+    wait_at 1 25 "$line:1 " 5
+  done
+  for l in "$@"; do
+    expect_at 2 $((n + 2)) "$(printf '%2d:%-24s' "$n" "$l")"
+    n=$((n + 1))
+  done
 }
 
 # Wine's console draws a screen in pieces: the drive's number may come a moment after the window's
