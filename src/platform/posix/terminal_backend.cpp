@@ -69,27 +69,12 @@ int PollTimeout(int64_t untilMs) {
 }  // namespace
 
 TerminalBackend::TerminalBackend(std::string com1, std::string com2, std::string tty)
-    : ttyPath_(std::move(tty)), decoder_([] { return MonotonicNowMs(); }) {
+    : LinePortsBackend(std::move(com1), std::move(com2)), ttyPath_(std::move(tty)),
+      decoder_([] { return MonotonicNowMs(); }) {
   std::signal(SIGPIPE, SIG_IGN);  // a trace FIFO whose reader left: the write fails with EPIPE
-  ports_[0].SetTarget(0, std::move(com1));
-  ports_[1].SetTarget(1, std::move(com2));
 }
 
-TerminalBackend::~TerminalBackend() {
-  Stop();
-  for (Port& p : ports_) p.Close();
-  trace_.Close();
-}
-
-void TerminalBackend::SetLocalEcho(bool on) {
-  for (Port& p : ports_) p.SetLocalEcho(on);
-}
-
-bool TerminalBackend::StartTrace(const std::string& path, std::string& error) {
-  if (!trace_.Open(path, error)) return false;
-  for (Port& p : ports_) p.SetTrace(&trace_);
-  return true;
-}
+TerminalBackend::~TerminalBackend() { Stop(); }
 
 void TerminalBackend::Start() {
   if (screen_) return;
@@ -460,82 +445,11 @@ void TerminalBackend::Beep() {
 
 // --- serial ports ---
 
-TerminalBackend::Port* TerminalBackend::PortAt(int port) {
-  if (port < 0 || port > 1) return nullptr;
-  return &ports_[port];
-}
-
-bool TerminalBackend::SerialLost(int port) const {
-  return port >= 0 && port <= 1 && ports_[port].Lost();
-}
-
 SerialLine TerminalBackend::SerialApplied(int port) const {
   return port >= 0 && port <= 1 ? ports_[port].Applied() : SerialLine{};
 }
 
-void TerminalBackend::NoteLost(int port) {
-  Port* p = PortAt(port);
-  if (!p || !p->TakeLostReport()) return;
-  lost_.push_back({port, p->Spec()});
-}
-
-bool TerminalBackend::SerialOpen(int port, const SerialLine& line, LineFailure& failure) {
-  Port* p = PortAt(port);
-  if (!p) {
-    failure = {LineError::kNoSuchPort, {}, {}};
-    return false;
-  }
-  if (p->Spec().empty()) {
-    failure = {LineError::kNoDevice, {}, {}};
-    return false;
-  }
-  if (p->Open(line, failure)) return true;
-  failure.device = p->Spec();
-  return false;
-}
-
-bool TerminalBackend::SerialIsOpen(int port) {
-  Port* p = PortAt(port);
-  return p && p->IsOpen();
-}
-
-void TerminalBackend::SerialClose(int port) {
-  if (Port* p = PortAt(port)) p->Close();
-}
-
-void TerminalBackend::SerialConfigure(int port, const SerialLine& line) {
-  if (Port* p = PortAt(port)) p->Configure(line);
-}
-
-void TerminalBackend::SerialWrite(int port, uint8_t byte) {
-  Port* p = PortAt(port);
-  if (!p) return;
-  p->Write(byte);
-  NoteLost(port);
-}
-
-size_t TerminalBackend::SerialRead(int port, uint8_t* buf, size_t max) {
-  Port* p = PortAt(port);
-  if (!p) return 0;
-  size_t n = p->Read(buf, max);
-  NoteLost(port);
-  return n;
-}
-
 bool TerminalBackend::SerialWait(int port, int64_t deadlineMs) { return Wait(deadlineMs, false, port); }
-
-void TerminalBackend::UseDevice(int port, std::unique_ptr<LineDevice> device) {
-  if (Port* p = PortAt(port)) p->UseDevice(port, p->Spec(), std::move(device));
-}
-
-void TerminalBackend::SetSerialDeviceLabel(int port, std::string label) {
-  if (port >= 0 && port <= 1) deviceLabels_[port] = std::move(label);
-}
-
-std::string TerminalBackend::SerialDevice(int port) {
-  if (port < 0 || port > 1) return {};
-  return deviceLabels_[port].empty() ? ports_[port].Spec() : deviceLabels_[port];
-}
 
 bool TerminalBackend::TakeTraceFailure(TraceFailure& failure) {
   // Headless (a command without the screen) there is no window: the line after the end says it.

@@ -16,15 +16,13 @@
 
 #include "platform/backend.h"
 #include "platform/key_decoder.h"
-#include "platform/line_port.h"
-#include "platform/line_trace.h"
-#include "platform/system_backend.h"
+#include "platform/line_ports.h"
 
 typedef struct screen SCREEN;
 
 namespace platform {
 
-class TerminalBackend : public SystemBackend {
+class TerminalBackend : public LinePortsBackend {
  public:
   // com1 and com2: the devices behind COM1 and COM2 (a tty path, or tcp:HOST:PORT /
   // rfc2217:HOST:PORT for a serial server in the network). tty: the terminal to run in.
@@ -43,22 +41,8 @@ class TerminalBackend : public SystemBackend {
   void Stop() override;
   bool Started() const { return screen_ != nullptr; }
 
-  // Devices that went away during the run, one line each (UTF-8), for after Stop.
-  const std::vector<LostDevice>& LostDevices() const override { return lost_; }
-  // The device behind a port is lost (acting as a silent line until it is opened again).
-  bool SerialLost(int port) const override;
   // The line format the device behind a port really took (a serial server's confirmation).
   SerialLine SerialApplied(int port) const;
-
-  // What SerialDevice shows for a port in place of its device path (the simulated drive's
-  // pseudo-terminal).
-  void SetSerialDeviceLabel(int port, std::string label) override;
-  void UseDevice(int port, std::unique_ptr<LineDevice> device) override;
-
-  // Both ports: drop the adapter's copy of every byte sent (two-wire RS-485 adapters).
-  void SetLocalEcho(bool on) override;
-  // Writes every byte on the lines to the file (see line_trace.h). False with a reason.
-  bool StartTrace(const std::string& path, std::string& error) override;
 
   int64_t MonotonicMs() override;
   int64_t TimeOfDayMs() override;
@@ -71,20 +55,10 @@ class TerminalBackend : public SystemBackend {
   void SetCursorShape(uint8_t start, uint8_t end) override;
   uint16_t CursorShape() override;
   void Beep() override;
-  bool SerialOpen(int port, const SerialLine& line, LineFailure& failure) override;
-  bool SerialIsOpen(int port) override;
-  void SerialClose(int port) override;
-  void SerialConfigure(int port, const SerialLine& line) override;
-  void SerialWrite(int port, uint8_t byte) override;
-  size_t SerialRead(int port, uint8_t* buf, size_t max) override;
   bool SerialWait(int port, int64_t deadlineMs) override;
-  std::string SerialDevice(int port) override;
   bool TakeTraceFailure(TraceFailure& failure) override;
-  // Why the trace stopped because its file could not be written; kNone when it did not.
-  platform::TraceFailure TraceFailed() const override { return trace_.Failed() ? trace_.Failure() : platform::TraceFailure{}; }
 
  private:
-  using Port = LinePort;
   // The one wait: until the deadline, a key (forKey) or a readable serial port (serialPort >= 0).
   // True when what was waited for is there.
   bool Wait(int64_t deadlineMs, bool forKey, int serialPort);
@@ -98,14 +72,10 @@ class TerminalBackend : public SystemBackend {
   bool TooSmall() const;
   // Reads what the terminal has sent into the decoder; throws Terminated when it hung up.
   void ReadTerminal();
-  void NoteLost(int port);
-  Port* PortAt(int port);
   void WriteTerminal(const char* bytes);
   // Closes the terminal's streams and with them their descriptors.
   void CloseTerminalFiles();
 
-  LineTrace trace_;  // before the ports: it outlives them
-  Port ports_[2];
   std::string ttyPath_;
   // The terminal's two descriptors belong to their streams (closed by CloseTerminalFiles); the
   // numbers are kept for poll, ioctl and termios.
@@ -123,8 +93,6 @@ class TerminalBackend : public SystemBackend {
     int width = 0, height = 0;
   };
   Size grownFrom_, grownTo_;  // the size before and after the program made the terminal grow
-  std::vector<LostDevice> lost_;
-  std::string deviceLabels_[2];
   bool traceFailureShown_ = false;
 };
 

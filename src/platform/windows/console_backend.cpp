@@ -66,36 +66,13 @@ DWORD WaitTimeout(int64_t deadlineMs) {
 
 }  // namespace
 
-ConsoleBackend::ConsoleBackend(std::string com1, std::string com2) {
+ConsoleBackend::ConsoleBackend(std::string com1, std::string com2)
+    : LinePortsBackend(std::move(com1), std::move(com2)) {
   if (!gWake) gWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (!gDone) gDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ports_[0].SetTarget(0, std::move(com1));
-  ports_[1].SetTarget(1, std::move(com2));
 }
 
-ConsoleBackend::~ConsoleBackend() {
-  Stop();
-  for (Port& p : ports_) p.Close();
-  trace_.Close();
-}
-
-void ConsoleBackend::SetLocalEcho(bool on) {
-  for (Port& p : ports_) p.SetLocalEcho(on);
-}
-
-bool ConsoleBackend::StartTrace(const std::string& path, std::string& error) {
-  if (!trace_.Open(path, error)) return false;
-  for (Port& p : ports_) p.SetTrace(&trace_);
-  return true;
-}
-
-void ConsoleBackend::UseDevice(int port, std::unique_ptr<LineDevice> device) {
-  if (Port* p = PortAt(port)) p->UseDevice(port, p->Spec(), std::move(device));
-}
-
-void ConsoleBackend::SetSerialDeviceLabel(int port, std::string label) {
-  if (port >= 0 && port <= 1) labels_[port] = std::move(label);
-}
+ConsoleBackend::~ConsoleBackend() { Stop(); }
 
 void ConsoleBackend::Start() {
   if (started_) return;
@@ -445,68 +422,8 @@ void ConsoleBackend::Beep() {
 
 // --- serial ports ---
 
-ConsoleBackend::Port* ConsoleBackend::PortAt(int port) { return port >= 0 && port <= 1 ? &ports_[port] : nullptr; }
-
-bool ConsoleBackend::SerialOpen(int port, const SerialLine& line, LineFailure& failure) {
-  Port* p = PortAt(port);
-  if (!p) {
-    failure = {LineError::kNoSuchPort, {}, {}};
-    return false;
-  }
-  if (p->Spec().empty()) {
-    failure = {LineError::kNoDevice, {}, {}};
-    return false;
-  }
-  if (p->Open(line, failure)) return true;
-  failure.device = p->Spec();
-  return false;
-}
-
-bool ConsoleBackend::SerialIsOpen(int port) {
-  Port* p = PortAt(port);
-  return p && p->IsOpen();
-}
-
-void ConsoleBackend::SerialClose(int port) {
-  if (Port* p = PortAt(port)) p->Close();
-}
-
-void ConsoleBackend::SerialConfigure(int port, const SerialLine& line) {
-  if (Port* p = PortAt(port)) p->Configure(line);
-}
-
-bool ConsoleBackend::SerialLost(int port) const {
-  return port >= 0 && port <= 1 && ports_[port].Lost();
-}
-
-void ConsoleBackend::NoteLost(int port) {
-  Port* p = PortAt(port);
-  if (!p || !p->TakeLostReport()) return;
-  lost_.push_back({port, p->Spec()});
-}
-
-void ConsoleBackend::SerialWrite(int port, uint8_t byte) {
-  Port* p = PortAt(port);
-  if (!p) return;
-  p->Write(byte);
-  NoteLost(port);
-}
-
-size_t ConsoleBackend::SerialRead(int port, uint8_t* buf, size_t max) {
-  Port* p = PortAt(port);
-  if (!p) return 0;
-  size_t n = p->Read(buf, max);
-  NoteLost(port);
-  return n;
-}
-
 // Blocks on the port's pending read, the console and the ending event, never polling.
 bool ConsoleBackend::SerialWait(int port, int64_t deadlineMs) { return Wait(deadlineMs, false, port); }
-
-std::string ConsoleBackend::SerialDevice(int port) {
-  if (port < 0 || port > 1) return {};
-  return labels_[port].empty() ? ports_[port].Spec() : labels_[port];
-}
 
 bool ConsoleBackend::TakeTraceFailure(TraceFailure& failure) {
   // Without the console there is no window: the line after the end says it.

@@ -13,14 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_port.h"
-#include "platform/line_trace.h"
+#include "platform/line_ports.h"
 #include "platform/screen.h"
-#include "platform/system_backend.h"
 
 namespace platform {
 
-class ConsoleBackend : public SystemBackend {
+class ConsoleBackend : public LinePortsBackend {
  public:
   ConsoleBackend(std::string com1, std::string com2);
   ~ConsoleBackend() override;
@@ -30,13 +28,6 @@ class ConsoleBackend : public SystemBackend {
   void Start() override;
   void StartHeadless() override;
   void Stop() override;
-  bool SerialLost(int port) const override;
-  void SetLocalEcho(bool on) override;
-  void SetSerialDeviceLabel(int port, std::string label) override;
-  void UseDevice(int port, std::unique_ptr<LineDevice> device) override;
-  bool StartTrace(const std::string& path, std::string& error) override;
-  const std::vector<LostDevice>& LostDevices() const override { return lost_; }
-  TraceFailure TraceFailed() const override { return trace_.Failed() ? trace_.Failure() : TraceFailure{}; }
   bool TakeTraceFailure(TraceFailure& failure) override;
 
   int64_t MonotonicMs() override;
@@ -50,23 +41,12 @@ class ConsoleBackend : public SystemBackend {
   void SetCursorShape(uint8_t start, uint8_t end) override;
   uint16_t CursorShape() override;
   void Beep() override;
-  bool SerialOpen(int port, const SerialLine& line, LineFailure& failure) override;
-  bool SerialIsOpen(int port) override;
-  void SerialClose(int port) override;
-  void SerialConfigure(int port, const SerialLine& line) override;
-  void SerialWrite(int port, uint8_t byte) override;
-  size_t SerialRead(int port, uint8_t* buf, size_t max) override;
   bool SerialWait(int port, int64_t deadlineMs) override;
-  std::string SerialDevice(int port) override;
 
  private:
-  // A COM port: its device with the local-echo filter and the trace (see line_port.h).
-  using Port = LinePort;
   // The one wait: until the deadline, a key (forKey) or bytes on serialPort (0 or 1). True when
   // what was waited for is there.
   bool Wait(int64_t deadlineMs, bool forKey, int serialPort = -1);
-  // Notes a port's device as lost once per loss, for the notice after the end.
-  void NoteLost(int port);
   // Ending and size changes; throws Terminated. Blocks while the window is too small.
   void Service();
   void BlockWhileTooSmall();
@@ -78,13 +58,8 @@ class ConsoleBackend : public SystemBackend {
   void DrawTooSmall();
   void ClearBuffer();
   void ShowCursor(int visiblePercent, int x, int y, bool place);
-  Port* PortAt(int port);
 
-  LineTrace trace_;  // before the ports: it outlives them
-  Port ports_[2];
   bool traceFailureShown_ = false;
-  std::string labels_[2];
-  std::vector<LostDevice> lost_;
   void* in_ = nullptr;      // the console's input (CONIN$)
   void* user_ = nullptr;    // the screen buffer that was active at Start (CONOUT$)
   void* buffer_ = nullptr;  // ours
