@@ -58,22 +58,6 @@ bool Resolve(const std::string& host, uint16_t port, std::vector<Address>& out) 
   return true;
 }
 
-Socket::Socket(Socket&& other) noexcept : handle_(other.handle_), event_(other.event_) {
-  other.handle_ = kNone;
-  other.event_ = nullptr;
-}
-
-Socket& Socket::operator=(Socket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    event_ = other.event_;
-    other.handle_ = kNone;
-    other.event_ = nullptr;
-  }
-  return *this;
-}
-
 void Socket::Close() {
   if (handle_ != kNone) ::close(AsFd(handle_));
   handle_ = kNone;
