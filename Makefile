@@ -7,11 +7,11 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DEPS ?= check
 
-.PHONY: all build configure run test clean bench install deps-run deps-test deps-ci deps-windows
+.PHONY: all build configure run test clean bench install deb deps-run deps-test deps-ci deps-windows deps-deb
 
 all: build
 
-deps-run deps-test deps-ci deps-windows:
+deps-run deps-test deps-ci deps-windows deps-deb:
 ifneq ($(DEPS),skip)
 	@bash tools/deps.sh $(patsubst deps-%,%,$@)
 endif
@@ -41,6 +41,11 @@ test: deps-test
 # honoured for packaging).
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package $(BUILD)/vexa_VERSION_ARCH.deb, built for /usr in $(BUILD)/deb-tree and checked
+# by lintian (packaging/debian/build-deb.sh).
+deb: deps-deb
+	JOBS=$(JOBS) bash packaging/debian/build-deb.sh $(BUILD)
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks

@@ -4,9 +4,11 @@
 #   tools/deps.sh run     compiler, CMake, Ninja, ncurses: enough to build and start the tool
 #   tools/deps.sh test    the same plus GoogleTest, Google Benchmark, tmux and ser2net
 #   tools/deps.sh ci      the same plus what .ci/run uses on top (valgrind, groff, strace, clang,
-#                         xterm and Xvfb)
+#                         xterm and Xvfb, the Debian packaging tools)
 #   tools/deps.sh windows the cross compiler MinGW-w64, GoogleTest's sources and Wine, for
 #                         make windows and make test-windows
+#   tools/deps.sh deb     what the build needs plus dpkg-dev, lintian and debootstrap, for make deb
+#                         and make test-deb
 #   tools/deps.sh --check TARGET   only says what is missing (exit 1 when something is)
 #
 # Missing packages are installed with apt-get (apt-get update first), through sudo when not run
@@ -21,14 +23,17 @@ RUN_PACKAGES=(g++ cmake ninja-build libncurses-dev)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev tmux ser2net)
 # groff-base checks the manual pages, strace holds a save in the middle for the signal test,
 # clang and its runtime build the fuzz targets, xterm under Xvfb is the terminal that is asked
-# to grow to 25 rows.
-CI_PACKAGES=("${TEST_PACKAGES[@]}" valgrind groff-base strace clang libclang-rt-14-dev xterm xvfb)
+# to grow to 25 rows; dpkg-dev (dpkg-shlibdeps), lintian and debootstrap build, check and
+# install-test the Debian package.
+CI_PACKAGES=("${TEST_PACKAGES[@]}" valgrind groff-base strace clang libclang-rt-14-dev xterm xvfb
+  dpkg-dev lintian debootstrap)
 # vexa.exe is built with MinGW-w64's posix-thread compiler and GoogleTest from its Debian sources;
 # wine64 runs the tests, and tmux the console script under Wine.
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 wine tmux)
+DEB_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev lintian debootstrap)
 
 usage() {
-  echo "usage: tools/deps.sh [--check] run|test|ci|windows" >&2
+  echo "usage: tools/deps.sh [--check] run|test|ci|windows|deb" >&2
   exit 2
 }
 
@@ -43,6 +48,7 @@ case "$1" in
   test) wanted=("${TEST_PACKAGES[@]}") ;;
   ci) wanted=("${CI_PACKAGES[@]}") ;;
   windows) wanted=("${WINDOWS_PACKAGES[@]}") ;;
+  deb) wanted=("${DEB_PACKAGES[@]}") ;;
   *) usage ;;
 esac
 target=$1

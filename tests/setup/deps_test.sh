@@ -14,7 +14,8 @@ trap 'rm -rf "$TMP"' EXIT
 
 RUN="g++ cmake ninja-build libncurses-dev"
 TEST="$RUN libgtest-dev libbenchmark-dev tmux ser2net"
-CI="$TEST valgrind groff-base strace clang libclang-rt-14-dev xterm xvfb"
+CI="$TEST valgrind groff-base strace clang libclang-rt-14-dev xterm xvfb dpkg-dev lintian debootstrap"
+DEB="$RUN dpkg-dev lintian debootstrap"
 
 # The stand-ins. dpkg-query answers from FAKE_INSTALLED; apt-get and sudo note their calls in
 # $LOG (sudo runs the command after it); id -u prints FAKE_UID.
@@ -97,6 +98,12 @@ check "ci, fresh system: every package CI uses" \
   "apt-get update $nf
 apt-get install -y --no-install-recommends $CI $nf" \
   "missing for 'ci': $CI"
+
+check "deb after run: only the packaging tools" \
+  deb "$tools" "$RUN" 0 0 0 \
+  "apt-get update $nf
+apt-get install -y --no-install-recommends dpkg-dev lintian debootstrap $nf" \
+  "missing for 'deb': dpkg-dev lintian debootstrap"
 
 check "test after run: only what the tests add" \
   test "$tools" "$RUN" 0 0 0 \
