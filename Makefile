@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DEPS ?= check
 
-.PHONY: all build configure run test clean bench install deb deps-run deps-test deps-ci deps-windows deps-deb
+.PHONY: all build configure run test clean bench install deb test-deb deps-run deps-test deps-ci deps-windows deps-deb
 
 all: build
 
@@ -46,6 +46,12 @@ install: build
 # by lintian (packaging/debian/build-deb.sh).
 deb: deps-deb
 	JOBS=$(JOBS) bash packaging/debian/build-deb.sh $(BUILD)
+
+# The package installed, used and removed in a fresh Debian 12 root; needs root, debootstrap and
+# the Debian mirror, and says SKIP (and succeeds) where one of them is missing.
+test-deb: deb
+	@rc=0; bash tests/package/deb_install_test.sh "$$(cat $(BUILD)/deb-pkg/package-file)" . || rc=$$?; \
+	  if [ $$rc -eq 77 ]; then echo "test-deb: skipped"; else exit $$rc; fi
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks
