@@ -13,8 +13,8 @@
 # Exit 0 passed, 1 failed, 77 skipped: not root, no debootstrap, no mount namespace, or the Debian
 # mirror cannot be reached. The mirror is the one the machine's apt uses for bookworm (else
 # deb.debian.org); VEXA_DEB_MIRROR overrides it. The debootstrap result is kept as a tar file in
-# VEXA_DEB_CACHE (default /var/cache/vexa-test), so later runs start from a copy of it in seconds;
-# the package lists are updated on every run.
+# VEXA_DEB_CACHE (default /var/cache/vexa-test) for a month, so later runs start from a copy of it
+# in seconds; the package lists are updated on every run.
 set -u
 export LC_ALL=C.UTF-8
 
@@ -109,6 +109,8 @@ BASE=$CACHE/$SUITE-minbase-${TOOLS//,/-}.tar
 mkdir -p "$CACHE"
 (
   flock 9
+  # A month-old root is made again, so that the mirror's updates stay few.
+  [[ -n "$(find "$BASE" -mtime +30 2>/dev/null)" ]] && rm -f "$BASE"
   if [[ ! -s "$BASE" ]]; then
     echo "debootstrap --variant=minbase --include=$TOOLS $SUITE from $MIRROR (once; cached in $BASE)"
     tmp=$(mktemp -d -p "$CACHE")
