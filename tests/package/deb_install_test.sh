@@ -269,8 +269,10 @@ done <"$WORK/vexa.files"
 inroot dpkg --purge vexa >>"$WORK/remove.log" 2>&1 || { cat "$WORK/remove.log"; fail "dpkg --purge vexa"; }
 inroot apt-get -q autoremove --purge -y >>"$WORK/remove.log" 2>&1 ||
   { cat "$WORK/remove.log"; fail "apt-get autoremove"; }
-[[ -z "$(inroot dpkg-query -W -f='${db:Status-Abbrev}' vexa 2>/dev/null | tr -d ' n')" ]] ||
-  fail "dpkg still knows vexa: $(inroot dpkg-query -W -f='${db:Status-Abbrev}' vexa)"
+# Unknown to dpkg, or known as not installed (second letter n): neither installed nor with its
+# configuration left.
+state=$(inroot dpkg-query -W -f='${db:Status-Abbrev}' vexa 2>/dev/null)
+[[ -z "$state" || "${state:1:1}" == n ]] || fail "dpkg still has vexa as \"$state\""
 ls "$ROOT/var/lib/dpkg/info/" | grep -q '^vexa\.' && fail "dpkg's records of vexa are left"
 packages >"$WORK/packages.after"
 diff "$WORK/packages.before" "$WORK/packages.after" >"$WORK/packages.diff" ||
