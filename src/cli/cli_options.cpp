@@ -85,6 +85,8 @@ int CheckCommand(const Options& o) {
   const size_t args = w.size() - 1;
   if (o.eeprom && !(c == "params" && args >= 1 && w[1] == "write"))
     return UsageError("--eeprom belongs to 'params write'");
+  if (o.record.given && c != "record")
+    return UsageError("--interval, --duration, --until-in-position, --start, --csv and --svg belong to 'record'");
   if (c == "scan") {
     if (args != 0) return UsageError("scan takes no arguments");
     return -1;
@@ -131,8 +133,6 @@ int CheckCommand(const Options& o) {
     }
     return -1;
   }
-  if (o.record.given && c != "record")
-    return UsageError("--interval, --duration, --until-in-position, --start, --csv and --svg belong to 'record'");
   if (c == "record") {
     std::string error;
     if (!CheckRecordCommand(o.record, w, o.json, error)) return UsageError(error);

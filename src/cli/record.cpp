@@ -222,6 +222,13 @@ int Record(const Options& o) {
         // The round the drive went silent in is no record of anything: its gaps are not counted.
         for (size_t i = 0; i < n; ++i)
           if (gapHere[i]) --stats[i].gaps;
+        // Nor are the rounds before it that the silence had already emptied.
+        while (!rec.rounds.empty() &&
+               std::all_of(rec.rounds.back().values.begin(), rec.rounds.back().values.end(),
+                           [](const std::string& v) { return v.empty(); })) {
+          for (size_t i = 0; i < n; ++i) --stats[i].gaps;
+          rec.rounds.pop_back();
+        }
         Error(DriveName() + " stopped answering: the recording ends after " + std::to_string(rec.rounds.size()) +
               " rounds");
         ended = "lost";

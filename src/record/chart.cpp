@@ -87,8 +87,9 @@ struct Area {
   double Y(double v) const { return y + h - (v - v0) / (v1 - v0) * h; }
 };
 
-std::string TraceStart(const Area& a, const std::string& parameter, int bit, const char* colour) {
+std::string TraceStart(const Area& a, const std::string& parameter, int bit, bool steps, const char* colour) {
   std::string s = "<polyline class=\"trace\" data-parameter=\"" + Escaped(parameter) + "\"";
+  s += steps ? " data-plot=\"steps\"" : " data-plot=\"line\"";
   if (bit >= 0) s += " data-bit=\"" + std::to_string(bit) + "\"";
   s += " data-t0=\"" + Fixed(a.t0, 3) + "\" data-t1=\"" + Fixed(a.t1, 3) + "\"";
   // The value range in full precision: the points are taken back to values with it.
@@ -107,7 +108,7 @@ std::string Traces(const Recording& r, const Area& a, const std::string& paramet
                    const char* colour, ValueOf value) {
   std::string out, points;
   auto flush = [&]() {
-    if (!points.empty()) out += TraceStart(a, parameter, bit, colour) + points + "\"/>\n";
+    if (!points.empty()) out += TraceStart(a, parameter, bit, steps, colour) + points + "\"/>\n";
     points.clear();
   };
   auto add = [&](double t, double v) {
@@ -195,11 +196,19 @@ std::string FormatChart(const Recording& r) {
       }
     } else {
       const bool steps = c.plot == Plot::kSteps;
-      const Range range = ValueRange(r, i, steps);
+      Range range = ValueRange(r, i, steps);
+      double vStep = NiceStep(range.high - range.low, 4);
+      if (steps) {
+        // States are whole numbers: ticks on them only, and room above and below so that a trace
+        // at its lowest or highest state does not vanish in the frame.
+        vStep = std::max(1.0, vStep);
+        const double room = 0.15 * (range.high - range.low);
+        range.low -= room;
+        range.high += room;
+      }
       Area a{kLeft, top, kPlotWidth, plotHeight, 0, tEnd, range.low, range.high};
-      const double vStep = NiceStep(range.high - range.low, 4);
       const int decimals = DecimalsFor(vStep);
-      for (double v = range.low; v <= range.high + vStep * 1e-6; v += vStep) {
+      for (double v = std::ceil(range.low / vStep - 1e-9) * vStep; v <= range.high + vStep * 1e-6; v += vStep) {
         const double py = a.Y(v);
         body += "<line x1=\"" + Px(kLeft - 4) + "\" y1=\"" + Px(py) + "\" x2=\"" + Px(kLeft + kPlotWidth) + "\" y2=\"" +
                 Px(py) + "\" stroke=\"#e2e2e2\" stroke-width=\"0.6\"/>\n";

@@ -5,7 +5,7 @@
 //
 // Every trace is a <polyline class="trace"> that names what it shows and how it maps values to
 // the picture, so that a reader of the file can take the points back to times and values:
-// data-parameter ("P51"), data-bit (kBits only, 0 first), data-t0 / data-t1 (seconds at the
+// data-parameter ("P51"), data-plot ("line" or "steps"), data-bit (kBits only, 0 first), data-t0 / data-t1 (seconds at the
 // left and right edge of the plot area), data-v0 / data-v1 (the values at its bottom and top),
 // data-x / data-y / data-w / data-h (the plot area in pixels, y growing downwards). A gap in the
 // record ends a polyline; the next value starts a new one. Lines have one vertex per value;
