@@ -178,7 +178,7 @@ int Record(const Options& o) {
   std::string ended = ro.durationMs ? "duration" : ro.untilInPosition ? "in-position" : "interrupted";
   int64_t firstAnswerMs = -1, firstStartMs = -1, lastEndMs = -1;
   int silentInARow = 0;
-  bool seenOutOfPosition = false;
+  bool seenOutOfPosition = false, inPositionSeen = false;
   std::optional<platform::Terminated> otherEnd;  // a termination or hang-up, passed on after the output
   const int lostAfter = std::max<int>(kLostAfterAtLeast, static_cast<int>(n));
   try {
@@ -244,10 +244,13 @@ int Record(const Options& o) {
       if (inPositionColumn < static_cast<long>(n)) {
         const std::string& flag = round.values[static_cast<size_t>(inPositionColumn)];
         if (flag == "0") seenOutOfPosition = true;
-        if (ro.untilInPosition && seenOutOfPosition && flag == "1") {
+        // The round that saw the flag may have asked the others before the motor stood: one
+        // more round, all of it at rest, ends the recording.
+        if (inPositionSeen) {
           ended = "in-position";
           break;
         }
+        if (ro.untilInPosition && seenOutOfPosition && flag == "1") inPositionSeen = true;
       }
       // The start follows the first round, so that the record shows the state before it.
       if (rec.rounds.size() == 1 && !startCommand.empty()) {

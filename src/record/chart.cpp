@@ -115,17 +115,39 @@ std::string Traces(const Recording& r, const Area& a, const std::string& paramet
     if (!points.empty()) points += ' ';
     points += Px(a.X(t)) + "," + Px(a.Y(v));
   };
+  // Steps need a vertex only where the value changes, and one where their run ends: a flag
+  // polled for an hour stays a handful of points.
+  bool open = false;
+  double held = 0, heldT = 0;
+  bool heldShown = false;  // the last vertex is (heldT, held)
   for (size_t k = 0; k < r.rounds.size(); ++k) {
     const double v = value(r.rounds[k]);
     if (std::isnan(v)) {
+      if (open && steps && !heldShown) add(heldT, held);
       flush();
+      open = false;
       continue;
     }
     const double t = static_cast<double>(r.rounds[k].tMs) / 1000.0;
-    add(t, v);
-    if (steps && k + 1 < r.rounds.size() && !std::isnan(value(r.rounds[k + 1])))
-      add(static_cast<double>(r.rounds[k + 1].tMs) / 1000.0, v);
+    if (!steps) {
+      add(t, v);
+      continue;
+    }
+    if (!open) {
+      add(t, v);
+      heldShown = true;
+    } else if (v != held) {
+      add(t, held);
+      add(t, v);
+      heldShown = true;
+    } else {
+      heldShown = false;
+    }
+    open = true;
+    held = v;
+    heldT = t;
   }
+  if (open && steps && !heldShown) add(heldT, held);
   flush();
   return out;
 }

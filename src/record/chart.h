@@ -8,9 +8,9 @@
 // data-parameter ("P51"), data-plot ("line" or "steps"), data-bit (kBits only, 0 first), data-t0 / data-t1 (seconds at the
 // left and right edge of the plot area), data-v0 / data-v1 (the values at its bottom and top),
 // data-x / data-y / data-w / data-h (the plot area in pixels, y growing downwards). A gap in the
-// record ends a polyline; the next value starts a new one. Lines have one vertex per value;
-// steps go on at the old value to the time of the next one and then change, so the vertices
-// alternate between a value at its own time and that value again at the next time.
+// record ends a polyline; the next value starts a new one. Lines have one vertex per value.
+// Steps have a vertex at their first value, two where the value changes (the old value at the
+// time of the new one, then the new one) and one at the time of their last value.
 #pragma once
 #include <string>
 

@@ -5,8 +5,8 @@ usage: check_chart.py RECORD.csv CHART.svg
 
 The SVG must be well-formed XML, self-contained (no script, no reference to another file or font),
 and every trace must take its points back to exactly the CSV's values at their times: lines one
-vertex per value, steps the value at its time and again at the next value's time, bit traces the
-bits of the value; a gap in the CSV ends a trace. Exit 0 when all holds, else 1 with the reasons.
+vertex per value, steps a vertex at the first value, two at every change and one at the last
+value's time, bit traces the same for each bit of the value; a gap in the CSV ends a trace. Exit 0 when all holds, else 1 with the reasons.
 """
 import csv
 import sys
@@ -91,10 +91,17 @@ def main():
                 points = [tuple(map(float, xy.split(","))) for xy in p.get("points").split()]
                 step = p.get("data-plot") == "steps" or bit is not None
                 want = []
-                for k, (t, v) in enumerate(run):
-                    want.append(to_pixels(p, t, v))
-                    if step and k + 1 < len(run):
-                        want.append(to_pixels(p, run[k + 1][0], v))
+                if not step:
+                    want = [to_pixels(p, t, v) for t, v in run]
+                else:
+                    # The first value, both sides of every change, and the time of the last value.
+                    want.append(to_pixels(p, *run[0]))
+                    for k in range(1, len(run)):
+                        if run[k][1] != run[k - 1][1]:
+                            want.append(to_pixels(p, run[k][0], run[k - 1][1]))
+                            want.append(to_pixels(p, *run[k]))
+                    if len(run) > 1 and want[-1] != to_pixels(p, *run[-1]):
+                        want.append(to_pixels(p, *run[-1]))
                 if len(points) != len(want):
                     fail("%s bit %s: %d points, %d expected from the CSV" % (name, bit, len(points), len(want)))
                 for k, ((x, y), (wx, wy)) in enumerate(zip(points, want)):

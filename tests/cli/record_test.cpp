@@ -75,7 +75,8 @@ TEST_F(RecordTest, AMoveRisesSmoothlyToItsTargetAndEndsInPosition) {
   ASSERT_GE(c.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(c.begin(), c.begin() + 4), (std::vector<std::string>{"#1", "#P51?", "#P336?", "#e"}));
   EXPECT_EQ(std::count(c.begin(), c.end(), "#e"), 1);
-  // Smooth: never backwards, never faster than the top speed between two rounds.
+  // Smooth: never backwards, never faster than the top speed between two rounds, and many
+  // rounds on the way (a drive that jumped to the target would give one or two).
   double t = -1, x = 0;
   bool outOfPosition = false;
   for (size_t k = 1; k < rows.size(); ++k) {
@@ -83,14 +84,22 @@ TEST_F(RecordTest, AMoveRisesSmoothlyToItsTargetAndEndsInPosition) {
     const double tk = std::stod(rows[k][0]), xk = std::stod(rows[k][1]);
     EXPECT_GT(tk, t) << "row " << k;
     EXPECT_GE(xk, x) << "row " << k;
-    if (k > 1) EXPECT_LE(xk - x, 4000 * (tk - t) + 1) << "a jump at row " << k;
+    // The times are the tool's, taken when an answer is in, to the millisecond: 10 ms of slack.
+    if (k > 1) EXPECT_LE(xk - x, 4000 * (tk - t + 0.010)) << "a jump at row " << k;
     outOfPosition = outOfPosition || rows[k][2] == "0";
-    if (k + 1 < rows.size()) EXPECT_NE(rows[k][1], "2000.0000") << "the recording goes on after reaching the target";
+    if (k > 1 && k + 2 < rows.size()) EXPECT_NE(rows[k][2], "1") << "in position only at the end: row " << k;
     t = tk, x = xk;
   }
   EXPECT_TRUE(outOfPosition);
+  EXPECT_GE(std::count_if(rows.begin() + 1, rows.end(), [](const std::vector<std::string>& row) {
+              const double x = std::stod(row[1]);
+              return x > 100 && x < 1900;
+            }),
+            10);
+  // The round after the one that saw the flag: all of it at rest, on the target.
   EXPECT_EQ(rows.back()[1], "2000.0000");
   EXPECT_EQ(rows.back()[2], "1");
+  EXPECT_EQ(rows[rows.size() - 2][2], "1");
   // The chart holds the same points.
   const std::string check = std::string("python3 ") + VEXA_SOURCE_DIR + "/tests/cli/check_chart.py " + dir_.Path() +
                             "/move.csv " + dir_.Path() + "/move.svg";

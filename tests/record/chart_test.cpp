@@ -83,18 +83,13 @@ TEST(Chart, TracesGiveBackTheRecordedValuesWithGapsAndSteps) {
   EXPECT_EQ(p336[0].attr["data-plot"], "steps");
   ExpectPoints(p336[0], {{0, 1}, {0.5, 1}, {0.5, 0}});
   ExpectPoints(p336[1], {{2.0, 1}});
-  // One step trace per input bit: 5, 4, 1, 1.
-  const int expect[3][4] = {{1, 0, 1, 1}, {0, 0, 0, 0}, {1, 1, 0, 0}};
-  for (int b = 0; b < 3; ++b) {
-    ASSERT_EQ(bits[b].size(), 1u) << "bit " << b;
-    std::vector<std::pair<double, double>> want;
-    const double times[4] = {0, 0.5, 1.0, 2.0};
-    for (int k = 0; k < 4; ++k) {
-      want.push_back({times[k], expect[b][k]});
-      if (k < 3) want.push_back({times[k + 1], expect[b][k]});
-    }
-    ExpectPoints(bits[b][0], want);
-  }
+  // One step trace per input bit of 5, 4, 1, 1: vertices only at the changes and at the end.
+  ASSERT_EQ(bits[0].size(), 1u);
+  ExpectPoints(bits[0][0], {{0, 1}, {0.5, 1}, {0.5, 0}, {1.0, 0}, {1.0, 1}, {2.0, 1}});
+  ASSERT_EQ(bits[1].size(), 1u);
+  ExpectPoints(bits[1][0], {{0, 0}, {2.0, 0}});
+  ASSERT_EQ(bits[2].size(), 1u);
+  ExpectPoints(bits[2][0], {{0, 1}, {1.0, 1}, {1.0, 0}, {2.0, 0}});
 }
 
 TEST(Chart, SelfContainedAndItsTextCannotBreakIt) {
