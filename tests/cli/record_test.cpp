@@ -170,6 +170,19 @@ TEST_F(RecordTest, CtrlCWithTheCsvOnStdoutKeepsEveryRow) {
   EXPECT_EQ(r.out.back(), '\n');
 }
 
+// A termination is no request to end the recording: it ends the command as it ends the others
+// (143), with the record written all the same.
+TEST_F(RecordTest, SigtermEndsTheCommandButTheRecordIsWritten) {
+  Child child(Args({"record", "P51", "--csv", "rec.csv"}), dir_.Path());
+  ASSERT_TRUE(WaitForCommand([](const std::vector<std::string>& c) { return c.size() >= 10; }));
+  child.Signal(SIGTERM);
+  Result r = child.Finish();
+  EXPECT_EQ(r.exit, 143) << r.err;
+  Rows rows = CsvRows(dir_.Read("rec.csv"));
+  ASSERT_GE(rows.size(), 5u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"t_s", "P51"}));
+}
+
 // A garbled answer is a gap; the recording goes on, reports the gaps at the end and exits 1.
 TEST_F(RecordTest, FailedQueriesAreGapsReportedAtTheEnd) {
   WithDrive([](sim::Drive& d) {
