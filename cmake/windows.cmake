@@ -92,7 +92,8 @@ target_link_libraries(vexa_link PUBLIC vexa_params)
 vexa_windows_library(vexa_manual src/manual vexa_params)
 vexa_windows_library(vexa_program src/program vexa_params)
 vexa_windows_library(vexa_app src/app vexa_manual vexa_program vexa_sim)
-vexa_windows_library(vexa_cli src/cli vexa_params vexa_program vexa_sim)
+vexa_windows_library(vexa_record src/record)
+vexa_windows_library(vexa_cli src/cli vexa_params vexa_program vexa_manual vexa_record vexa_sim)
 target_compile_definitions(vexa_cli PRIVATE VEXA_VERSION="${PROJECT_VERSION}")
 
 # The tool itself: the screen, or with a command word the command mode (vexa_cli).
@@ -155,7 +156,7 @@ endif()
 file(GLOB support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(vexa_test_support STATIC ${support_srcs})
 target_include_directories(vexa_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(vexa_test_support PUBLIC vexa_app GTest::gtest)
+target_link_libraries(vexa_test_support PUBLIC vexa_app vexa_record GTest::gtest)
 
 # One test program per folder, as on Linux. Each runs as one CTest test: a Wine start per test
 # case would cost more than the tests themselves.

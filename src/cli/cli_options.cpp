@@ -26,6 +26,9 @@ constexpr char kUsage[] =
     "  program upload FILE           a program file into the drive\n"
     "  program download [FILE]       the drive's program as a program file (- = stdout)\n"
     "  program start | program stop  run or stop the drive's program\n"
+  "  record P51 [P336 P1300 ...]   poll values into CSV (default stdout), JSON or an SVG chart:\n"
+  "      [--interval MS] [--duration S] [--until-in-position] [--start move|program|home]\n"
+  "      [--csv FILE|-] [--svg FILE]; Ctrl+C ends the recording and keeps it\n"
     "Exit codes: 0 done, 1 refused or different, 2 bad usage or file, 3 no drive or no device,\n"
     "130 interrupted.\n"
     "\n"
@@ -49,7 +52,7 @@ constexpr char kUsage[] =
 
 constexpr char kCommandList[] =
     "usage: vexa [OPTIONS] scan | get P.. | set P..=V | params read|write|diff FILE |\n"
-    "       program upload|download|start|stop (vexa --help tells more)\n";
+    "       program upload|download|start|stop | record P.. (vexa --help tells more)\n";
 
 int UsageError(const std::string& message) {
   platform::WriteErrorText("vexa: " + message + "\n" + kCommandList);
@@ -82,6 +85,8 @@ int CheckCommand(const Options& o) {
   const size_t args = w.size() - 1;
   if (o.eeprom && !(c == "params" && args >= 1 && w[1] == "write"))
     return UsageError("--eeprom belongs to 'params write'");
+  if (o.record.given && c != "record")
+    return UsageError("--interval, --duration, --until-in-position, --start, --csv and --svg belong to 'record'");
   if (c == "scan") {
     if (args != 0) return UsageError("scan takes no arguments");
     return -1;
@@ -126,6 +131,11 @@ int CheckCommand(const Options& o) {
     } else {
       return UsageError("unknown program command '" + sub + "'");
     }
+    return -1;
+  }
+  if (c == "record") {
+    std::string error;
+    if (!CheckRecordCommand(o.record, w, o.json, error)) return UsageError(error);
     return -1;
   }
   if (c == "terminal") return UsageError("there is no terminal command: the full-screen tool has the terminal");
@@ -256,6 +266,14 @@ int ParseArguments(int argc, char** argv, Options& o) {
       commandOption = true;
       continue;
     }
+    if (IsRecordOption(arg)) {
+      if (!RecordOptionTakesValue(arg) && hasValue) return OptionError("option " + arg + " takes no value");
+      if (RecordOptionTakesValue(arg) && !take()) return OptionError("option " + arg + " needs a value");
+      std::string error;
+      if (!SetRecordOption(o.record, arg, value, error)) return OptionError(error);
+      commandOption = true;
+      continue;
+    }
     return OptionError("unknown option '" + std::string(argv[i]) + "'");
   }
   if (o.sim && o.com1Given) {
@@ -264,7 +282,7 @@ int ParseArguments(int argc, char** argv, Options& o) {
   }
   if (o.words.empty()) {
     if (commandOption || o.eeprom)
-      return OptionError("--port, --baud, --address, --json, --quiet and --eeprom go with a command");
+      return OptionError("--port, --baud, --address, --json, --quiet, --eeprom and the record options go with a command");
     return -1;
   }
   if (o.listPorts) return OptionError("--list-ports takes no command");

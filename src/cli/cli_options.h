@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/record_options.h"
+
 namespace cli {
 
 struct Options {
@@ -23,6 +25,7 @@ struct Options {
   bool json = false;
   bool quiet = false;
   bool eeprom = false;  // params write
+  RecordOptions record;
 
   // The command word and its arguments; empty: the full-screen tool.
   std::vector<std::string> words;

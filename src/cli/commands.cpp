@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_support.h"
+#include "cli/record.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "link/queries.h"
@@ -368,6 +369,7 @@ int Execute(const Options& o) {
   if (w[0] == "scan") return Scan(o);
   if (w[0] == "get") return GetOrSet(o, false);
   if (w[0] == "set") return GetOrSet(o, true);
+  if (w[0] == "record") return Record(o);
   if (w[0] == "params") {
     if (sub == "read") return ParamsRead(o);
     if (sub == "write") return ParamsWrite(o);

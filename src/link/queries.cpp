@@ -2,6 +2,7 @@
 #include "link/queries.h"
 
 #include <string>
+#include <utility>
 
 #include "link/link_settings.h"
 #include "link/link_text.h"
@@ -9,14 +10,8 @@
 
 namespace drivelink {
 
-LinkStatus QueryValue(std::string_view name, std::string& value) {
-  std::string cmd = "#";
-  cmd.append(name);
-  cmd += "?\r";
-  if (cmd.size() > kMaxText) cmd.resize(kMaxText);
-  LinkStatus result = ReadReply(cmd, value);
-  if (result != kDone || value.empty()) return result;
-
+std::string ValueOfAnswer(std::string value) {
+  if (value.empty()) return value;
   // The value follows the "=" of "name=value"; switch values come as "ON" / "OFF" without a
   // name, and an "O" before N or F is taken for one even when it stands inside the name.
   size_t len = value.size();
@@ -35,17 +30,30 @@ LinkStatus QueryValue(std::string_view name, std::string& value) {
   }
   // The answer line ends with LF, CR.
   value.erase(value.size() >= 2 ? value.size() - 2 : 0);
+  return value;
+}
+
+std::string NumberOfValue(std::string value) {
+  // The number is the leading run of "-", ".", "/" and digits (2Dh..39h).
+  size_t i = 0;
+  while (i < value.size() && value[i] >= 0x2D && value[i] <= 0x39) ++i;
+  value.erase(i);
+  return value;
+}
+
+LinkStatus QueryValue(std::string_view name, std::string& value) {
+  std::string cmd = "#";
+  cmd.append(name);
+  cmd += "?\r";
+  if (cmd.size() > kMaxText) cmd.resize(kMaxText);
+  LinkStatus result = ReadReply(cmd, value);
+  if (result == kDone) value = ValueOfAnswer(std::move(value));
   return result;
 }
 
 LinkStatus QueryNumber(std::string_view name, std::string& value) {
   LinkStatus result = QueryValue(name, value);
-  if (result == kDone) {
-    // The number is the leading run of "-", ".", "/" and digits (2Dh..39h).
-    size_t i = 0;
-    while (i < value.size() && value[i] >= 0x2D && value[i] <= 0x39) ++i;
-    value.erase(i);
-  }
+  if (result == kDone) value = NumberOfValue(std::move(value));
   return result;
 }
 

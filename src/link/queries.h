@@ -10,4 +10,8 @@ namespace drivelink {
 [[nodiscard]] LinkStatus QueryValue(std::string_view name, std::string& value);
 [[nodiscard]] LinkStatus QueryNumber(std::string_view name, std::string& value);
 [[nodiscard]] LinkStatus PingDrive();
+// The two cuts of the queries on an answer as ReadReply returns it: the value part of the
+// answer line (QueryValue), and its leading number (QueryNumber, applied to that value).
+std::string ValueOfAnswer(std::string answer);
+std::string NumberOfValue(std::string value);
 }  // namespace drivelink

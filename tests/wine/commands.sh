@@ -2,7 +2,7 @@
 # vexa.exe's commands without the screen under Wine, against the Linux vexa-sim behind COM6 of the
 # prefix (the link $WINEPREFIX/dosdevices/com6 to its pseudo-terminal; COM5 is the COM5 script's,
 # which may run at the same time) at 19200 baud: scan, get, set, params read / diff, program
-# upload / download, each checked by its output, its exit code and what the drive holds
+# upload / download, record, each checked by its output, its exit code and what the drive holds
 # afterwards; output files that cannot be written, a silent drive, a missing port and bad usage
 # end with their exit codes before anything is sent or with nothing printed; the device gone in
 # the middle of a command is told; Ctrl+C (SIGINT to the process) ends a params read with 130 and no file.
@@ -138,6 +138,20 @@ expect_rc 0
 on_com6 --json program download
 expect_rc 0
 expect_out $'{"program": ["#p1031=1", "#D=100", "#p1031=0"]}\r\n'
+
+step "record a move: from the start to the target, in position at the end, CSV and SVG written"
+on_com6 set P47=1000 P91=4000 P138=8000
+expect_rc 0
+on_com6 --quiet record P51 P336 --start move --until-in-position --csv move.csv --svg move.svg
+expect_rc 0
+expect_out ""
+expect_err ""
+[[ "$(head -1 "$WORK/move.csv")" == "t_s,P51,P336" ]] || fail "move.csv: $(head -3 "$WORK/move.csv")"
+[[ "$(sed -n 2p "$WORK/move.csv")" == "0.000,0.0000,1" ]] || fail "move.csv does not begin standing in position"
+[[ "$(tail -1 "$WORK/move.csv")" == *,1000.0000,1 ]] || fail "move.csv does not end on the target: $(tail -1 "$WORK/move.csv")"
+grep -q ',0$' "$WORK/move.csv" || fail "move.csv never left the position"
+grep -q '<polyline class="trace" data-parameter="P51"' "$WORK/move.svg" || fail "move.svg has no trace of P51"
+sim_ctl "set P51=0"
 
 step "a silent drive: exit 3"
 sim_ctl "silent on"

@@ -1,0 +1,9 @@
+// The record command: live drive values polled in turn into CSV, a JSON document and an SVG
+// chart, optionally around a motion it starts.
+#pragma once
+#include "cli/cli_options.h"
+
+namespace cli {
+// o.words is "record" and the parameter names, checked by ParseArguments. The exit code.
+int Record(const Options& o);
+}  // namespace cli
