@@ -56,12 +56,16 @@ constexpr char kCommandList[] =
     "usage: vexa [OPTIONS] scan | get P.. | set P..=V | params read|write|diff FILE |\n"
     "       program upload|download|start|stop (vexa --help tells more)\n";
 
+std::string gUsageMessage;
+
 int UsageError(const std::string& message) {
+  gUsageMessage = message;
   platform::WriteErrorText("vexa: " + message + "\n" + kCommandList);
   return 2;
 }
 
 int OptionError(const std::string& message) {
+  gUsageMessage = message;
   platform::WriteErrorText("vexa: " + message + " (try --help)\n");
   return 2;
 }
@@ -152,6 +156,17 @@ int CheckCommand(const Options& o) {
 }  // namespace
 
 const char* Usage() { return kUsage; }
+
+const std::string& UsageMessage() { return gUsageMessage; }
+
+bool JsonAsked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--json") return true;
+  }
+  return false;
+}
 
 bool IsParameterName(const std::string& name) {
   if (name.size() < 2 || name.size() > 6 || (name[0] != 'P' && name[0] != 'p')) return false;
@@ -260,7 +275,8 @@ int ParseArguments(int argc, char** argv, Options& o) {
       platform::NetAddress address;
       std::string error;
       if (platform::IsNetAddress(value) && !platform::ParseNetAddress(value, address, error)) {
-        platform::WriteErrorText("vexa: " + arg + ": " + error + "\n");
+        gUsageMessage = arg + ": " + error;
+        platform::WriteErrorText("vexa: " + gUsageMessage + "\n");
         return 2;
       }
       if (arg == "--com1") o.com1 = value, o.com1Given = true;
@@ -293,7 +309,8 @@ int ParseArguments(int argc, char** argv, Options& o) {
     return OptionError("unknown option '" + std::string(argv[i]) + "'");
   }
   if (o.sim && o.com1Given) {
-    platform::WriteErrorText("vexa: --sim and --com1 both name COM1; give one of them\n");
+    gUsageMessage = "--sim and --com1 both name COM1; give one of them";
+    platform::WriteErrorText("vexa: " + gUsageMessage + "\n");
     return 2;
   }
   if (o.words.empty()) {

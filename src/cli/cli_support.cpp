@@ -231,6 +231,11 @@ const std::string& DeviceName() { return S().device; }
 
 void SetResult(const std::string& members) { S().result = members; }
 
+std::string UsageDocument(const std::string& message) {
+  return "{\"ok\": false, \"error\": {\"kind\": \"usage\", \"message\": " + JsonText(cp437::FromUtf8(message)) +
+         "}, \"device\": null, \"baud\": null, \"address\": null, \"version\": \"" VEXA_VERSION "\"}";
+}
+
 std::string JsonDocument(int exit) {
   const auto& s = S();
   // A compare that found differences did its job: exit 1 without an error.

@@ -122,5 +122,7 @@ void SetResult(const std::string& members);
 // The one document of --json for the exit code: {"ok": true, the result, the link} or
 // {"ok": false, "error": {...}, the result, the link}.
 std::string JsonDocument(int exit);
+// The document of a command line refused before any link was chosen (kind "usage").
+std::string UsageDocument(const std::string& message);
 
 }  // namespace cli

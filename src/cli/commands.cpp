@@ -58,14 +58,14 @@ int ReadParameterFile(const std::string& path, bool partial, bool liveMayLack, p
   // A directory, a named pipe or a device is refused without waiting.
   if (!params::ReadFileLines(path, params::kParameterFileMaxLines, lines))
     return FailFile(path + ": not a readable regular file");
-  bool named = false;
+  // A file of no "P...=" line at all is something else altogether, and said so.
+  bool named = false, binary = false;
   for (const std::string& line : lines) {
-    for (unsigned char c : line)
-      if (c < 0x20 && c != '\t') return FailFile(path + ": not a parameter file (binary content)");
+    for (unsigned char c : line) binary = binary || (c < 0x20 && c != '\t');
     const size_t eq = line.find('=');
     if (eq != std::string::npos && IsParameterName(line.substr(0, eq))) named = true;
   }
-  if (!named) return FailFile(path + ": not a parameter file (no P...= lines)");
+  if (!named) return FailFile(path + (binary ? ": not a parameter file (binary content)" : ": not a parameter file (no P...= lines)"));
   file = params::ParseParameterLines(lines);
   if (!file.Readable())
     return FailFile(path + ": line " + std::to_string(file.faultLine) + ": " + FaultText(file), file.faultLine,
