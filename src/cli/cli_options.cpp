@@ -24,7 +24,8 @@ constexpr char kUsage[] =
     "  params write FILE [--eeprom] [--partial]\n"
     "                                a parameter file into the drive (--eeprom: then store;\n"
     "                                --partial: a file that names only some parameters)\n"
-    "  params diff FILE [--all]      compare the drive with a parameter file (--all: the live\n"
+    "  params diff FILE [--all] [--partial]\n"
+    "                                compare the drive with a parameter file (--all: the live\n"
     "                                values P51, P336, P1300 too)\n"
     "  program upload FILE           a program file into the drive\n"
     "  program download [FILE]       the drive's program as a program file (- = stdout)\n"
@@ -91,8 +92,8 @@ int CheckCommand(const Options& o) {
   const size_t args = w.size() - 1;
   if (o.eeprom && !(c == "params" && args >= 1 && w[1] == "write"))
     return UsageError("--eeprom belongs to 'params write'");
-  if (o.partial && !(c == "params" && args >= 1 && w[1] == "write"))
-    return UsageError("--partial belongs to 'params write'");
+  if (o.partial && !(c == "params" && args >= 1 && (w[1] == "write" || w[1] == "diff")))
+    return UsageError("--partial belongs to 'params write' and 'params diff'");
   if (o.all && !(c == "params" && args >= 1 && w[1] == "diff"))
     return UsageError("--all belongs to 'params diff'");
   if (c == "scan") {

@@ -323,8 +323,8 @@ void ChooseLink(const Options& o) {
 namespace {
 
 // The line is quiet when nothing has come for this long: longer than a USB adapter holds bytes
-// back (16 ms) and than a few characters at 1200 baud.
-constexpr int kQuietLineMs = 30;
+// back (16 ms) and than two characters at 1200 baud.
+constexpr int kQuietLineMs = 20;
 
 }  // namespace
 
