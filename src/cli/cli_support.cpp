@@ -349,7 +349,7 @@ int OpenLink(const Options& o, bool address) {
     Fail(e);
     return e.exit;
   }
-  (void)o;
+  (void)o;  // ChooseLink has taken what the options say
   WaitForQuietLine();
   DrivePresent = 1;
   if (!address) return kExitDone;

@@ -206,7 +206,7 @@ int GetOrSet(const Options& o, bool set) {
       (void)SplitAssignment(o.words[i], name, typed);
       if (!Acknowledged("#" + name + "=" + typed + "\r")) {
         code = Worse(code, Failed());
-        if (code == kExitNoDrive || ErrorFor(kExitRefused).kind == ErrorKind::kProgramMode) break;
+        if (code == kExitNoDrive || drivelink::LastCommandAnsweredProgramMode()) break;
         continue;
       }
     }

@@ -357,6 +357,20 @@ TEST_F(Faults, BusyDeviceHasItsOwnExitCode) {
   EXPECT_TRUE(Has(r.out, "\"kind\": \"busy\"")) << r.out;
 }
 
+// The device goes away in the middle of a write: kind "lost", exit 3, and how far it got.
+TEST_F(Faults, LineLostDuringAWriteIsToldAsLost) {
+  dir_.Write("all.par", WholeFile());
+  WithDrive([](sim::Drive& d) { d.faults.byteDelayUs = 2000; });
+  Child child(Args({"--json", "params", "write", "all.par"}), dir_.Path());
+  ASSERT_TRUE(WaitForCommand([](const std::vector<std::string>& c) { return c.size() >= 4; }));
+  pty_.Stop();
+  Result r = child.Finish();
+  EXPECT_EQ(r.exit, 3) << r.err;
+  EXPECT_TRUE(Has(r.err, "the connection to the device was lost")) << r.err;
+  EXPECT_TRUE(Has(r.out, "{\"ok\": false, \"error\": {\"kind\": \"lost\"")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"written\": {\"P41\": ")) << r.out;
+}
+
 // The same parameter asked twice is one line and one key.
 TEST_F(Faults, ParameterAskedTwiceGivesOneValue) {
   Result r = Vexa({"get", "P41", "p41", "P42"});
