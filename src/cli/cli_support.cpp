@@ -129,6 +129,10 @@ void Warning(const std::string& text) {
 
 void SetQuiet(bool quiet) { S().quiet = quiet; }
 
+void Confirm(const Options& o, const std::string& what) {
+  if (!o.quiet && !o.json) Error(DriveName() + ": " + what);
+}
+
 void WatchTransactions() { drivelink::SetFailureObserver(OnFailure); }
 int FailureExit() { return S().worst; }
 int FailureCount() { return S().failures; }

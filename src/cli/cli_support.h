@@ -54,6 +54,10 @@ CommandError ErrorFor(int exit);
 std::string InEnglish(const platform::TraceFailure& failure);
 void Warning(const std::string& text);
 void SetQuiet(bool quiet);
+// The closing confirmation of a command that changed the drive, naming the drive and the link
+// ("vexa: drive 1 (COM1 /dev/ttyUSB0, 9600 baud): 64 parameters written"); dropped with --quiet
+// and --json (whose document names them).
+void Confirm(const Options& o, const std::string& what);
 
 // Listens to every failed transaction from now on, tells it on stderr, keeps it, and remembers
 // the worst: kExitNoDrive after one that went unanswered, kExitRefused after a refusal or a

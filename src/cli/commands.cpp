@@ -96,6 +96,9 @@ int Worse(int a, int b) {
   return a > b ? a : b;
 }
 
+// "1 value", "3 values".
+std::string Counted(size_t n, const std::string& thing) { return std::to_string(n) + " " + thing + (n == 1 ? "" : "s"); }
+
 // The exit code after a failure that the transactions have told and kept.
 int Failed() { return FailureExit() == kExitDone ? kExitRefused : FailureExit(); }
 
@@ -194,6 +197,7 @@ int GetOrSet(const Options& o, bool set) {
     for (const auto& r : results) members += std::string(members.empty() ? "" : ", ") + JsonText(r.first) + ": " + JsonText(r.second);
     SetResult(members);
   };
+  int setCount = 0;
   for (size_t i = 1; i < o.words.size(); ++i) {
     std::string name = o.words[i], value;
     if (!set) {
@@ -217,8 +221,10 @@ int GetOrSet(const Options& o, bool set) {
     }
     const bool first = keep(name, value);
     json();
+    if (set) ++setCount;
     if (!o.json && (!set || !o.quiet) && (set || first)) Print(name + "=" + cp437::ToUtf8(value));
   }
+  if (set && code == kExitDone) Confirm(o, Counted(setCount, "value") + " set");
   return code;
 }
 
@@ -300,7 +306,10 @@ int ParamsWrite(const Options& o) {
     else stoppedAt = "P1004";
   }
   progress("");
-  if (stoppedAt.empty()) return kExitDone;
+  if (stoppedAt.empty()) {
+    Confirm(o, Counted(written, "parameter") + " written" + (stored ? " and stored in the EEPROM" : ""));
+    return kExitDone;
+  }
   // How far a half-finished write got.
   const CommandError cause = ErrorFor(FailureExit());
   std::string how = "wrote " + std::to_string(written) + " of " + std::to_string(total) + " parameters, stopped at " +
@@ -393,6 +402,7 @@ int ProgramUpload(const Options& o) {
     return Failed();
   }
   if (!o.json && !o.quiet) Print(std::to_string(sent));
+  Confirm(o, Counted(sent, "program line") + " stored");
   return kExitDone;
 }
 
@@ -449,8 +459,11 @@ int ProgramStartStop(const Options& o, bool start) {
     const bool done = Acknowledged("#p0=1\r");
     gUnderway = Underway::kNothing;
     if (!done) return Failed();
+    Confirm(o, "program started");
   } else if (!Acknowledged("#s\r")) {
     return Failed();
+  } else {
+    Confirm(o, "program stopped");
   }
   return kExitDone;
 }

@@ -183,6 +183,8 @@ TEST_F(Faults, PartialFileSendsOnlyTheNamedParameters) {
   Result r = Vexa({"params", "write", "p.par", "--partial"});
   EXPECT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(r.out, "P91=555\n");
+  EXPECT_EQ(r.err, "vexa: drive 1 (COM1 " + pty_.DevicePath() + ", 38400 baud): 1 parameter written\n")
+      << "the confirmation names the drive and the link";
   EXPECT_EQ(Commands(), (std::vector<std::string>{"#1", "#P91=555"}));
   WithDrive([](sim::Drive& d) {
     EXPECT_EQ(d.Value("P41"), "1000.0000");
