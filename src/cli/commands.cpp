@@ -159,6 +159,13 @@ std::string TrailingReport() {
 // The value as the drive gave it; false (told and kept) when it gave none.
 bool Query(const std::string& name, std::string& value) {
   if (drivelink::QueryValue(name, value) != drivelink::kDone) return false;
+  if (drivelink::LastReplyCut()) {
+    // No value is that long: what came is not an answer to trust, whatever its first part says.
+    Fail({ErrorKind::kCommError, kExitRefused,
+          "communication error with " + DriveName() + " on \"#" + name + "?\": an answer longer than 255 characters",
+          name, 0, {}, name});
+    return false;
+  }
   if (!value.empty()) return true;
   // An answer without "name=": a parameter the drive does not know answers with its error
   // report, which the query takes for an empty line.
