@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"partial_still_checks_values", "P91=5#\r\n", {"--partial"}, "line 1: P91: a \"#\"", 1}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
-// The issue's own case: a file of one line sets that parameter and no other, and only with
+// A file of one line sets that parameter and no other, and only with
 // --partial.
 TEST_F(Faults, PartialFileSendsOnlyTheNamedParameters) {
   dir_.Write("p.par", "P91=555\r\n");
