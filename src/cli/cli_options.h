@@ -2,6 +2,7 @@
 // with their arguments that run the same transactions without the screen.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/record_options.h"
@@ -13,6 +14,7 @@ struct Options {
   std::string com1 = "/dev/ttyS0";
   std::string com2 = "/dev/ttyS1";
   bool com1Given = false;
+  bool com2Given = false;
   bool sim = false;
   bool localEcho = false;
   bool listPorts = false;
@@ -26,6 +28,9 @@ struct Options {
   bool quiet = false;
   bool eeprom = false;  // params write
   RecordOptions record;
+  bool partial = false;  // params write: a file that names only some parameters
+  bool all = false;      // params diff: the live values too
+  bool noConfig = false;  // no VEXA.CFG read at all
 
   // The command word and its arguments; empty: the full-screen tool.
   std::vector<std::string> words;
@@ -38,10 +43,18 @@ int ParseArguments(int argc, char** argv, Options& o);
 
 // The usage text of --help.
 const char* Usage();
+// The message of the last bad option or command ParseArguments told.
+const std::string& UsageMessage();
+// Whether --json stands among the options (for the document of a command line refused).
+bool JsonAsked(int argc, char** argv);
 
 // A parameter name as the drive takes it: "P" (or "p") and 1 to 5 digits.
 bool IsParameterName(const std::string& name);
 // "P41=1000": a parameter name, "=", and a value of printable characters without "#".
 bool SplitAssignment(const std::string& arg, std::string& name, std::string& value);
+// A value the drive can be sent as it is (CP437): 1 to maxLength characters, none of them "#"
+// (it would start a new command), a blank (it ends the value for the drive) or a control
+// character. Empty when it can, else why not.
+std::string ValueProblem(std::string_view value, size_t maxLength);
 
 }  // namespace cli

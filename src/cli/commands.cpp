@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "cli/cli_support.h"
+#include "cli/param_file_check.h"
 #include "cli/record.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "link/queries.h"
 #include "link/transaction.h"
 #include "params/catalogue.h"
+#include "params/param_compare.h"
 #include "params/param_file.h"
 #include "params/param_file_format.h"
 #include "platform/backend.h"
@@ -29,40 +31,10 @@ namespace {
 enum class Underway { kNothing, kProgramMode, kProgramStart };
 Underway gUnderway = Underway::kNothing;
 
-constexpr size_t kParameterLines = 64;
-
-// The parameter file of a command, checked before anything is sent: a regular file, no bytes a
-// text file does not hold, and at least one line "P<number>=".
-int ReadParameterFile(const std::string& path, std::vector<std::string>& lines) {
-  // A directory, a named pipe or a device is refused without waiting.
-  if (!params::ReadFileLines(path, kParameterLines, lines)) {
-    Error(path + ": not a readable regular file");
-    return kExitUsage;
-  }
-  bool named = false;
-  for (const std::string& line : lines) {
-    for (unsigned char c : line)
-      if (c < 0x20 && c != '\t') {
-        Error(path + ": not a parameter file (binary content)");
-        return kExitUsage;
-      }
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos && IsParameterName(line.substr(0, eq))) named = true;
-  }
-  if (!named) {
-    Error(path + ": not a parameter file (no P...= lines)");
-    return kExitUsage;
-  }
-  if (lines.size() < kParameterLines)
-    Warning(path + ": " + std::to_string(lines.size()) + " lines instead of 64; the parameters after them are not in it");
-  return kExitDone;
-}
-
 int CheckOutput(const std::string& path) {
   std::string reason;
   if (OutputWritable(path, reason)) return kExitDone;
-  Error("cannot write " + path + ": " + reason);
-  return kExitUsage;
+  return FailFile("cannot write " + path + ": " + reason);
 }
 
 // The worse of two exit codes: no drive before refused before done.
@@ -71,33 +43,45 @@ int Worse(int a, int b) {
   return a > b ? a : b;
 }
 
+// "1 value", "3 values".
+std::string Counted(size_t n, const std::string& thing) { return std::to_string(n) + " " + thing + (n == 1 ? "" : "s"); }
+
+// The exit code after a failure that the transactions have told and kept.
+int Failed() { return FailureExit() == kExitDone ? kExitRefused : FailureExit(); }
+
 // --- scan ---
 
 int Scan(const Options& o) {
   int code = OpenLink(o, false);
   if (code != kExitDone) return code;
   const uint16_t base = drivelink::Port.Base;
-  const int result = drivelink::ScanDrives(true);
-  // The search takes its interface from VEXA.CFG, as the screen's search does.
-  if (drivelink::Port.Base != base && o.port != 0)
-    Warning("the search ran on the interface of VEXA.CFG (" + Shown(drivelink::Port.BaseText) + "), not on --port " +
-            std::to_string(o.port));
+  // A device named for one interface is searched there; otherwise the search takes its interface
+  // from VEXA.CFG, as the screen's search does.
+  drivelink::ScanSettings settings;
+  settings.fromConfig = !o.noConfig;
+  settings.keepInterface = o.port != 0 || (o.com1Given || o.sim) != o.com2Given;
+  const int result = drivelink::ScanDrives(true, settings);
+  if (drivelink::Port.Base != base)
+    Warning("the search ran on the interface of VEXA.CFG (" + Shown(drivelink::Port.BaseText) + ")");
   if (result == 2) {
-    Error("no drive answered at any baud rate");
+    Fail({ErrorKind::kNoAnswer, kExitNoDrive, "no drive answered at any baud rate on " + DeviceName(), {}, 0, {}, {}});
     return kExitNoDrive;
   }
   const std::string rate = std::to_string(drivelink::Port.Baud);
   if (result == 1) {
-    Error("a drive answers at " + rate + " baud, but none of the addresses 0 to " +
-          std::to_string(drivelink::MaxScanAddress) + " acknowledged");
+    Fail({ErrorKind::kNoAnswer, kExitNoDrive,
+          "a drive answers at " + rate + " baud on " + DeviceName() + ", but none of the addresses 0 to " +
+              std::to_string(drivelink::MaxScanAddress) + " acknowledged",
+          {}, 0, {}, {}});
     return kExitNoDrive;
   }
-  std::string line = rate, json = "{\"baud\": " + rate + ", \"addresses\": [";
+  std::string line = rate, json = "\"addresses\": [";
   for (int k = 1; k <= drivelink::DriveCount; ++k) {
     line += " " + std::to_string(drivelink::DriveList[k]);
     json += (k > 1 ? ", " : "") + std::to_string(drivelink::DriveList[k]);
   }
-  Print(o.json ? json + "]}" : line);
+  SetResult(json + "]");
+  if (!o.json) Print(line);
   return kExitDone;
 }
 
@@ -119,44 +103,82 @@ std::string TrailingReport() {
   return report;
 }
 
-// The value as the drive gave it; false (told) when it gave none.
+// The value as the drive gave it; false (told and kept) when it gave none.
 bool Query(const std::string& name, std::string& value) {
   if (drivelink::QueryValue(name, value) != drivelink::kDone) return false;
-  if (value.empty()) {
-    // An answer without "name=": a parameter the drive does not know answers with its error
-    // report, which the query takes for an empty line.
-    const std::string report = TrailingReport();
-    Error(name + ": " + DriveName() + " gave no value" +
-          (report.empty() ? "" : " (it reported the error \"" + cp437::ToUtf8(report) + "\")"));
+  if (drivelink::LastReplyCut()) {
+    // No value is that long: what came is not an answer to trust, whatever its first part says.
+    Fail({ErrorKind::kCommError, kExitRefused,
+          "communication error with " + DriveName() + " on \"#" + name + "?\": an answer longer than 255 characters",
+          name, 0, {}, name});
     return false;
   }
-  return true;
+  if (!value.empty()) return true;
+  // An answer without "name=": a parameter the drive does not know answers with its error
+  // report, which the query takes for an empty line.
+  const std::string report = TrailingReport();
+  CommandError e{ErrorKind::kRefused, kExitRefused,
+                 name + ": " + DriveName() + " gave no value" +
+                     (report.empty() ? "" : " (it reported the error \"" + cp437::ToUtf8(report) + "\")"),
+                 name, 0, report, {}};
+  Fail(e);
+  return false;
+}
+
+// The same parameter however it is written ("p41", "P41").
+std::string Upper(std::string name) {
+  if (!name.empty() && name[0] == 'p') name[0] = 'P';
+  return name;
 }
 
 int GetOrSet(const Options& o, bool set) {
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
-  std::string json;
+  // One key per parameter: a name given twice is asked once (a set sends each value, and the
+  // value read back last stands).
+  std::vector<std::pair<std::string, std::string>> results;
+  auto keep = [&results](const std::string& name, const std::string& value) {
+    for (auto& r : results)
+      if (Upper(r.first) == Upper(name)) {
+        r.second = value;
+        return false;
+      }
+    results.emplace_back(name, value);
+    return true;
+  };
+  auto json = [&results] {
+    std::string members;
+    for (const auto& r : results) members += std::string(members.empty() ? "" : ", ") + JsonText(r.first) + ": " + JsonText(r.second);
+    SetResult(members);
+  };
+  int setCount = 0;
   for (size_t i = 1; i < o.words.size(); ++i) {
     std::string name = o.words[i], value;
+    if (!set) {
+      bool asked = false;
+      for (const auto& r : results) asked = asked || Upper(r.first) == Upper(name);
+      if (asked) continue;
+    }
     if (set) {
       std::string typed;
-      SplitAssignment(o.words[i], name, typed);
-      if (drivelink::SendCommand("#" + name + "=" + cp437::FromUtf8(typed) + "\r", false) != drivelink::kDone) {
-        code = Worse(code, FailureExit());
-        if (code == kExitNoDrive) break;
+      (void)SplitAssignment(o.words[i], name, typed);
+      if (!Acknowledged("#" + name + "=" + typed + "\r")) {
+        code = Worse(code, Failed());
+        if (code == kExitNoDrive || drivelink::LastCommandAnsweredProgramMode()) break;
         continue;
       }
     }
     if (!Query(name, value)) {
-      code = Worse(code, FailureExit() == kExitDone ? kExitRefused : FailureExit());
+      code = Worse(code, Failed());
       if (code == kExitNoDrive) break;
       continue;
     }
-    if (o.json) json += std::string(json.empty() ? "" : ", ") + JsonText(name) + ": " + JsonText(value);
-    else if (!set || !o.quiet) Print(name + "=" + cp437::ToUtf8(value));
+    const bool first = keep(name, value);
+    json();
+    if (set) ++setCount;
+    if (!o.json && (!set || !o.quiet) && (set || first)) Print(name + "=" + cp437::ToUtf8(value));
   }
-  if (o.json) Print("{" + json + "}");
+  if (set && code == kExitDone) Confirm(o, Counted(setCount, "value") + " set");
   return code;
 }
 
@@ -171,8 +193,9 @@ std::string ParametersJson() {
   return "{" + json + "}";
 }
 
-// The catalogue read from the drive as the parameter screens read it; false (told) when a
-// query failed, since the entry would then hold its default instead of the drive's value.
+// The catalogue read from the drive as the parameter screens read it (their address command
+// first, and its pause); false (told and kept) when a query failed, since the entry would then
+// hold its default instead of the drive's value.
 bool ReadCatalogue() {
   const int before = FailureCount();
   params::BuildCatalogue();
@@ -182,94 +205,94 @@ bool ReadCatalogue() {
 int ParamsRead(const Options& o) {
   const std::string path = o.words.size() > 2 ? o.words[2] : "-";
   if (int code = CheckOutput(path); code != kExitDone) return code;
-  int code = OpenLink(o, true);
+  // The catalogue's read addresses the drive itself.
+  int code = OpenLink(o, false);
   if (code != kExitDone) return code;
   if (!ReadCatalogue()) {
     Error("the parameters of " + DriveName() + " could not all be read; nothing written");
-    return FailureExit() == kExitDone ? kExitRefused : FailureExit();
+    return Failed();
   }
   const bool toStdout = path == "-";
   if (!toStdout || !o.json) {
     if (!WriteOutput(path, params::FormatParameterFile())) return kExitUsage;
   }
-  if (o.json) {
-    Print(toStdout ? "{\"parameters\": " + ParametersJson() + "}"
-                   : "{\"file\": " + JsonText(cp437::FromUtf8(path)) + ", \"parameters\": " + ParametersJson() + "}");
-  }
+  SetResult(toStdout ? "\"parameters\": " + ParametersJson()
+                     : "\"file\": " + JsonText(cp437::FromUtf8(path)) + ", \"parameters\": " + ParametersJson());
   return kExitDone;
 }
 
 int ParamsWrite(const Options& o) {
-  std::vector<std::string> lines;
-  if (int code = ReadParameterFile(o.words[2], lines); code != kExitDone) return code;
-  params::FillCatalogueDefaults();
-  params::ApplyParameterLines(lines);
+  params::ParsedParameterFile file;
+  if (int code = CheckParameterFile(o.words[2], o.partial, false, file); code != kExitDone) return code;
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
 
-  const std::vector<int>& order = params::FileOrder();
-  size_t written = 0, refused = 0, tried = 0;
+  const size_t total = file.values.size();
+  size_t written = 0;
   std::string json;
-  for (int index : order) {
-    const params::ParameterEntry& e = params::ParameterCatalogue[index];
-    ++tried;
-    if (params::SendParameterValue(index) == drivelink::kDone) {
-      ++written;
-      if (o.json) json += std::string(json.empty() ? "" : ", ") + JsonText(e.Number) + ": " + JsonText(e.Value);
-      else if (!o.quiet) Print(cp437::ToUtf8(e.Number + "=" + e.Value));
-      continue;
-    }
-    if (FailureExit() == kExitNoDrive) break;  // the drive has gone: the rest would wait in vain
-    ++refused;
-  }
   bool stored = false;
-  if (written == order.size() && o.eeprom) {
+  auto result = [&] {
+    SetResult("\"written\": {" + json + "}, \"count\": " + std::to_string(written) + ", \"of\": " +
+              std::to_string(total) + ", \"eeprom\": " + (stored ? "true" : "false"));
+  };
+  auto progress = [&](const std::string& at) {
+    result();
+    SetProgress("wrote " + std::to_string(written) + " of " + std::to_string(total) + " parameters", at);
+  };
+  // Done only on the drive's "ok": the first value it does not take stops the write, so that
+  // nothing after it (above all no EEPROM save) goes out on a drive in an unknown state.
+  std::string stoppedAt;
+  for (const params::ParameterFileLine& v : file.values) {
+    const std::string& name = params::ParameterCatalogue[v.index].Number;
+    progress(name);
+    if (!Acknowledged("#" + name + "=" + v.value + "\r")) {
+      stoppedAt = name;
+      break;
+    }
+    ++written;
+    json += std::string(json.empty() ? "" : ", ") + JsonText(name) + ": " + JsonText(v.value);
+    if (!o.json && !o.quiet) Print(cp437::ToUtf8(name + "=" + v.value));
+  }
+  if (written == total && o.eeprom) {
     // The EEPROM save of the parameter screens.
-    stored = drivelink::SendCommand("#P1004=2\r", false) == drivelink::kDone;
+    progress("P1004");
+    if (Acknowledged("#P1004=2\r")) stored = true;
+    else stoppedAt = "P1004";
   }
-  if (written != order.size()) {
-    // How far a half-finished write got.
-    std::string how = "wrote " + std::to_string(written) + " of " + std::to_string(order.size()) + " parameters";
-    if (refused) how += ", " + std::to_string(refused) + " refused";
-    if (FailureExit() == kExitNoDrive && tried > 0)
-      how += ", stopped at " + params::ParameterCatalogue[order[tried - 1]].Number + " (no answer)";
-    if (o.eeprom) how += "; not stored in the EEPROM";
-    Error(how);
+  progress("");
+  if (stoppedAt.empty()) {
+    Confirm(o, Counted(written, "parameter") + " written" + (stored ? " and stored in the EEPROM" : ""));
+    return kExitDone;
   }
-  if (o.json)
-    Print("{\"written\": {" + json + "}, \"count\": " + std::to_string(written) +
-          ", \"of\": " + std::to_string(order.size()) + ", \"eeprom\": " + (stored ? "true" : "false") + "}");
-  return FailureExit() == kExitDone ? kExitDone : Worse(kExitRefused, FailureExit());
+  // How far a half-finished write got.
+  const CommandError cause = ErrorFor(FailureExit());
+  std::string how = "wrote " + std::to_string(written) + " of " + std::to_string(total) + " parameters, stopped at " +
+                    stoppedAt + " (" + (cause.kind == ErrorKind::kNoAnswer ? "no answer" : KindName(cause.kind)) + ")";
+  if (o.eeprom) how += stored ? "" : "; not stored in the EEPROM";
+  Error(how);
+  return Failed();
 }
 
 int ParamsDiff(const Options& o) {
-  std::vector<std::string> lines;
-  if (int code = ReadParameterFile(o.words[2], lines); code != kExitDone) return code;
-  int code = OpenLink(o, true);
+  params::ParsedParameterFile file;
+  if (int code = CheckParameterFile(o.words[2], o.partial, !o.all, file); code != kExitDone) return code;
+  int code = OpenLink(o, false);
   if (code != kExitDone) return code;
   if (!ReadCatalogue()) {
     Error("the parameters of " + DriveName() + " could not all be read; nothing compared");
-    return FailureExit() == kExitDone ? kExitRefused : FailureExit();
+    // Told apart from "different": the compare did not take place.
+    return kExitUnread;
   }
-  std::vector<std::string> drive;
-  for (int index : params::FileOrder()) drive.push_back(params::ParameterCatalogue[index].Value);
-  // The file's values by the reader's own rules (by position, the text after the first "=").
-  params::ApplyParameterLines(lines);
+  const std::vector<params::ValueDifference> differences = params::CompareValues(file, params::CatalogueValues(), o.all);
   std::string json;
-  int differences = 0;
-  const std::vector<int>& order = params::FileOrder();
-  for (size_t k = 0; k < order.size(); ++k) {
-    const params::ParameterEntry& e = params::ParameterCatalogue[order[k]];
-    if (e.Value == drive[k]) continue;
-    ++differences;
-    if (o.json)
-      json += std::string(json.empty() ? "" : ", ") + "{\"parameter\": " + JsonText(e.Number) +
-              ", \"file\": " + JsonText(e.Value) + ", \"drive\": " + JsonText(drive[k]) + "}";
-    else
-      Print(cp437::ToUtf8(e.Number + ": file " + e.Value + ", drive " + drive[k]));
+  for (const params::ValueDifference& d : differences) {
+    const std::string& name = params::ParameterCatalogue[d.index].Number;
+    json += std::string(json.empty() ? "" : ", ") + "{\"parameter\": " + JsonText(name) + ", \"file\": " + JsonText(d.file) +
+            ", \"drive\": " + JsonText(d.drive) + "}";
+    if (!o.json) Print(cp437::ToUtf8(name + ": file " + d.file + ", drive " + d.drive));
   }
-  if (o.json) Print("{\"differences\": [" + json + "]}");
-  return differences ? kExitRefused : kExitDone;
+  SetResult("\"equal\": " + std::string(differences.empty() ? "true" : "false") + ", \"differences\": [" + json + "]");
+  return differences.empty() ? kExitDone : kExitRefused;
 }
 
 // --- program ---
@@ -279,31 +302,61 @@ int ProgramUpload(const Options& o) {
   switch (program::ReadProgramFile(path)) {
     case program::ReadResult::Done: break;
     case program::ReadResult::NotProgram:
-      Error(path + ": not a program file (its first character is not \"#\")");
-      return kExitUsage;
+      return FailFile(path + ": not a program file (its first character is not \"#\")");
     case program::ReadResult::Failed:
-      Error(path + ": not a readable program file");
-      return kExitUsage;
+      return FailFile(path + ": not a readable program file");
   }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
   // The lines the upload sends: up to the first empty one, without "pgm" / "new" lines.
-  int lines = 0;
+  std::vector<std::string> lines;
   for (int line = 1; line <= program::kProgramLines; ++line) {
     const std::string text = program::LineText(line);
     if (text.empty()) break;
-    if (!program::IsUnsendable(text)) ++lines;
+    if (!program::IsUnsendable(text)) lines.push_back(text);
   }
-  const int before = FailureCount();
+  const size_t total = lines.size();
+  size_t sent = 0;
+  auto progress = [&](const std::string& at) {
+    SetResult("\"lines\": " + std::to_string(sent) + ", \"of\": " + std::to_string(total));
+    SetProgress("sent " + std::to_string(sent) + " of " + std::to_string(total) + " program lines", at);
+  };
+  progress("");
+  // From a known state: program mode left first (a drive still in it from an interrupted upload
+  // would store "#p0=2" as a line), then entered, which starts the program anew.
   gUnderway = Underway::kProgramMode;
-  program::WriteProgramToDrive();
-  gUnderway = Underway::kNothing;
-  if (FailureCount() != before) {
-    Error("the upload to " + DriveName() + " did not go through without errors");
-    return Worse(kExitRefused, FailureExit());
+  std::string failure;
+  if (!Acknowledged("#p0=0\r") || !Acknowledged("#p0=2\r")) failure = "program mode could not be entered";
+  for (size_t k = 0; failure.empty() && k < total; ++k) {
+    const std::string at = "line " + std::to_string(k + 1);
+    progress(at);
+    const std::string command = lines[k] + "\r";
+    if (drivelink::SendCommand(command, false) != drivelink::kDone) {
+      failure = "stopped at " + at;
+      break;
+    }
+    // In program mode the drive stores a line and answers "pgm"; an "ok" means it carried the
+    // line out instead.
+    if (!drivelink::LastCommandAnsweredProgramMode()) {
+      Fail({ErrorKind::kRefused, kExitRefused,
+            DriveName() + " carried out " + at + " (\"" + Shown(command) + "\") instead of storing it", {}, 0, "ok", at});
+      failure = "stopped at " + at;
+      break;
+    }
+    ++sent;
   }
-  if (o.json) Print("{\"lines\": " + std::to_string(lines) + "}");
-  else if (!o.quiet) Print(std::to_string(lines));
+  progress(failure.empty() ? "" : "line " + std::to_string(sent + 1));
+  // Program mode is left in every case, and that too must be acknowledged.
+  const bool left = Acknowledged("#p0=0\r");
+  gUnderway = Underway::kNothing;
+  if (failure.empty() && !left) failure = "program mode was not left";
+  if (!failure.empty()) {
+    Error("the upload to " + DriveName() + " failed: " + failure + "; " + std::to_string(sent) + " of " +
+          std::to_string(total) + " lines stored" + (left ? "" : ", and the drive may still be in program mode"));
+    return Failed();
+  }
+  if (!o.json && !o.quiet) Print(std::to_string(sent));
+  Confirm(o, Counted(sent, "program line") + " stored");
   return kExitDone;
 }
 
@@ -312,45 +365,60 @@ int ProgramDownload(const Options& o) {
   if (int code = CheckOutput(path); code != kExitDone) return code;
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
+  // The listing sets the list option P1028; the drive gets its own value back afterwards.
+  std::string option;
+  if (!Query("P1028", option)) return Failed();
+  {
+    std::string number = option;
+    const size_t end = number.find_first_not_of("-0123456789");
+    if (end != std::string::npos) number.resize(end);
+    option = number;
+  }
   program::ClearProgram();
-  switch (program::ListProgramAt(drivelink::DriveAddress)) {
+  const program::ListResult listed = program::ListProgramAt(drivelink::DriveAddress);
+  drivelink::DrivePresent = 1;
+  const bool restored = Acknowledged("#P1028=" + option + "\r");
+  switch (listed) {
     case program::ListResult::Done: break;
     case program::ListResult::OptionRefused:
       return Worse(kExitRefused, FailureExit());
     case program::ListResult::ExchangeFailed:
-      Error("the listing of " + DriveName() + " broke off (a time-out or an unexpected character); nothing written");
+      Fail({ErrorKind::kCommError, kExitRefused,
+            "the listing of " + DriveName() + " broke off (a time-out or an unexpected character); nothing written",
+            {}, 0, {}, {}});
       return kExitRefused;
+  }
+  if (!restored) {
+    Error("the list option P1028 of " + DriveName() + " could not be set back to " + option + "; nothing written");
+    return Failed();
   }
   const bool toStdout = path == "-";
   if (!toStdout || !o.json) {
     if (!WriteOutput(path, program::FormatProgramFile())) return kExitUsage;
   }
-  if (o.json) {
-    int last = 0;
-    for (int line = 1; line <= program::kProgramLines; ++line)
-      if (!program::LineText(line).empty()) last = line;
-    std::string json;
-    for (int line = 1; line <= last; ++line) json += std::string(line > 1 ? ", " : "") + JsonText(program::LineText(line));
-    Print(std::string("{") + (toStdout ? "" : "\"file\": " + JsonText(cp437::FromUtf8(path)) + ", ") +
-          "\"program\": [" + json + "]}");
-  }
+  int last = 0;
+  for (int line = 1; line <= program::kProgramLines; ++line)
+    if (!program::LineText(line).empty()) last = line;
+  std::string json;
+  for (int line = 1; line <= last; ++line) json += std::string(line > 1 ? ", " : "") + JsonText(program::LineText(line));
+  SetResult((toStdout ? "" : "\"file\": " + JsonText(cp437::FromUtf8(path)) + ", ") + "\"program\": [" + json + "]");
   return kExitDone;
 }
 
 int ProgramStartStop(const Options& o, bool start) {
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
-  const int before = FailureCount();
   if (start) {
     gUnderway = Underway::kProgramStart;
-    program::StartDriveProgram();
+    const bool done = Acknowledged("#p0=1\r");
     gUnderway = Underway::kNothing;
-    drivelink::ProgramRunning = 0;  // nobody here watches its messages
+    if (!done) return Failed();
+    Confirm(o, "program started");
+  } else if (!Acknowledged("#s\r")) {
+    return Failed();
   } else {
-    program::StopDriveProgram();
+    Confirm(o, "program stopped");
   }
-  if (FailureCount() != before) return Worse(kExitRefused, FailureExit());
-  if (o.json) Print("{}");
   return kExitDone;
 }
 
@@ -363,6 +431,7 @@ int Execute(const Options& o) {
   console::Reset();
   ui::InitWindowStack();
   params::FillCatalogueDefaults();
+  ChooseLink(o);
 
   const std::vector<std::string>& w = o.words;
   const std::string sub = w.size() > 1 ? w[1] : "";
@@ -383,12 +452,13 @@ int Execute(const Options& o) {
 void AfterInterrupt() {
   const Underway underway = gUnderway;
   gUnderway = Underway::kNothing;
-  if (underway == Underway::kNothing || !drivelink::DeviceOpen()) return;
+  if (!drivelink::DeviceOpen()) return;
+  // The transaction that was cut short may still have the drive's reply on the way: it is let
+  // in to its end, so that neither the commands below nor the next run take it for an echo.
+  WaitForQuietLine();
+  if (underway == Underway::kNothing) return;
   drivelink::DrivePresent = 1;
   drivelink::ProgramRunning = 0;
-  // The transaction that was cut short may still have the drive's echo of its last character
-  // on the way; the next transaction drops what has come in by then.
-  platform::Current().Pause(100);
   // Program mode left, as F6 during an upload does; a program just started, stopped again. A
   // second try when the drive was still inside the cut command.
   const char* command = underway == Underway::kProgramMode ? "#p0=0\r" : "#s\r";

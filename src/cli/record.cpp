@@ -290,7 +290,8 @@ int Record(const Options& o) {
 
   if (!csvStdout && !csvPath.empty() && !WriteOutput(csvPath, record::FormatCsv(rec))) code = kExitUsage;
   if (!ro.svg.empty() && !WriteOutput(ro.svg, record::FormatChart(rec))) code = kExitUsage;
-  if (o.json && !outputFailed && !WriteOutput("-", record::FormatJson(rec, facts))) code = kExitUsage;
+  // The recording goes into the command's one JSON document, printed at the exit with the link.
+  if (o.json) SetResult(record::FormatJsonMembers(rec, facts));
 
   if (allGaps) {
     std::string list;

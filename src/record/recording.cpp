@@ -102,8 +102,12 @@ double LineLimit(double charsPerRound, unsigned baud) {
 }
 
 std::string FormatJson(const Recording& r, const RunFacts& facts) {
+  return "{\"device\": " + JsonString(facts.device) + ", " + FormatJsonMembers(r, facts) + "}\n";
+}
+
+std::string FormatJsonMembers(const Recording& r, const RunFacts& facts) {
   const size_t n = r.columns.size();
-  std::string out = "{\"device\": " + JsonString(facts.device) + ", \"parameters\": [";
+  std::string out = "\"parameters\": [";
   for (size_t i = 0; i < n; ++i) out += (i ? ", " : "") + JsonString(r.columns[i].name);
   out += "], \"start\": " + (facts.start.empty() ? std::string("null") : JsonString(facts.start));
   out += ", \"ended\": " + JsonString(facts.ended) + ", \"samples\": [";
@@ -137,7 +141,7 @@ std::string FormatJson(const Recording& r, const RunFacts& facts) {
   perColumn("gaps", [&](size_t i) { return std::to_string(i < facts.gaps.size() ? facts.gaps[i] : 0); });
   perColumn("min", [&](size_t i) { return lowText[i].empty() ? std::string("null") : lowText[i]; });
   perColumn("max", [&](size_t i) { return highText[i].empty() ? std::string("null") : highText[i]; });
-  return out + "}}\n";
+  return out + "}";
 }
 
 }  // namespace record

@@ -72,5 +72,8 @@ double LineLimit(double charsPerRound, unsigned baud);
 // "gaps": {"P51": 0, …}, "min": {…}, "max": {…}}, "start", "ended"}; a gap is null, and min and
 // max are null for a column without any value. device is UTF-8.
 std::string FormatJson(const Recording& r, const RunFacts& facts);
+// The same without the braces and the device: the members that the command mode's one JSON
+// document carries beside the link it names.
+std::string FormatJsonMembers(const Recording& r, const RunFacts& facts);
 
 }  // namespace record

@@ -113,14 +113,15 @@ TEST_F(RecordTest, JsonDocumentHasTheSamplesAndTheSummary) {
   Rows rows = CsvRows(dir_.Read("rec.csv"));
   ASSERT_GE(rows.size(), 3u);
   const size_t samples = rows.size() - 1;
-  EXPECT_EQ(r.out.rfind("{\"device\": \"drive 1 (COM1 ", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find("\"parameters\": [\"P1300\", \"P51\"], \"start\": null, \"ended\": \"duration\""), std::string::npos)
+  // One document, the command mode's: the recording's members, then the link it used.
+  EXPECT_EQ(Count(r.out, "\"ok\": "), 1u) << r.out;
+  EXPECT_EQ(r.out.rfind("{\"ok\": true, \"parameters\": [\"P1300\", \"P51\"], \"start\": null, \"ended\": \"duration\"", 0), 0u)
       << r.out;
   EXPECT_NE(r.out.find("\"samples\": [{\"t_s\": 0.000, \"P1300\": 5, \"P51\": 0.0000}"), std::string::npos) << r.out;
   EXPECT_EQ(Count(r.out, "{\"t_s\": "), samples) << "the same rounds as the CSV";
   EXPECT_NE(r.out.find("\"summary\": {\"samples\": " + std::to_string(samples) + ", "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"gaps\": {\"P1300\": 0, \"P51\": 0}, \"min\": {\"P1300\": 5, \"P51\": 0.0000}, "
-                       "\"max\": {\"P1300\": 5, \"P51\": 0.0000}}}\n"),
+                       "\"max\": {\"P1300\": 5, \"P51\": 0.0000}}, \"device\": \"COM1 "),
             std::string::npos)
       << r.out;
   EXPECT_NE(r.out.find("\"line_limit_rounds_per_second\": "), std::string::npos);
@@ -273,7 +274,11 @@ TEST_F(RecordTest, BadCommandLinesSendNothing) {
     for (const std::string& a : c.args) shown += a + " ";
     EXPECT_EQ(r.exit, 2) << shown << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << r.err;
-    EXPECT_EQ(r.out, "") << shown;
+    // With --json the refusal is the one document on stdout; without it stdout stays empty.
+    if (c.args.front() == "--json")
+      EXPECT_NE(r.out.find("\"kind\": \"usage\""), std::string::npos) << shown << r.out;
+    else
+      EXPECT_EQ(r.out, "") << shown;
   }
   EXPECT_EQ(Commands(), std::vector<std::string>{});
 }
