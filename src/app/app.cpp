@@ -40,11 +40,13 @@ void ResetModules() {
   program::ResetProgramEditor();
   ResetMainMenu();
   ui::ResetColourProfile();
+  ui::SetLanguage(ui::Language::kGerman);
 }
 
-int Main() {
+int Main(ui::Language language) {
   BlankScreen();  // whatever a previous run in this process left on it
   ResetModules();
+  ui::SetLanguage(language);
   program::ShowHelpHook = &ShowHelp;
 
   // The toolkit: window stack (reads FARBEN.PRM), cursor shape memory, key reader, menus

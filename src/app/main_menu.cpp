@@ -20,6 +20,7 @@
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
+#include "ui/texts.h"
 
 namespace app {
 
@@ -40,13 +41,13 @@ std::span<const std::string> Labels(const std::string* table, int count) {
 }
 
 void StoreBarLabels() {
-  MainMenuItems[1] = " File  ";
-  MainMenuItems[2] = "Parameter";
-  MainMenuItems[3] = "Manuell";
-  MainMenuItems[4] = "Terminal";
-  MainMenuItems[5] = "Optionen";
-  MainMenuItems[6] = " Hilfe";
-  MainMenuItems[7] = " Ende";
+  MainMenuItems[1] = ui::Tx(ui::txt::kBarFile);
+  MainMenuItems[2] = ui::Tx(ui::txt::kBarParameter);
+  MainMenuItems[3] = ui::Tx(ui::txt::kBarManual);
+  MainMenuItems[4] = ui::Tx(ui::txt::kBarTerminal);
+  MainMenuItems[5] = ui::Tx(ui::txt::kBarOptions);
+  MainMenuItems[6] = ui::Tx(ui::txt::kBarHelp);
+  MainMenuItems[7] = ui::Tx(ui::txt::kBarEnd);
 }
 
 // File pull-down: new program, program file, program listed out of the drive, end.
@@ -132,11 +133,13 @@ void PullDown(int left, int right, int bottom, int width, std::initializer_list<
 }  // namespace
 
 void FileMenu() {
-  PullDown(1, 22, 7, 22, {"Neu  ", std::string("Öffnen file"_cp), std::string("Öffnen Programm VEXA"_cp), "Ende"}, 5);
+  PullDown(1, 22, 7, 22, {std::string(ui::Tx(ui::txt::kFileNew)), std::string(ui::Tx(ui::txt::kFileOpen)),
+                         std::string(ui::Tx(ui::txt::kFileOpenDrive)), std::string(ui::Tx(ui::txt::kFileEnd))}, 5);
 }
 
 void ParameterMenu() {
-  PullDown(12, 30, 6, 16, {"Schnittstelle  ", "VEXA Parameter", "Parameter File"}, 3);
+  PullDown(12, 30, 6, 16, {std::string(ui::Tx(ui::txt::kParamInterface)), std::string(ui::Tx(ui::txt::kParamDrive)),
+                           std::string(ui::Tx(ui::txt::kParamFile))}, 3);
 }
 
 void MainMenu() {

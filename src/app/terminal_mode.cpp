@@ -6,6 +6,7 @@
 #include "platform/backend.h"
 #include "platform/screen.h"
 #include "ui/key_codes.h"
+#include "ui/texts.h"
 
 namespace app {
 
@@ -26,7 +27,7 @@ int ClockSecond() {
 void TerminalMode() {
   auto& backend = platform::Current();
   console::ClearRegion();
-  console::WriteLine("Beenden mit ESC");
+  console::WriteLine(ui::Tx(ui::txt::kTerminalQuit));
   while (backend.KeyAvailable()) backend.ReadKey();
 
   bool done = false;

@@ -65,7 +65,7 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
   std::string stopFailure;
   try {
     backend->Start();
-    code = app::Main();
+    code = app::Main(options.english ? ui::Language::kEnglish : ui::Language::kGerman);
     backend->Stop();
   } catch (const platform::Terminated& t) {
     stopFailure = StopMotionBeforeEnd();
