@@ -11,6 +11,7 @@
 #include "platform/screen.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
+#include "ui/texts.h"
 
 namespace drivelink {
 namespace {
@@ -37,7 +38,7 @@ void ShowFoundAddresses(int count) {
   console::NewLine();
   console::Write(std::string(16, ' '));
   console::GotoXY(1, console::WhereY());
-  std::string found = "Adresse :";
+  std::string found(ui::Tx(ui::txt::kScanFound));
   for (int k = 1; k <= count; ++k) {
     if (k > 1) found += ",";
     found += std::to_string(DriveList[k]);
@@ -66,8 +67,8 @@ int ScanDrives(bool quiet) {
     if (!quiet) {
       ui::OpenWindow(10, 10, 26, 13, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
       console::SetTextColor(1);
-      console::WriteLine("kein Antrieb");
-      console::Write("  vorhanden");
+      console::WriteLine(ui::Tx(ui::txt::kNoDrive1));
+      console::Write(ui::Tx(ui::txt::kNoDrive2));
       WaitAnyKey();
       ui::CloseWindow();
     }
@@ -85,8 +86,8 @@ int ScanDrives(bool quiet) {
   if (!quiet) {
     ui::OpenWindow(30, 10, 48, 14, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
     console::SetTextColor(1);
-    console::WriteLine("Baudrate: " + std::to_string(rateB));
-    console::WriteLine("  Bitte warten");
+    console::WriteLine(std::string(ui::Tx(ui::txt::kScanBaud)) + std::to_string(rateB));
+    console::WriteLine(ui::Tx(ui::txt::kScanPleaseWait));
     be.Pause(500);
   }
 
@@ -94,7 +95,7 @@ int ScanDrives(bool quiet) {
   for (int a = 0; a <= MaxScanAddress; ++a) {
     if (!quiet) {
       console::GotoXY(1, console::WhereY());
-      console::Write("scan Adresse:" + std::to_string(a));
+      console::Write(std::string(ui::Tx(ui::txt::kScanAddress)) + std::to_string(a));
     }
     DrivePresent = 1;
     if (SendCommand("#" + std::to_string(a) + "\r", true) == kDone && count < kMaxDrives) {

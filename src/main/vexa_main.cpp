@@ -24,6 +24,7 @@
 #include "platform/posix/port_list.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"
+#include "ui/texts.h"
 #endif
 
 namespace {
@@ -86,7 +87,8 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
   for (const platform::LostDevice& lost : backend->LostDevices())
     Say("COM" + std::to_string(lost.port + 1) + " (" + lost.device + "): " + cp437::ToUtf8(drivelink::LostDeviceText()));
   if (platform::TraceFailure why = backend->TraceFailed(); why.code != platform::TraceError::kNone)
-    Say("Protokoll " + why.path + " kann nicht geschrieben werden: " + cp437::ToUtf8(drivelink::TraceFailureText(why)));
+    Say(cp437::ToUtf8(ui::Tx(ui::txt::kTraceEndBefore)) + why.path + cp437::ToUtf8(ui::Tx(ui::txt::kTraceEndAfter)) +
+        cp437::ToUtf8(drivelink::TraceFailureText(why)));
   platform::Install(nullptr);
   backend.reset();  // closes the devices, restoring their settings
   return code;
