@@ -12,6 +12,7 @@
 #include "platform/screen.h"
 #include "ui/key_codes.h"
 #include "ui/window_stack.h"
+#include "ui/texts.h"
 
 namespace manual {
 namespace {
@@ -132,7 +133,7 @@ std::string UnitText(int scalingEntry) {
   }
   std::string unit;
   if (n >= 0 && n <= 7) {
-    const std::string& choice = params::ParameterCatalogue[scalingEntry].ChoicesDe[n];
+    const std::string& choice = params::ShownChoices(params::ParameterCatalogue[scalingEntry])[n];
     if (choice.size() > 7) unit = choice.substr(7, 7);
   }
   if (unit.empty()) return std::string(7, ' ');  // no choice text for this value

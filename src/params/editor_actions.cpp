@@ -18,6 +18,7 @@
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
+#include "ui/texts.h"
 
 namespace params {
 namespace {
@@ -25,6 +26,18 @@ namespace {
 using ui::kMenuNormal, ui::kMenuSelected;
 
 int Width(const std::string& text) { return static_cast<int>(text.size()); }
+
+// The choice and bit windows are as wide as the first German choice; a translation keeps to
+// that width, so that it never wraps inside the window.
+struct ChoiceLabels {
+  std::string text[8];
+};
+ChoiceLabels LabelsFor(const ParameterEntry& e) {
+  ChoiceLabels labels;
+  const std::string (&shown)[8] = ShownChoices(e);
+  for (int k = 0; k < 8; ++k) labels.text[k] = shown[k].substr(0, e.ChoicesDe[0].size());
+  return labels;
+}
 
 // Blanks the value field of the row and leaves the cursor at its start.
 void ClearValueField(int row, int blanks) {
@@ -49,9 +62,9 @@ std::string FieldText(std::string_view text) {
 
 // "Standard Parameter" overwrites every value in the drive: asked once more.
 bool ConfirmStandardValues() {
-  OpenDialog(14, 10, 67, 13, "ACHTUNG");
-  console::WriteLine("   Wirklich Standardwerte einstellen ? N/(J)");
-  console::Write("Dadurch werden alle aktuellen Werte überschrieben !"_cp);
+  OpenDialog(14, 10, 67, 13, ui::Tx(ui::txt::kWarningTitle));
+  console::WriteLine(ui::Tx(ui::txt::kStandardValues1));
+  console::Write(ui::Tx(ui::txt::kStandardValues2));
   const int key = ReadKeyCode();
   ui::CloseWindow();
   return IsYes(key, true, false);
@@ -62,10 +75,11 @@ bool ConfirmStandardValues() {
 bool RunChoiceAction(int index, int row, bool online) {
   ParameterEntry& e = ParameterCatalogue[index];
   const int n = KindCount(index);
-  OpenDialog(25, 10, 27 + Width(e.ChoicesDe[0]), 11 + n, "Auswahl");
+  OpenDialog(25, 10, 27 + Width(e.ChoicesDe[0]), 11 + n, ui::Tx(ui::txt::kChoiceTitle));
+  const ChoiceLabels labels = LabelsFor(e);
   ui::MenuChoice = 1;
   do {
-    ui::MenuSelect(1, 1, 23, 1, std::span<const std::string>(e.ChoicesDe), n, ui::MenuChoice,
+    ui::MenuSelect(1, 1, 23, 1, std::span<const std::string>(labels.text), n, ui::MenuChoice,
                    kMenuNormal, kMenuSelected);
   } while (ui::MenuChoice > n);
   if (ui::MenuChoice == 0) {
@@ -93,7 +107,7 @@ bool RunChoiceAction(int index, int row, bool online) {
   SetValue(index, std::to_string(written));
   ui::CloseWindow();
   ClearValueField(row, 25);
-  console::Write(e.ChoicesDe[slot]);
+  console::Write(ShownChoices(e)[slot]);
   console::NewLine();
   return true;
 }
@@ -102,14 +116,15 @@ bool RunFlagsAction(int index, int row, bool online) {
   ParameterEntry& e = ParameterCatalogue[index];
   const int n = KindCount(index);
   OpenDialog(12, 12 + n, 68, 14 + n, "");
-  console::Write("Zeile weiter: Return     Ändern:Space     Beenden: ESC"_cp);
-  OpenDialog(25, 10, 31 + Width(e.ChoicesDe[0]), 11 + n, "Auswahl");
+  console::Write(ui::Tx(ui::txt::kFlagsFooter));
+  OpenDialog(25, 10, 31 + Width(e.ChoicesDe[0]), 11 + n, ui::Tx(ui::txt::kChoiceTitle));
+  const ChoiceLabels labels = LabelsFor(e);
 
   int16_t sum = ValueAsInt16(e.Value);
   bool ticked[8];
   for (int k = 0; k < 8; ++k) ticked[k] = (static_cast<uint16_t>(sum) >> k) & 1u;
   for (int k = 1; k <= n; ++k) {
-    console::Write(std::string("[") + (ticked[k - 1] ? 'x' : ' ') + "] " + e.ChoicesDe[k - 1]);
+    console::Write(std::string("[") + (ticked[k - 1] ? 'x' : ' ') + "] " + labels.text[k - 1]);
     if (k < n) console::NewLine();  // the last line stays open: no scroll in the last row
   }
   int box = 1;
@@ -155,8 +170,8 @@ bool RunFlagsAction(int index, int row, bool online) {
 
 bool RunResetAction(int index, int row, bool /*online*/) {
   ParameterEntry& e = ParameterCatalogue[index];
-  OpenDialog(25, 10, 56, 12, "Auswahl");
-  console::Write("RESET (mit Return bestätigen)"_cp);
+  OpenDialog(25, 10, 56, 12, ui::Tx(ui::txt::kChoiceTitle));
+  console::Write(ui::Tx(ui::txt::kResetConfirm));
   const int key = ReadKeyCode();
   ui::CloseWindow();
   if (key != kKeyReturn) return false;

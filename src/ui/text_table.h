@@ -105,3 +105,40 @@ VEXA_TEXT(kCommError2, 16, "Kommunikation !", "    error !")
 VEXA_TEXT(kCommErrorOk, 16, "     ok", "     ok")
 VEXA_TEXT(kReadError, 15, "Fehler Lesen", "Read error")
 VEXA_TEXT(kDriveErrorTitle, 11, "Fehler VEXA", "VEXA error")
+
+// The parameter editor's footer (each part keeps the column of its German counterpart).
+VEXA_TEXT(kEditorFooterNext, 74, "Bewegen mit Return       Ändern mit Leertaste         Nächste Seite (Pgdn)",
+          "Move with Return         Change with Space            Next page (PgDn)")
+VEXA_TEXT(kEditorFooterPrevious, 74, "Bewegen mit Return       Ändern mit Leertaste       Vorherige Seite (Pgup)",
+          "Move with Return         Change with Space          Previous page (PgUp)")
+// Its dialogs: the choice and bit windows take their width from the first German choice.
+VEXA_TEXT(kChoiceTitle, 6, "Auswahl", "Choice")
+VEXA_TEXT(kFlagsFooter, 55, "Zeile weiter: Return     Ändern:Space     Beenden: ESC",
+          "Next line: Return     Change: Space     Quit: ESC")
+VEXA_TEXT(kResetConfirm, 30, "RESET (mit Return bestätigen)", "RESET (confirm with Return)")
+VEXA_TEXT(kWarningTitle, 52, "ACHTUNG", "WARNING")
+VEXA_TEXT(kStandardValues1, 52, "   Wirklich Standardwerte einstellen ? N/(J)", "   Really set the standard values ? N/(Y)")
+VEXA_TEXT(kStandardValues2, 52, "Dadurch werden alle aktuellen Werte überschrieben !", "This overwrites every current value !")
+VEXA_TEXT(kPressAKey, 19, "(Taste drücken)", "(press a key)")
+VEXA_TEXT(kEepromSaved, 44, "    Parameter in EEPROM gesichert", "    Parameters saved in EEPROM")
+
+// Parameter transfer and the parameter file.
+VEXA_TEXT(kAskParameterFile, 19, "File ? (VEXA.PAR)", "File ? (VEXA.PAR)")
+VEXA_TEXT(kOnlyRead1, 10, "Nur ", "Only ")
+VEXA_TEXT(kOnlyRead2, 10, " von ", " of ")
+VEXA_TEXT(kOnlyRead3, 27, " Werten aus VEXA gelesen !", " values read from VEXA !")
+VEXA_TEXT(kRestAreDefaults, 44, "Die übrigen sind Vorgabewerte.", "The others are default values.")
+VEXA_TEXT(kSaveAllTheSame, 44, "Trotzdem in File speichern (J/N)", "Save to file all the same (Y/N)")
+VEXA_TEXT(kInvalid, 19, "   ungültig", "   invalid")
+VEXA_TEXT(kFileNotSaved, 25, "File nicht gespeichert !", "File not saved !")
+VEXA_TEXT(kReadingFile, 44, "Bitte warten, Daten werden aus File gelesen", "Please wait, reading the data from file")
+VEXA_TEXT(kReadingDrive, 44, "Bitte warten, Daten werden aus VEXA gelesen", "Please wait, reading the data from VEXA")
+VEXA_TEXT(kRereadingDrive, 52, "Bitte warten aktuelle VEXA Parameter werden gelesen",
+          "Please wait, reading the current VEXA parameters")
+VEXA_TEXT(kAskSaveToFile, 40, "VEXA-Parameter in File speichern (Y/N)", "Save VEXA parameters to file (Y/N)")
+VEXA_TEXT(kAskSaveEeprom, 44, "Parameter in VEXA-EEPROM speichern (Y/N)", "Save parameters in VEXA EEPROM (Y/N)")
+VEXA_TEXT(kWriteToDrive1, 40, "Parameter in VEXA mit Adresse ", "Write parameters to VEXA address ")
+VEXA_TEXT(kWriteToDrive2, 12, " speichern ?", " ?")
+VEXA_TEXT(kYesNoKeys, 46, "                   J/N", "                   Y/N")
+VEXA_TEXT(kWritingToDrive, 55, "Parameter werden aus File VEXA.PAR in VEXA geschrieben",
+          "Writing the parameters of file VEXA.PAR to VEXA")
