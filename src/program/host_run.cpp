@@ -15,6 +15,7 @@
 #include "program/editor_state.h"
 #include "program/flow_analysis.h"
 #include "program/program_transfer.h"
+#include "ui/texts.h"
 
 namespace program {
 
@@ -126,8 +127,8 @@ void MarkKeyBox(bool stepMode, int background) {
   FrontWindow(stepMode ? 5 : 6);
   console::SetTextBackground(background);
   console::ClearRegion();
-  console::WriteLine("Programm");
-  console::Write(stepMode ? std::string_view(" Schritt") : "Ausführen"_cp);
+  console::WriteLine(ui::Tx(ui::txt::kProgProgram));
+  console::Write(stepMode ? ui::Tx(ui::txt::kProgStep) : ui::Tx(ui::txt::kProgRun));
   FrontWindow(1);
 }
 

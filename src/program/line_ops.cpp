@@ -6,6 +6,7 @@
 #include "program/editor_state.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
+#include "ui/texts.h"
 
 namespace program {
 namespace {
@@ -34,8 +35,8 @@ void InsertProgramLine() {
   if (LineUsed(kProgramLines)) {
     // Inserting would push line 99 out of the program.
     ui::OpenWindow(34, 12, 47, 15, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
-    console::WriteLine(" geht nicht");
-    console::Write("     ok");
+    console::WriteLine(ui::Tx(ui::txt::kCannotInsert));
+    console::Write(ui::Tx(ui::txt::kOk));
     ReadWholeKey();
     ui::CloseWindow();
     FrontWindow(1);

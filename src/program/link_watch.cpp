@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
+#include "ui/texts.h"
 
 namespace program {
 namespace {
@@ -28,14 +29,14 @@ void RewriteDriveWindow(void (*write)()) {
 
 void WriteDriveNumber() {
   console::SetTextColor(1);
-  console::WriteLine("Antriebs Nr.");
+  console::WriteLine(ui::Tx(ui::txt::kDriveNumberEditor));
   console::Write("     " + std::to_string(drivelink::DriveAddress));
 }
 
 void WriteNoDriveNotice() {
   console::SetTextColor(4);
-  console::WriteLine("kein Antrieb");
-  console::Write("  vorhanden");
+  console::WriteLine(ui::Tx(ui::txt::kNoDrive1));
+  console::Write(ui::Tx(ui::txt::kNoDrive2));
 }
 
 void StartLinkWatch() {

@@ -13,6 +13,7 @@
 #include "program/program_transfer.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
+#include "ui/texts.h"
 
 namespace program {
 namespace {
@@ -77,9 +78,9 @@ bool ListingExchange() {
 
 void ShowListingFailure() {
   ui::OpenWindow(30, 10, 49, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
-  console::WriteLine("     Fehler");
-  console::WriteLine("Programm Listen !");
-  console::Write("       ok");
+  console::WriteLine(ui::Tx(ui::txt::kListingError1));
+  console::WriteLine(ui::Tx(ui::txt::kListingError2));
+  console::Write(ui::Tx(ui::txt::kListingErrorOk));
   DropWaitingKeys();
   for (;;) {
     Key key = ReadWholeKey();

@@ -9,6 +9,7 @@
 #include "program/program_transfer.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
+#include "ui/texts.h"
 
 namespace program {
 namespace {
@@ -29,8 +30,8 @@ void OpenDriveProgram() {
 void WriteProgramToDrive() {
   ui::OpenWindow(19, 18, 58, 21, ui::kBlueOnCyan, ui::kBlinkingBrownOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(1);
-  console::WriteLine("Programm wird in die VEXA geschrieben");
-  console::Write("         Bitte warten !");
+  console::WriteLine(ui::Tx(ui::txt::kWritingProgram));
+  console::Write(ui::Tx(ui::txt::kWritingProgramWait));
   // Program mode 2: the drive stores the lines that follow instead of executing them.
   bool unanswered = !Answered(drivelink::SendCommand("#p0=2\r", false));
   for (int line = 1; line <= kProgramLines && !unanswered; ++line) {

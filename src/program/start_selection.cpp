@@ -8,6 +8,7 @@
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
+#include "ui/texts.h"
 
 namespace program {
 namespace {
@@ -21,12 +22,12 @@ constexpr size_t kLabelWidth = 9;
 
 void ShowStartNotice() {
   ui::OpenWindow(34, 12, 46, 15, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
-  console::WriteLine("  Bitte");
-  console::Write("  warten");
+  console::WriteLine(ui::Tx(ui::txt::kStartWait1));
+  console::Write(ui::Tx(ui::txt::kStartWait2));
   platform::Current().Pause(kWaitMs);
   console::ClearRegion();
-  console::WriteLine("Daten ok !");
-  console::Write("Start(J/N)");
+  console::WriteLine(ui::Tx(ui::txt::kStartDataOk));
+  console::Write(ui::Tx(ui::txt::kStartAsk));
   ReadWholeKey();
   ui::CloseWindow();
 }
@@ -34,9 +35,12 @@ void ShowStartNotice() {
 }  // namespace
 
 void RunStartSelection() {
-  static const std::string labels[kItems] = {
-      std::string("Starten     ").substr(0, kLabelWidth), "Zeile", "Zeichen", "Stop",
-      std::string("Antriebs Nr.").substr(0, kLabelWidth)};
+  using namespace ui::txt;
+  // Built on every visit: the language is chosen at start-up, the labels follow it.
+  const std::string labels[kItems] = {
+      std::string(ui::Tx(kStartStart).substr(0, kLabelWidth)), std::string(ui::Tx(kStartLine)),
+      std::string(ui::Tx(kStartChar)), std::string(ui::Tx(kStartStop)),
+      std::string(ui::Tx(kStartDrive).substr(0, kLabelWidth))};
   ui::OpenWindow(34, 2, 45, 8, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   do {
     // "Antriebs Nr." and the direction and help flags all come back above 4: select again.
