@@ -2,7 +2,10 @@
 // start-up, and the help file in the screens' language with the German one to fall back on.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/help_viewer.h"
@@ -145,6 +148,61 @@ TEST_F(EnglishHelp, MissingFileNoticeSaysWhereItLooked) {
   EXPECT_EQ(h.vb.NowMs(), 4000);
   EXPECT_EQ(h.Row(24), row24);
   EXPECT_EQ(h.Row(25), row25);
+}
+
+// The English help text that ships beside the German one: the same sections, the same form
+// (CP437, CR LF, one screen row per line), its own heading and closing marks.
+std::vector<std::string> ShippedLines(const char* name) {
+  std::string path = __FILE__;
+  path = path.substr(0, path.rfind('/')) + "/../../data/" + name;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  const std::string text = s.str();
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << name << ": a line without CR LF at byte " << start;
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+TEST(ShippedEnglishHelp, HasTheGermanSectionsInItsOwnMarks) {
+  const auto en = ShippedLines("VEXAHELP.TXT");
+  const auto de = ShippedLines("VEXAHILF.TXT");
+  ASSERT_FALSE(en.empty());
+  EXPECT_LT(en.size(), 500u);
+  EXPECT_EQ(en.front().rfind("VEXA Help - ", 0), 0u);
+  EXPECT_EQ(en.back(), "End of Help");
+  auto headings = [](const std::vector<std::string>& lines, const std::string& mark) {
+    int n = 0;
+    for (const auto& l : lines) n += l.rfind(mark, 0) == 0;
+    return n;
+  };
+  EXPECT_EQ(headings(en, "VEXA Help - "), headings(de, "VEXA Hilfe - "));
+  for (size_t i = 0; i < en.size(); ++i) {
+    EXPECT_LE(en[i].size(), 77u) << "line " << i + 1;
+    EXPECT_EQ(en[i].find_first_of("\r\n\t"), std::string::npos) << "line " << i + 1;
+    if (i + 1 < en.size()) EXPECT_NE(en[i].rfind("End of Help", 0), 0u) << "early end at " << i + 1;
+    for (char c : en[i]) EXPECT_LT(static_cast<uint8_t>(c), 0x80) << "line " << i + 1;
+  }
+  // What the screens say is what the help says they say.
+  std::string all;
+  for (const auto& l : en) all += l + "\n";
+  ui::SetLanguage(ui::Language::kEnglish);
+  for (ui::txt::Id id : {ui::txt::kFileOpenDrive, ui::txt::kLinkAutomatic, ui::txt::kOptionsMaxAddress,
+                         ui::txt::kParamDrive, ui::txt::kParamFile})
+    EXPECT_NE(all.find(std::string(ui::Tx(id))), std::string::npos) << ui::Tx(id);
+  ui::SetLanguage(ui::Language::kGerman);
+  for (const char* form : {"#goto", "#gosub", "#return", "#IF", "#d=", "#L", "VEXA.CFG", "VEXA.PAR",
+                           "VEXAHELP.TXT", "F1", "Ctrl+F1", "Alt+S", "--lang"})
+    EXPECT_NE(all.find(form), std::string::npos) << form;
 }
 
 }  // namespace
