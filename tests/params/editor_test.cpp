@@ -5,6 +5,9 @@
 #include "params/catalogue.h"
 #include "params/editor.h"
 #include "params_fixture.h"
+#include "platform/screen.h"
+#include "ui/texts.h"
+#include "ui/window_stack.h"
 
 namespace params_test {
 namespace {
@@ -433,5 +436,48 @@ TEST_F(Editor, StatusResetOffLineChangesNothingButMovesOn) {
   EXPECT_EQ(vb.Sent(0), "");
 }
 
+// English screens: the catalogue's English names and choices in the German places; a choice
+// list keeps the width of the German one, so a longer English choice is cut there, and shown
+// whole in the value field.
+class EnglishEditor : public Editor {
+ protected:
+  void SetUp() override {
+    Editor::SetUp();
+    ui::SetLanguage(ui::Language::kEnglish);
+  }
+  void TearDown() override {
+    ui::SetLanguage(ui::Language::kGerman);
+    Editor::TearDown();
+  }
+};
+
+TEST_F(EnglishEditor, NamesStatusAndFooterInEnglish) {
+  ParameterCatalogue[kP11].Value = "2";  // the first error bit: overtemperature
+  Step([] {
+    EXPECT_EQ(RowText(1, 1, 22), "P11: Error - class-1: ");
+    EXPECT_EQ(ValueField(1), Padded("Overtemperature"));
+    EXPECT_EQ(RowText(5, 1, 29), "P44: Scaling velocity dates: ");
+    EXPECT_EQ(ValueField(5), Padded("incr.  rev/min - motor"));
+    EXPECT_EQ(RowText(21, 1, 74), Padded("Move with Return         Change with Space            Next page (PgDn)", 74));
+  });
+  Run(false);
+}
+
+TEST_F(EnglishEditor, ChoiceListKeepsTheGermanWidth) {
+  // P1023 (index 47), page 3 row 4: German "Flanke  " / "Statisch" make the window 8 wide.
+  Type(kPgDn + kPgDn + ToRow(4) + " ");
+  Step([this] {
+    ASSERT_TRUE(ScreenHas("Choice")) << platform::ScreenDump();
+    EXPECT_EQ(ui::WindowAt(ui::TopLevel())->X2, 27 + 8);
+    EXPECT_EQ(At(26, 11, 9), "Signal e ");
+    EXPECT_EQ(At(26, 12, 9), "Static s ");
+    vb.Keys(" \r");
+  });
+  Step([] { EXPECT_EQ(ValueField(4), Padded("Static signal")); });
+  Run(false);
+  EXPECT_EQ(ParameterCatalogue[47].Value, "1");
+}
+
 }  // namespace
 }  // namespace params_test
+
