@@ -27,15 +27,35 @@ using ui::kMenuNormal, ui::kMenuSelected;
 
 int Width(const std::string& text) { return static_cast<int>(text.size()); }
 
-// The choice and bit windows are as wide as the first German choice; a translation keeps to
-// that width, so that it never wraps inside the window.
+// The choice and bit windows are as wide as the first German choice. A translation that is
+// longer has a short form in the text table; anything else is cut to the room, so that no
+// label wraps inside the window.
+struct ShortChoice {
+  int index, slot;
+  ui::txt::Id text;
+};
+constexpr ShortChoice kShortChoices[] = {
+    {35, 0, ui::txt::kChoiceCurrentReduction},  // P1011
+    {47, 0, ui::txt::kChoiceEdge},              // P1023
+    {47, 1, ui::txt::kChoiceStatic},
+    {53, 0, ui::txt::kChoiceNoStepControl},     // P1029
+};
+
 struct ChoiceLabels {
   std::string text[8];
 };
-ChoiceLabels LabelsFor(const ParameterEntry& e) {
+// room: the columns a label has beside what stands in front of it.
+ChoiceLabels LabelsFor(int index, size_t room) {
+  const ParameterEntry& e = ParameterCatalogue[index];
   ChoiceLabels labels;
   const std::string (&shown)[8] = ShownChoices(e);
-  for (int k = 0; k < 8; ++k) labels.text[k] = shown[k].substr(0, e.ChoicesDe[0].size());
+  for (int k = 0; k < 8; ++k) {
+    std::string_view text = shown[k];
+    if (text.size() > room)
+      for (const ShortChoice& c : kShortChoices)
+        if (c.index == index && c.slot == k) text = ui::Tx(c.text);
+    labels.text[k] = std::string(text.substr(0, room));
+  }
   return labels;
 }
 
@@ -76,7 +96,8 @@ bool RunChoiceAction(int index, int row, bool online) {
   ParameterEntry& e = ParameterCatalogue[index];
   const int n = KindCount(index);
   OpenDialog(25, 10, 27 + Width(e.ChoicesDe[0]), 11 + n, ui::Tx(ui::txt::kChoiceTitle));
-  const ChoiceLabels labels = LabelsFor(e);
+  // The last column stays free: a label written into it would wrap the cursor.
+  const ChoiceLabels labels = LabelsFor(index, e.ChoicesDe[0].size());
   ui::MenuChoice = 1;
   do {
     ui::MenuSelect(1, 1, 23, 1, std::span<const std::string>(labels.text), n, ui::MenuChoice,
@@ -118,7 +139,8 @@ bool RunFlagsAction(int index, int row, bool online) {
   OpenDialog(12, 12 + n, 68, 14 + n, "");
   console::Write(ui::Tx(ui::txt::kFlagsFooter));
   OpenDialog(25, 10, 31 + Width(e.ChoicesDe[0]), 11 + n, ui::Tx(ui::txt::kChoiceTitle));
-  const ChoiceLabels labels = LabelsFor(e);
+  // Inside: "[x] " and the label, the last column left free as in the choice list.
+  const ChoiceLabels labels = LabelsFor(index, e.ChoicesDe[0].size());
 
   int16_t sum = ValueAsInt16(e.Value);
   bool ticked[8];

@@ -241,10 +241,17 @@ VEXA_TEXT(kWritingProgram, 38, "Programm wird in die VEXA geschrieben", "Writing
 VEXA_TEXT(kWritingProgramWait, 38, "         Bitte warten !", "         Please wait !")
 VEXA_TEXT(kStartStart, 9, "Starten     ", "Start    ")
 VEXA_TEXT(kStartLine, 9, "Zeile", "Line")
-VEXA_TEXT(kStartChar, 9, "Zeichen", "Char")
+VEXA_TEXT(kStartChar, 9, "Zeichen", "Character")
 VEXA_TEXT(kStartStop, 9, "Stop", "Stop")
 VEXA_TEXT(kStartDrive, 9, "Antriebs Nr.", "Drive no.")
 VEXA_TEXT(kStartWait1, 11, "  Bitte", "  Please")
 VEXA_TEXT(kStartWait2, 11, "  warten", "  wait")
 VEXA_TEXT(kStartDataOk, 11, "Daten ok !", "Data ok !")
 VEXA_TEXT(kStartAsk, 11, "Start(J/N)", "Start(Y/N)")
+
+// Catalogue choices whose English text is longer than the German choice window is wide: the
+// window shows these short forms (the value field has room for the whole text).
+VEXA_TEXT(kChoiceCurrentReduction, 21, "Stromabsenkung aktiv", "Current reduction on")
+VEXA_TEXT(kChoiceEdge, 8, "Flanke  ", "Edge    ")
+VEXA_TEXT(kChoiceStatic, 8, "Statisch", "Static  ")
+VEXA_TEXT(kChoiceNoStepControl, 23, "ohne Schrittüberwachung", "no step angle control")

@@ -469,13 +469,28 @@ TEST_F(EnglishEditor, ChoiceListKeepsTheGermanWidth) {
   Step([this] {
     ASSERT_TRUE(ScreenHas("Choice")) << platform::ScreenDump();
     EXPECT_EQ(ui::WindowAt(ui::TopLevel())->X2, 27 + 8);
-    EXPECT_EQ(At(26, 11, 9), "Signal e ");
-    EXPECT_EQ(At(26, 12, 9), "Static s ");
+    // The catalogue's "Signal edge" and "Static signal" have short forms that fit.
+    EXPECT_EQ(At(26, 11, 9), "Edge     ");
+    EXPECT_EQ(At(26, 12, 9), "Static   ");
     vb.Keys(" \r");
   });
   Step([] { EXPECT_EQ(ValueField(4), Padded("Static signal")); });
   Run(false);
   EXPECT_EQ(ParameterCatalogue[47].Value, "1");
+}
+
+TEST_F(EnglishEditor, CheckBoxesKeepTheGermanWidth) {
+  // P1011 (index 35), page 2 row 13: window (25,10)-(31+20,14), labels after "[x] ".
+  Type(kPgDn + ToRow(13) + " ");
+  Step([this] {
+    ASSERT_TRUE(ScreenHas("Choice")) << platform::ScreenDump();
+    EXPECT_EQ(ui::WindowAt(ui::TopLevel())->X2, 31 + 20);
+    EXPECT_EQ(At(26, 11, 25), "[ ] Current reduction on ");
+    EXPECT_EQ(At(26, 12, 25), "[ ] Boost acceleration   ");
+    EXPECT_EQ(At(13, 16, 49), "Next line: Return     Change: Space     Quit: ESC");  // (12,15)-(68,17)
+    vb.Keys("\x1b");
+  });
+  Run(false);
 }
 
 }  // namespace
