@@ -40,13 +40,13 @@ void ResetModules() {
   program::ResetProgramEditor();
   ResetMainMenu();
   ui::ResetColourProfile();
-  ui::SetLanguage(ui::Language::kGerman);
+  texts::SetLanguage(texts::Language::kGerman);
 }
 
-int Main(ui::Language language) {
+int Main(texts::Language language) {
   BlankScreen();  // whatever a previous run in this process left on it
   ResetModules();
-  ui::SetLanguage(language);
+  texts::SetLanguage(language);
   program::ShowHelpHook = &ShowHelp;
 
   // The toolkit: window stack (reads FARBEN.PRM), cursor shape memory, key reader, menus

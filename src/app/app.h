@@ -1,12 +1,12 @@
 // The program entry: start-up, main menu, end.
 #pragma once
 
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace app {
 // Runs the tool on the installed platform backend with its screens in the given language;
 // returns the exit code (0).
-int Main(ui::Language language = ui::Language::kGerman);
+int Main(texts::Language language = texts::Language::kGerman);
 
 // Every module's state as at the start of the process: the console, the link (port closed), the
 // catalogue, the jog screen, the program editor, the main menu, the colour profile, the

@@ -17,7 +17,7 @@
 #include "platform/screen.h"
 #include "ui/cursor.h"
 #include "ui/key_codes.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
@@ -89,7 +89,7 @@ std::string ReadLine(HelpFile& in) {
 // working directory and then in the folders of the installed program.
 std::vector<std::string> HelpFileNames() {
   std::vector<std::string> names;
-  if (ui::English()) names.push_back(kEnglishHelpFile);
+  if (texts::English()) names.push_back(kEnglishHelpFile);
   names.push_back(kGermanHelpFile);
   return names;
 }
@@ -97,7 +97,7 @@ std::vector<std::string> HelpFileNames() {
 // Rows 24 and 25 while the notice shows: which files were looked for, and where (the working
 // directory, then the installed program's folders). The cells they cover are put back after.
 std::string LookedForText(const std::vector<std::string>& names) {
-  std::string text(ui::Tx(ui::txt::kHelpLookedFor));
+  std::string text(texts::Tx(texts::txt::kHelpLookedFor));
   for (size_t k = 0; k < names.size(); ++k) text += (k ? ", " : "") + names[k];
   return text;
 }
@@ -126,8 +126,8 @@ void ShowMissingNotice(const std::vector<std::string>& names) {
   WriteNoticeRow(rows + platform::kColumns * 2, LookedInText());
   ui::OpenWindow(33, 10, 46, 13, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
   ui::HideCursor();
-  console::Write(ui::Tx(ui::txt::kHelpMissing1));
-  console::Write(ui::Tx(ui::txt::kHelpMissing2));  // the window wraps it onto the next row
+  console::Write(texts::Tx(texts::txt::kHelpMissing1));
+  console::Write(texts::Tx(texts::txt::kHelpMissing2));  // the window wraps it onto the next row
   platform::Current().Pause(4000);
   ui::CloseWindow();
   std::copy(covered.begin(), covered.end(), rows);

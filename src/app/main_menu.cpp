@@ -20,7 +20,7 @@
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace app {
 
@@ -41,13 +41,13 @@ std::span<const std::string> Labels(const std::string* table, int count) {
 }
 
 void StoreBarLabels() {
-  MainMenuItems[1] = ui::Tx(ui::txt::kBarFile);
-  MainMenuItems[2] = ui::Tx(ui::txt::kBarParameter);
-  MainMenuItems[3] = ui::Tx(ui::txt::kBarManual);
-  MainMenuItems[4] = ui::Tx(ui::txt::kBarTerminal);
-  MainMenuItems[5] = ui::Tx(ui::txt::kBarOptions);
-  MainMenuItems[6] = ui::Tx(ui::txt::kBarHelp);
-  MainMenuItems[7] = ui::Tx(ui::txt::kBarEnd);
+  MainMenuItems[1] = texts::Tx(texts::txt::kBarFile);
+  MainMenuItems[2] = texts::Tx(texts::txt::kBarParameter);
+  MainMenuItems[3] = texts::Tx(texts::txt::kBarManual);
+  MainMenuItems[4] = texts::Tx(texts::txt::kBarTerminal);
+  MainMenuItems[5] = texts::Tx(texts::txt::kBarOptions);
+  MainMenuItems[6] = texts::Tx(texts::txt::kBarHelp);
+  MainMenuItems[7] = texts::Tx(texts::txt::kBarEnd);
 }
 
 // File pull-down: new program, program file, program listed out of the drive, end.
@@ -133,13 +133,13 @@ void PullDown(int left, int right, int bottom, int width, std::initializer_list<
 }  // namespace
 
 void FileMenu() {
-  PullDown(1, 22, 7, 22, {std::string(ui::Tx(ui::txt::kFileNew)), std::string(ui::Tx(ui::txt::kFileOpen)),
-                         std::string(ui::Tx(ui::txt::kFileOpenDrive)), std::string(ui::Tx(ui::txt::kFileEnd))}, 5);
+  PullDown(1, 22, 7, 22, {std::string(texts::Tx(texts::txt::kFileNew)), std::string(texts::Tx(texts::txt::kFileOpen)),
+                         std::string(texts::Tx(texts::txt::kFileOpenDrive)), std::string(texts::Tx(texts::txt::kFileEnd))}, 5);
 }
 
 void ParameterMenu() {
-  PullDown(12, 30, 6, 16, {std::string(ui::Tx(ui::txt::kParamInterface)), std::string(ui::Tx(ui::txt::kParamDrive)),
-                           std::string(ui::Tx(ui::txt::kParamFile))}, 3);
+  PullDown(12, 30, 6, 16, {std::string(texts::Tx(texts::txt::kParamInterface)), std::string(texts::Tx(texts::txt::kParamDrive)),
+                           std::string(texts::Tx(texts::txt::kParamFile))}, 3);
 }
 
 void MainMenu() {

@@ -14,7 +14,7 @@
 #include "ui/key_codes.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace app {
 
@@ -57,7 +57,7 @@ void AddressListedDrive() {
 
 void ShowSplash() {
   OpenTextBox(30, 9, 48, 17,
-              {"     BRAXOLT", ui::Tx(ui::txt::kSplashMaker), "      GmbH", "", "  VEXA ... V01", "", "  Version 0198"});
+              {"     BRAXOLT", texts::Tx(texts::txt::kSplashMaker), "      GmbH", "", "  VEXA ... V01", "", "  Version 0198"});
   // An extended key leaves its second code waiting; the connection question discards it.
   platform::Current().ReadKey();
   ui::CloseWindow();
@@ -67,8 +67,8 @@ uint8_t AskDriveConnection() {
   auto& backend = platform::Current();
   while (backend.KeyAvailable()) backend.ReadKey();
   OpenTextBox(19, 9, 56, 14,
-              {ui::Tx(ui::txt::kAskAutomatic1), ui::Tx(ui::txt::kAskAutomatic2), ui::Tx(ui::txt::kAskConfigFile),
-               ui::Tx(ui::txt::kAskNoDrive)});
+              {texts::Tx(texts::txt::kAskAutomatic1), texts::Tx(texts::txt::kAskAutomatic2), texts::Tx(texts::txt::kAskConfigFile),
+               texts::Tx(texts::txt::kAskNoDrive)});
   uint8_t key = ReadOneKey();
   uint8_t answer = kConnectNoDrive;
   if (key == '1' || key == kKeyEnter) answer = kConnectAutomatic;
@@ -106,7 +106,7 @@ void StartLink(uint8_t connection) {
   drivelink::SaveLinkConfig();
   ui::OpenWindow(24, 11, 56, 11, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(kBlue);
-  console::Write(ui::Tx(ui::txt::kPleaseWaitStart));
+  console::Write(texts::Tx(texts::txt::kPleaseWaitStart));
   if (connection == kConnectConfigFile) {
     AddressListedDrive();
   } else {
@@ -116,7 +116,7 @@ void StartLink(uint8_t connection) {
   params::BuildCatalogue();
   // Parameter 265 selects the drive's language, 0 German and 1 English: its own messages then
   // come in the language of the screens.
-  std::string language = "#" + std::to_string(drivelink::DriveAddress) + (ui::English() ? "p265=1\r" : "p265=0\r");
+  std::string language = "#" + std::to_string(drivelink::DriveAddress) + (texts::English() ? "p265=1\r" : "p265=0\r");
   // A refusal has shown its box; the drive keeps the language it had.
   (void)drivelink::SendCommand(language, false);
   ui::CloseWindow();

@@ -6,7 +6,7 @@
 #include "platform/backend.h"
 #include "platform/screen.h"
 #include "ui/key_codes.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace app {
 
@@ -27,7 +27,7 @@ int ClockSecond() {
 void TerminalMode() {
   auto& backend = platform::Current();
   console::ClearRegion();
-  console::WriteLine(ui::Tx(ui::txt::kTerminalQuit));
+  console::WriteLine(texts::Tx(texts::txt::kTerminalQuit));
   while (backend.KeyAvailable()) backend.ReadKey();
 
   bool done = false;

@@ -15,7 +15,7 @@
 #include "platform/screen.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace drivelink {
 namespace {
@@ -104,12 +104,12 @@ void ReportOpenFailure(int port, const std::string& reason) {
   auto& s = S();
   if (s.reported[port]) return;
   s.reported[port] = true;
-  ui::OpenWindow(11, 9, 70, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), ui::Tx(ui::txt::kPortTitle));
+  ui::OpenWindow(11, 9, 70, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), texts::Tx(texts::txt::kPortTitle));
   std::string device = port == 0 ? "COM1" : "COM2";
-  console::WriteLine(device + std::string(ui::Tx(ui::txt::kPortCannotOpen)));
+  console::WriteLine(device + std::string(texts::Tx(texts::txt::kPortCannotOpen)));
   console::Write(std::string_view(reason).substr(0, 116));  // two lines of the window at most
   if (console::WhereX() != 1) console::NewLine();
-  console::Write(ui::Tx(ui::txt::kPortGoOnWithoutDrive));
+  console::Write(texts::Tx(texts::txt::kPortGoOnWithoutDrive));
   WaitAnyKey();
   ui::CloseWindow();
 }
@@ -117,11 +117,11 @@ void ReportOpenFailure(int port, const std::string& reason) {
 // The line trace could not be written and has stopped: the user is told once, in the form of
 // the device window. Only at points where no character wait runs.
 void ShowTraceFailure(const std::string& text) {
-  ui::OpenWindow(11, 9, 70, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), ui::Tx(ui::txt::kTraceTitle));
-  console::WriteLine(ui::Tx(ui::txt::kTraceCannotWrite));
+  ui::OpenWindow(11, 9, 70, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), texts::Tx(texts::txt::kTraceTitle));
+  console::WriteLine(texts::Tx(texts::txt::kTraceCannotWrite));
   console::Write(std::string_view(text).substr(0, 116));  // two lines of the window at most
   if (console::WhereX() != 1) console::NewLine();
-  console::Write(ui::Tx(ui::txt::kTraceGoOn));
+  console::Write(texts::Tx(texts::txt::kTraceGoOn));
   WaitAnyKey();
   ui::CloseWindow();
 }
@@ -190,17 +190,17 @@ std::string TraceFailureText(const platform::TraceFailure& failure) {
   using platform::TraceError;
   switch (failure.code) {
     case TraceError::kNone: return {};
-    case TraceError::kDiskFull: return std::string(ui::Tx(ui::txt::kTraceDiskFull));
-    case TraceError::kFileTooLarge: return std::string(ui::Tx(ui::txt::kTraceFileTooLarge));
-    case TraceError::kNoReader: return std::string(ui::Tx(ui::txt::kTraceNoReader));
-    case TraceError::kReaderClosed: return std::string(ui::Tx(ui::txt::kTraceReaderClosed));
-    case TraceError::kReaderStalled: return std::string(ui::Tx(ui::txt::kTraceReaderStalled));
+    case TraceError::kDiskFull: return std::string(texts::Tx(texts::txt::kTraceDiskFull));
+    case TraceError::kFileTooLarge: return std::string(texts::Tx(texts::txt::kTraceFileTooLarge));
+    case TraceError::kNoReader: return std::string(texts::Tx(texts::txt::kTraceNoReader));
+    case TraceError::kReaderClosed: return std::string(texts::Tx(texts::txt::kTraceReaderClosed));
+    case TraceError::kReaderStalled: return std::string(texts::Tx(texts::txt::kTraceReaderStalled));
     case TraceError::kOther: break;
   }
   return cp437::FromUtf8(failure.reason);  // the system's own words
 }
 
-std::string LostDeviceText() { return std::string(ui::Tx(ui::txt::kDeviceLost)); }
+std::string LostDeviceText() { return std::string(texts::Tx(texts::txt::kDeviceLost)); }
 
 void OpenComIn() {
   ReportTraceFailure();
@@ -281,21 +281,21 @@ std::string OpenFailureText(const platform::LineFailure& failure) {
   std::string text;
   switch (failure.code) {
     case LineError::kNone: break;
-    case LineError::kNoSuchPort: text = ui::Tx(ui::txt::kOpenNoSuchPort); break;
-    case LineError::kNoDevice: text = ui::Tx(ui::txt::kOpenNoDevice); break;
-    case LineError::kBadNetAddress: text = ui::Tx(ui::txt::kOpenBadNetAddress); break;
-    case LineError::kNotFound: text = ui::Tx(ui::txt::kOpenNotFound); break;
-    case LineError::kNoPermission: text = ui::Tx(ui::txt::kOpenNoPermission); break;
-    case LineError::kInUse: text = ui::Tx(ui::txt::kOpenInUse); break;
-    case LineError::kNotSerial: text = ui::Tx(ui::txt::kOpenNotSerial); break;
-    case LineError::kOwnTerminal: text = ui::Tx(ui::txt::kOpenOwnTerminal); break;
-    case LineError::kCannotOpen: text = ui::Tx(ui::txt::kOpenCannotOpen); break;
-    case LineError::kHostNotFound: text = ui::Tx(ui::txt::kOpenHostNotFound); break;
-    case LineError::kRefused: text = ui::Tx(ui::txt::kOpenRefused); break;
-    case LineError::kNoAnswer: text = ui::Tx(ui::txt::kOpenNoAnswer); break;
-    case LineError::kUnreachable: text = ui::Tx(ui::txt::kOpenUnreachable); break;
-    case LineError::kCannotConnect: text = ui::Tx(ui::txt::kOpenCannotConnect); break;
-    case LineError::kNotAvailable: text = ui::Tx(ui::txt::kOpenNotAvailable); break;
+    case LineError::kNoSuchPort: text = texts::Tx(texts::txt::kOpenNoSuchPort); break;
+    case LineError::kNoDevice: text = texts::Tx(texts::txt::kOpenNoDevice); break;
+    case LineError::kBadNetAddress: text = texts::Tx(texts::txt::kOpenBadNetAddress); break;
+    case LineError::kNotFound: text = texts::Tx(texts::txt::kOpenNotFound); break;
+    case LineError::kNoPermission: text = texts::Tx(texts::txt::kOpenNoPermission); break;
+    case LineError::kInUse: text = texts::Tx(texts::txt::kOpenInUse); break;
+    case LineError::kNotSerial: text = texts::Tx(texts::txt::kOpenNotSerial); break;
+    case LineError::kOwnTerminal: text = texts::Tx(texts::txt::kOpenOwnTerminal); break;
+    case LineError::kCannotOpen: text = texts::Tx(texts::txt::kOpenCannotOpen); break;
+    case LineError::kHostNotFound: text = texts::Tx(texts::txt::kOpenHostNotFound); break;
+    case LineError::kRefused: text = texts::Tx(texts::txt::kOpenRefused); break;
+    case LineError::kNoAnswer: text = texts::Tx(texts::txt::kOpenNoAnswer); break;
+    case LineError::kUnreachable: text = texts::Tx(texts::txt::kOpenUnreachable); break;
+    case LineError::kCannotConnect: text = texts::Tx(texts::txt::kOpenCannotConnect); break;
+    case LineError::kNotAvailable: text = texts::Tx(texts::txt::kOpenNotAvailable); break;
   }
   // The system's words and the device name are run-time texts: converted here.
   text += cp437::FromUtf8(failure.reason);

@@ -11,7 +11,7 @@
 #include "platform/screen.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace drivelink {
 namespace {
@@ -38,7 +38,7 @@ void ShowFoundAddresses(int count) {
   console::NewLine();
   console::Write(std::string(16, ' '));
   console::GotoXY(1, console::WhereY());
-  std::string found(ui::Tx(ui::txt::kScanFound));
+  std::string found(texts::Tx(texts::txt::kScanFound));
   for (int k = 1; k <= count; ++k) {
     if (k > 1) found += ",";
     found += std::to_string(DriveList[k]);
@@ -67,8 +67,8 @@ int ScanDrives(bool quiet) {
     if (!quiet) {
       ui::OpenWindow(10, 10, 26, 13, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
       console::SetTextColor(1);
-      console::WriteLine(ui::Tx(ui::txt::kNoDrive1));
-      console::Write(ui::Tx(ui::txt::kNoDrive2));
+      console::WriteLine(texts::Tx(texts::txt::kNoDrive1));
+      console::Write(texts::Tx(texts::txt::kNoDrive2));
       WaitAnyKey();
       ui::CloseWindow();
     }
@@ -86,8 +86,8 @@ int ScanDrives(bool quiet) {
   if (!quiet) {
     ui::OpenWindow(30, 10, 48, 14, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
     console::SetTextColor(1);
-    console::WriteLine(std::string(ui::Tx(ui::txt::kScanBaud)) + std::to_string(rateB));
-    console::WriteLine(ui::Tx(ui::txt::kScanPleaseWait));
+    console::WriteLine(std::string(texts::Tx(texts::txt::kScanBaud)) + std::to_string(rateB));
+    console::WriteLine(texts::Tx(texts::txt::kScanPleaseWait));
     be.Pause(500);
   }
 
@@ -95,7 +95,7 @@ int ScanDrives(bool quiet) {
   for (int a = 0; a <= MaxScanAddress; ++a) {
     if (!quiet) {
       console::GotoXY(1, console::WhereY());
-      console::Write(std::string(ui::Tx(ui::txt::kScanAddress)) + std::to_string(a));
+      console::Write(std::string(texts::Tx(texts::txt::kScanAddress)) + std::to_string(a));
     }
     DrivePresent = 1;
     if (SendCommand("#" + std::to_string(a) + "\r", true) == kDone && count < kMaxDrives) {

@@ -8,7 +8,7 @@
 #include "ui/key_codes.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace drivelink {
 
@@ -75,7 +75,7 @@ long AskNumber(int x1, int y1, int x2, int y2, std::string_view title, long low,
   for (;;) {
     ui::OpenWindow(x1, y1, x2, y2, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), title);
     console::ClearRegion();
-    console::WriteLine(ui::Tx(ui::txt::kAskAddress));
+    console::WriteLine(texts::Tx(texts::txt::kAskAddress));
     console::Write("   ");
     std::optional<long> n = WholeNumber(ReadTypedLine());
     ui::CloseWindow();

@@ -24,7 +24,7 @@
 #include "platform/posix/port_list.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 #endif
 
 namespace {
@@ -66,7 +66,7 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
   std::string stopFailure;
   try {
     backend->Start();
-    code = app::Main(options.english ? ui::Language::kEnglish : ui::Language::kGerman);
+    code = app::Main(options.english ? texts::Language::kEnglish : texts::Language::kGerman);
     backend->Stop();
   } catch (const platform::Terminated& t) {
     stopFailure = StopMotionBeforeEnd();
@@ -87,7 +87,7 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
   for (const platform::LostDevice& lost : backend->LostDevices())
     Say("COM" + std::to_string(lost.port + 1) + " (" + lost.device + "): " + cp437::ToUtf8(drivelink::LostDeviceText()));
   if (platform::TraceFailure why = backend->TraceFailed(); why.code != platform::TraceError::kNone)
-    Say(cp437::ToUtf8(ui::Tx(ui::txt::kTraceEndBefore)) + why.path + cp437::ToUtf8(ui::Tx(ui::txt::kTraceEndAfter)) +
+    Say(cp437::ToUtf8(texts::Tx(texts::txt::kTraceEndBefore)) + why.path + cp437::ToUtf8(texts::Tx(texts::txt::kTraceEndAfter)) +
         cp437::ToUtf8(drivelink::TraceFailureText(why)));
   platform::Install(nullptr);
   backend.reset();  // closes the devices, restoring their settings

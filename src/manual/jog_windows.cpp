@@ -10,7 +10,7 @@
 #include "platform/screen.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace manual {
 namespace {
@@ -24,10 +24,10 @@ constexpr int kRed = 4;
 
 struct WindowSpec {
   int x1, y1, x2, y2;
-  ui::txt::Id title = ui::txt::kNone;
-  ui::txt::Id row1 = ui::txt::kNone, row2 = ui::txt::kNone;
+  texts::txt::Id title = texts::txt::kNone;
+  texts::txt::Id row1 = texts::txt::kNone, row2 = texts::txt::kNone;
 };
-using namespace ui::txt;
+using namespace texts::txt;
 
 // Indexed by window number; the value windows, the displays and window 23 are drawn elsewhere.
 const WindowSpec kWindows[kJogWindowCount + 1] = {
@@ -69,16 +69,16 @@ void WriteAt(int row, std::string_view text) {
 }
 
 void WriteBoxRows(int box) {
-  WriteAt(1, ui::Tx(kWindows[box].row1));
-  WriteAt(2, ui::Tx(kWindows[box].row2));
+  WriteAt(1, texts::Tx(kWindows[box].row1));
+  WriteAt(2, texts::Tx(kWindows[box].row2));
 }
 
 }  // namespace
 
-void OpenJogWindow(int number) { Open(number, ui::Tx(kWindows[number].title)); }
+void OpenJogWindow(int number) { Open(number, texts::Tx(kWindows[number].title)); }
 
 void OpenBox(int box, bool lit) {
-  Open(box, ui::Tx(kWindows[box].title));
+  Open(box, texts::Tx(kWindows[box].title));
   if (lit) {
     console::SetTextBackground(kLitBackground);
     console::ClearRegion();
@@ -94,14 +94,14 @@ void DrawBox(int box, bool lit) {
 }
 
 void WriteOutputText(int k, bool on) {
-  std::string text(ui::Tx(kWindows[kBoxOutput1 + k - 1].row1));
-  text += ui::Tx(on ? kOutputOn : kOutputOff);
+  std::string text(texts::Tx(kWindows[kBoxOutput1 + k - 1].row1));
+  text += texts::Tx(on ? kOutputOn : kOutputOff);
   WriteAt(1, text);
 }
 
 void OpenOutputBox(int k) {
   int box = kBoxOutput1 + k - 1;
-  Open(box, ui::Tx(kWindows[box].title));
+  Open(box, texts::Tx(kWindows[box].title));
   WriteOutputText(k, params::ParameterCatalogue[params::OutputIndex(k)].Value != "0");
 }
 
@@ -118,32 +118,32 @@ void WriteInputBits(int inputs) {
 }
 
 void OpenInputsWindow(int inputs) {
-  Open(kInputsWindow, ui::Tx(kWindows[kInputsWindow].title));
+  Open(kInputsWindow, texts::Tx(kWindows[kInputsWindow].title));
   WriteAt(1, "I1 I2 I3 I4 I5 I6 I7 I8");
   WriteInputBits(inputs);
 }
 
-void OpenMessagesWindow() { Open(kMessagesWindow, ui::Tx(kWindows[kMessagesWindow].title)); }
+void OpenMessagesWindow() { Open(kMessagesWindow, texts::Tx(kWindows[kMessagesWindow].title)); }
 
 void WriteStatusRow(int row) {
   // The texts differ in length: clear the old one first.
   console::GotoXY(1, row);
   console::ClearToLineEnd();
-  console::Write(ui::Tx(row == 1 ? kErrorRow : kWarningRow));
+  console::Write(texts::Tx(row == 1 ? kErrorRow : kWarningRow));
   params::ShowStatusText(row == 1 ? 2 : 3, true);
 }
 
 void OpenDriveWindow(uint16_t address) {
-  Open(kDriveWindow, ui::Tx(kWindows[kDriveWindow].title));
-  WriteAt(1, ui::Tx(kDriveNumber));
+  Open(kDriveWindow, texts::Tx(kWindows[kDriveWindow].title));
+  WriteAt(1, texts::Tx(kDriveNumber));
   WriteAt(2, "     " + std::to_string(address));
 }
 
 void OpenNoticeWindow() {
   Open(kDriveWindow, "");
   console::SetTextColor(kRed);
-  WriteAt(1, ui::Tx(kNoDrive1));
-  WriteAt(2, ui::Tx(kNoDrive2));
+  WriteAt(1, texts::Tx(kNoDrive1));
+  WriteAt(2, texts::Tx(kNoDrive2));
 }
 
 void ReplaceDriveWindow(uint16_t address) {

@@ -22,7 +22,7 @@
 #include "ui/key_codes.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace manual {
 
@@ -75,7 +75,7 @@ void ShowPosition() {
   (void)drivelink::QueryNumber("P336", answer);
   bool inPosition = answer == "1";
   console::GotoXY(1, 2);
-  console::Write(inPosition ? std::string(ui::Tx(ui::txt::kInPosition)) : std::string(12, ' '));
+  console::Write(inPosition ? std::string(texts::Tx(texts::txt::kInPosition)) : std::string(12, ' '));
   drivelink::InPositionShown = inPosition;
 }
 
@@ -96,7 +96,7 @@ void ShowMessages() {
   for (int row = 1; row <= 2; ++row) {
     int entry = row == 1 ? params::kP11 : params::kP12;
     console::GotoXY(1, row);
-    console::Write(row == 1 ? ui::Tx(ui::txt::kErrorRow) : ui::Tx(ui::txt::kWarningRow));
+    console::Write(row == 1 ? texts::Tx(texts::txt::kErrorRow) : texts::Tx(texts::txt::kWarningRow));
     std::string answer;
     if (drivelink::QueryValue(params::ParameterCatalogue[entry].Number, answer) == drivelink::kDone) {
       params::SetValue(entry, answer);
@@ -163,20 +163,20 @@ void OpenQuestion(int x2, int y2) {
 void AskSaves() {
   if (Online()) {
     OpenQuestion(62, 7);
-    console::Write(ui::Tx(ui::txt::kAskSaveEeprom));
+    console::Write(texts::Tx(texts::txt::kAskSaveEeprom));
     uint8_t key = ReadAnswer();
     if ((key == 'y' || key == 'Y' || key == kKeyEnter) &&
         drivelink::SendCommand("#P1004=2\r", false) == drivelink::kDone) {
       console::ClearRegion();
-      console::Write(ui::Tx(ui::txt::kEepromSaved));
+      console::Write(texts::Tx(texts::txt::kEepromSaved));
       platform::Current().Pause(kSavedNoticeMs);
     }
     ui::CloseWindow();
   }
   if (Online()) {
     OpenQuestion(51, 8);
-    console::WriteLine(ui::Tx(ui::txt::kAskSaveToFileJog));
-    console::Write(ui::Tx(ui::txt::kYesNoKeysJog));
+    console::WriteLine(texts::Tx(texts::txt::kAskSaveToFileJog));
+    console::Write(texts::Tx(texts::txt::kYesNoKeysJog));
     ReadKeyIntoLastKey();
     uint8_t key = State.LastKeyIsScan ? 0 : drivelink::LastKey;
     if (key == 'j' || key == 'J' || key == 'y' || key == 'Y') params::SaveParameterFile();

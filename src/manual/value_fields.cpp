@@ -12,7 +12,7 @@
 #include "platform/screen.h"
 #include "ui/key_codes.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace manual {
 namespace {
@@ -24,13 +24,13 @@ constexpr int kBlue = 1;
 using ui::kKeyEnter;
 
 struct ValueRow {
-  ui::txt::Id label;       // up to the mark column
+  texts::txt::Id label;       // up to the mark column
   int entry;               // catalogue index
   int decimals;            // when entered
 };
 
 struct ValueWindowSpec {
-  ui::txt::Id heading;       // row 1 in white; kNone for window 15
+  texts::txt::Id heading;       // row 1 in white; kNone for window 15
   int scalingEntry;          // unit after " in "
   int firstRow;              // row of the first value
   int markColumn;            // "*" here, the value right after it
@@ -38,7 +38,7 @@ struct ValueWindowSpec {
   ValueRow rows[4];
 };
 
-using namespace ui::txt;
+using namespace texts::txt;
 const ValueWindowSpec kSpeeds = {kSpeedHeading, params::kP44, 2, 15, 4,
                                  {{kManualSlow, params::kP1019, 4},
                                   {kManualFast, params::kP1020, 4},
@@ -77,16 +77,16 @@ void DrawValueWindow(const ValueWindowSpec& w) {
   if (w.heading != kNone) {
     console::GotoXY(1, 1);
     console::SetTextColor(kWhite);
-    console::Write(ui::Tx(w.heading));
+    console::Write(texts::Tx(w.heading));
     console::SetTextColor(kBlue);
-    console::Write(ui::Tx(kUnitIn));
+    console::Write(texts::Tx(kUnitIn));
     console::Write(UnitText(w.scalingEntry));
   }
   for (int i = 0; i < w.count; ++i) {
     const ValueRow& r = w.rows[i];
     console::GotoXY(1, w.firstRow + i);
     if (w.heading == kNone) console::SetTextColor(kWhite);  // the distance label in white
-    console::Write(ui::Tx(r.label));
+    console::Write(texts::Tx(r.label));
     console::Write(' ');
     console::SetTextColor(kBlue);
     const int row = w.firstRow + i;

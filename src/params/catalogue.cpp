@@ -8,7 +8,7 @@
 #include "link/transaction.h"
 #include "params/catalogue_table.h"
 #include "platform/backend.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace params {
 
@@ -143,10 +143,10 @@ void BuildCatalogue() {
   }
 }
 
-const std::string& ShownName(const ParameterEntry& e) { return ui::English() ? e.NameEn : e.NameDe; }
+const std::string& ShownName(const ParameterEntry& e) { return texts::English() ? e.NameEn : e.NameDe; }
 
 const std::string (&ShownChoices(const ParameterEntry& e))[8] {
-  return ui::English() ? e.ChoicesEn : e.ChoicesDe;
+  return texts::English() ? e.ChoicesEn : e.ChoicesDe;
 }
 
 }  // namespace params

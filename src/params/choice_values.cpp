@@ -3,7 +3,7 @@
 #include "params/catalogue.h"
 #include "params/catalogue_table.h"
 #include "params/value_text.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace params {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/screen.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace params {
 namespace {
@@ -54,7 +54,7 @@ void DrawEditorPage(int page) {
     }
   }
   console::SetTextColor(14);
-  console::Write(page == 0 ? ui::Tx(ui::txt::kEditorFooterNext) : ui::Tx(ui::txt::kEditorFooterPrevious));
+  console::Write(page == 0 ? texts::Tx(texts::txt::kEditorFooterNext) : texts::Tx(texts::txt::kEditorFooterPrevious));
   console::SetTextColor(1);
 }
 

@@ -18,7 +18,7 @@
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace params {
 namespace {
@@ -32,13 +32,13 @@ int Width(const std::string& text) { return static_cast<int>(text.size()); }
 // label wraps inside the window.
 struct ShortChoice {
   int index, slot;
-  ui::txt::Id text;
+  texts::txt::Id text;
 };
 constexpr ShortChoice kShortChoices[] = {
-    {35, 0, ui::txt::kChoiceCurrentReduction},  // P1011
-    {47, 0, ui::txt::kChoiceEdge},              // P1023
-    {47, 1, ui::txt::kChoiceStatic},
-    {53, 0, ui::txt::kChoiceNoStepControl},     // P1029
+    {35, 0, texts::txt::kChoiceCurrentReduction},  // P1011
+    {47, 0, texts::txt::kChoiceEdge},              // P1023
+    {47, 1, texts::txt::kChoiceStatic},
+    {53, 0, texts::txt::kChoiceNoStepControl},     // P1029
 };
 
 struct ChoiceLabels {
@@ -53,7 +53,7 @@ ChoiceLabels LabelsFor(int index, size_t room) {
     std::string_view text = shown[k];
     if (text.size() > room)
       for (const ShortChoice& c : kShortChoices)
-        if (c.index == index && c.slot == k) text = ui::Tx(c.text);
+        if (c.index == index && c.slot == k) text = texts::Tx(c.text);
     labels.text[k] = std::string(text.substr(0, room));
   }
   return labels;
@@ -82,9 +82,9 @@ std::string FieldText(std::string_view text) {
 
 // "Standard Parameter" overwrites every value in the drive: asked once more.
 bool ConfirmStandardValues() {
-  OpenDialog(14, 10, 67, 13, ui::Tx(ui::txt::kWarningTitle));
-  console::WriteLine(ui::Tx(ui::txt::kStandardValues1));
-  console::Write(ui::Tx(ui::txt::kStandardValues2));
+  OpenDialog(14, 10, 67, 13, texts::Tx(texts::txt::kWarningTitle));
+  console::WriteLine(texts::Tx(texts::txt::kStandardValues1));
+  console::Write(texts::Tx(texts::txt::kStandardValues2));
   const int key = ReadKeyCode();
   ui::CloseWindow();
   return IsYes(key, true, false);
@@ -95,7 +95,7 @@ bool ConfirmStandardValues() {
 bool RunChoiceAction(int index, int row, bool online) {
   ParameterEntry& e = ParameterCatalogue[index];
   const int n = KindCount(index);
-  OpenDialog(25, 10, 27 + Width(e.ChoicesDe[0]), 11 + n, ui::Tx(ui::txt::kChoiceTitle));
+  OpenDialog(25, 10, 27 + Width(e.ChoicesDe[0]), 11 + n, texts::Tx(texts::txt::kChoiceTitle));
   // The last column stays free: a label written into it would wrap the cursor.
   const ChoiceLabels labels = LabelsFor(index, e.ChoicesDe[0].size());
   ui::MenuChoice = 1;
@@ -137,8 +137,8 @@ bool RunFlagsAction(int index, int row, bool online) {
   ParameterEntry& e = ParameterCatalogue[index];
   const int n = KindCount(index);
   OpenDialog(12, 12 + n, 68, 14 + n, "");
-  console::Write(ui::Tx(ui::txt::kFlagsFooter));
-  OpenDialog(25, 10, 31 + Width(e.ChoicesDe[0]), 11 + n, ui::Tx(ui::txt::kChoiceTitle));
+  console::Write(texts::Tx(texts::txt::kFlagsFooter));
+  OpenDialog(25, 10, 31 + Width(e.ChoicesDe[0]), 11 + n, texts::Tx(texts::txt::kChoiceTitle));
   // Inside: "[x] " and the label, the last column left free as in the choice list.
   const ChoiceLabels labels = LabelsFor(index, e.ChoicesDe[0].size());
 
@@ -192,8 +192,8 @@ bool RunFlagsAction(int index, int row, bool online) {
 
 bool RunResetAction(int index, int row, bool /*online*/) {
   ParameterEntry& e = ParameterCatalogue[index];
-  OpenDialog(25, 10, 56, 12, ui::Tx(ui::txt::kChoiceTitle));
-  console::Write(ui::Tx(ui::txt::kResetConfirm));
+  OpenDialog(25, 10, 56, 12, texts::Tx(texts::txt::kChoiceTitle));
+  console::Write(texts::Tx(texts::txt::kResetConfirm));
   const int key = ReadKeyCode();
   ui::CloseWindow();
   if (key != kKeyReturn) return false;

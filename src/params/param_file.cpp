@@ -13,7 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace params {
 namespace {
@@ -23,7 +23,7 @@ constexpr size_t kFileLines = 64;
 // The name typed in a small window at the given top row.
 std::string AskFileName(int top) {
   OpenDialog(30, top, 50, top + 3);
-  console::WriteLine(ui::Tx(ui::txt::kAskParameterFile));
+  console::WriteLine(texts::Tx(texts::txt::kAskParameterFile));
   std::string typed = ReadLineInput();
   ui::CloseWindow();
   return typed;
@@ -40,10 +40,10 @@ bool SaveDespiteMissingValues() {
   if (missing == 0) return true;
   const int total = static_cast<int>(FileOrder().size());
   OpenDialog(18, 10, 63, 14);
-  console::WriteLine(std::string(ui::Tx(ui::txt::kOnlyRead1)) + std::to_string(total - missing) +
-                     std::string(ui::Tx(ui::txt::kOnlyRead2)) + std::to_string(total) + std::string(ui::Tx(ui::txt::kOnlyRead3)));
-  console::WriteLine(ui::Tx(ui::txt::kRestAreDefaults));
-  console::Write(ui::Tx(ui::txt::kSaveAllTheSame));
+  console::WriteLine(std::string(texts::Tx(texts::txt::kOnlyRead1)) + std::to_string(total - missing) +
+                     std::string(texts::Tx(texts::txt::kOnlyRead2)) + std::to_string(total) + std::string(texts::Tx(texts::txt::kOnlyRead3)));
+  console::WriteLine(texts::Tx(texts::txt::kRestAreDefaults));
+  console::Write(texts::Tx(texts::txt::kSaveAllTheSame));
   const bool yes = IsYes(ReadKeyCode(), true, false);
   ui::CloseWindow();
   return yes;
@@ -56,13 +56,13 @@ void SaveParameterFile() {
   const std::string typed = AskFileName(10);
   std::string name;
   if (!SaveFileName(typed, name)) {
-    ShowKeyNotice(30, 10, 50, 13, {ui::Tx(ui::txt::kInvalid)});
+    ShowKeyNotice(30, 10, 50, 13, {texts::Tx(texts::txt::kInvalid)});
     return;
   }
   std::string error;
   if (!ReplaceFile(PathFor(name), FormatParameterFile(), error)) {
     // Told, not hidden: the values are not in the file, and an earlier file is left as it was.
-    ShowKeyNotice(27, 10, 53, 14, {ui::Tx(ui::txt::kFileNotSaved), name});
+    ShowKeyNotice(27, 10, 53, 14, {texts::Tx(texts::txt::kFileNotSaved), name});
   }
 }
 
@@ -70,28 +70,28 @@ void LoadParameterFile() {
   const std::string name = LoadFileName(AskFileName(5));
   std::vector<std::string> lines;
   if (!ReadFileLines(PathFor(name), kFileLines, lines)) {
-    ShowKeyNotice(30, 10, 50, 13, {ui::Tx(ui::txt::kInvalid)});
+    ShowKeyNotice(30, 10, 50, 13, {texts::Tx(texts::txt::kInvalid)});
     return;
   }
-  OpenWaitWindow(18, 11, 63, 13, ui::Tx(ui::txt::kReadingFile));
+  OpenWaitWindow(18, 11, 63, 13, texts::Tx(texts::txt::kReadingFile));
   ApplyParameterLines(lines);
   ui::CloseWindow();
 
   EditParameters(false);
 
-  if (AskYesNo(20, 61, ui::Tx(ui::txt::kAskSaveToFile), true)) SaveParameterFile();
+  if (AskYesNo(20, 61, texts::Tx(texts::txt::kAskSaveToFile), true)) SaveParameterFile();
   ui::CloseWindow();
   if (drivelink::DrivePresent != 1) return;
 
-  const bool write = AskYesNo(18, 65, ui::Tx(ui::txt::kAskSaveEeprom), true);
+  const bool write = AskYesNo(18, 65, texts::Tx(texts::txt::kAskSaveEeprom), true);
   ui::CloseWindow();
   if (write) {
     if (!WriteParametersToDrive()) return;
-    if (AskYesNo(18, 65, ui::Tx(ui::txt::kAskSaveEeprom), true)) StoreInEeprom();
+    if (AskYesNo(18, 65, texts::Tx(texts::txt::kAskSaveEeprom), true)) StoreInEeprom();
     ui::CloseWindow();
     return;
   }
-  OpenWaitWindow(15, 11, 68, 13, ui::Tx(ui::txt::kRereadingDrive));
+  OpenWaitWindow(15, 11, 68, 13, texts::Tx(texts::txt::kRereadingDrive));
   BuildCatalogue();
   ui::CloseWindow();
 }

@@ -6,7 +6,7 @@
 #include "params/editor.h"
 #include "params/value_text.h"
 #include "platform/screen.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace params {
 namespace {

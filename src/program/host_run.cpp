@@ -15,7 +15,7 @@
 #include "program/editor_state.h"
 #include "program/flow_analysis.h"
 #include "program/program_transfer.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace program {
 
@@ -127,8 +127,8 @@ void MarkKeyBox(bool stepMode, int background) {
   FrontWindow(stepMode ? 5 : 6);
   console::SetTextBackground(background);
   console::ClearRegion();
-  console::WriteLine(ui::Tx(ui::txt::kProgProgram));
-  console::Write(stepMode ? ui::Tx(ui::txt::kProgStep) : ui::Tx(ui::txt::kProgRun));
+  console::WriteLine(texts::Tx(texts::txt::kProgProgram));
+  console::Write(stepMode ? texts::Tx(texts::txt::kProgStep) : texts::Tx(texts::txt::kProgRun));
   FrontWindow(1);
 }
 

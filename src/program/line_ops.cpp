@@ -6,7 +6,7 @@
 #include "program/editor_state.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace program {
 namespace {
@@ -35,8 +35,8 @@ void InsertProgramLine() {
   if (LineUsed(kProgramLines)) {
     // Inserting would push line 99 out of the program.
     ui::OpenWindow(34, 12, 47, 15, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
-    console::WriteLine(ui::Tx(ui::txt::kCannotInsert));
-    console::Write(ui::Tx(ui::txt::kOk));
+    console::WriteLine(texts::Tx(texts::txt::kCannotInsert));
+    console::Write(texts::Tx(texts::txt::kOk));
     ReadWholeKey();
     ui::CloseWindow();
     FrontWindow(1);

@@ -9,7 +9,7 @@
 #include "platform/screen.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace program {
 namespace {
@@ -29,14 +29,14 @@ void RewriteDriveWindow(void (*write)()) {
 
 void WriteDriveNumber() {
   console::SetTextColor(1);
-  console::WriteLine(ui::Tx(ui::txt::kDriveNumberEditor));
+  console::WriteLine(texts::Tx(texts::txt::kDriveNumberEditor));
   console::Write("     " + std::to_string(drivelink::DriveAddress));
 }
 
 void WriteNoDriveNotice() {
   console::SetTextColor(4);
-  console::WriteLine(ui::Tx(ui::txt::kNoDrive1));
-  console::Write(ui::Tx(ui::txt::kNoDrive2));
+  console::WriteLine(texts::Tx(texts::txt::kNoDrive1));
+  console::Write(texts::Tx(texts::txt::kNoDrive2));
 }
 
 void StartLinkWatch() {

@@ -19,7 +19,7 @@
 #include "program/program_transfer.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace program {
 namespace {
@@ -65,7 +65,7 @@ void OpenPositionWindow() {
     flag.clear();
   }
   bool inPosition = flag == "1";
-  console::Write(inPosition ? ui::Tx(ui::txt::kInPosition) : std::string_view("            "));
+  console::Write(inPosition ? texts::Tx(texts::txt::kInPosition) : std::string_view("            "));
   // The position refresh writes the mark only on arrival; keep its memory in step with this window.
   drivelink::InPositionShown = inPosition;
 }
@@ -89,7 +89,7 @@ bool ParseInputWord(std::string_view text, int16_t& word) {
 void OpenStatusWindows() {
   OpenPositionWindow();
   if (drivelink::DrivePresent == 1) {
-    OpenBox(41, 21, 56, 24, ui::Tx(ui::txt::kKeyCtrlA));
+    OpenBox(41, 21, 56, 24, texts::Tx(texts::txt::kKeyCtrlA));
     WriteDriveNumber();
   } else {
     OpenBox(41, 21, 56, 24, "");
@@ -100,10 +100,10 @@ void OpenStatusWindows() {
   for (int k = 1; k <= 4; ++k) {
     OpenBox(65, 3 * k, 75, 3 * k + 2, "");
     console::Write("Out" + std::to_string(k) + ":");
-    console::Write(params::ParameterCatalogue[params::OutputIndex(k)].Value == "0" ? ui::Tx(ui::txt::kOutputOff) : ui::Tx(ui::txt::kOutputOn));
+    console::Write(params::ParameterCatalogue[params::OutputIndex(k)].Value == "0" ? texts::Tx(texts::txt::kOutputOff) : texts::Tx(texts::txt::kOutputOn));
   }
 
-  OpenBox(42, 16, 67, 19, ui::Tx(ui::txt::kInputsTitle));
+  OpenBox(42, 16, 67, 19, texts::Tx(texts::txt::kInputsTitle));
   for (int n = 1; n <= 8; ++n) {
     console::Write("I" + std::to_string(n));
     if (n < 8) console::Write(' ');
@@ -142,7 +142,7 @@ void ShowPosition() {
     FrontWindow(10);
     if (value == "1") {
       // Written once on arrival, so that it does not flicker while the drive stays in position.
-      if (!drivelink::InPositionShown) console::Write(ui::Tx(ui::txt::kInPosition));
+      if (!drivelink::InPositionShown) console::Write(texts::Tx(texts::txt::kInPosition));
       drivelink::InPositionShown = true;
     } else {
       console::Write("            ");
@@ -162,7 +162,7 @@ drivelink::LinkStatus ShowOutputs() {
     FrontWindow(11 + k);
     console::GotoXY(6, 1);
     // A drive that did not answer is not asked for the rest.
-    console::Write(result == drivelink::kDone && value == "1" ? ui::Tx(ui::txt::kOutputOn) : ui::Tx(ui::txt::kOutputOff));
+    console::Write(result == drivelink::kDone && value == "1" ? texts::Tx(texts::txt::kOutputOn) : texts::Tx(texts::txt::kOutputOff));
   }
   FrontWindow(1);
   return result;
@@ -207,7 +207,7 @@ void CheckDriveMessage() {
     backend.Pause(kMessagePauseMs);
   }
   ui::OpenWindow(30, 15, 31 + static_cast<int>(message.size()), 18, kMessageAttr, kMessageAttr,
-                 ui::SingleFrame(), ui::Tx(ui::txt::kDriveErrorTitle));
+                 ui::SingleFrame(), texts::Tx(texts::txt::kDriveErrorTitle));
   console::Write(message);
   ReadWholeKey();
   ui::CloseWindow();

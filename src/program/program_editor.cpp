@@ -18,7 +18,7 @@
 #include "ui/cursor.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace program {
 
@@ -55,14 +55,14 @@ void OpenEditorWindows() {
   ui::OpenWindow(1, 25, 8, 25, ui::kBlueOnCyan, 0, ui::SingleFrame(), "");
   console::Write("1:1");
   ui::OpenWindow(9, 25, 80, 25, ui::kBlueOnCyan, 0, ui::SingleFrame(), "");
-  console::Write(ui::Tx(ui::txt::kEditorKeys));
-  using namespace ui::txt;
-  OpenKeyBox(40, 3, 51, 6, "-F1-", ui::Tx(kProgLine), ui::Tx(kProgRun));
-  OpenKeyBox(52, 3, 63, 6, "-F2-", ui::Tx(kProgProgram), ui::Tx(kProgStep));
-  OpenKeyBox(40, 7, 51, 10, "-F3-", ui::Tx(kProgProgram), ui::Tx(kProgRun));
-  OpenKeyBox(52, 7, 63, 10, "-F4-", ui::Tx(kProgStore1), ui::Tx(kProgStore2));
-  OpenKeyBox(40, 11, 51, 14, "-F5-", ui::Tx(kProgVexa), ui::Tx(kProgStart));
-  OpenKeyBox(52, 11, 63, 14, "-F6-", ui::Tx(kJogStop), "");
+  console::Write(texts::Tx(texts::txt::kEditorKeys));
+  using namespace texts::txt;
+  OpenKeyBox(40, 3, 51, 6, "-F1-", texts::Tx(kProgLine), texts::Tx(kProgRun));
+  OpenKeyBox(52, 3, 63, 6, "-F2-", texts::Tx(kProgProgram), texts::Tx(kProgStep));
+  OpenKeyBox(40, 7, 51, 10, "-F3-", texts::Tx(kProgProgram), texts::Tx(kProgRun));
+  OpenKeyBox(52, 7, 63, 10, "-F4-", texts::Tx(kProgStore1), texts::Tx(kProgStore2));
+  OpenKeyBox(40, 11, 51, 14, "-F5-", texts::Tx(kProgVexa), texts::Tx(kProgStart));
+  OpenKeyBox(52, 11, 63, 14, "-F6-", texts::Tx(kJogStop), "");
   OpenStatusWindows();
   ShowLines(1);
 }

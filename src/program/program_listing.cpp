@@ -13,7 +13,7 @@
 #include "program/program_transfer.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace program {
 namespace {
@@ -78,9 +78,9 @@ bool ListingExchange() {
 
 void ShowListingFailure() {
   ui::OpenWindow(30, 10, 49, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
-  console::WriteLine(ui::Tx(ui::txt::kListingError1));
-  console::WriteLine(ui::Tx(ui::txt::kListingError2));
-  console::Write(ui::Tx(ui::txt::kListingErrorOk));
+  console::WriteLine(texts::Tx(texts::txt::kListingError1));
+  console::WriteLine(texts::Tx(texts::txt::kListingError2));
+  console::Write(texts::Tx(texts::txt::kListingErrorOk));
   DropWaitingKeys();
   for (;;) {
     Key key = ReadWholeKey();

@@ -12,15 +12,15 @@
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace program {
 namespace {
 
 void ShowNotProgram() {
   ui::OpenWindow(34, 17, 47, 20, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
-  console::WriteLine(ui::Tx(ui::txt::kNotProgram1));
-  console::Write(ui::Tx(ui::txt::kNotProgram2));
+  console::WriteLine(texts::Tx(texts::txt::kNotProgram1));
+  console::Write(texts::Tx(texts::txt::kNotProgram2));
   ReadWholeKey();
   ui::CloseWindow();
 }
@@ -51,7 +51,7 @@ void LoadProgramFile() {
   ui::OpenWindow(1, 8, 80, 25, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   std::vector<std::string> names = ListProgramFiles();
   if (names.empty()) {
-    ShowFileNotice(ui::Tx(ui::txt::kNoFiles1), ui::Tx(ui::txt::kNoFiles2));
+    ShowFileNotice(texts::Tx(texts::txt::kNoFiles1), texts::Tx(texts::txt::kNoFiles2));
     ui::MenuChoice = 0;
     ui::CloseWindow();
     return;
@@ -71,7 +71,7 @@ void LoadProgramFile() {
         ui::MenuChoice = 0;
         break;
       case ReadResult::Failed:
-        ShowFileNotice(ui::Tx(ui::txt::kFileNot), ui::Tx(ui::txt::kFileNotReadable2));
+        ShowFileNotice(texts::Tx(texts::txt::kFileNot), texts::Tx(texts::txt::kFileNotReadable2));
         ui::MenuChoice = 0;
         break;
     }

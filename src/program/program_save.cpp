@@ -9,7 +9,7 @@
 #include "ui/cursor.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace program {
 namespace {
@@ -50,15 +50,15 @@ std::string AskFileName() {
 // The save dialog. False only when a file should have been written and could not be.
 bool RunSaveDialog() {
   OpenQuestionWindow();
-  console::WriteLine(ui::Tx(ui::txt::kSave));
-  console::WriteLine(ui::Tx(ui::txt::kFileNameQuestion));
+  console::WriteLine(texts::Tx(texts::txt::kSave));
+  console::WriteLine(texts::Tx(texts::txt::kFileNameQuestion));
   ui::RestoreCursor();
   std::string name = AskFileName();
   ui::HideCursor();
   bool ok = true;
   if (!name.empty() && !WriteProgramFile(name)) {
     ok = false;
-    ShowFileNotice(ui::Tx(ui::txt::kFileNot), ui::Tx(ui::txt::kFileNotSaved2));
+    ShowFileNotice(texts::Tx(texts::txt::kFileNot), texts::Tx(texts::txt::kFileNotSaved2));
   }
   ui::CloseWindow();
   return ok;
@@ -70,9 +70,9 @@ void SaveProgramFile() { RunSaveDialog(); }
 
 void AskSaveBeforeExit() {
   OpenQuestionWindow();
-  console::WriteLine(ui::Tx(ui::txt::kSaveFirst1));
-  console::WriteLine(ui::Tx(ui::txt::kSaveFirst2));
-  console::Write(ui::Tx(ui::txt::kSaveFirstKeys));
+  console::WriteLine(texts::Tx(texts::txt::kSaveFirst1));
+  console::WriteLine(texts::Tx(texts::txt::kSaveFirst2));
+  console::Write(texts::Tx(texts::txt::kSaveFirstKeys));
   Key key = ReadWholeKey();
   ui::CloseWindow();
   bool saved = true;

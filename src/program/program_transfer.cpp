@@ -9,7 +9,7 @@
 #include "program/program_transfer.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace program {
 namespace {
@@ -30,8 +30,8 @@ void OpenDriveProgram() {
 void WriteProgramToDrive() {
   ui::OpenWindow(19, 18, 58, 21, ui::kBlueOnCyan, ui::kBlinkingBrownOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(1);
-  console::WriteLine(ui::Tx(ui::txt::kWritingProgram));
-  console::Write(ui::Tx(ui::txt::kWritingProgramWait));
+  console::WriteLine(texts::Tx(texts::txt::kWritingProgram));
+  console::Write(texts::Tx(texts::txt::kWritingProgramWait));
   // Program mode 2: the drive stores the lines that follow instead of executing them.
   bool unanswered = !Answered(drivelink::SendCommand("#p0=2\r", false));
   for (int line = 1; line <= kProgramLines && !unanswered; ++line) {

@@ -8,7 +8,7 @@
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace program {
 namespace {
@@ -22,12 +22,12 @@ constexpr size_t kLabelWidth = 9;
 
 void ShowStartNotice() {
   ui::OpenWindow(34, 12, 46, 15, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
-  console::WriteLine(ui::Tx(ui::txt::kStartWait1));
-  console::Write(ui::Tx(ui::txt::kStartWait2));
+  console::WriteLine(texts::Tx(texts::txt::kStartWait1));
+  console::Write(texts::Tx(texts::txt::kStartWait2));
   platform::Current().Pause(kWaitMs);
   console::ClearRegion();
-  console::WriteLine(ui::Tx(ui::txt::kStartDataOk));
-  console::Write(ui::Tx(ui::txt::kStartAsk));
+  console::WriteLine(texts::Tx(texts::txt::kStartDataOk));
+  console::Write(texts::Tx(texts::txt::kStartAsk));
   ReadWholeKey();
   ui::CloseWindow();
 }
@@ -35,12 +35,12 @@ void ShowStartNotice() {
 }  // namespace
 
 void RunStartSelection() {
-  using namespace ui::txt;
+  using namespace texts::txt;
   // Built on every visit: the language is chosen at start-up, the labels follow it.
   const std::string labels[kItems] = {
-      std::string(ui::Tx(kStartStart).substr(0, kLabelWidth)), std::string(ui::Tx(kStartLine)),
-      std::string(ui::Tx(kStartChar)), std::string(ui::Tx(kStartStop)),
-      std::string(ui::Tx(kStartDrive).substr(0, kLabelWidth))};
+      std::string(texts::Tx(kStartStart).substr(0, kLabelWidth)), std::string(texts::Tx(kStartLine)),
+      std::string(texts::Tx(kStartChar)), std::string(texts::Tx(kStartStop)),
+      std::string(texts::Tx(kStartDrive).substr(0, kLabelWidth))};
   ui::OpenWindow(34, 2, 45, 8, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   do {
     // "Antriebs Nr." and the direction and help flags all come back above 4: select again.

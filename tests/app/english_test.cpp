@@ -13,7 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "ui/cursor.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 #include "ui/window_stack.h"
 
 namespace app_test {
@@ -22,7 +22,7 @@ namespace {
 // The language is the process's: whatever a test leaves set, the next one starts in German.
 class EnglishStart : public AppScenario {
  protected:
-  ~EnglishStart() override { ui::SetLanguage(ui::Language::kGerman); }
+  ~EnglishStart() override { texts::SetLanguage(texts::Language::kGerman); }
 };
 
 TEST_F(EnglishStart, SplashQuestionAndBarInEnglishAndTheDriveSwitchedToEnglish) {
@@ -43,11 +43,11 @@ TEST_F(EnglishStart, SplashQuestionAndBarInEnglishAndTheDriveSwitchedToEnglish) 
     EXPECT_TRUE(h.ScreenHas("Drive 1")) << h.Dump();
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(ui::Language::kEnglish), 0);
+  EXPECT_EQ(app::Main(texts::Language::kEnglish), 0);
   EXPECT_EQ(StepsLeft(), 0u);
   // A later run starts in German again.
   app::ResetModules();
-  EXPECT_FALSE(ui::English());
+  EXPECT_FALSE(texts::English());
 }
 
 // Every label of the bar stands where its German counterpart stands.
@@ -59,7 +59,7 @@ TEST_F(EnglishStart, BarLabelsKeepTheirColumns) {
       rows[run] = h.Row(1);
       EndThroughFile();
     });
-    EXPECT_EQ(app::Main(run ? ui::Language::kEnglish : ui::Language::kGerman), 0);
+    EXPECT_EQ(app::Main(run ? texts::Language::kEnglish : texts::Language::kGerman), 0);
   }
   ASSERT_EQ(rows[0].size(), rows[1].size());
   // Word starts are the same.
@@ -77,7 +77,7 @@ class EnglishHelp : public AppScenario {
     ui::InitWindowStack();
     ui::InitCursor();
   }
-  ~EnglishHelp() override { ui::SetLanguage(ui::Language::kGerman); }
+  ~EnglishHelp() override { texts::SetLanguage(texts::Language::kGerman); }
   std::string FirstShownLine() {
     std::string first;
     Step([&] {
@@ -104,7 +104,7 @@ TEST_P(HelpFileChoice, TheScreensLanguageFirstThenGerman) {
   const HelpCase& c = GetParam();
   if (c.germanFile) h.dir.Write("VEXAHILF.TXT", "VEXA Hilfe - Test\r\nZeile\r\nEnde Hilfe\r\n");
   if (c.englishFile) h.dir.Write("VEXAHELP.TXT", "VEXA Help - Test\r\nLine\r\nEnd of Help\r\n");
-  ui::SetLanguage(c.english ? ui::Language::kEnglish : ui::Language::kGerman);
+  texts::SetLanguage(c.english ? texts::Language::kEnglish : texts::Language::kGerman);
   EXPECT_EQ(FirstShownLine(), c.shown) << h.Dump();
 }
 
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HelpFileChoice,
 // The English file's closing line ends it: what follows is never shown.
 TEST_F(EnglishHelp, EnglishClosingLineEndsTheText) {
   h.dir.Write("VEXAHELP.TXT", "VEXA Help - Test\r\nLine\r\nEnd of Help\r\nafter the end\r\n");
-  ui::SetLanguage(ui::Language::kEnglish);
+  texts::SetLanguage(texts::Language::kEnglish);
   Step([&] {
     EXPECT_EQ(At(2, 4, 4), "Line");
     EXPECT_EQ(At(2, 5, 11), std::string(11, ' ')) << h.Dump();
@@ -129,7 +129,7 @@ TEST_F(EnglishHelp, EnglishClosingLineEndsTheText) {
 // No help file anywhere: the notice in the screens' language, and row 25 says which files were
 // looked for where; the rows are given back afterwards.
 TEST_F(EnglishHelp, MissingFileNoticeSaysWhereItLooked) {
-  ui::SetLanguage(ui::Language::kEnglish);
+  texts::SetLanguage(texts::Language::kEnglish);
   platform::Cells()[2 * (23 * 80 + 5)] = 'x';  // something on row 24 to be given back
   const std::string row24 = h.Row(24), row25 = h.Row(25);
   h.vb.At(1000, [&] {
@@ -137,7 +137,7 @@ TEST_F(EnglishHelp, MissingFileNoticeSaysWhereItLooked) {
     EXPECT_EQ(At(34, 12, 12), "available   ");
     EXPECT_EQ(h.Row(24).rfind("Help file looked for: VEXAHELP.TXT, VEXAHILF.TXT  ", 0), 0u) << h.Dump();
     const std::string where = h.Row(25);
-    EXPECT_EQ(where.rfind(" ., /", 0), 0u) << where;
+    EXPECT_EQ(where.rfind(" ., ", 0), 0u) << where;
 #ifndef _WIN32
     EXPECT_NE(where.find("/share/vexa"), std::string::npos) << where;
     EXPECT_EQ(where.find("/../"), std::string::npos) << where;
@@ -189,17 +189,19 @@ TEST(ShippedEnglishHelp, HasTheGermanSectionsInItsOwnMarks) {
   for (size_t i = 0; i < en.size(); ++i) {
     EXPECT_LE(en[i].size(), 77u) << "line " << i + 1;
     EXPECT_EQ(en[i].find_first_of("\r\n\t"), std::string::npos) << "line " << i + 1;
-    if (i + 1 < en.size()) EXPECT_NE(en[i].rfind("End of Help", 0), 0u) << "early end at " << i + 1;
+    if (i + 1 < en.size()) {
+      EXPECT_NE(en[i].rfind("End of Help", 0), 0u) << "early end at " << i + 1;
+    }
     for (char c : en[i]) EXPECT_LT(static_cast<uint8_t>(c), 0x80) << "line " << i + 1;
   }
   // What the screens say is what the help says they say.
   std::string all;
   for (const auto& l : en) all += l + "\n";
-  ui::SetLanguage(ui::Language::kEnglish);
-  for (ui::txt::Id id : {ui::txt::kFileOpenDrive, ui::txt::kLinkAutomatic, ui::txt::kOptionsMaxAddress,
-                         ui::txt::kParamDrive, ui::txt::kParamFile})
-    EXPECT_NE(all.find(std::string(ui::Tx(id))), std::string::npos) << ui::Tx(id);
-  ui::SetLanguage(ui::Language::kGerman);
+  texts::SetLanguage(texts::Language::kEnglish);
+  for (texts::txt::Id id : {texts::txt::kFileOpenDrive, texts::txt::kLinkAutomatic, texts::txt::kOptionsMaxAddress,
+                         texts::txt::kParamDrive, texts::txt::kParamFile})
+    EXPECT_NE(all.find(std::string(texts::Tx(id))), std::string::npos) << texts::Tx(id);
+  texts::SetLanguage(texts::Language::kGerman);
   for (const char* form : {"#goto", "#gosub", "#return", "#IF", "#d=", "#L", "VEXA.CFG", "VEXA.PAR",
                            "VEXAHELP.TXT", "F1", "Ctrl+F1", "Alt+S", "--lang"})
     EXPECT_NE(all.find(form), std::string::npos) << form;

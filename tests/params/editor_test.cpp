@@ -6,7 +6,7 @@
 #include "params/editor.h"
 #include "params_fixture.h"
 #include "platform/screen.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 #include "ui/window_stack.h"
 
 namespace params_test {
@@ -443,10 +443,10 @@ class EnglishEditor : public Editor {
  protected:
   void SetUp() override {
     Editor::SetUp();
-    ui::SetLanguage(ui::Language::kEnglish);
+    texts::SetLanguage(texts::Language::kEnglish);
   }
   void TearDown() override {
-    ui::SetLanguage(ui::Language::kGerman);
+    texts::SetLanguage(texts::Language::kGerman);
     Editor::TearDown();
   }
 };

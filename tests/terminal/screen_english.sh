@@ -3,7 +3,8 @@
 # question, bar and status line, both pull-downs, parameter editor with a choice list, jog
 # screen, program editor, terminal, help), each checked to hold no German word of the screens'
 # texts and to keep the frames where the German screens have them. VEXA_LANG=de is set as well:
-# the option wins. A second start with VEXA_LANG=en alone comes up in English too.
+# the option wins. A second start with VEXA_LANG=en alone, in a terminal one row short at first,
+# comes up in English too, its size notice included.
 #
 # usage: bash screen_english.sh <vexa> <vexa-sim> <source dir>
 source "$(dirname "$0")/lib/tmux.bash"
@@ -174,9 +175,13 @@ wait_exit 0
 expect_restored
 vt_end_session
 
-step "VEXA_LANG=en without the option"
+step "VEXA_LANG=en without the option, in a terminal too small at first"
 VT_ENV=(VEXA_LANG=en)
+VT_ROWS=24
 vt_start --sim
+wait_for "Terminal too small: 80 x 24" 5
+no_german
+tm resize-window -t vexa -x 80 -y 25
 wait_for "BRAXOLT"
 wait_for " Drive Systems"
 key Space

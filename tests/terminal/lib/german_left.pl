@@ -17,7 +17,7 @@ sub slurp {
   return <$f>;
 }
 my (@de, @en);
-my $table = slurp("$src/src/ui/text_table.h");
+my $table = slurp("$src/src/platform/text_table.h");
 while ($table =~ /VEXA_TEXT\(\s*\w+,\s*\d+,\s*"((?:[^"\\]|\\.)*)",\s*"((?:[^"\\]|\\.)*)"\)/g) {
   push @de, $1;
   push @en, $2;

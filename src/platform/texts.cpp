@@ -1,8 +1,8 @@
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 #include "platform/cp437.h"
 
-namespace ui {
+namespace texts {
 namespace {
 
 Language current = Language::kGerman;
@@ -10,7 +10,7 @@ Language current = Language::kGerman;
 #define VEXA_CP437(s) s##_cp
 constexpr TextRow kRows[] = {
 #define VEXA_TEXT(id, width, de, en) {#id, width, VEXA_CP437(de), VEXA_CP437(en)},
-#include "ui/text_table.h"
+#include "platform/text_table.h"
 #undef VEXA_TEXT
 };
 static_assert(std::size(kRows) == txt::kCount);
@@ -27,4 +27,4 @@ std::string_view Tx(txt::Id id) {
 
 std::span<const TextRow> TextRows() { return kRows; }
 
-}  // namespace ui
+}  // namespace texts

@@ -255,3 +255,10 @@ VEXA_TEXT(kChoiceCurrentReduction, 21, "Stromabsenkung aktiv", "Current reductio
 VEXA_TEXT(kChoiceEdge, 8, "Flanke  ", "Edge    ")
 VEXA_TEXT(kChoiceStatic, 8, "Statisch", "Static  ")
 VEXA_TEXT(kChoiceNoStepControl, 23, "ohne Schrittüberwachung", "no step angle control")
+
+// The notice that takes the whole terminal while it is smaller than 80 x 25 (its size follows
+// the first line).
+VEXA_TEXT(kTooSmall, 70, "Terminal zu klein: ", "Terminal too small: ")
+VEXA_TEXT(kTooSmallNeeded, 80, "Benötigt: 80 x 25 Zeichen", "Needed: 80 x 25 characters")
+VEXA_TEXT(kTooSmallEnlarge, 80, "Bitte das Fenster vergrößern.", "Please make the window larger.")
+VEXA_TEXT(kTooSmallQuit, 80, "Strg+C beendet das Programm.", "Ctrl+C ends the program.")

@@ -5,14 +5,14 @@
 #include <span>
 #include <string_view>
 
-namespace ui {
+namespace texts {
 
 enum class Language : uint8_t { kGerman, kEnglish };
 
 namespace txt {
 enum Id : uint16_t {
 #define VEXA_TEXT(id, width, de, en) id,
-#include "ui/text_table.h"
+#include "platform/text_table.h"
 #undef VEXA_TEXT
   kCount
 };
@@ -34,4 +34,4 @@ struct TextRow {
 };
 std::span<const TextRow> TextRows();
 
-}  // namespace ui
+}  // namespace texts

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
-#include "ui/texts.h"
+#include "platform/texts.h"
 
 namespace {
 
 TEST(TextTable, EveryEnglishTextFitsItsField) {
-  ASSERT_EQ(ui::TextRows().size(), static_cast<size_t>(ui::txt::kCount));
-  for (const ui::TextRow& row : ui::TextRows()) {
+  ASSERT_EQ(texts::TextRows().size(), static_cast<size_t>(texts::txt::kCount));
+  for (const texts::TextRow& row : texts::TextRows()) {
     SCOPED_TRACE(std::string(row.name) + ": \"" + cp437::ToUtf8(row.en) + "\"");
     EXPECT_GE(row.width, 1);
     EXPECT_LE(row.width, 80);
@@ -20,10 +20,10 @@ TEST(TextTable, EveryEnglishTextFitsItsField) {
 }
 
 TEST(TextTable, TheLanguageChoosesTheColumn) {
-  ui::SetLanguage(ui::Language::kEnglish);
-  EXPECT_EQ(ui::Tx(ui::txt::kFileOpen), "Open file");
-  ui::SetLanguage(ui::Language::kGerman);
-  EXPECT_EQ(ui::Tx(ui::txt::kFileOpen), "Öffnen file"_cp);
+  texts::SetLanguage(texts::Language::kEnglish);
+  EXPECT_EQ(texts::Tx(texts::txt::kFileOpen), "Open file");
+  texts::SetLanguage(texts::Language::kGerman);
+  EXPECT_EQ(texts::Tx(texts::txt::kFileOpen), "Öffnen file"_cp);
 }
 
 }  // namespace
