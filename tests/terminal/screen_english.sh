@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # `vexa --sim --lang en` in a real terminal: every screen walked in English (splash, connection
-# question, bar and status line, both pull-downs, parameter editor with a choice list, jog
-# screen, program editor, terminal, help), each checked to hold no German word of the screens'
+# question, bar and status line, both pull-downs, the link and options dialogs, parameter editor
+# with a choice list, jog screen, program editor, terminal, help), each checked to hold no German word of the screens'
 # texts and to keep the frames where the German screens have them. VEXA_LANG=de is set as well:
 # the option wins. A second start with VEXA_LANG=en alone, in a terminal one row short at first,
 # comes up in English too, its size notice included.
@@ -69,10 +69,17 @@ wait_for "Open program VEXA"
 key Escape
 wait_gone "Open program VEXA"
 
-step "Parameter pull-down"
+step "Parameter pull-down, the link dialog"
 key P
 wait_for "VEXA parameters"
 no_german
+key Enter
+wait_for "Set manually"
+expect_at 27 5 "Automatic"
+no_german
+key Escape
+wait_gone "Set manually"
+wait_for "VEXA parameters"
 key Down
 wait_attr 13 4 3A
 key Enter
@@ -158,8 +165,18 @@ key Escape
 wait_gone "Quit with ESC"
 wait_at 1 1 "$bar" 5
 
+step "options dialog"
+key O
+wait_for "Max addr. auto search"
+expect_at 46 3 "Max addr. auto search"
+expect_at 46 4 "Interface address"
+no_german
+key Escape
+wait_gone "Max addr. auto search"
+wait_at 1 1 "$bar" 5
+
 step "help"
-key Right Right
+key Right
 wait_attr 60 1 3A
 key Enter
 wait_for "VEXA Help - Overview"
