@@ -1,5 +1,6 @@
 #include "app/help_viewer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -8,16 +9,15 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#include <algorithm>
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/data_files.h"
 #include "platform/file_io.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/cursor.h"
 #include "ui/key_codes.h"
-#include "platform/texts.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
 

@@ -13,10 +13,10 @@
 #include "link/transaction.h"
 #include "params/catalogue.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace app {
 

@@ -14,13 +14,13 @@
 #include "params/param_file.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
-#include "program/program_files.h"
+#include "platform/texts.h"
 #include "program/program_editor.h"
+#include "program/program_files.h"
 #include "program/program_transfer.h"
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace app {
 

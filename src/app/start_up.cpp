@@ -11,10 +11,10 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/key_codes.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace app {
 

@@ -5,8 +5,8 @@
 #include "link/com_port.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
-#include "ui/key_codes.h"
 #include "platform/texts.h"
+#include "ui/key_codes.h"
 
 namespace app {
 

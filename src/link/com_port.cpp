@@ -13,9 +13,9 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace drivelink {
 namespace {

@@ -9,9 +9,9 @@
 #include "link/transaction.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace drivelink {
 namespace {

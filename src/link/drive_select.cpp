@@ -8,10 +8,10 @@
 #include "link/queries.h"
 #include "link/transaction.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace drivelink {
 

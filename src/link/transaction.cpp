@@ -10,9 +10,9 @@
 #include "link/link_text.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace drivelink {
 

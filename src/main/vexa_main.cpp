@@ -16,6 +16,7 @@
 #include "platform/line_device.h"
 #include "platform/motion_stop.h"
 #include "platform/system_backend.h"
+#include "platform/texts.h"
 #ifdef _WIN32
 #include "platform/windows/port_list.h"
 #include "sim/inprocess_line.h"
@@ -24,7 +25,6 @@
 #include "platform/posix/port_list.h"
 #include "sim/line.h"
 #include "sim/pty_server.h"
-#include "platform/texts.h"
 #endif
 
 namespace {

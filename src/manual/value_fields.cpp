@@ -10,9 +10,9 @@
 #include "params/value_entry.h"
 #include "params/value_text.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/key_codes.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace manual {
 namespace {

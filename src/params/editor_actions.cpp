@@ -15,10 +15,10 @@
 #include "params/value_text.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace params {
 namespace {

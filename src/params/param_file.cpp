@@ -12,8 +12,8 @@
 #include "params/param_file_format.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
-#include "ui/window_stack.h"
 #include "platform/texts.h"
+#include "ui/window_stack.h"
 
 namespace params {
 namespace {

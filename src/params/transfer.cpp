@@ -11,8 +11,8 @@
 #include "params/param_file.h"
 #include "params/param_file_format.h"
 #include "platform/screen.h"
-#include "ui/window_stack.h"
 #include "platform/texts.h"
+#include "ui/window_stack.h"
 
 namespace params {
 namespace {

@@ -11,11 +11,11 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/flow_analysis.h"
 #include "program/program_transfer.h"
-#include "platform/texts.h"
 
 namespace program {
 

@@ -7,9 +7,9 @@
 #include "link/transaction.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
-#include "platform/texts.h"
 
 namespace program {
 namespace {

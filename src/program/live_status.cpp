@@ -13,13 +13,13 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/link_watch.h"
 #include "program/program_transfer.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace program {
 namespace {

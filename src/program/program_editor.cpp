@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/host_run.h"
@@ -18,7 +19,6 @@
 #include "ui/cursor.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace program {
 

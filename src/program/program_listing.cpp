@@ -8,12 +8,12 @@
 #include "link/link_settings.h"
 #include "link/transaction.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/program_editor.h"
 #include "program/program_transfer.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace program {
 namespace {

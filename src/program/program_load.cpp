@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/program_editor.h"
 #include "program/program_file_io.h"
@@ -12,7 +13,6 @@
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace program {
 namespace {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/program_file_io.h"
@@ -9,7 +10,6 @@
 #include "ui/cursor.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace program {
 namespace {

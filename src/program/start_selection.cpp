@@ -3,12 +3,12 @@
 
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/start_selection.h"
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
-#include "platform/texts.h"
 
 namespace program {
 namespace {

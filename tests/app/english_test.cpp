@@ -12,8 +12,8 @@
 #include "app_scenario.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
-#include "ui/cursor.h"
 #include "platform/texts.h"
+#include "ui/cursor.h"
 #include "ui/window_stack.h"
 
 namespace app_test {

@@ -11,9 +11,9 @@
 #include "platform/cp437.h"
 #include "platform/motion_stop.h"
 #include "platform/term_clock.h"
+#include "platform/texts.h"
 #include "platform/windows/console_cells.h"
 #include "platform/windows/console_keys.h"
-#include "platform/texts.h"
 
 namespace platform {
 namespace {
