@@ -111,10 +111,12 @@ set_target_properties(bench_link_com PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE
 # `make windows-zip`: what a Windows user needs in one file, vexa-VERSION-win64.zip.
 set(VEXA_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/vexa-${PROJECT_VERSION}-win64.zip)
 set(vexa_zip_command ${CMAKE_COMMAND} -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
-    -DREADME=${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.TXT -P ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake)
+    -DHELP_EN=${CMAKE_SOURCE_DIR}/data/VEXAHELP.TXT -DREADME=${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.TXT
+    -DREADME_EN=${CMAKE_SOURCE_DIR}/packaging/windows/README.txt -P ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake)
 add_custom_command(OUTPUT ${VEXA_WINDOWS_ZIP}
                    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:vexa> -DOUT=${VEXA_WINDOWS_ZIP} ${vexa_zip_command}
                    DEPENDS vexa ${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT ${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.TXT
+                           ${CMAKE_SOURCE_DIR}/data/VEXAHELP.TXT ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
                            ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake
                    COMMENT "Packing ${VEXA_WINDOWS_ZIP}")
 add_custom_target(windows-zip DEPENDS ${VEXA_WINDOWS_ZIP})
@@ -186,6 +188,7 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 # The zip packed into a scratch folder of its own, unpacked and checked file by file.
 add_test(NAME windows_zip
          COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:vexa> -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
+                 -DHELP_EN=${CMAKE_SOURCE_DIR}/data/VEXAHELP.TXT -DREADME_EN=${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
                  -DREADME=${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.TXT -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
                  -DSCRATCH=${CMAKE_BINARY_DIR}/zip-test -DVERSION=${PROJECT_VERSION}
                  -P ${CMAKE_SOURCE_DIR}/tests/wine/check_zip.cmake)

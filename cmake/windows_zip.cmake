@@ -1,7 +1,8 @@
-# Packs vexa.exe, the help text and LIESMICH.TXT into one zip for Windows users; the text files
-# get CR LF line ends. Run as
-#   cmake -DEXE=... -DHELP=... -DREADME=... -DOUT=.../vexa-VERSION-win64.zip -P windows_zip.cmake
-foreach(var EXE HELP README OUT)
+# Packs vexa.exe, the help texts, LIESMICH.TXT and its English README.txt into one zip for
+# Windows users; the text files get CR LF line ends. Run as
+#   cmake -DEXE=... -DHELP=... -DHELP_EN=... -DREADME=... -DREADME_EN=... -DOUT=.../vexa-VERSION-win64.zip
+#         -P windows_zip.cmake
+foreach(var EXE HELP HELP_EN README README_EN OUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "windows_zip.cmake: ${var} is not set")
   endif()
@@ -21,6 +22,8 @@ function(copy_crlf from to)
   file(WRITE ${to} "${text}")
 endfunction()
 copy_crlf(${HELP} ${stage}/VEXAHILF.TXT)
+copy_crlf(${HELP_EN} ${stage}/VEXAHELP.TXT)
+copy_crlf(${README_EN} ${stage}/README.txt)
 # LIESMICH.TXT is UTF-8; the mark in front lets every Notepad read its umlauts as such.
 file(READ ${README} readme)
 string(REPLACE "\r\n" "\n" readme "${readme}")
@@ -29,7 +32,7 @@ string(ASCII 239 187 191 bom)
 file(WRITE ${stage}/LIESMICH.TXT "${bom}${readme}")
 
 file(REMOVE ${OUT})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUT} --format=zip vexa.exe VEXAHILF.TXT LIESMICH.TXT
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUT} --format=zip vexa.exe VEXAHILF.TXT VEXAHELP.TXT LIESMICH.TXT README.txt
                 WORKING_DIRECTORY ${stage} RESULT_VARIABLE rc)
 file(REMOVE_RECURSE ${stage})
 if(NOT rc EQUAL 0)

@@ -114,7 +114,8 @@ void Drive::StepProgram(int64_t atUs) {
     if (HoldUntilStanding(atUs)) return;
     run_.waitStanding = false;
     if (run_.finishing) {
-      EndProgram(atUs, "Programm Ende");
+      // The drive's own messages follow its language selection, P265: 0 German, 1 English.
+      EndProgram(atUs, Value("P265") == "1" ? "Program end" : "Programm Ende");
       return;
     }
   }

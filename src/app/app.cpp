@@ -40,11 +40,13 @@ void ResetModules() {
   program::ResetProgramEditor();
   ResetMainMenu();
   ui::ResetColourProfile();
+  texts::SetLanguage(texts::Language::kGerman);
 }
 
-int Main() {
+int Main(texts::Language language) {
   BlankScreen();  // whatever a previous run in this process left on it
   ResetModules();
+  texts::SetLanguage(language);
   program::ShowHelpHook = &ShowHelp;
 
   // The toolkit: window stack (reads FARBEN.PRM), cursor shape memory, key reader, menus

@@ -1,12 +1,16 @@
 // The program entry: start-up, main menu, end.
 #pragma once
 
+#include "platform/texts.h"
+
 namespace app {
-// Runs the tool on the installed platform backend; returns the exit code (0).
-int Main();
+// Runs the tool on the installed platform backend with its screens in the given language;
+// returns the exit code (0).
+int Main(texts::Language language = texts::Language::kGerman);
 
 // Every module's state as at the start of the process: the console, the link (port closed), the
-// catalogue, the jog screen, the program editor, the main menu, the colour profile. Main starts
+// catalogue, the jog screen, the program editor, the main menu, the colour profile, the
+// language (German). Main starts
 // with it, so that a test can run Main again in the same process; test fixtures, benchmarks and
 // fuzz targets that drive one screen without Main start with it too. The screen cells are left
 // as they are, and the toolkit is not started (the callers start it after, as Main does).

@@ -13,6 +13,7 @@
 #include "link/transaction.h"
 #include "params/catalogue.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
@@ -44,7 +45,7 @@ void SetAutomatically() {
   (void)PingDrive();
   ui::OpenWindow(24, 11, 56, 11, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(1);
-  console::Write("Bitte warten - Initialisierung");
+  console::Write(texts::Tx(texts::txt::kPleaseWaitStart));
   (void)PingDrive();
   DriveAddress = DriveList[1];
   params::BuildCatalogue();
@@ -60,7 +61,7 @@ void AddToDriveList(uint8_t address) {
 }
 
 void SetManually() {
-  ui::OpenWindow(26, 10, 33, 17, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "Baudrate");
+  ui::OpenWindow(26, 10, 33, 17, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), texts::Tx(texts::txt::kLinkBaudTitle));
   const char* rates[] = {"1200", "2400", "4800", "9600", "19200", "38400"};
   for (int i = 0; i < 6; ++i) ui::MenuItems[i + 1] = rates[i];
   ui::MenuChoice = 1;
@@ -72,7 +73,7 @@ void SetManually() {
   }
 
   // 200 is accepted besides 1..127.
-  long address = AskNumber(26, 10, 36, 13, "Adresse", 1, 127, 200);
+  long address = AskNumber(26, 10, 36, 13, texts::Tx(texts::txt::kLinkAddressTitle), 1, 127, 200);
   DrivePresent = 1;
   if (SendCommand("#" + std::to_string(address) + "\r", false) == kDone) {
     LinkConfigured = 1;
@@ -87,8 +88,8 @@ void SetManually() {
 
 void ConfigureLink() {
   ui::OpenWindow(26, 4, 46, 7, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
-  ui::MenuItems[1] = "Automatisch";
-  ui::MenuItems[2] = "Manuell Einstellen";
+  ui::MenuItems[1] = texts::Tx(texts::txt::kLinkAutomatic);
+  ui::MenuItems[2] = texts::Tx(texts::txt::kLinkManual);
   PickMenuItem(19, 2);
   if (ui::MenuChoice == 1) {
     SetAutomatically();
@@ -99,14 +100,14 @@ void ConfigureLink() {
 
 void OptionsDialog() {
   ui::OpenWindow(45, 2, 68, 5, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
-  ui::MenuItems[1] = "Max Adr. Auto-Suchen ";
-  ui::MenuItems[2] = "Adresse Schnittstelle";
+  ui::MenuItems[1] = texts::Tx(texts::txt::kOptionsMaxAddress);
+  ui::MenuItems[2] = texts::Tx(texts::txt::kOptionsInterface);
   console::ClearRegion();
   PickMenuItem(21, 2);
   if (ui::MenuChoice == 1) {
     // Without a file the settings stay as they are; the dialog changes one and saves them all.
     if (!LinkConfigured) (void)LoadLinkConfig();
-    MaxScanAddress = static_cast<int>(AskNumber(45, 10, 55, 13, "Max Adresse", 1, 127));
+    MaxScanAddress = static_cast<int>(AskNumber(45, 10, 55, 13, texts::Tx(texts::txt::kOptionsMaxTitle), 1, 127));
     SaveLinkConfig();
   } else if (ui::MenuChoice == 2) {
     if (!LinkConfigured) (void)LoadLinkConfig();  // as above

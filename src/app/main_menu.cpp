@@ -14,8 +14,9 @@
 #include "params/param_file.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
-#include "program/program_files.h"
+#include "platform/texts.h"
 #include "program/program_editor.h"
+#include "program/program_files.h"
 #include "program/program_transfer.h"
 #include "ui/menu.h"
 #include "ui/window_colours.h"
@@ -40,13 +41,13 @@ std::span<const std::string> Labels(const std::string* table, int count) {
 }
 
 void StoreBarLabels() {
-  MainMenuItems[1] = " File  ";
-  MainMenuItems[2] = "Parameter";
-  MainMenuItems[3] = "Manuell";
-  MainMenuItems[4] = "Terminal";
-  MainMenuItems[5] = "Optionen";
-  MainMenuItems[6] = " Hilfe";
-  MainMenuItems[7] = " Ende";
+  MainMenuItems[1] = texts::Tx(texts::txt::kBarFile);
+  MainMenuItems[2] = texts::Tx(texts::txt::kBarParameter);
+  MainMenuItems[3] = texts::Tx(texts::txt::kBarManual);
+  MainMenuItems[4] = texts::Tx(texts::txt::kBarTerminal);
+  MainMenuItems[5] = texts::Tx(texts::txt::kBarOptions);
+  MainMenuItems[6] = texts::Tx(texts::txt::kBarHelp);
+  MainMenuItems[7] = texts::Tx(texts::txt::kBarEnd);
 }
 
 // File pull-down: new program, program file, program listed out of the drive, end.
@@ -132,11 +133,13 @@ void PullDown(int left, int right, int bottom, int width, std::initializer_list<
 }  // namespace
 
 void FileMenu() {
-  PullDown(1, 22, 7, 22, {"Neu  ", std::string("Öffnen file"_cp), std::string("Öffnen Programm VEXA"_cp), "Ende"}, 5);
+  PullDown(1, 22, 7, 22, {std::string(texts::Tx(texts::txt::kFileNew)), std::string(texts::Tx(texts::txt::kFileOpen)),
+                         std::string(texts::Tx(texts::txt::kFileOpenDrive)), std::string(texts::Tx(texts::txt::kFileEnd))}, 5);
 }
 
 void ParameterMenu() {
-  PullDown(12, 30, 6, 16, {"Schnittstelle  ", "VEXA Parameter", "Parameter File"}, 3);
+  PullDown(12, 30, 6, 16, {std::string(texts::Tx(texts::txt::kParamInterface)), std::string(texts::Tx(texts::txt::kParamDrive)),
+                           std::string(texts::Tx(texts::txt::kParamFile))}, 3);
 }
 
 void MainMenu() {

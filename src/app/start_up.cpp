@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/key_codes.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
@@ -31,11 +32,11 @@ uint8_t ReadOneKey() {
 }
 
 // A framed box of blue lines; the cursor stays behind the last one.
-void OpenTextBox(int left, int top, int right, int bottom, std::initializer_list<const char*> lines) {
+void OpenTextBox(int left, int top, int right, int bottom, std::initializer_list<std::string_view> lines) {
   ui::OpenWindow(left, top, right, bottom, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(kBlue);
   size_t n = 0;
-  for (const char* line : lines) {
+  for (std::string_view line : lines) {
     if (++n < lines.size()) console::WriteLine(line);
     else console::Write(line);
   }
@@ -56,7 +57,7 @@ void AddressListedDrive() {
 
 void ShowSplash() {
   OpenTextBox(30, 9, 48, 17,
-              {"     BRAXOLT", " Antriebstechnik", "      GmbH", "", "  VEXA ... V01", "", "  Version 0198"});
+              {"     BRAXOLT", texts::Tx(texts::txt::kSplashMaker), "      GmbH", "", "  VEXA ... V01", "", "  Version 0198"});
   // An extended key leaves its second code waiting; the connection question discards it.
   platform::Current().ReadKey();
   ui::CloseWindow();
@@ -66,8 +67,8 @@ uint8_t AskDriveConnection() {
   auto& backend = platform::Current();
   while (backend.KeyAvailable()) backend.ReadKey();
   OpenTextBox(19, 9, 56, 14,
-              {"(1) Baudrate und Adressen", "    automatisch erkennen?", "(2) oder Daten aus Config-File",
-               "(3) oder kein Antrieb angeschlossen"});
+              {texts::Tx(texts::txt::kAskAutomatic1), texts::Tx(texts::txt::kAskAutomatic2), texts::Tx(texts::txt::kAskConfigFile),
+               texts::Tx(texts::txt::kAskNoDrive)});
   uint8_t key = ReadOneKey();
   uint8_t answer = kConnectNoDrive;
   if (key == '1' || key == kKeyEnter) answer = kConnectAutomatic;
@@ -105,7 +106,7 @@ void StartLink(uint8_t connection) {
   drivelink::SaveLinkConfig();
   ui::OpenWindow(24, 11, 56, 11, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(kBlue);
-  console::Write("Bitte warten - Initialisierung");
+  console::Write(texts::Tx(texts::txt::kPleaseWaitStart));
   if (connection == kConnectConfigFile) {
     AddressListedDrive();
   } else {
@@ -113,8 +114,9 @@ void StartLink(uint8_t connection) {
   }
   drivelink::DriveAddress = drivelink::DriveList[1];
   params::BuildCatalogue();
-  // Parameter 265 selects the drive's language; 0 is German.
-  std::string language = "#" + std::to_string(drivelink::DriveAddress) + "p265=0\r";
+  // Parameter 265 selects the drive's language, 0 German and 1 English: its own messages then
+  // come in the language of the screens.
+  std::string language = "#" + std::to_string(drivelink::DriveAddress) + (texts::English() ? "p265=1\r" : "p265=0\r");
   // A refusal has shown its box; the drive keeps the language it had.
   (void)drivelink::SendCommand(language, false);
   ui::CloseWindow();

@@ -7,6 +7,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
@@ -40,8 +41,8 @@ std::string LinkStatusText() {
   std::string head = port == 1 ? " COM2" : " COM1";
   std::string device = cp437::FromUtf8(platform::Current().SerialDevice(port));
   std::string tail = "   " + std::to_string(drivelink::Port.Baud) + " Baud   " +
-                     (drivelink::DrivePresent == 1 ? "Antrieb " + std::to_string(ShownDrive())
-                                                   : std::string("kein Antrieb"));
+                     (drivelink::DrivePresent == 1 ? std::string(texts::Tx(texts::txt::kStatusDrive)) + std::to_string(ShownDrive())
+                                                   : std::string(texts::Tx(texts::txt::kStatusNoDrive)));
   if (device.empty()) return head + tail;
   // A long device path keeps its end, which tells devices apart (/dev/serial/by-id/...-port0).
   size_t room = platform::kColumns - head.size() - 1 - tail.size();

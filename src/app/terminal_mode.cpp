@@ -5,6 +5,7 @@
 #include "link/com_port.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/key_codes.h"
 
 namespace app {
@@ -26,7 +27,7 @@ int ClockSecond() {
 void TerminalMode() {
   auto& backend = platform::Current();
   console::ClearRegion();
-  console::WriteLine("Beenden mit ESC");
+  console::WriteLine(texts::Tx(texts::txt::kTerminalQuit));
   while (backend.KeyAvailable()) backend.ReadKey();
 
   bool done = false;

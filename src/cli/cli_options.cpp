@@ -45,6 +45,7 @@ constexpr char kUsage[] =
     "  --sim          a simulated drive on COM1 (address 1, 9600 baud) instead of a device\n"
     "  --local-echo   the adapter echoes what is sent (two-wire RS-485): drop that copy\n"
     "  --trace FILE   write every byte on the line to FILE, with time and direction\n"
+    "  --lang de|en   the language of the screens (default: VEXA_LANG, else de)\n"
     "  --list-ports   list the serial ports of this machine and exit\n"
     "  --help         this text\n"
     "  --version      the version\n"
@@ -210,8 +211,16 @@ bool SplitAssignment(const std::string& arg, std::string& name, std::string& val
   return ValueProblem(value, 255 - 3 - name.size()).empty();
 }
 
+// "de" or "en"; false for anything else.
+bool ParseLanguageName(const std::string& name, bool& english) {
+  if (name != "de" && name != "en") return false;
+  english = name == "en";
+  return true;
+}
+
 int ParseArguments(int argc, char** argv, Options& o) {
   bool optionsEnd = false;
+  bool languageGiven = false;
   bool commandOption = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -281,6 +290,11 @@ int ParseArguments(int argc, char** argv, Options& o) {
       o.trace = value;
       continue;
     }
+    if (arg == "--lang") {
+      if (!take() || !ParseLanguageName(value, o.english)) return OptionError("option --lang needs de or en");
+      languageGiven = true;
+      continue;
+    }
     if (arg == "--com1" || arg == "--com2") {
       if (!take()) return OptionError("option " + arg + " needs a device");
       platform::NetAddress address;
@@ -326,6 +340,14 @@ int ParseArguments(int argc, char** argv, Options& o) {
       continue;
     }
     return OptionError("unknown option '" + std::string(argv[i]) + "'");
+  }
+  // The option wins over the environment; an unset or empty variable means the default.
+  if (!languageGiven) {
+    const char* env = std::getenv("VEXA_LANG");
+    if (env && *env && !ParseLanguageName(env, o.english)) {
+      platform::WriteErrorText("vexa: VEXA_LANG must be de or en, not '" + std::string(env) + "'\n");
+      return 2;
+    }
   }
   if (o.sim && o.com1Given) {
     gUsageMessage = "--sim and --com1 both name COM1; give one of them";

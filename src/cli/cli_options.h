@@ -19,6 +19,8 @@ struct Options {
   bool localEcho = false;
   bool listPorts = false;
   std::string trace;
+  // The screens' language: --lang en, else VEXA_LANG=en; German by default.
+  bool english = false;
 
   // Commands only. 0 / -1: not given (VEXA.CFG or the defaults then).
   int port = 0;        // 1 = COM1, 2 = COM2

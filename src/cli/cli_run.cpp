@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/file_io.h"
 #include "platform/system_backend.h"
+#include "platform/texts.h"
 
 namespace cli {
 
@@ -34,6 +35,8 @@ void TellInterrupt(int signal) {
 int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com1Device) {
   // A closed stdout or stderr must not become the serial device's descriptor.
   platform::GuardStandardStreams();
+  // The catalogue's names in the chosen language (the recorder's chart titles).
+  texts::SetLanguage(options.english ? texts::Language::kEnglish : texts::Language::kGerman);
   std::unique_ptr<platform::SystemBackend> owner = platform::MakeSystemBackend(options.com1, options.com2);
   platform::SystemBackend& backend = *owner;
   if (com1Device) backend.UseDevice(0, std::move(com1Device));

@@ -61,7 +61,7 @@ record::Column ColumnFor(const std::string& name, const std::string& speedUnit) 
   const int index = CatalogueIndex(name);
   if (index == 0) return c;  // not in the catalogue: a plain number under its name
   const ParameterEntry& e = ParameterCatalogue[index];
-  c.title = cp437::ToUtf8(Trimmed(e.NameDe));
+  c.title = cp437::ToUtf8(Trimmed(ShownName(e)));  // the English name with --lang en
   if (IsSpeed(index)) c.unit = speedUnit;
   const ParameterKind kind = KindOf(index);
   if (index == kP1300) {
@@ -69,7 +69,7 @@ record::Column ColumnFor(const std::string& name, const std::string& speedUnit) 
     for (int k = 1; k <= 8; ++k) c.bitNames.push_back("I" + std::to_string(k));
   } else if (kind == ParameterKind::Flags) {
     c.plot = record::Plot::kBits;
-    for (int k = 0; k < KindCount(index); ++k) c.bitNames.push_back(cp437::ToUtf8(Trimmed(e.ChoicesDe[k])));
+    for (int k = 0; k < KindCount(index); ++k) c.bitNames.push_back(cp437::ToUtf8(Trimmed(ShownChoices(e)[k])));
   } else if (kind == ParameterKind::Choice || kind == ParameterKind::Display || kind == ParameterKind::Command ||
              kind == ParameterKind::Status || (index >= kP1201 && index <= kP1204) || index == 66 /* P1110 */) {
     c.plot = record::Plot::kSteps;

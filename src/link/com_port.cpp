@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
@@ -103,12 +104,12 @@ void ReportOpenFailure(int port, const std::string& reason) {
   auto& s = S();
   if (s.reported[port]) return;
   s.reported[port] = true;
-  ui::OpenWindow(11, 9, 70, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "Schnittstelle");
+  ui::OpenWindow(11, 9, 70, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), texts::Tx(texts::txt::kPortTitle));
   std::string device = port == 0 ? "COM1" : "COM2";
-  console::WriteLine(device + std::string(" kann nicht geöffnet werden:"_cp));
+  console::WriteLine(device + std::string(texts::Tx(texts::txt::kPortCannotOpen)));
   console::Write(std::string_view(reason).substr(0, 116));  // two lines of the window at most
   if (console::WhereX() != 1) console::NewLine();
-  console::Write("Weiter ohne Antrieb - Taste drücken"_cp);
+  console::Write(texts::Tx(texts::txt::kPortGoOnWithoutDrive));
   WaitAnyKey();
   ui::CloseWindow();
 }
@@ -116,11 +117,11 @@ void ReportOpenFailure(int port, const std::string& reason) {
 // The line trace could not be written and has stopped: the user is told once, in the form of
 // the device window. Only at points where no character wait runs.
 void ShowTraceFailure(const std::string& text) {
-  ui::OpenWindow(11, 9, 70, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "Protokoll");
-  console::WriteLine("Protokoll kann nicht geschrieben werden:"_cp);
+  ui::OpenWindow(11, 9, 70, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), texts::Tx(texts::txt::kTraceTitle));
+  console::WriteLine(texts::Tx(texts::txt::kTraceCannotWrite));
   console::Write(std::string_view(text).substr(0, 116));  // two lines of the window at most
   if (console::WhereX() != 1) console::NewLine();
-  console::Write("Weiter ohne Protokoll - Taste drücken"_cp);
+  console::Write(texts::Tx(texts::txt::kTraceGoOn));
   WaitAnyKey();
   ui::CloseWindow();
 }
@@ -189,17 +190,17 @@ std::string TraceFailureText(const platform::TraceFailure& failure) {
   using platform::TraceError;
   switch (failure.code) {
     case TraceError::kNone: return {};
-    case TraceError::kDiskFull: return std::string("Datenträger voll"_cp);
-    case TraceError::kFileTooLarge: return std::string("Datei zu groß"_cp);
-    case TraceError::kNoReader: return std::string("kein Programm liest die FIFO"_cp);
-    case TraceError::kReaderClosed: return std::string("das lesende Programm hat die FIFO geschlossen"_cp);
-    case TraceError::kReaderStalled: return std::string("das lesende Programm nimmt nichts mehr an"_cp);
+    case TraceError::kDiskFull: return std::string(texts::Tx(texts::txt::kTraceDiskFull));
+    case TraceError::kFileTooLarge: return std::string(texts::Tx(texts::txt::kTraceFileTooLarge));
+    case TraceError::kNoReader: return std::string(texts::Tx(texts::txt::kTraceNoReader));
+    case TraceError::kReaderClosed: return std::string(texts::Tx(texts::txt::kTraceReaderClosed));
+    case TraceError::kReaderStalled: return std::string(texts::Tx(texts::txt::kTraceReaderStalled));
     case TraceError::kOther: break;
   }
   return cp437::FromUtf8(failure.reason);  // the system's own words
 }
 
-std::string LostDeviceText() { return std::string("Verbindung zum Gerät verloren"_cp); }
+std::string LostDeviceText() { return std::string(texts::Tx(texts::txt::kDeviceLost)); }
 
 void OpenComIn() {
   ReportTraceFailure();
@@ -280,21 +281,21 @@ std::string OpenFailureText(const platform::LineFailure& failure) {
   std::string text;
   switch (failure.code) {
     case LineError::kNone: break;
-    case LineError::kNoSuchPort: text = "Keine solche Schnittstelle"_cp; break;
-    case LineError::kNoDevice: text = "Kein Gerät angegeben"_cp; break;
-    case LineError::kBadNetAddress: text = "Ungültige Netzadresse"_cp; break;
-    case LineError::kNotFound: text = "Gerät nicht gefunden"_cp; break;
-    case LineError::kNoPermission: text = "Keine Berechtigung"_cp; break;
-    case LineError::kInUse: text = "Gerät wird schon benutzt"_cp; break;
-    case LineError::kNotSerial: text = "Kein serielles Gerät"_cp; break;
-    case LineError::kOwnTerminal: text = "Gerät ist das eigene Terminal"_cp; break;
-    case LineError::kCannotOpen: text = "Gerät kann nicht geöffnet werden: "_cp; break;
-    case LineError::kHostNotFound: text = "Rechner nicht gefunden"_cp; break;
-    case LineError::kRefused: text = "Verbindung abgelehnt"_cp; break;
-    case LineError::kNoAnswer: text = "Keine Antwort vom Rechner"_cp; break;
-    case LineError::kUnreachable: text = "Rechner nicht erreichbar"_cp; break;
-    case LineError::kCannotConnect: text = "Verbindung nicht möglich: "_cp; break;
-    case LineError::kNotAvailable: text = "Auf diesem System noch nicht verfügbar"_cp; break;
+    case LineError::kNoSuchPort: text = texts::Tx(texts::txt::kOpenNoSuchPort); break;
+    case LineError::kNoDevice: text = texts::Tx(texts::txt::kOpenNoDevice); break;
+    case LineError::kBadNetAddress: text = texts::Tx(texts::txt::kOpenBadNetAddress); break;
+    case LineError::kNotFound: text = texts::Tx(texts::txt::kOpenNotFound); break;
+    case LineError::kNoPermission: text = texts::Tx(texts::txt::kOpenNoPermission); break;
+    case LineError::kInUse: text = texts::Tx(texts::txt::kOpenInUse); break;
+    case LineError::kNotSerial: text = texts::Tx(texts::txt::kOpenNotSerial); break;
+    case LineError::kOwnTerminal: text = texts::Tx(texts::txt::kOpenOwnTerminal); break;
+    case LineError::kCannotOpen: text = texts::Tx(texts::txt::kOpenCannotOpen); break;
+    case LineError::kHostNotFound: text = texts::Tx(texts::txt::kOpenHostNotFound); break;
+    case LineError::kRefused: text = texts::Tx(texts::txt::kOpenRefused); break;
+    case LineError::kNoAnswer: text = texts::Tx(texts::txt::kOpenNoAnswer); break;
+    case LineError::kUnreachable: text = texts::Tx(texts::txt::kOpenUnreachable); break;
+    case LineError::kCannotConnect: text = texts::Tx(texts::txt::kOpenCannotConnect); break;
+    case LineError::kNotAvailable: text = texts::Tx(texts::txt::kOpenNotAvailable); break;
   }
   // The system's words and the device name are run-time texts: converted here.
   text += cp437::FromUtf8(failure.reason);

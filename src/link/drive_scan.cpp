@@ -9,6 +9,7 @@
 #include "link/transaction.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
@@ -37,7 +38,7 @@ void ShowFoundAddresses(int count) {
   console::NewLine();
   console::Write(std::string(16, ' '));
   console::GotoXY(1, console::WhereY());
-  std::string found = "Adresse :";
+  std::string found(texts::Tx(texts::txt::kScanFound));
   for (int k = 1; k <= count; ++k) {
     if (k > 1) found += ",";
     found += std::to_string(DriveList[k]);
@@ -72,8 +73,8 @@ int ScanDrives(bool quiet, ScanSettings settings) {
     if (!quiet) {
       ui::OpenWindow(10, 10, 26, 13, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
       console::SetTextColor(1);
-      console::WriteLine("kein Antrieb");
-      console::Write("  vorhanden");
+      console::WriteLine(texts::Tx(texts::txt::kNoDrive1));
+      console::Write(texts::Tx(texts::txt::kNoDrive2));
       WaitAnyKey();
       ui::CloseWindow();
     }
@@ -91,8 +92,8 @@ int ScanDrives(bool quiet, ScanSettings settings) {
   if (!quiet) {
     ui::OpenWindow(30, 10, 48, 14, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
     console::SetTextColor(1);
-    console::WriteLine("Baudrate: " + std::to_string(rateB));
-    console::WriteLine("  Bitte warten");
+    console::WriteLine(std::string(texts::Tx(texts::txt::kScanBaud)) + std::to_string(rateB));
+    console::WriteLine(texts::Tx(texts::txt::kScanPleaseWait));
     be.Pause(500);
   }
 
@@ -100,7 +101,7 @@ int ScanDrives(bool quiet, ScanSettings settings) {
   for (int a = 0; a <= MaxScanAddress; ++a) {
     if (!quiet) {
       console::GotoXY(1, console::WhereY());
-      console::Write("scan Adresse:" + std::to_string(a));
+      console::Write(std::string(texts::Tx(texts::txt::kScanAddress)) + std::to_string(a));
     }
     DrivePresent = 1;
     if (SendCommand("#" + std::to_string(a) + "\r", true) == kDone && count < kMaxDrives) {

@@ -8,6 +8,7 @@
 #include "link/queries.h"
 #include "link/transaction.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
@@ -32,7 +33,7 @@ void ShowPositionStatus(int statusLevel, int errorLevel, int returnLevel) {
     ui::SelectWindow(statusLevel);
     if (value == "1") {
       if (!InPositionShown) {
-        console::Write("In Position");
+        console::Write(texts::Tx(texts::txt::kInPosition));
         InPositionShown = true;
       }
     } else {
@@ -46,8 +47,8 @@ void ShowPositionStatus(int statusLevel, int errorLevel, int returnLevel) {
     ui::OpenWindow(61, 13, 75, 16, ui::kBlueOnCyan, ui::kDarkGreyOnCyan, ui::SingleFrame(), "");
     console::ClearRegion();
     console::SetTextColor(4);
-    console::WriteLine("kein Antrieb");
-    console::Write("  vorhanden");
+    console::WriteLine(texts::Tx(texts::txt::kNoDrive1));
+    console::Write(texts::Tx(texts::txt::kNoDrive2));
   }
   ui::SelectWindow(returnLevel);
 }
@@ -56,7 +57,7 @@ namespace {
 void ShowDriveNumber(int infoLevel) {
   ui::SelectWindow(infoLevel);
   console::ClearRegion();
-  console::WriteLine("Antrieb Nr.");
+  console::WriteLine(texts::Tx(texts::txt::kDriveNumber));
   console::Write("     " + std::to_string(DriveAddress));
 }
 
@@ -72,7 +73,7 @@ void SelectDriveDialog(int x, int y, int infoLevel, int returnLevel, uint16_t fa
   if (n > 0) {
     ui::OpenWindow(x, y - (n + 2), x + 9, y, ui::kBlueOnCyan, ui::kWhiteOnBlue, ui::SingleFrame(), "");
     console::SetTextColor(1);
-    console::WriteLine("Adresse");
+    console::WriteLine(texts::Tx(texts::txt::kSelectAddress));
     selection = 1;
     std::span<const std::string> labels(&DriveListTexts[1], static_cast<size_t>(n));
     do {

@@ -5,6 +5,7 @@
 
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/key_codes.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
@@ -74,7 +75,7 @@ long AskNumber(int x1, int y1, int x2, int y2, std::string_view title, long low,
   for (;;) {
     ui::OpenWindow(x1, y1, x2, y2, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), title);
     console::ClearRegion();
-    console::WriteLine("Adresse?");
+    console::WriteLine(texts::Tx(texts::txt::kAskAddress));
     console::Write("   ");
     std::optional<long> n = WholeNumber(ReadTypedLine());
     ui::CloseWindow();

@@ -10,6 +10,7 @@
 #include "link/link_text.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
@@ -87,7 +88,7 @@ struct Exchange {
 
 // The drive error window (also used for the unsolicited message of a running program).
 void ShowDriveMessage(int x2, int y2, const std::string& message) {
-  ui::OpenWindow(30, 15, x2, y2, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "Fehler VEXA");
+  ui::OpenWindow(30, 15, x2, y2, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), texts::Tx(texts::txt::kDriveErrorTitle));
   console::Write(message);
   WaitAnyKey();
   ui::CloseWindow();
@@ -231,13 +232,13 @@ void ReadClosingReply(Exchange& x) {
 void ShowFailureBox(LinkStatus status) {
   ui::OpenWindow(30, 10, 47, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
   if (status == kNoAnswer) {
-    console::WriteLine("Antrieb meldet");
-    console::WriteLine("  sich nicht !");
-    console::Write("      ok");
+    console::WriteLine(texts::Tx(texts::txt::kNoAnswer1));
+    console::WriteLine(texts::Tx(texts::txt::kNoAnswer2));
+    console::Write(texts::Tx(texts::txt::kNoAnswerOk));
   } else {
-    console::WriteLine("   Fehler");
-    console::WriteLine("Kommunikation !");
-    console::Write("     ok");
+    console::WriteLine(texts::Tx(texts::txt::kCommError1));
+    console::WriteLine(texts::Tx(texts::txt::kCommError2));
+    console::Write(texts::Tx(texts::txt::kCommErrorOk));
   }
   auto& be = platform::Current();
   while (be.KeyAvailable()) be.ReadKey();
@@ -370,7 +371,7 @@ LinkStatus ReadReply(std::string_view command, std::string& reply) {
     result = kNoAnswer;  // whatever went wrong: no usable answer
     if (!x.abandoned) {
       ui::OpenWindow(64, 15, 80, 23, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "Monitor");
-      console::Write("Fehler Lesen");
+      console::Write(texts::Tx(texts::txt::kReadError));
       gReadFailureKey = WaitAnyKey();
       ui::CloseWindow();
     }

@@ -16,6 +16,7 @@
 #include "platform/line_device.h"
 #include "platform/motion_stop.h"
 #include "platform/system_backend.h"
+#include "platform/texts.h"
 #ifdef _WIN32
 #include "platform/windows/port_list.h"
 #include "sim/inprocess_line.h"
@@ -65,7 +66,7 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
   std::string stopFailure;
   try {
     backend->Start();
-    code = app::Main();
+    code = app::Main(options.english ? texts::Language::kEnglish : texts::Language::kGerman);
     backend->Stop();
   } catch (const platform::Terminated& t) {
     stopFailure = StopMotionBeforeEnd();
@@ -86,7 +87,8 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
   for (const platform::LostDevice& lost : backend->LostDevices())
     Say("COM" + std::to_string(lost.port + 1) + " (" + lost.device + "): " + cp437::ToUtf8(drivelink::LostDeviceText()));
   if (platform::TraceFailure why = backend->TraceFailed(); why.code != platform::TraceError::kNone)
-    Say("Protokoll " + why.path + " kann nicht geschrieben werden: " + cp437::ToUtf8(drivelink::TraceFailureText(why)));
+    Say(cp437::ToUtf8(texts::Tx(texts::txt::kTraceEndBefore)) + why.path + cp437::ToUtf8(texts::Tx(texts::txt::kTraceEndAfter)) +
+        cp437::ToUtf8(drivelink::TraceFailureText(why)));
   platform::Install(nullptr);
   backend.reset();  // closes the devices, restoring their settings
   return code;

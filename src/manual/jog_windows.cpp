@@ -8,6 +8,7 @@
 #include "params/editor.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
@@ -23,36 +24,37 @@ constexpr int kRed = 4;
 
 struct WindowSpec {
   int x1, y1, x2, y2;
-  std::string_view title;
-  std::string_view row1, row2;
+  texts::txt::Id title = texts::txt::kNone;
+  texts::txt::Id row1 = texts::txt::kNone, row2 = texts::txt::kNone;
 };
+using namespace texts::txt;
 
 // Indexed by window number; the value windows, the displays and window 23 are drawn elsewhere.
 const WindowSpec kWindows[kJogWindowCount + 1] = {
     {},
-    {29, 3, 39, 6, "-F1-", "  Motor", "   Ein"},
-    {40, 3, 50, 6, "-F2-", "  Motor ", "   Aus  "},
-    {29, 7, 39, 10, "-F3-", "  links", " langsam"},
-    {40, 7, 50, 10, "-F4-", "  rechts", " langsam"},
-    {29, 15, 39, 18, "-F5-", "Referenz", " Fahrt  "},
-    {40, 15, 50, 18, "-F6-", " Start", "Programm"},
-    {29, 19, 39, 22, "-F7-", "  START", "   Weg"},
-    {40, 19, 50, 22, "-F8-", "   STOP", " "},
-    {57, 3, 67, 5, "-Strg_F1-", "Out1:", ""},
-    {68, 3, 78, 5, "-Strg_F2-", "Out2:", ""},
-    {57, 6, 67, 8, "-Strg_F3-", "Out3:", ""},
-    {68, 6, 78, 8, "-Strg_F4-", "Out4:", ""},
-    {1, 3, 28, 9, "", "", ""},
-    {1, 10, 28, 15, "", "", ""},
-    {1, 16, 28, 18, "", "", ""},
-    {57, 22, 78, 25, "", "", ""},
-    {1, 22, 26, 25, "Eingänge"_cp, "", ""},
-    {29, 11, 39, 14, "shift F3", "  links", " schnell"},
-    {40, 11, 50, 14, "shift F4", "  rechts", " schnell"},
-    {57, 9, 67, 12, "-Strg_F5-", " Reset", " Fehler"},
-    {68, 9, 78, 12, "-Strg_F6-", " Reset", " Warnung"},
-    {52, 18, 80, 21, "VEXA-Meldungen", "", ""},
-    {61, 13, 75, 16, "Strg A", "", ""},
+    {29, 3, 39, 6, kKeyF1, kJogMotor, kJogOn},
+    {40, 3, 50, 6, kKeyF2, kJogMotorOff, kJogOff},
+    {29, 7, 39, 10, kKeyF3, kJogLeft, kJogSlow},
+    {40, 7, 50, 10, kKeyF4, kJogRight, kJogSlow},
+    {29, 15, 39, 18, kKeyF5, kJogHoming1, kJogHoming2},
+    {40, 15, 50, 18, kKeyF6, kJogStart, kJogProgram},
+    {29, 19, 39, 22, kKeyF7, kJogStartUpper, kJogMove},
+    {40, 19, 50, 22, kKeyF8, kJogStop, kJogBlank},
+    {57, 3, 67, 5, kKeyCtrlF1, kOut1, kNone},
+    {68, 3, 78, 5, kKeyCtrlF2, kOut2, kNone},
+    {57, 6, 67, 8, kKeyCtrlF3, kOut3, kNone},
+    {68, 6, 78, 8, kKeyCtrlF4, kOut4, kNone},
+    {1, 3, 28, 9, kNone, kNone, kNone},
+    {1, 10, 28, 15, kNone, kNone, kNone},
+    {1, 16, 28, 18, kNone, kNone, kNone},
+    {57, 22, 78, 25, kNone, kNone, kNone},
+    {1, 22, 26, 25, kInputsTitle, kNone, kNone},
+    {29, 11, 39, 14, kKeyShiftF3, kJogLeft, kJogFast},
+    {40, 11, 50, 14, kKeyShiftF4, kJogRight, kJogFast},
+    {57, 9, 67, 12, kKeyCtrlF5, kJogReset, kJogErrors},
+    {68, 9, 78, 12, kKeyCtrlF6, kJogReset, kJogWarning},
+    {52, 18, 80, 21, kMessagesTitle, kNone, kNone},
+    {61, 13, 75, 16, kKeyCtrlA, kNone, kNone},
 };
 
 void Open(int number, std::string_view title) {
@@ -67,16 +69,16 @@ void WriteAt(int row, std::string_view text) {
 }
 
 void WriteBoxRows(int box) {
-  WriteAt(1, kWindows[box].row1);
-  WriteAt(2, kWindows[box].row2);
+  WriteAt(1, texts::Tx(kWindows[box].row1));
+  WriteAt(2, texts::Tx(kWindows[box].row2));
 }
 
 }  // namespace
 
-void OpenJogWindow(int number) { Open(number, kWindows[number].title); }
+void OpenJogWindow(int number) { Open(number, texts::Tx(kWindows[number].title)); }
 
 void OpenBox(int box, bool lit) {
-  Open(box, kWindows[box].title);
+  Open(box, texts::Tx(kWindows[box].title));
   if (lit) {
     console::SetTextBackground(kLitBackground);
     console::ClearRegion();
@@ -92,14 +94,14 @@ void DrawBox(int box, bool lit) {
 }
 
 void WriteOutputText(int k, bool on) {
-  std::string text(kWindows[kBoxOutput1 + k - 1].row1);
-  text += on ? "Ein" : "Aus";
+  std::string text(texts::Tx(kWindows[kBoxOutput1 + k - 1].row1));
+  text += texts::Tx(on ? kOutputOn : kOutputOff);
   WriteAt(1, text);
 }
 
 void OpenOutputBox(int k) {
   int box = kBoxOutput1 + k - 1;
-  Open(box, kWindows[box].title);
+  Open(box, texts::Tx(kWindows[box].title));
   WriteOutputText(k, params::ParameterCatalogue[params::OutputIndex(k)].Value != "0");
 }
 
@@ -116,32 +118,32 @@ void WriteInputBits(int inputs) {
 }
 
 void OpenInputsWindow(int inputs) {
-  Open(kInputsWindow, kWindows[kInputsWindow].title);
+  Open(kInputsWindow, texts::Tx(kWindows[kInputsWindow].title));
   WriteAt(1, "I1 I2 I3 I4 I5 I6 I7 I8");
   WriteInputBits(inputs);
 }
 
-void OpenMessagesWindow() { Open(kMessagesWindow, kWindows[kMessagesWindow].title); }
+void OpenMessagesWindow() { Open(kMessagesWindow, texts::Tx(kWindows[kMessagesWindow].title)); }
 
 void WriteStatusRow(int row) {
   // The texts differ in length: clear the old one first.
   console::GotoXY(1, row);
   console::ClearToLineEnd();
-  console::Write(row == 1 ? "F:" : "W:");
+  console::Write(texts::Tx(row == 1 ? kErrorRow : kWarningRow));
   params::ShowStatusText(row == 1 ? 2 : 3, true);
 }
 
 void OpenDriveWindow(uint16_t address) {
-  Open(kDriveWindow, kWindows[kDriveWindow].title);
-  WriteAt(1, "Antrieb Nr.");
+  Open(kDriveWindow, texts::Tx(kWindows[kDriveWindow].title));
+  WriteAt(1, texts::Tx(kDriveNumber));
   WriteAt(2, "     " + std::to_string(address));
 }
 
 void OpenNoticeWindow() {
   Open(kDriveWindow, "");
   console::SetTextColor(kRed);
-  WriteAt(1, "kein Antrieb");
-  WriteAt(2, "  vorhanden");
+  WriteAt(1, texts::Tx(kNoDrive1));
+  WriteAt(2, texts::Tx(kNoDrive2));
 }
 
 void ReplaceDriveWindow(uint16_t address) {

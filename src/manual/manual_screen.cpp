@@ -19,6 +19,7 @@
 #include "platform/backend.h"
 #include "platform/motion_stop.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/key_codes.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
@@ -74,7 +75,7 @@ void ShowPosition() {
   (void)drivelink::QueryNumber("P336", answer);
   bool inPosition = answer == "1";
   console::GotoXY(1, 2);
-  console::Write(inPosition ? "In Position" : std::string(12, ' '));
+  console::Write(inPosition ? std::string(texts::Tx(texts::txt::kInPosition)) : std::string(12, ' '));
   drivelink::InPositionShown = inPosition;
 }
 
@@ -95,7 +96,7 @@ void ShowMessages() {
   for (int row = 1; row <= 2; ++row) {
     int entry = row == 1 ? params::kP11 : params::kP12;
     console::GotoXY(1, row);
-    console::Write(row == 1 ? "F:" : "W:");
+    console::Write(row == 1 ? texts::Tx(texts::txt::kErrorRow) : texts::Tx(texts::txt::kWarningRow));
     std::string answer;
     if (drivelink::QueryValue(params::ParameterCatalogue[entry].Number, answer) == drivelink::kDone) {
       params::SetValue(entry, answer);
@@ -162,20 +163,20 @@ void OpenQuestion(int x2, int y2) {
 void AskSaves() {
   if (Online()) {
     OpenQuestion(62, 7);
-    console::Write("Parameter in VEXA-EEPROM speichern (Y/N)");
+    console::Write(texts::Tx(texts::txt::kAskSaveEeprom));
     uint8_t key = ReadAnswer();
     if ((key == 'y' || key == 'Y' || key == kKeyEnter) &&
         drivelink::SendCommand("#P1004=2\r", false) == drivelink::kDone) {
       console::ClearRegion();
-      console::Write("    Parameter in EEPROM gesichert");
+      console::Write(texts::Tx(texts::txt::kEepromSaved));
       platform::Current().Pause(kSavedNoticeMs);
     }
     ui::CloseWindow();
   }
   if (Online()) {
     OpenQuestion(51, 8);
-    console::WriteLine("Parameter in File Speichern ?");
-    console::Write("           J/N");
+    console::WriteLine(texts::Tx(texts::txt::kAskSaveToFileJog));
+    console::Write(texts::Tx(texts::txt::kYesNoKeysJog));
     ReadKeyIntoLastKey();
     uint8_t key = State.LastKeyIsScan ? 0 : drivelink::LastKey;
     if (key == 'j' || key == 'J' || key == 'y' || key == 'Y') params::SaveParameterFile();

@@ -10,6 +10,7 @@
 #include "params/value_entry.h"
 #include "params/value_text.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/key_codes.h"
 #include "ui/window_stack.h"
 
@@ -23,13 +24,13 @@ constexpr int kBlue = 1;
 using ui::kKeyEnter;
 
 struct ValueRow {
-  std::string_view label;  // up to the mark column
+  texts::txt::Id label;       // up to the mark column
   int entry;               // catalogue index
   int decimals;            // when entered
 };
 
 struct ValueWindowSpec {
-  std::string_view heading;  // row 1 in white; empty for window 15
+  texts::txt::Id heading;       // row 1 in white; kNone for window 15
   int scalingEntry;          // unit after " in "
   int firstRow;              // row of the first value
   int markColumn;            // "*" here, the value right after it
@@ -37,16 +38,17 @@ struct ValueWindowSpec {
   ValueRow rows[4];
 };
 
-const ValueWindowSpec kSpeeds = {"Geschwindigkeit", params::kP44, 2, 15, 4,
-                                 {{"Hand langsam :", params::kP1019, 4},
-                                  {"Hand schnell :", params::kP1020, 4},
-                                  {"Referenzfahrt:", params::kP41, 4},
-                                  {"Auto Betrieb :", params::kP91, 4}}};
-const ValueWindowSpec kAccelerations = {"Beschleunigung", params::kP160, 2, 15, 3,
-                                        {{"Hand/Manuell :", params::kP1018, 3},
-                                         {"Referenzfahrt:", params::kP42, 3},
-                                         {"Auto Betrieb :", params::kP138, 3}}};
-const ValueWindowSpec kDistance = {"", 0, 1, 5, 1, {{"Weg:", params::kP47, 4}}};
+using namespace texts::txt;
+const ValueWindowSpec kSpeeds = {kSpeedHeading, params::kP44, 2, 15, 4,
+                                 {{kManualSlow, params::kP1019, 4},
+                                  {kManualFast, params::kP1020, 4},
+                                  {kHomingRun, params::kP41, 4},
+                                  {kAutoMode, params::kP91, 4}}};
+const ValueWindowSpec kAccelerations = {kAccelerationHeading, params::kP160, 2, 15, 3,
+                                        {{kManual, params::kP1018, 3},
+                                         {kHomingRun, params::kP42, 3},
+                                         {kAutoMode, params::kP138, 3}}};
+const ValueWindowSpec kDistance = {kNone, 0, 1, 5, 1, {{kDistanceLabel, params::kP47, 4}}};
 
 const ValueWindowSpec& Spec(int window) {
   if (window == kAccelerationWindow) return kAccelerations;
@@ -72,19 +74,19 @@ int NextValueWindow(int window) {
 }
 
 void DrawValueWindow(const ValueWindowSpec& w) {
-  if (!w.heading.empty()) {
+  if (w.heading != kNone) {
     console::GotoXY(1, 1);
     console::SetTextColor(kWhite);
-    console::Write(w.heading);
+    console::Write(texts::Tx(w.heading));
     console::SetTextColor(kBlue);
-    console::Write(" in ");
+    console::Write(texts::Tx(kUnitIn));
     console::Write(UnitText(w.scalingEntry));
   }
   for (int i = 0; i < w.count; ++i) {
     const ValueRow& r = w.rows[i];
     console::GotoXY(1, w.firstRow + i);
-    if (w.heading.empty()) console::SetTextColor(kWhite);  // "Weg: " in white
-    console::Write(r.label);
+    if (w.heading == kNone) console::SetTextColor(kWhite);  // the distance label in white
+    console::Write(texts::Tx(r.label));
     console::Write(' ');
     console::SetTextColor(kBlue);
     const int row = w.firstRow + i;
@@ -132,7 +134,7 @@ std::string UnitText(int scalingEntry) {
   }
   std::string unit;
   if (n >= 0 && n <= 7) {
-    const std::string& choice = params::ParameterCatalogue[scalingEntry].ChoicesDe[n];
+    const std::string& choice = params::ShownChoices(params::ParameterCatalogue[scalingEntry])[n];
     if (choice.size() > 7) unit = choice.substr(7, 7);
   }
   if (unit.empty()) return std::string(7, ' ');  // no choice text for this value

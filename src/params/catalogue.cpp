@@ -8,6 +8,7 @@
 #include "link/transaction.h"
 #include "params/catalogue_table.h"
 #include "platform/backend.h"
+#include "platform/texts.h"
 
 namespace params {
 
@@ -140,6 +141,12 @@ void BuildCatalogue() {
       else if (e.Value == "ON") e.Value = "1";
     }
   }
+}
+
+const std::string& ShownName(const ParameterEntry& e) { return texts::English() ? e.NameEn : e.NameDe; }
+
+const std::string (&ShownChoices(const ParameterEntry& e))[8] {
+  return texts::English() ? e.ChoicesEn : e.ChoicesDe;
 }
 
 }  // namespace params

@@ -24,6 +24,10 @@ struct ParameterEntry {
   std::string Value;         // at most 15
 };
 
+// The name and the choice texts the screens show: English ones with English screens.
+const std::string& ShownName(const ParameterEntry& e);
+const std::string (&ShownChoices(const ParameterEntry& e))[8];
+
 constexpr int kCatalogueSize = 71;
 // Indices 1..71; index 9 stays empty. Index 0 unused.
 extern ParameterEntry ParameterCatalogue[kCatalogueSize + 1];

@@ -3,6 +3,7 @@
 #include "params/catalogue.h"
 #include "params/catalogue_table.h"
 #include "params/value_text.h"
+#include "platform/texts.h"
 
 namespace params {
 namespace {
@@ -26,7 +27,7 @@ int SlotForValue(int index, std::string_view value) {
 std::string_view ChoiceTextForValue(int index, std::string_view value) {
   const int slot = SlotForValue(index, value);
   if (slot < 0 || index < 1 || index > kCatalogueSize) return value;
-  const std::string& text = ParameterCatalogue[index].ChoicesDe[slot];
+  const std::string& text = ShownChoices(ParameterCatalogue[index])[slot];
   return text.empty() ? value : std::string_view(text);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
@@ -24,7 +25,7 @@ void OpenWaitWindow(int x1, int y1, int x2, int y2, std::string_view text) {
 void ShowKeyNotice(int x1, int y1, int x2, int y2, std::initializer_list<std::string_view> lines) {
   OpenDialog(x1, y1, x2, y2);
   for (std::string_view line : lines) console::WriteLine(line);
-  console::Write("(Taste drücken)"_cp);
+  console::Write(texts::Tx(texts::txt::kPressAKey));
   ReadKeyCode();
   ui::CloseWindow();
 }
@@ -38,7 +39,7 @@ bool AskYesNo(int x1, int x2, std::string_view question, bool german, bool retur
 void StoreInEeprom() {
   if (drivelink::SendCommand("#P1004=2\r", false) != drivelink::kDone) return;
   console::ClearRegion();
-  console::Write("    Parameter in EEPROM gesichert");
+  console::Write(texts::Tx(texts::txt::kEepromSaved));
   // Long enough to read, and the drive is busy writing its EEPROM meanwhile.
   platform::Current().Pause(8000);
 }

@@ -9,6 +9,7 @@
 #include "params/key_input.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
@@ -33,7 +34,7 @@ void DrawEditorPage(int page) {
   for (int index = kPages[page].First; index <= kPages[page].Last; ++index) {
     if (index == kNoParameter) continue;
     const ParameterEntry& e = ParameterCatalogue[index];
-    console::Write(e.Number + ": " + e.NameDe + ": ");
+    console::Write(e.Number + ": " + ShownName(e) + ": ");
     const int y = console::WhereY();
     console::GotoXY(kValueColumn, y);
     console::Write(e.Value);
@@ -53,9 +54,7 @@ void DrawEditorPage(int page) {
     }
   }
   console::SetTextColor(14);
-  console::Write(page == 0
-      ? "Bewegen mit Return       Ändern mit Leertaste         Nächste Seite (Pgdn)"_cp
-      : "Bewegen mit Return       Ändern mit Leertaste       Vorherige Seite (Pgup)"_cp);
+  console::Write(page == 0 ? texts::Tx(texts::txt::kEditorFooterNext) : texts::Tx(texts::txt::kEditorFooterPrevious));
   console::SetTextColor(1);
 }
 

@@ -15,6 +15,7 @@
 #include "params/value_text.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/menu.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
@@ -25,6 +26,38 @@ namespace {
 using ui::kMenuNormal, ui::kMenuSelected;
 
 int Width(const std::string& text) { return static_cast<int>(text.size()); }
+
+// The choice and bit windows are as wide as the first German choice. A translation that is
+// longer has a short form in the text table; anything else is cut to the room, so that no
+// label wraps inside the window.
+struct ShortChoice {
+  int index, slot;
+  texts::txt::Id text;
+};
+constexpr ShortChoice kShortChoices[] = {
+    {35, 0, texts::txt::kChoiceCurrentReduction},  // P1011
+    {47, 0, texts::txt::kChoiceEdge},              // P1023
+    {47, 1, texts::txt::kChoiceStatic},
+    {53, 0, texts::txt::kChoiceNoStepControl},     // P1029
+};
+
+struct ChoiceLabels {
+  std::string text[8];
+};
+// room: the columns a label has beside what stands in front of it.
+ChoiceLabels LabelsFor(int index, size_t room) {
+  const ParameterEntry& e = ParameterCatalogue[index];
+  ChoiceLabels labels;
+  const std::string (&shown)[8] = ShownChoices(e);
+  for (int k = 0; k < 8; ++k) {
+    std::string_view text = shown[k];
+    if (text.size() > room)
+      for (const ShortChoice& c : kShortChoices)
+        if (c.index == index && c.slot == k) text = texts::Tx(c.text);
+    labels.text[k] = std::string(text.substr(0, room));
+  }
+  return labels;
+}
 
 // Blanks the value field of the row and leaves the cursor at its start.
 void ClearValueField(int row, int blanks) {
@@ -49,9 +82,9 @@ std::string FieldText(std::string_view text) {
 
 // "Standard Parameter" overwrites every value in the drive: asked once more.
 bool ConfirmStandardValues() {
-  OpenDialog(14, 10, 67, 13, "ACHTUNG");
-  console::WriteLine("   Wirklich Standardwerte einstellen ? N/(J)");
-  console::Write("Dadurch werden alle aktuellen Werte überschrieben !"_cp);
+  OpenDialog(14, 10, 67, 13, texts::Tx(texts::txt::kWarningTitle));
+  console::WriteLine(texts::Tx(texts::txt::kStandardValues1));
+  console::Write(texts::Tx(texts::txt::kStandardValues2));
   const int key = ReadKeyCode();
   ui::CloseWindow();
   return IsYes(key, true, false);
@@ -62,10 +95,12 @@ bool ConfirmStandardValues() {
 bool RunChoiceAction(int index, int row, bool online) {
   ParameterEntry& e = ParameterCatalogue[index];
   const int n = KindCount(index);
-  OpenDialog(25, 10, 27 + Width(e.ChoicesDe[0]), 11 + n, "Auswahl");
+  OpenDialog(25, 10, 27 + Width(e.ChoicesDe[0]), 11 + n, texts::Tx(texts::txt::kChoiceTitle));
+  // The last column stays free: a label written into it would wrap the cursor.
+  const ChoiceLabels labels = LabelsFor(index, e.ChoicesDe[0].size());
   ui::MenuChoice = 1;
   do {
-    ui::MenuSelect(1, 1, 23, 1, std::span<const std::string>(e.ChoicesDe), n, ui::MenuChoice,
+    ui::MenuSelect(1, 1, 23, 1, std::span<const std::string>(labels.text), n, ui::MenuChoice,
                    kMenuNormal, kMenuSelected);
   } while (ui::MenuChoice > n);
   if (ui::MenuChoice == 0) {
@@ -93,7 +128,7 @@ bool RunChoiceAction(int index, int row, bool online) {
   SetValue(index, std::to_string(written));
   ui::CloseWindow();
   ClearValueField(row, 25);
-  console::Write(e.ChoicesDe[slot]);
+  console::Write(ShownChoices(e)[slot]);
   console::NewLine();
   return true;
 }
@@ -102,14 +137,16 @@ bool RunFlagsAction(int index, int row, bool online) {
   ParameterEntry& e = ParameterCatalogue[index];
   const int n = KindCount(index);
   OpenDialog(12, 12 + n, 68, 14 + n, "");
-  console::Write("Zeile weiter: Return     Ändern:Space     Beenden: ESC"_cp);
-  OpenDialog(25, 10, 31 + Width(e.ChoicesDe[0]), 11 + n, "Auswahl");
+  console::Write(texts::Tx(texts::txt::kFlagsFooter));
+  OpenDialog(25, 10, 31 + Width(e.ChoicesDe[0]), 11 + n, texts::Tx(texts::txt::kChoiceTitle));
+  // Inside: "[x] " and the label, the last column left free as in the choice list.
+  const ChoiceLabels labels = LabelsFor(index, e.ChoicesDe[0].size());
 
   int16_t sum = ValueAsInt16(e.Value);
   bool ticked[8];
   for (int k = 0; k < 8; ++k) ticked[k] = (static_cast<uint16_t>(sum) >> k) & 1u;
   for (int k = 1; k <= n; ++k) {
-    console::Write(std::string("[") + (ticked[k - 1] ? 'x' : ' ') + "] " + e.ChoicesDe[k - 1]);
+    console::Write(std::string("[") + (ticked[k - 1] ? 'x' : ' ') + "] " + labels.text[k - 1]);
     if (k < n) console::NewLine();  // the last line stays open: no scroll in the last row
   }
   int box = 1;
@@ -155,8 +192,8 @@ bool RunFlagsAction(int index, int row, bool online) {
 
 bool RunResetAction(int index, int row, bool /*online*/) {
   ParameterEntry& e = ParameterCatalogue[index];
-  OpenDialog(25, 10, 56, 12, "Auswahl");
-  console::Write("RESET (mit Return bestätigen)"_cp);
+  OpenDialog(25, 10, 56, 12, texts::Tx(texts::txt::kChoiceTitle));
+  console::Write(texts::Tx(texts::txt::kResetConfirm));
   const int key = ReadKeyCode();
   ui::CloseWindow();
   if (key != kKeyReturn) return false;

@@ -12,6 +12,7 @@
 #include "params/param_file_format.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/window_stack.h"
 
 namespace params {
@@ -20,7 +21,7 @@ namespace {
 // The name typed in a small window at the given top row.
 std::string AskFileName(int top) {
   OpenDialog(30, top, 50, top + 3);
-  console::WriteLine("File ? (VEXA.PAR)");
+  console::WriteLine(texts::Tx(texts::txt::kAskParameterFile));
   std::string typed = ReadLineInput();
   ui::CloseWindow();
   return typed;
@@ -37,10 +38,10 @@ bool SaveDespiteMissingValues() {
   if (missing == 0) return true;
   const int total = static_cast<int>(FileOrder().size());
   OpenDialog(18, 10, 63, 14);
-  console::WriteLine("Nur " + std::to_string(total - missing) + " von " + std::to_string(total) +
-                     " Werten aus VEXA gelesen !");
-  console::WriteLine("Die übrigen sind Vorgabewerte."_cp);
-  console::Write("Trotzdem in File speichern (J/N)");
+  console::WriteLine(std::string(texts::Tx(texts::txt::kOnlyRead1)) + std::to_string(total - missing) +
+                     std::string(texts::Tx(texts::txt::kOnlyRead2)) + std::to_string(total) + std::string(texts::Tx(texts::txt::kOnlyRead3)));
+  console::WriteLine(texts::Tx(texts::txt::kRestAreDefaults));
+  console::Write(texts::Tx(texts::txt::kSaveAllTheSame));
   const bool yes = IsYes(ReadKeyCode(), true, false);
   ui::CloseWindow();
   return yes;
@@ -52,8 +53,10 @@ void TellMissingEntries(const ParsedParameterFile& file) {
   if (file.missing.empty()) return;
   const int total = static_cast<int>(FileOrder().size());
   const std::string count = std::to_string(total - static_cast<int>(file.missing.size()));
-  ShowKeyNotice(18, 10, 63, 14, {"Nur " + count + " von " + std::to_string(total) + " Parametern im File !",
-                                 "Die übrigen bleiben wie sie waren."_cp});
+  const std::string first = std::string(texts::Tx(texts::txt::kOnlyRead1)) + count +
+                            std::string(texts::Tx(texts::txt::kOnlyRead2)) + std::to_string(total) +
+                            std::string(texts::Tx(texts::txt::kOnlyInFile));
+  ShowKeyNotice(18, 10, 63, 14, {first, texts::Tx(texts::txt::kRestLeftAsTheyWere)});
 }
 
 }  // namespace
@@ -63,13 +66,13 @@ void SaveParameterFile() {
   const std::string typed = AskFileName(10);
   std::string name;
   if (!SaveFileName(typed, name)) {
-    ShowKeyNotice(30, 10, 50, 13, {"   ungültig"_cp});
+    ShowKeyNotice(30, 10, 50, 13, {texts::Tx(texts::txt::kInvalid)});
     return;
   }
   std::string error;
   if (!ReplaceFile(PathFor(name), FormatParameterFile(), error)) {
     // Told, not hidden: the values are not in the file, and an earlier file is left as it was.
-    ShowKeyNotice(27, 10, 53, 14, {"File nicht gespeichert !", name});
+    ShowKeyNotice(27, 10, 53, 14, {texts::Tx(texts::txt::kFileNotSaved), name});
   }
 }
 
@@ -80,29 +83,29 @@ void LoadParameterFile() {
   // A line is matched to its entry by the name before "=": a line that names no file-borne
   // entry, has no "=", or names one a second time makes the file one this reader cannot take.
   if (!ReadFileLines(PathFor(name), kParameterFileMaxLines, lines) || !(file = ParseParameterLines(lines)).Readable()) {
-    ShowKeyNotice(30, 10, 50, 13, {"   ungültig"_cp});
+    ShowKeyNotice(30, 10, 50, 13, {texts::Tx(texts::txt::kInvalid)});
     return;
   }
-  OpenWaitWindow(18, 11, 63, 13, "Bitte warten, Daten werden aus File gelesen");
+  OpenWaitWindow(18, 11, 63, 13, texts::Tx(texts::txt::kReadingFile));
   ApplyParameterFile(file);
   ui::CloseWindow();
   TellMissingEntries(file);
 
   EditParameters(false);
 
-  if (AskYesNo(20, 61, "VEXA-Parameter in File speichern (Y/N)", true)) SaveParameterFile();
+  if (AskYesNo(20, 61, texts::Tx(texts::txt::kAskSaveToFile), true)) SaveParameterFile();
   ui::CloseWindow();
   if (drivelink::DrivePresent != 1) return;
 
-  const bool write = AskYesNo(18, 65, "Parameter in VEXA-EEPROM speichern (Y/N)", true);
+  const bool write = AskYesNo(18, 65, texts::Tx(texts::txt::kAskSaveEeprom), true);
   ui::CloseWindow();
   if (write) {
     if (!WriteParametersToDrive()) return;
-    if (AskYesNo(18, 65, "Parameter in VEXA-EEPROM speichern (Y/N)", true)) StoreInEeprom();
+    if (AskYesNo(18, 65, texts::Tx(texts::txt::kAskSaveEeprom), true)) StoreInEeprom();
     ui::CloseWindow();
     return;
   }
-  OpenWaitWindow(15, 11, 68, 13, "Bitte warten aktuelle VEXA Parameter werden gelesen");
+  OpenWaitWindow(15, 11, 68, 13, texts::Tx(texts::txt::kRereadingDrive));
   BuildCatalogue();
   ui::CloseWindow();
 }

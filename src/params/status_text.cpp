@@ -6,6 +6,7 @@
 #include "params/editor.h"
 #include "params/value_text.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 
 namespace params {
 namespace {
@@ -31,10 +32,10 @@ void ShowStatusText(int index, bool keepPosition) {
   const auto bits = static_cast<uint16_t>(ValueAsInt16(e.Value));
   if (!keepPosition) console::GotoXY(kValueColumn, console::WhereY());
   if (index == kP11) {
-    console::Write(e.ChoicesDe[FirstSetSlot(bits, kErrorMasks)]);
+    console::Write(ShownChoices(e)[FirstSetSlot(bits, kErrorMasks)]);
     console::NewLine();
   } else {
-    console::Write(e.ChoicesDe[FirstSetSlot(bits, kWarningMasks)]);
+    console::Write(ShownChoices(e)[FirstSetSlot(bits, kWarningMasks)]);
     if (!keepPosition) console::NewLine();
   }
 }

@@ -11,6 +11,7 @@
 #include "params/param_file.h"
 #include "params/param_file_format.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "ui/window_stack.h"
 
 namespace params {
@@ -27,16 +28,16 @@ void ReadDriveParameters() {
   // A refusal has shown its box; the catalogue build addresses the drive again and reads what it
   // can.
   (void)AddressDrive();
-  OpenWaitWindow(18, 11, 63, 13, "Bitte warten, Daten werden aus VEXA gelesen");
+  OpenWaitWindow(18, 11, 63, 13, texts::Tx(texts::txt::kReadingDrive));
   BuildCatalogue();
   ui::CloseWindow();
 
   EditParameters(true);
 
   // Here "j" is not a yes: only "y", "Y" and Return store into the EEPROM.
-  if (AskYesNo(18, 63, "Parameter in VEXA-EEPROM speichern (Y/N)", false)) StoreInEeprom();
+  if (AskYesNo(18, 63, texts::Tx(texts::txt::kAskSaveEeprom), false)) StoreInEeprom();
   ui::CloseWindow();
-  if (AskYesNo(20, 61, "VEXA-Parameter in File speichern (Y/N)", false)) SaveParameterFile();
+  if (AskYesNo(20, 61, texts::Tx(texts::txt::kAskSaveToFile), false)) SaveParameterFile();
   ui::CloseWindow();
 }
 
@@ -45,9 +46,9 @@ bool WriteParametersToDrive() {
   drivelink::SelectDriveDialog(30, 20, 0, ui::CurrentLevel(), drivelink::DriveAddress);
 
   OpenDialog(19, 10, 66, 14);
-  console::WriteLine("Parameter in VEXA mit Adresse " + std::to_string(drivelink::DriveAddress) +
-                     " speichern ?");
-  console::Write("                   J/N");
+  console::WriteLine(std::string(texts::Tx(texts::txt::kWriteToDrive1)) + std::to_string(drivelink::DriveAddress) +
+                     std::string(texts::Tx(texts::txt::kWriteToDrive2)));
+  console::Write(texts::Tx(texts::txt::kYesNoKeys));
   const int key = ReadKeyCode();
   ui::CloseWindow();
   if (!IsYes(key, true, false)) return false;
@@ -55,7 +56,7 @@ bool WriteParametersToDrive() {
 
   OpenDialog(10, 10, 66, 12);
   // The same text whatever file was loaded.
-  console::Write("Parameter werden aus File VEXA.PAR in VEXA geschrieben");
+  console::Write(texts::Tx(texts::txt::kWritingToDrive));
   // A value the drive refuses is reported by the transaction; the next one follows.
   for (int index : FileOrder()) (void)SendParameterValue(index);
   ui::CloseWindow();

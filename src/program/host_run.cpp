@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/flow_analysis.h"
@@ -126,8 +127,8 @@ void MarkKeyBox(bool stepMode, int background) {
   FrontWindow(stepMode ? 5 : 6);
   console::SetTextBackground(background);
   console::ClearRegion();
-  console::WriteLine("Programm");
-  console::Write(stepMode ? std::string_view(" Schritt") : "Ausführen"_cp);
+  console::WriteLine(texts::Tx(texts::txt::kProgProgram));
+  console::Write(stepMode ? texts::Tx(texts::txt::kProgStep) : texts::Tx(texts::txt::kProgRun));
   FrontWindow(1);
 }
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "ui/window_colours.h"
@@ -34,8 +35,8 @@ void InsertProgramLine() {
   if (LineUsed(kProgramLines)) {
     // Inserting would push line 99 out of the program.
     ui::OpenWindow(34, 12, 47, 15, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
-    console::WriteLine(" geht nicht");
-    console::Write("     ok");
+    console::WriteLine(texts::Tx(texts::txt::kCannotInsert));
+    console::Write(texts::Tx(texts::txt::kOk));
     ReadWholeKey();
     ui::CloseWindow();
     FrontWindow(1);

@@ -7,6 +7,7 @@
 #include "link/transaction.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 
@@ -28,14 +29,14 @@ void RewriteDriveWindow(void (*write)()) {
 
 void WriteDriveNumber() {
   console::SetTextColor(1);
-  console::WriteLine("Antriebs Nr.");
+  console::WriteLine(texts::Tx(texts::txt::kDriveNumberEditor));
   console::Write("     " + std::to_string(drivelink::DriveAddress));
 }
 
 void WriteNoDriveNotice() {
   console::SetTextColor(4);
-  console::WriteLine("kein Antrieb");
-  console::Write("  vorhanden");
+  console::WriteLine(texts::Tx(texts::txt::kNoDrive1));
+  console::Write(texts::Tx(texts::txt::kNoDrive2));
 }
 
 void StartLinkWatch() {

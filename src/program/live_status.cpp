@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/link_watch.h"
@@ -64,7 +65,7 @@ void OpenPositionWindow() {
     flag.clear();
   }
   bool inPosition = flag == "1";
-  console::Write(inPosition ? std::string_view("In Position") : std::string_view("            "));
+  console::Write(inPosition ? texts::Tx(texts::txt::kInPosition) : std::string_view("            "));
   // The position refresh writes the mark only on arrival; keep its memory in step with this window.
   drivelink::InPositionShown = inPosition;
 }
@@ -88,7 +89,7 @@ bool ParseInputWord(std::string_view text, int16_t& word) {
 void OpenStatusWindows() {
   OpenPositionWindow();
   if (drivelink::DrivePresent == 1) {
-    OpenBox(41, 21, 56, 24, "Strg A");
+    OpenBox(41, 21, 56, 24, texts::Tx(texts::txt::kKeyCtrlA));
     WriteDriveNumber();
   } else {
     OpenBox(41, 21, 56, 24, "");
@@ -99,10 +100,10 @@ void OpenStatusWindows() {
   for (int k = 1; k <= 4; ++k) {
     OpenBox(65, 3 * k, 75, 3 * k + 2, "");
     console::Write("Out" + std::to_string(k) + ":");
-    console::Write(params::ParameterCatalogue[params::OutputIndex(k)].Value == "0" ? "Aus" : "Ein");
+    console::Write(params::ParameterCatalogue[params::OutputIndex(k)].Value == "0" ? texts::Tx(texts::txt::kOutputOff) : texts::Tx(texts::txt::kOutputOn));
   }
 
-  OpenBox(42, 16, 67, 19, "Eingänge"_cp);
+  OpenBox(42, 16, 67, 19, texts::Tx(texts::txt::kInputsTitle));
   for (int n = 1; n <= 8; ++n) {
     console::Write("I" + std::to_string(n));
     if (n < 8) console::Write(' ');
@@ -141,7 +142,7 @@ void ShowPosition() {
     FrontWindow(10);
     if (value == "1") {
       // Written once on arrival, so that it does not flicker while the drive stays in position.
-      if (!drivelink::InPositionShown) console::Write("In Position");
+      if (!drivelink::InPositionShown) console::Write(texts::Tx(texts::txt::kInPosition));
       drivelink::InPositionShown = true;
     } else {
       console::Write("            ");
@@ -161,7 +162,7 @@ drivelink::LinkStatus ShowOutputs() {
     FrontWindow(11 + k);
     console::GotoXY(6, 1);
     // A drive that did not answer is not asked for the rest.
-    console::Write(result == drivelink::kDone && value == "1" ? "Ein" : "Aus");
+    console::Write(result == drivelink::kDone && value == "1" ? texts::Tx(texts::txt::kOutputOn) : texts::Tx(texts::txt::kOutputOff));
   }
   FrontWindow(1);
   return result;
@@ -206,7 +207,7 @@ void CheckDriveMessage() {
     backend.Pause(kMessagePauseMs);
   }
   ui::OpenWindow(30, 15, 31 + static_cast<int>(message.size()), 18, kMessageAttr, kMessageAttr,
-                 ui::SingleFrame(), "Fehler VEXA");
+                 ui::SingleFrame(), texts::Tx(texts::txt::kDriveErrorTitle));
   console::Write(message);
   ReadWholeKey();
   ui::CloseWindow();

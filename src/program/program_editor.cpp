@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/host_run.h"
@@ -54,13 +55,14 @@ void OpenEditorWindows() {
   ui::OpenWindow(1, 25, 8, 25, ui::kBlueOnCyan, 0, ui::SingleFrame(), "");
   console::Write("1:1");
   ui::OpenWindow(9, 25, 80, 25, ui::kBlueOnCyan, 0, ui::SingleFrame(), "");
-  console::Write("alt+e=Ende  alt+s=Speichern");
-  OpenKeyBox(40, 3, 51, 6, "-F1-", "  Zeile", "Ausführen"_cp);
-  OpenKeyBox(52, 3, 63, 6, "-F2-", "Programm", " Schritt");
-  OpenKeyBox(40, 7, 51, 10, "-F3-", "Programm", "Ausführen"_cp);
-  OpenKeyBox(52, 7, 63, 10, "-F4-", " in VEXA", "speichern");
-  OpenKeyBox(40, 11, 51, 14, "-F5-", "  VEXA", "  Start");
-  OpenKeyBox(52, 11, 63, 14, "-F6-", "   STOP", "");
+  console::Write(texts::Tx(texts::txt::kEditorKeys));
+  using namespace texts::txt;
+  OpenKeyBox(40, 3, 51, 6, "-F1-", texts::Tx(kProgLine), texts::Tx(kProgRun));
+  OpenKeyBox(52, 3, 63, 6, "-F2-", texts::Tx(kProgProgram), texts::Tx(kProgStep));
+  OpenKeyBox(40, 7, 51, 10, "-F3-", texts::Tx(kProgProgram), texts::Tx(kProgRun));
+  OpenKeyBox(52, 7, 63, 10, "-F4-", texts::Tx(kProgStore1), texts::Tx(kProgStore2));
+  OpenKeyBox(40, 11, 51, 14, "-F5-", texts::Tx(kProgVexa), texts::Tx(kProgStart));
+  OpenKeyBox(52, 11, 63, 14, "-F6-", texts::Tx(kJogStop), "");
   OpenStatusWindows();
   ShowLines(1);
 }

@@ -8,6 +8,7 @@
 #include "link/link_settings.h"
 #include "link/transaction.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/program_editor.h"
 #include "program/program_transfer.h"
@@ -77,9 +78,9 @@ bool ListingExchange() {
 
 void ShowListingFailure() {
   ui::OpenWindow(30, 10, 49, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
-  console::WriteLine("     Fehler");
-  console::WriteLine("Programm Listen !");
-  console::Write("       ok");
+  console::WriteLine(texts::Tx(texts::txt::kListingError1));
+  console::WriteLine(texts::Tx(texts::txt::kListingError2));
+  console::Write(texts::Tx(texts::txt::kListingErrorOk));
   DropWaitingKeys();
   for (;;) {
     Key key = ReadWholeKey();

@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/program_editor.h"
 #include "program/program_file_io.h"
@@ -18,8 +19,8 @@ namespace {
 
 void ShowNotProgram() {
   ui::OpenWindow(34, 17, 47, 20, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
-  console::WriteLine("kein VEXA");
-  console::Write("  File !");
+  console::WriteLine(texts::Tx(texts::txt::kNotProgram1));
+  console::Write(texts::Tx(texts::txt::kNotProgram2));
   ReadWholeKey();
   ui::CloseWindow();
 }
@@ -50,7 +51,7 @@ void LoadProgramFile() {
   ui::OpenWindow(1, 8, 80, 25, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   std::vector<std::string> names = ListProgramFiles();
   if (names.empty()) {
-    ShowFileNotice("keine Dateien", "vorhanden");
+    ShowFileNotice(texts::Tx(texts::txt::kNoFiles1), texts::Tx(texts::txt::kNoFiles2));
     ui::MenuChoice = 0;
     ui::CloseWindow();
     return;
@@ -70,7 +71,7 @@ void LoadProgramFile() {
         ui::MenuChoice = 0;
         break;
       case ReadResult::Failed:
-        ShowFileNotice("Datei nicht", "lesbar !");
+        ShowFileNotice(texts::Tx(texts::txt::kFileNot), texts::Tx(texts::txt::kFileNotReadable2));
         ui::MenuChoice = 0;
         break;
     }

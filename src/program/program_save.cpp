@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/program_file_io.h"
@@ -49,15 +50,15 @@ std::string AskFileName() {
 // The save dialog. False only when a file should have been written and could not be.
 bool RunSaveDialog() {
   OpenQuestionWindow();
-  console::WriteLine(" Speichern");
-  console::WriteLine("Dateiname ?");
+  console::WriteLine(texts::Tx(texts::txt::kSave));
+  console::WriteLine(texts::Tx(texts::txt::kFileNameQuestion));
   ui::RestoreCursor();
   std::string name = AskFileName();
   ui::HideCursor();
   bool ok = true;
   if (!name.empty() && !WriteProgramFile(name)) {
     ok = false;
-    ShowFileNotice("Datei nicht", "gespeichert !");
+    ShowFileNotice(texts::Tx(texts::txt::kFileNot), texts::Tx(texts::txt::kFileNotSaved2));
   }
   ui::CloseWindow();
   return ok;
@@ -69,9 +70,9 @@ void SaveProgramFile() { RunSaveDialog(); }
 
 void AskSaveBeforeExit() {
   OpenQuestionWindow();
-  console::WriteLine("  Vorher");
-  console::WriteLine(" Speichern");
-  console::Write("   (J/N)");
+  console::WriteLine(texts::Tx(texts::txt::kSaveFirst1));
+  console::WriteLine(texts::Tx(texts::txt::kSaveFirst2));
+  console::Write(texts::Tx(texts::txt::kSaveFirstKeys));
   Key key = ReadWholeKey();
   ui::CloseWindow();
   bool saved = true;

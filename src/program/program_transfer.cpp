@@ -4,6 +4,7 @@
 
 #include "link/transaction.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/program_transfer.h"
@@ -29,8 +30,8 @@ void OpenDriveProgram() {
 void WriteProgramToDrive() {
   ui::OpenWindow(19, 18, 58, 21, ui::kBlueOnCyan, ui::kBlinkingBrownOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(1);
-  console::WriteLine("Programm wird in die VEXA geschrieben");
-  console::Write("         Bitte warten !");
+  console::WriteLine(texts::Tx(texts::txt::kWritingProgram));
+  console::Write(texts::Tx(texts::txt::kWritingProgramWait));
   // Program mode 2: the drive stores the lines that follow instead of executing them.
   bool unanswered = !Answered(drivelink::SendCommand("#p0=2\r", false));
   for (int line = 1; line <= kProgramLines && !unanswered; ++line) {

@@ -3,6 +3,7 @@
 
 #include "platform/backend.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/start_selection.h"
 #include "ui/menu.h"
@@ -21,12 +22,12 @@ constexpr size_t kLabelWidth = 9;
 
 void ShowStartNotice() {
   ui::OpenWindow(34, 12, 46, 15, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
-  console::WriteLine("  Bitte");
-  console::Write("  warten");
+  console::WriteLine(texts::Tx(texts::txt::kStartWait1));
+  console::Write(texts::Tx(texts::txt::kStartWait2));
   platform::Current().Pause(kWaitMs);
   console::ClearRegion();
-  console::WriteLine("Daten ok !");
-  console::Write("Start(J/N)");
+  console::WriteLine(texts::Tx(texts::txt::kStartDataOk));
+  console::Write(texts::Tx(texts::txt::kStartAsk));
   ReadWholeKey();
   ui::CloseWindow();
 }
@@ -34,9 +35,12 @@ void ShowStartNotice() {
 }  // namespace
 
 void RunStartSelection() {
-  static const std::string labels[kItems] = {
-      std::string("Starten     ").substr(0, kLabelWidth), "Zeile", "Zeichen", "Stop",
-      std::string("Antriebs Nr.").substr(0, kLabelWidth)};
+  using namespace texts::txt;
+  // Built on every visit: the language is chosen at start-up, the labels follow it.
+  const std::string labels[kItems] = {
+      std::string(texts::Tx(kStartStart).substr(0, kLabelWidth)), std::string(texts::Tx(kStartLine)),
+      std::string(texts::Tx(kStartChar)), std::string(texts::Tx(kStartStop)),
+      std::string(texts::Tx(kStartDrive).substr(0, kLabelWidth))};
   ui::OpenWindow(34, 2, 45, 8, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   do {
     // "Antriebs Nr." and the direction and help flags all come back above 4: select again.

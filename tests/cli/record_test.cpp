@@ -283,4 +283,22 @@ TEST_F(RecordTest, BadCommandLinesSendNothing) {
   EXPECT_EQ(Commands(), std::vector<std::string>{});
 }
 
+// The chart's panel titles are the catalogue's names in the chosen language.
+TEST_F(RecordTest, ChartTitlesFollowTheLanguage) {
+  struct Case {
+    std::vector<std::string> lang;
+    const char* shown;
+    const char* not_shown;
+  } cases[] = {{{}, "Positions-Istwert", "Position value"}, {{"--lang", "en"}, "Position value", "Positions-Istwert"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.lang;
+    for (const char* a : {"record", "P51", "--duration", "0.2", "--svg", "r.svg"}) args.push_back(a);
+    Result r = Vexa(args);
+    ASSERT_EQ(r.exit, 0) << r.err;
+    const std::string svg = dir_.Read("r.svg");
+    EXPECT_NE(svg.find(c.shown), std::string::npos) << c.shown;
+    EXPECT_EQ(svg.find(c.not_shown), std::string::npos) << c.not_shown;
+  }
+}
+
 }  // namespace

@@ -6,18 +6,20 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc}):\n${out}${err}")
 endif()
 
-foreach(f bin/vexa bin/vexa-sim share/man/man1/vexa.1 share/man/man1/vexa-sim.1 share/vexa/VEXAHILF.TXT)
+foreach(f bin/vexa bin/vexa-sim share/man/man1/vexa.1 share/man/man1/vexa-sim.1 share/vexa/VEXAHILF.TXT share/vexa/VEXAHELP.TXT)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${PREFIX}/${f}")
   endif()
 endforeach()
 
-# The help file byte for byte (CP437 with CR LF), not converted on the way.
-file(SHA256 ${SOURCE_DIR}/data/VEXAHILF.TXT want)
-file(SHA256 ${PREFIX}/share/vexa/VEXAHILF.TXT got)
-if(NOT want STREQUAL got)
-  message(FATAL_ERROR "the installed help file differs from data/VEXAHILF.TXT")
-endif()
+# The help files byte for byte (CP437 with CR LF), not converted on the way.
+foreach(help VEXAHILF.TXT VEXAHELP.TXT)
+  file(SHA256 ${SOURCE_DIR}/data/${help} want)
+  file(SHA256 ${PREFIX}/share/vexa/${help} got)
+  if(NOT want STREQUAL got)
+    message(FATAL_ERROR "the installed help file differs from data/${help}")
+  endif()
+endforeach()
 
 # The installed programs run from there.
 execute_process(COMMAND ${PREFIX}/bin/vexa --version RESULT_VARIABLE rc OUTPUT_VARIABLE out)

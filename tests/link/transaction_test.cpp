@@ -12,6 +12,7 @@
 #include "link_fixture.h"
 #include "platform/cp437.h"
 #include "platform/motion_stop.h"
+#include "platform/texts.h"
 #include "scripted_peer.h"
 
 namespace linktest {
@@ -468,6 +469,36 @@ TEST_F(LinkTest, TransactionInterruptedBySendCommandNowEndsQuietly) {
     EXPECT_TRUE(waits.empty()) << "no box waited for a key";
     EXPECT_EQ(ui::TopLevel(), 0);
     EXPECT_FALSE(platform::MotionStopSet()) << "the stop runs once";
+  }
+}
+
+// The failure boxes in English: the same box, its rows in the English column of the table.
+TEST_F(LinkTest, FailureBoxesInEnglish) {
+  struct Case {
+    bool silent;
+    std::string replaceEcho;
+    const char* rows[3];
+  };
+  const Case cases[] = {
+      {true, "", {"Drive does not  ", "  answer !      ", "      ok        "}},
+      {false, "x", {"Communication   ", "    error !     ", "     ok         "}},
+  };
+  // German again however the test ends: the language outlives the test otherwise.
+  struct English {
+    English() { texts::SetLanguage(texts::Language::kEnglish); }
+    ~English() { texts::SetLanguage(texts::Language::kGerman); }
+  } english;
+  for (const Case& c : cases) {
+    ScriptedPeer peer;
+    peer.silent = c.silent;
+    if (!c.replaceEcho.empty()) peer.replaceEcho = {{1, c.replaceEcho}};
+    h.vb.AttachPeer(0, &peer);
+    OpenOnline();
+    waits.clear();
+    Answer("\r");
+    EXPECT_NE(SendCommand("#1\r", false), drivelink::kDone);
+    ASSERT_EQ(waits.size(), 1u);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(waits[0].Cut(11 + r, 31, 46), c.rows[r]) << waits[0].Dump();
   }
 }
 

@@ -5,6 +5,9 @@
 #include "params/catalogue.h"
 #include "params/editor.h"
 #include "params_fixture.h"
+#include "platform/screen.h"
+#include "platform/texts.h"
+#include "ui/window_stack.h"
 
 namespace params_test {
 namespace {
@@ -433,5 +436,63 @@ TEST_F(Editor, StatusResetOffLineChangesNothingButMovesOn) {
   EXPECT_EQ(vb.Sent(0), "");
 }
 
+// English screens: the catalogue's English names and choices in the German places; a choice
+// list keeps the width of the German one, so a longer English choice is cut there, and shown
+// whole in the value field.
+class EnglishEditor : public Editor {
+ protected:
+  void SetUp() override {
+    Editor::SetUp();
+    texts::SetLanguage(texts::Language::kEnglish);
+  }
+  void TearDown() override {
+    texts::SetLanguage(texts::Language::kGerman);
+    Editor::TearDown();
+  }
+};
+
+TEST_F(EnglishEditor, NamesStatusAndFooterInEnglish) {
+  ParameterCatalogue[kP11].Value = "2";  // the first error bit: overtemperature
+  Step([] {
+    EXPECT_EQ(RowText(1, 1, 22), "P11: Error - class-1: ");
+    EXPECT_EQ(ValueField(1), Padded("Overtemperature"));
+    EXPECT_EQ(RowText(5, 1, 29), "P44: Scaling velocity dates: ");
+    EXPECT_EQ(ValueField(5), Padded("incr.  rev/min - motor"));
+    EXPECT_EQ(RowText(21, 1, 74), Padded("Move with Return         Change with Space            Next page (PgDn)", 74));
+  });
+  Run(false);
+}
+
+TEST_F(EnglishEditor, ChoiceListKeepsTheGermanWidth) {
+  // P1023 (index 47), page 3 row 4: German "Flanke  " / "Statisch" make the window 8 wide.
+  Type(kPgDn + kPgDn + ToRow(4) + " ");
+  Step([this] {
+    ASSERT_TRUE(ScreenHas("Choice")) << platform::ScreenDump();
+    EXPECT_EQ(ui::WindowAt(ui::TopLevel())->X2, 27 + 8);
+    // The catalogue's "Signal edge" and "Static signal" have short forms that fit.
+    EXPECT_EQ(At(26, 11, 9), "Edge     ");
+    EXPECT_EQ(At(26, 12, 9), "Static   ");
+    vb.Keys(" \r");
+  });
+  Step([] { EXPECT_EQ(ValueField(4), Padded("Static signal")); });
+  Run(false);
+  EXPECT_EQ(ParameterCatalogue[47].Value, "1");
+}
+
+TEST_F(EnglishEditor, CheckBoxesKeepTheGermanWidth) {
+  // P1011 (index 35), page 2 row 13: window (25,10)-(31+20,14), labels after "[x] ".
+  Type(kPgDn + ToRow(13) + " ");
+  Step([this] {
+    ASSERT_TRUE(ScreenHas("Choice")) << platform::ScreenDump();
+    EXPECT_EQ(ui::WindowAt(ui::TopLevel())->X2, 31 + 20);
+    EXPECT_EQ(At(26, 11, 25), "[ ] Current reduction on ");
+    EXPECT_EQ(At(26, 12, 25), "[ ] Boost acceleration   ");
+    EXPECT_EQ(At(13, 16, 49), "Next line: Return     Change: Space     Quit: ESC");  // (12,15)-(68,17)
+    vb.Keys("\x1b");
+  });
+  Run(false);
+}
+
 }  // namespace
 }  // namespace params_test
+

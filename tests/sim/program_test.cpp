@@ -123,6 +123,15 @@ TEST_F(Program, RunsOutputsAndDelaysInTimeThenReportsTheEnd) {
   EXPECT_FALSE(d.ProgramRunning());
 }
 
+// Switched to English (as the tool does with English screens), the drive reports in English.
+TEST_F(Program, EndMessageFollowsTheLanguageSelection) {
+  w.Send("#1p265=1\r");
+  EXPECT_EQ(d.Value("P265"), "1");
+  Store({"#O1=1"});
+  w.Send("#p0=1\r");
+  EXPECT_EQ(Show(w.WaitUntil(w.lastCrUs + 600 * kMs)), Show("\rProgram end\n"));
+}
+
 TEST_F(Program, WaitsForTheMotorBeforeTheNextMoveAndWithP1110AfterIt) {
   w.Send("#P1110=1\r");
   Store({"#P47=1000", "#e", "#O1=1", "#e", "#O2=1"});

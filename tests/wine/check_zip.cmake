@@ -1,11 +1,13 @@
 # The Windows zip, packed by cmake/windows_zip.cmake into SCRATCH, unpacked again: exactly
-# vexa.exe, VEXAHILF.TXT and LIESMICH.TXT, the program and the help text as built and shipped,
-# both text files with CR LF at every line end.
-#   cmake -DEXE=... -DHELP=... -DREADME=... -DSOURCE_DIR=... -DSCRATCH=... -DVERSION=... -P check_zip.cmake
+# vexa.exe, VEXAHILF.TXT, VEXAHELP.TXT, LIESMICH.TXT and README.txt, the program and the help
+# texts as built and shipped, every text file with CR LF at every line end.
+#   cmake -DEXE=... -DHELP=... -DHELP_EN=... -DREADME=... -DREADME_EN=... -DSOURCE_DIR=... -DSCRATCH=...
+#         -DVERSION=... -P check_zip.cmake
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/unpacked)
 set(zip ${SCRATCH}/vexa-${VERSION}-win64.zip)
-execute_process(COMMAND ${CMAKE_COMMAND} -DEXE=${EXE} -DHELP=${HELP} -DREADME=${README} -DOUT=${zip}
+execute_process(COMMAND ${CMAKE_COMMAND} -DEXE=${EXE} -DHELP=${HELP} -DHELP_EN=${HELP_EN} -DREADME=${README}
+                        -DREADME_EN=${README_EN} -DOUT=${zip}
                         -P ${SOURCE_DIR}/cmake/windows_zip.cmake RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT EXISTS ${zip})
   message(FATAL_ERROR "the zip was not written (${rc})")
@@ -17,8 +19,8 @@ endif()
 
 file(GLOB_RECURSE unpacked RELATIVE ${SCRATCH}/unpacked ${SCRATCH}/unpacked/*)
 list(SORT unpacked)
-if(NOT unpacked STREQUAL "LIESMICH.TXT;VEXAHILF.TXT;vexa.exe")
-  message(FATAL_ERROR "the zip holds [${unpacked}], expected LIESMICH.TXT, VEXAHILF.TXT, vexa.exe")
+if(NOT unpacked STREQUAL "LIESMICH.TXT;README.txt;VEXAHELP.TXT;VEXAHILF.TXT;vexa.exe")
+  message(FATAL_ERROR "the zip holds [${unpacked}], expected LIESMICH.TXT, README.txt, VEXAHELP.TXT, VEXAHILF.TXT, vexa.exe")
 endif()
 
 file(SHA256 ${EXE} built)
@@ -27,7 +29,7 @@ if(NOT built STREQUAL packed)
   message(FATAL_ERROR "vexa.exe in the zip is not the one built")
 endif()
 
-foreach(name VEXAHILF.TXT LIESMICH.TXT)
+foreach(name VEXAHILF.TXT VEXAHELP.TXT LIESMICH.TXT README.txt)
   file(READ ${SCRATCH}/unpacked/${name} hex HEX)
   if(hex STREQUAL "")
     message(FATAL_ERROR "${name} is empty")
@@ -59,16 +61,25 @@ function(lf_bytes file out)
   string(REPLACE "0d 0a " "0a " spaced "${spaced}")
   set(${out} "${spaced}" PARENT_SCOPE)
 endfunction()
-lf_bytes(${HELP} source)
-lf_bytes(${SCRATCH}/unpacked/VEXAHILF.TXT packed_help)
-if(NOT source STREQUAL packed_help)
-  message(FATAL_ERROR "VEXAHILF.TXT in the zip differs from ${HELP}")
-endif()
+foreach(pair "${HELP};VEXAHILF.TXT" "${HELP_EN};VEXAHELP.TXT")
+  list(GET pair 0 shipped)
+  list(GET pair 1 name)
+  lf_bytes(${shipped} source)
+  lf_bytes(${SCRATCH}/unpacked/${name} packed_help)
+  if(NOT source STREQUAL packed_help)
+    message(FATAL_ERROR "${name} in the zip differs from ${shipped}")
+  endif()
+endforeach()
 # LIESMICH.TXT starts with the UTF-8 mark and says how to choose the port and how to try the
 # tool with the simulated drive.
 file(READ ${SCRATCH}/unpacked/LIESMICH.TXT mark HEX LIMIT 3)
 file(READ ${SCRATCH}/unpacked/LIESMICH.TXT readme)
 if(NOT mark STREQUAL "efbbbf" OR NOT readme MATCHES "vexa --com1 COM3" OR NOT readme MATCHES "vexa --sim")
   message(FATAL_ERROR "LIESMICH.TXT lacks the UTF-8 mark, the --com1 COM3 example or the --sim one")
+endif()
+# README.txt says the same in English: the port, the simulated drive and the language option.
+file(READ ${SCRATCH}/unpacked/README.txt readme_en)
+if(NOT readme_en MATCHES "vexa --lang en --com1 COM3" OR NOT readme_en MATCHES "vexa --lang en --sim")
+  message(FATAL_ERROR "README.txt lacks the --com1 COM3 example or the --sim one with --lang en")
 endif()
 file(REMOVE_RECURSE ${SCRATCH})

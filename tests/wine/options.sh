@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# vexa.exe's command line under Wine: --help, --version, a bad option, the port list, a command
+# vexa.exe's command line under Wine: --help, --version, a bad option, a bad language, the port list, a command
 # on a COM port that is not there, a command on the simulated drive, a trace file that cannot be
 # made, each with its exit code and the first line it prints.
 #
@@ -13,6 +13,8 @@ cases=(
   "--version|0|out|vexa 1.0.0"
   "--bogus|2|err|vexa: unknown option '--bogus' (try --help)"
   "--com1|2|err|vexa: "
+  "--lang fr|2|err|vexa: option --lang needs de or en (try --help)"
+  "--lang en --sim --port 1 --baud 9600 --address 1 get P41|0|out|P41=1000.0000"
   "--list-ports|0|out|"
   "--sim --port 1 --baud 9600 --address 1 get P41|0|out|P41=1000.0000"
   "--sim --port 1 --baud 9600 --address 1 get P99999|1|err|vexa: P99999: drive 1 (COM1 Simulation, 9600 baud) gave no value"

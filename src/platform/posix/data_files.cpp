@@ -31,14 +31,18 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-std::string InstalledDataFile(const std::string& name, const std::string& exePath) {
-  if (name.empty() || name.find('/') != std::string::npos) return {};
+std::vector<std::string> DataFolders(const std::string& exePath) {
   std::vector<std::string> dirs;
   std::string exe = exePath.empty() ? SelfPath() : exePath;
   if (size_t slash = exe.find_last_of('/'); slash != std::string::npos)
     dirs.push_back(exe.substr(0, slash + 1) + VEXA_DATA_FROM_BIN);
   dirs.push_back(VEXA_DATA_DIR);
-  for (const std::string& dir : dirs) {
+  return dirs;
+}
+
+std::string InstalledDataFile(const std::string& name, const std::string& exePath) {
+  if (name.empty() || name.find('/') != std::string::npos) return {};
+  for (const std::string& dir : DataFolders(exePath)) {
     std::string path = dir + "/" + name;
     if (IsFile(path)) return path;
   }

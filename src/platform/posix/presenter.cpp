@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/screen.h"
+#include "platform/texts.h"
 
 namespace presenter {
 namespace {
@@ -198,18 +199,18 @@ void DrawTooSmall(int width, int height) {
   SetCursor(0);
   wattr_set(stdscr, A_NORMAL, 0, nullptr);
   werase(stdscr);
-  std::string lines[] = {
-      "Terminal zu klein: " + std::to_string(width) + " x " + std::to_string(height),
-      "Ben\xc3\xb6tigt: 80 x 25 Zeichen",
-      "Bitte das Fenster vergr\xc3\xb6\xc3\x9f" "ern.",
-      "Strg+C beendet das Programm.",
+  using namespace texts::txt;
+  const std::string lines[] = {
+      std::string(texts::Tx(kTooSmall)) + std::to_string(width) + " x " + std::to_string(height),
+      std::string(texts::Tx(kTooSmallNeeded)),
+      std::string(texts::Tx(kTooSmallEnlarge)),
+      std::string(texts::Tx(kTooSmallQuit)),
   };
   int y = 0;
   for (const std::string& line : lines) {
     if (y >= height) break;
-    std::string cp = cp437::FromUtf8(line);
     int x = 0;
-    for (char ch : cp) {
+    for (char ch : line) {
       if (x >= width) break;
       cchar_t cc;
       wchar_t text[2] = {GlyphFor(static_cast<uint8_t>(ch), g.utf8), 0};

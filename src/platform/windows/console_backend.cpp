@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/motion_stop.h"
 #include "platform/term_clock.h"
+#include "platform/texts.h"
 #include "platform/windows/console_cells.h"
 #include "platform/windows/console_keys.h"
 
@@ -382,14 +383,15 @@ void ConsoleBackend::ShowCursor(int percent, int x, int y, bool place) {
 void ConsoleBackend::DrawTooSmall() {
   ClearBuffer();
   ShowCursor(0, 0, 0, false);
+  using namespace texts::txt;
   const std::string lines[] = {
-      "Terminal zu klein: " + std::to_string(columns_) + " x " + std::to_string(rows_),
-      "Ben\xc3\xb6tigt: 80 x 25 Zeichen",
-      "Bitte das Fenster vergr\xc3\xb6\xc3\x9f" "ern.",
-      "Strg+C beendet das Programm.",
+      std::string(texts::Tx(kTooSmall)) + std::to_string(columns_) + " x " + std::to_string(rows_),
+      std::string(texts::Tx(kTooSmallNeeded)),
+      std::string(texts::Tx(kTooSmallEnlarge)),
+      std::string(texts::Tx(kTooSmallQuit)),
   };
   for (int y = 0; y < 4 && y < rows_; ++y) {
-    std::string cp = cp437::FromUtf8(lines[y]);
+    const std::string& cp = lines[y];
     const int width = std::min(static_cast<int>(cp.size()), columns_);
     if (width <= 0) continue;
     std::vector<CHAR_INFO> out(static_cast<size_t>(width));

@@ -37,12 +37,18 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-std::string InstalledDataFile(const std::string& name, const std::string& exePath) {
-  if (name.empty() || name.find_first_of("\\/:") != std::string::npos) return {};
+std::vector<std::string> DataFolders(const std::string& exePath) {
   std::string exe = exePath.empty() ? SelfPath() : exePath;
   size_t slash = exe.find_last_of("\\/");
   if (slash == std::string::npos) return {};
-  std::string path = exe.substr(0, slash + 1) + name;
+  return {exe.substr(0, slash)};
+}
+
+std::string InstalledDataFile(const std::string& name, const std::string& exePath) {
+  if (name.empty() || name.find_first_of("\\/:") != std::string::npos) return {};
+  std::vector<std::string> dirs = DataFolders(exePath);
+  if (dirs.empty()) return {};
+  std::string path = dirs[0] + "\\" + name;
   return IsFile(path) ? path : std::string();
 }
 
