@@ -21,8 +21,10 @@ std::string FindFileName(const std::string& path);
 //   a failed or interrupted save never destroys the previous file; it keeps the old file's
 //   mode, owner and group (new files: 0666 less the umask);
 // - where no temporary file can be made (a directory the user may not write), or the owner or
-//   group could not be kept by a new file, the existing file is written in place (truncated,
-//   written, synced).
+//   group could not be kept by a new file, the existing file is written in place: the space for
+//   the new contents is reserved first, the new bytes go over the old ones and the old tail is
+//   cut only when all are written and synced, so a full disk refuses the save with the old file
+//   intact; where no space can be reserved the save is refused.
 // On failure the reason (strerror) is left in error; a refused file is untouched.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
 

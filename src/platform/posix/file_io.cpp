@@ -91,9 +91,30 @@ bool FollowLinks(std::string path, std::string& target, std::string& error) {
   return false;
 }
 
+// Writes the new contents over the old ones without ever leaving less than the old file behind:
+// the blocks the new contents need are reserved first (a full disk refuses the save here, the old
+// file untouched), the bytes go over the old ones from the start, and the old tail is cut only
+// once all are written and synced. A file system that cannot reserve space cannot make the
+// overwrite safe, and the save is refused.
 bool WriteInPlace(int fd, std::string_view bytes, std::string& error) {
-  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes) ||
-      ::fsync(fd) != 0) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  const off_t oldSize = st.st_size;
+  const off_t newSize = static_cast<off_t>(bytes.size());
+  if (newSize > 0) {
+    const int reserved = ::posix_fallocate(fd, 0, newSize);
+    if (reserved != 0) {
+      // A reservation that failed half-way may have grown the file: back to its old length.
+      if (::fstat(fd, &st) == 0 && st.st_size != oldSize) (void)!::ftruncate(fd, oldSize);
+      error = std::strerror(reserved);
+      return false;
+    }
+  }
+  if (::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 ||
+      (newSize < oldSize && ::ftruncate(fd, newSize) != 0) || ::fsync(fd) != 0) {
     error = std::strerror(errno);
     return false;
   }
