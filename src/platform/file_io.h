@@ -28,6 +28,11 @@ std::string FindFileName(const std::string& path);
 // On failure the reason (strerror) is left in error; a refused file is untouched.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
 
+// The in-place write of ReplaceFile on its own, for an existing regular file at path (links
+// followed): the space is reserved, the bytes written over the old ones, the tail cut, all synced.
+// On failure the reason (strerror) is left in error and the old contents are still there.
+bool OverwriteFile(const std::string& path, std::string_view bytes, std::string& error);
+
 // Whether ReplaceFile can be expected to write path, asked before any work is done: not a
 // directory; a file that is there and writable, or else its directory there and writable. False
 // with the reason ("is a directory", or strerror).

@@ -228,6 +228,22 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
   return ok;
 }
 
+bool OverwriteFile(const std::string& path, std::string_view bytes, std::string& error) {
+  UniqueFd fd(::open(FindFileName(path).c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = std::strerror(EINVAL);
+    return false;
+  }
+  bool ok = WriteInPlace(fd.Get(), bytes, error);
+  CloseKeeping(fd.Release(), ok, error);
+  return ok;
+}
+
 int OpenRegularFile(const std::string& path) {
   const std::string name = FindFileName(path);
   UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
