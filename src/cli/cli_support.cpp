@@ -150,12 +150,19 @@ int OpenLink(const Options& o, bool address) {
   using namespace drivelink;
   LinkDefaults();
   const bool fromFile = ReadLinkConfig() == 0;
+  // A baud rate line the file cannot hold is one more that is none of the six rates.
+  std::string baudText = std::to_string(Port.Baud);
+  for (const ConfigWarning& w : TakeConfigWarnings()) {
+    if (w.item == ConfigWarning::kBaud) baudText = w.word;
+    else Warning(w.text);
+  }
   unsigned baud = 9600;
   if (fromFile) {
     baud = Port.Baud;
     bool rate = false;
     for (unsigned r : {1200u, 2400u, 4800u, 9600u, 19200u, 38400u}) rate = rate || baud == r;
-    if (!rate && o.baud == 0) Warning("VEXA.CFG: baud rate " + std::to_string(baud) + " is none of the six rates; 9600 taken");
+    rate = rate && !BaudRateRejected();
+    if (!rate && o.baud == 0) Warning("VEXA.CFG: baud rate " + baudText + " is none of the six rates; 9600 taken");
     if (!rate) baud = 9600;
   }
   if (o.baud) baud = static_cast<unsigned>(o.baud);
