@@ -18,6 +18,7 @@
 #include "platform/screen.h"
 #include "program/program_editor.h"
 #include "program/program_file_io.h"
+#include "program/program_text.h"
 #include "program/program_transfer.h"
 #include "ui/window_stack.h"
 
@@ -283,6 +284,11 @@ int ProgramUpload(const Options& o) {
     case program::ReadResult::Failed:
       Error(path + ": not a readable program file");
       return kExitUsage;
+  }
+  if (const program::ForeignByte foreign = program::FindForeignByte(path); foreign.line != 0) {
+    Error(path + ": not a program text (" + program::DescribeForeignByte(foreign) +
+          " is no printable CP437 character); nothing sent");
+    return kExitUsage;
   }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
