@@ -275,4 +275,26 @@ TEST(NetPort, AServerThatNeverConfirmsCostsOneWaitOnly) {
   EXPECT_TRUE(server.WaitFor([&] { return server.Settings().size() >= 15; }));
 }
 
+// A server that sends IAC WILL ECHO without pause and never reads: the set-up ends within its
+// limit, the port opens (the server took the connection), and reads and writes of the data phase
+// return, for raw TCP (where the flood is data) and RFC 2217 (where it is negotiation) alike.
+TEST(NetPort, AServerFloodingOptionsCannotHoldTheSetUpOrTheReads) {
+  for (bool telnet : {false, true}) {
+    SCOPED_TRACE(telnet ? "rfc2217" : "tcp");
+    FakeServer server({.telnet = telnet, .flood = B({255, 251, 1}), .deaf = true});
+    auto be = Backend(server.Spec());
+    LineFailure error;
+    ASSERT_TRUE(be->SerialOpen(0, Line(9600), error)) << error;
+    for (int i = 0; i < 20; ++i) be->SerialWrite(0, '#');
+    const std::string got = ReadFor(*be, 300);
+    if (telnet) {
+      EXPECT_EQ(got, "") << "negotiation is no data";
+    } else {
+      EXPECT_FALSE(got.empty());
+    }
+    be->SerialConfigure(0, Line(4800));
+    EXPECT_GT(server.FloodSent(), 0u);
+  }
+}
+
 }  // namespace

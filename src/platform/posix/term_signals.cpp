@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/file_io.h"
+#include "platform/termination.h"
 
 namespace termsignals {
 namespace {
@@ -157,3 +158,7 @@ bool TakeResize() {
 void EmergencyRestore() { RestoreNow(); }
 
 }  // namespace termsignals
+
+namespace platform {
+int PendingTermination() { return termsignals::Pending(); }
+}  // namespace platform
