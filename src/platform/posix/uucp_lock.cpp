@@ -1,0 +1,110 @@
+#include "platform/posix/uucp_lock.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/posix/unique_fd.h"
+
+namespace platform {
+namespace {
+
+std::string gFolder;
+
+// The process id a lock file names; 0 when it names none (empty, garbage, unreadable). Both
+// forms are read: ASCII (ten characters and a newline, HDB UUCP) and the old binary int.
+pid_t LockHolder(const std::string& file) {
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!fd.Valid()) return 0;
+  char buf[32] = {};
+  const ssize_t n = ::read(fd.Get(), buf, sizeof buf - 1);
+  if (n <= 0) return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(buf, &end, 10);
+  const bool text = end != buf && (*end == '\0' || *end == '\n') && pid > 0 && pid <= INT_MAX;
+  if (text) return static_cast<pid_t>(pid);
+  if (n == sizeof(int)) {
+    int binary = 0;
+    std::memcpy(&binary, buf, sizeof binary);
+    if (binary > 0) return static_cast<pid_t>(binary);
+  }
+  return 0;
+}
+
+bool Alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+std::string UucpLockFolder() {
+  if (!gFolder.empty()) return gFolder;
+  struct stat st {};
+  if (::stat("/run/lock", &st) == 0 && S_ISDIR(st.st_mode)) return "/run/lock";
+  return "/var/lock";
+}
+
+void SetUucpLockFolder(std::string folder) { gFolder = std::move(folder); }
+
+std::string UucpLockName(const std::string& devicePath) {
+  char real[PATH_MAX];
+  std::string name = ::realpath(devicePath.c_str(), real) ? std::string(real) : devicePath;
+  if (name.rfind("/dev/", 0) == 0) {
+    name.erase(0, 5);
+  } else {
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+  }
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return "LCK.." + name;
+}
+
+UucpLock::Result UucpLock::Take(const std::string& devicePath, pid_t& holder) {
+  if (Held()) return Result::kTaken;
+  const std::string file = UucpLockFolder() + "/" + UucpLockName(devicePath);
+  const pid_t self = ::getpid();
+  char text[16];
+  std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(self));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (fd.Valid()) {
+      const bool written = ::write(fd.Get(), text, 11) == 11;
+      fd.Reset();
+      // Two programs that took over the same stale lock at once: the one whose lock is there.
+      if (written && LockHolder(file) == self) {
+        file_ = file;
+        return Result::kTaken;
+      }
+      if (!written) {
+        ::unlink(file.c_str());
+        return Result::kNoLock;
+      }
+      continue;
+    }
+    if (errno != EEXIST) return Result::kNoLock;
+    const pid_t pid = LockHolder(file);
+    // This process holds it already for another of its devices on the same line: in use too.
+    if (pid > 0 && (pid == self || Alive(pid))) {
+      holder = pid;
+      return Result::kHeld;
+    }
+    // Stale: its process is gone (or it names none). Taken over.
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) return Result::kNoLock;
+  }
+  holder = LockHolder(file);
+  return Result::kHeld;
+}
+
+void UucpLock::Release() {
+  if (file_.empty()) return;
+  if (LockHolder(file_) == ::getpid()) ::unlink(file_.c_str());
+  file_.clear();
+}
+
+}  // namespace platform
