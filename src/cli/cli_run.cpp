@@ -28,6 +28,11 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
       Error("cannot write the trace " + options.trace + ": " + error);
       return kExitUsage;
     }
+    // A device in place of the trace file (the drive's own line, a COM port) is refused.
+    if (platform::TraceFailure why = backend.TraceFailed(); why.code == platform::TraceError::kNotAFile) {
+      Error("cannot write the trace " + options.trace + ": " + InEnglish(why));
+      return kExitUsage;
+    }
   }
   platform::Install(&backend);
   ResetCommands();

@@ -104,6 +104,7 @@ std::string InEnglish(const platform::TraceFailure& failure) {
     case TraceError::kNoReader: return "no program reads the FIFO";
     case TraceError::kReaderClosed: return "the program reading the FIFO closed it";
     case TraceError::kReaderStalled: return "the program reading the FIFO takes nothing more";
+    case TraceError::kNotAFile: return "a device, not a file";
     case TraceError::kOther: break;
   }
   return failure.reason;

@@ -194,6 +194,7 @@ std::string TraceFailureText(const platform::TraceFailure& failure) {
     case TraceError::kNoReader: return std::string("kein Programm liest die FIFO"_cp);
     case TraceError::kReaderClosed: return std::string("das lesende Programm hat die FIFO geschlossen"_cp);
     case TraceError::kReaderStalled: return std::string("das lesende Programm nimmt nichts mehr an"_cp);
+    case TraceError::kNotAFile: return std::string("ein Gerät, keine Datei"_cp);
     case TraceError::kOther: break;
   }
   return cp437::FromUtf8(failure.reason);  // the system's own words

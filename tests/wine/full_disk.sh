@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Saves of the Windows build onto a full disk: a small tmpfs, mounted here (as root) and reached
+# Saves and the line trace of the Windows build onto a full disk: a small tmpfs, mounted here (as root) and reached
 # by Wine through its Z: drive, is named to the file tests in VEXA_SMALL_DISK. Without root or
 # without a mount the test skips (exit 77).
 #
@@ -19,9 +19,9 @@ if ! mount -t tmpfs -o size=64k,mode=0777 tmpfs "$DISK"; then
 fi
 wine_at_exit 'umount -l "$DISK"'
 out=$(VEXA_SMALL_DISK="Z:${DISK//\//\\}" timeout -s KILL 120 "$WINE" "$TESTS" \
-        --gtest_filter='WindowsFullDisk.*' --gtest_brief=0 2>&1)
+        --gtest_filter='WindowsFullDisk.*:WindowsTraceFile.FullDisk*' --gtest_brief=0 2>&1)
 rc=$?
 printf '%s\n' "$out" | tr -d '\r'
 ((rc == 0)) || fail "the full-disk tests failed (exit $rc)"
-grep -q '\[  PASSED  \] 1 test' <<<"$(tr -d '\r' <<<"$out")" || fail "the full-disk test did not run"
+grep -q '\[  PASSED  \] 2 tests' <<<"$(tr -d '\r' <<<"$out")" || fail "the full-disk test did not run"
 echo "PASS"
