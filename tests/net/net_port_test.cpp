@@ -286,14 +286,16 @@ TEST(NetPort, AServerFloodingOptionsCannotHoldTheSetUpOrTheReads) {
     LineFailure error;
     ASSERT_TRUE(be->SerialOpen(0, Line(9600), error)) << error;
     for (int i = 0; i < 20; ++i) be->SerialWrite(0, '#');
-    const std::string got = ReadFor(*be, 300);
     if (telnet) {
-      EXPECT_EQ(got, "") << "negotiation is no data";
+      EXPECT_EQ(ReadFor(*be, 300), "") << "negotiation is no data";
     } else {
-      EXPECT_FALSE(got.empty());
+      // Raw, the flood is data without end: one wait and one read of it.
+      ASSERT_TRUE(be->SerialWait(0, be->MonotonicMs() + 2000));
+      uint8_t buf[64];
+      EXPECT_GT(be->SerialRead(0, buf, sizeof buf), 0u);
     }
     be->SerialConfigure(0, Line(4800));
-    EXPECT_GT(server.FloodSent(), 0u);
+    EXPECT_TRUE(server.WaitFor([&] { return server.FloodSent() > 0; }));
   }
 }
 

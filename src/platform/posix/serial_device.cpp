@@ -173,8 +173,8 @@ bool SerialDevice::Open(const std::string& path, const SerialLine& line, LineFai
 
 bool SerialDevice::OpenDevice(LineFailure& failure, bool reopen) {
   // The lock file other serial programs honour, looked at before the device is opened (an open
-  // may already raise the modem lines of a line that is somebody else's). Kept from the first
-  // open to Close, through a loss and the looks for the device that follow.
+  // may already raise the modem lines of a line that is somebody else's). Held while the device
+  // is open; released when it is lost or closed.
   const bool lockedBefore = uucpLock_.Held();
   pid_t holder = 0;
   if (uucpLock_.Take(path_, holder) == UucpLock::Result::kHeld) {
@@ -298,6 +298,9 @@ void SerialDevice::Close() {
 void SerialDevice::MarkLost() {
   if (!fd_.Valid()) return;
   CloseFd(false);  // the settings cannot be restored on a device that is gone
+  // The lock is for the device we have: one that is gone is not ours any more (its name may soon
+  // be another's, as a pseudo-terminal's number is). Taken again when it is found again.
+  uucpLock_.Release();
   lostPending_ = true;
 }
 
