@@ -151,6 +151,22 @@ TEST(LineLock, SecondOpenInTheSameProcessLeavesTheFirstsLock) {
   platform::SetUucpLockFolder("");
 }
 
+// Ended by a signal where the lines cannot be closed: the handler removes the lock files.
+TEST(LineLock, SignalHandlerRemovesTheLocksHeld) {
+  testing_support::ScratchDir dir;
+  platform::SetUucpLockFolder(dir.Path());
+  Pty pty;
+  SerialDevice dev;
+  LineFailure failure;
+  ASSERT_TRUE(dev.Open(pty.path, SerialLine{9600}, failure)) << failure;
+  const std::string file = dir.Path() + "/" + platform::UucpLockName(pty.path);
+  EXPECT_EQ(Read(file), PidText(getpid()));
+  platform::RemoveHeldUucpLocks();
+  EXPECT_EQ(Read(file), "<none>");
+  dev.Close();
+  platform::SetUucpLockFolder("");
+}
+
 // No lock folder to write in: the line is used without a lock file, as by programs that keep none.
 TEST(LineLock, WithoutALockFolderTheLineOpens) {
   platform::SetUucpLockFolder("/nonexistent/lock");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/file_io.h"
+#include "platform/posix/uucp_lock.h"
 #include "platform/termination.h"
 
 namespace termsignals {
@@ -44,6 +45,7 @@ void Wake() {
 void RestoreNow() {
   // A save cut short leaves no temporary file behind; the file it replaces is still whole.
   platform::RemovePendingTempFile();
+  platform::RemoveHeldUucpLocks();  // the lines are not closed on this way out
   if (!gArmed) return;
   gArmed = 0;
   size_t done = 0;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,26 @@ namespace platform {
 namespace {
 
 std::string gFolder;
+
+// The lock files held, for the signal handler: a few slots, each a path and a flag.
+constexpr int kSlots = 4;
+char gHeld[kSlots][PATH_MAX];
+std::atomic<bool> gHeldSet[kSlots];
+
+void NoteHeld(const std::string& file) {
+  if (file.size() >= PATH_MAX) return;
+  for (int i = 0; i < kSlots; ++i) {
+    if (gHeldSet[i].load()) continue;
+    std::memcpy(gHeld[i], file.c_str(), file.size() + 1);
+    gHeldSet[i] = true;
+    return;
+  }
+}
+
+void ForgetHeld(const std::string& file) {
+  for (int i = 0; i < kSlots; ++i)
+    if (gHeldSet[i].load() && file == gHeld[i]) gHeldSet[i] = false;
+}
 
 // The process id a lock file names; 0 when it names none (empty, garbage, unreadable). Both
 // forms are read: ASCII (ten characters and a newline, HDB UUCP) and the old binary int.
@@ -79,6 +100,7 @@ UucpLock::Result UucpLock::Take(const std::string& devicePath, pid_t& holder) {
       // Two programs that took over the same stale lock at once: the one whose lock is there.
       if (written && LockHolder(file) == self) {
         file_ = file;
+        NoteHeld(file_);
         return Result::kTaken;
       }
       if (!written) {
@@ -103,8 +125,14 @@ UucpLock::Result UucpLock::Take(const std::string& devicePath, pid_t& holder) {
 
 void UucpLock::Release() {
   if (file_.empty()) return;
+  ForgetHeld(file_);
   if (LockHolder(file_) == ::getpid()) ::unlink(file_.c_str());
   file_.clear();
+}
+
+void RemoveHeldUucpLocks() {
+  for (int i = 0; i < kSlots; ++i)
+    if (gHeldSet[i].load()) ::unlink(gHeld[i]);
 }
 
 }  // namespace platform

@@ -40,4 +40,9 @@ std::string UucpLockFolder();
 // For tests: another folder ("" for the system's again).
 void SetUucpLockFolder(std::string folder);
 
+// Removes the lock files this process holds. Async-signal-safe: called when the program is ended
+// by a signal where it cannot close its lines (a crash, a second SIGTERM), so that no stale lock
+// is left behind (one would be taken over, but need not be there).
+void RemoveHeldUucpLocks();
+
 }  // namespace platform
