@@ -24,7 +24,8 @@ std::string FindFileName(const std::string& path);
 //   group could not be kept by a new file, the existing file is written in place: the space for
 //   the new contents is reserved first, the new bytes go over the old ones and the old tail is
 //   cut only when all are written and synced, so a full disk refuses the save with the old file
-//   intact; where no space can be reserved the save is refused.
+//   intact (where the file system reserves nothing, the part beyond the old end is written
+//   first, which takes the same room).
 // On failure the reason (strerror) is left in error; a refused file is untouched.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
 

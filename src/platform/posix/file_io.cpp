@@ -94,8 +94,8 @@ bool FollowLinks(std::string path, std::string& target, std::string& error) {
 // Writes the new contents over the old ones without ever leaving less than the old file behind:
 // the blocks the new contents need are reserved first (a full disk refuses the save here, the old
 // file untouched), the bytes go over the old ones from the start, and the old tail is cut only
-// once all are written and synced. A file system that cannot reserve space cannot make the
-// overwrite safe, and the save is refused.
+// once all are written and synced. Where the file system reserves nothing (fallocate is not
+// supported), the part beyond the old end is written first instead, which takes the same room.
 bool WriteInPlace(int fd, std::string_view bytes, std::string& error) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -104,13 +104,18 @@ bool WriteInPlace(int fd, std::string_view bytes, std::string& error) {
   }
   const off_t oldSize = st.st_size;
   const off_t newSize = static_cast<off_t>(bytes.size());
-  if (newSize > 0) {
-    const int reserved = ::posix_fallocate(fd, 0, newSize);
-    if (reserved != 0) {
-      // A reservation that failed half-way may have grown the file: back to its old length.
-      if (::fstat(fd, &st) == 0 && st.st_size != oldSize) (void)!::ftruncate(fd, oldSize);
-      error = std::strerror(reserved);
-      return false;
+  auto fail = [&](int reason) {
+    // A reservation or a tail that failed half-way may have grown the file: back to its length.
+    if (::fstat(fd, &st) == 0 && st.st_size != oldSize) (void)!::ftruncate(fd, oldSize);
+    error = std::strerror(reason);
+    return false;
+  };
+  if (newSize > 0 && ::fallocate(fd, 0, 0, newSize) != 0) {
+    const int reason = errno;
+    if (reason != EOPNOTSUPP && reason != ENOSYS) return fail(reason);
+    if (newSize > oldSize) {
+      const std::string_view tail = bytes.substr(static_cast<size_t>(oldSize));
+      if (::lseek(fd, oldSize, SEEK_SET) != oldSize || !WriteAll(fd, tail) || ::fsync(fd) != 0) return fail(errno);
     }
   }
   if (::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 ||
