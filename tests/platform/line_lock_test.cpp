@@ -9,12 +9,14 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -94,6 +96,8 @@ const LockFileRow kLockFileRows[] = {
     {"LivingProcessWithoutPadding", [](pid_t living, pid_t) { return std::to_string(living) + "\n"; }, false},
     {"LivingProcessInBinary", [](pid_t living, pid_t) { return Binary(living); }, false},
     {"ProcessGone", [](pid_t, pid_t gone) { return PidText(gone); }, true},
+    // The lock is older than the living process of its number: that number was given again.
+    {"ProcessNumberGivenAgain", [](pid_t living, pid_t) { return "old:" + PidText(living); }, true},
     {"NoProcessNamed", [](pid_t, pid_t) { return std::string("garbage\n"); }, true},
     {"Empty", [](pid_t, pid_t) { return std::string("\n"); }, true},
 };
@@ -113,7 +117,15 @@ TEST_P(LockFile, HonouredMadeAndTakenOver) {
   ASSERT_EQ(file, dir.Path() + "/LCK..pts_" + pty.path.substr(std::strlen("/dev/pts/")));
   Process living(true), gone(false);
   const std::string before = row.before(living.pid, gone.pid);
-  if (row.name != std::string("NoLock")) dir.Write(platform::UucpLockName(pty.path), before);
+  const std::string lockName = platform::UucpLockName(pty.path);
+  if (before.rfind("old:", 0) == 0) {
+    dir.Write(lockName, before.substr(4));
+    // Written an hour before the process started.
+    const struct timeval times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimes(file.c_str(), times), 0);
+  } else if (row.name != std::string("NoLock")) {
+    dir.Write(lockName, before);
+  }
 
   SerialDevice dev;
   LineFailure failure;

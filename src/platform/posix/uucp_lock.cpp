@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/posix/unique_fd.h"
 
@@ -59,7 +60,46 @@ pid_t LockHolder(const std::string& file) {
   return 0;
 }
 
-bool Alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+// When the process started, in seconds since the epoch; -1 when the system does not tell (no
+// /proc). Linux gives it in clock ticks after boot (field 22 of /proc/PID/stat).
+double StartTime(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return -1;
+  char buf[1024];
+  const ssize_t n = ::read(fd.Get(), buf, sizeof buf - 1);
+  if (n <= 0) return -1;
+  buf[n] = '\0';
+  const char* rest = std::strrchr(buf, ')');  // the command name may hold blanks and parentheses
+  if (!rest) return -1;
+  unsigned long long ticks = 0;
+  // After the name: state (field 3) ... starttime (field 22), 19 fields on.
+  if (std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                  &ticks) != 1)
+    return -1;
+  UniqueFd statFd(::open("/proc/stat", O_RDONLY | O_CLOEXEC));
+  if (!statFd.Valid()) return -1;
+  std::string all;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(statFd.Get(), chunk, sizeof chunk)) > 0;) all.append(chunk, static_cast<size_t>(got));
+  const size_t at = all.find("\nbtime ");
+  if (at == std::string::npos) return -1;
+  const long hz = ::sysconf(_SC_CLK_TCK);
+  if (hz <= 0) return -1;
+  return std::strtod(all.c_str() + at + 7, nullptr) + static_cast<double>(ticks) / static_cast<double>(hz);
+}
+
+// Whether the lock's process still runs. A process id is soon given again (there are only
+// 32768 of them by default): a process that started after the lock was written is not the one
+// that wrote it, and the lock is stale all the same.
+bool Alive(pid_t pid, const std::string& file) {
+  if (::kill(pid, 0) != 0 && errno != EPERM) return false;
+  struct stat st {};
+  const double started = StartTime(pid);
+  if (started < 0 || ::stat(file.c_str(), &st) != 0) return true;
+  return started <= static_cast<double>(st.st_mtime) + 1.0;  // the clock ticks are coarse
+}
 
 }  // namespace
 
@@ -112,7 +152,7 @@ UucpLock::Result UucpLock::Take(const std::string& devicePath, pid_t& holder) {
     if (errno != EEXIST) return Result::kNoLock;
     const pid_t pid = LockHolder(file);
     // This process holds it already for another of its devices on the same line: in use too.
-    if (pid > 0 && (pid == self || Alive(pid))) {
+    if (pid > 0 && (pid == self || Alive(pid, file))) {
       holder = pid;
       return Result::kHeld;
     }
