@@ -35,6 +35,7 @@ set(VEXA_POSIX_ONLY_TESTS
   tests/net/trace_file_test.cpp
   tests/params/param_file_test.cpp       # the same, and setrlimit
   tests/platform/file_io_test.cpp
+  tests/platform/line_lock_test.cpp      # ptys, UUCP lock files, TIOCEXCL
   tests/platform/presenter_test.cpp
   tests/platform/serial_device_test.cpp
   tests/platform/terminal_backend_test.cpp

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -66,6 +67,45 @@ void CloseFd(int& fd) {
 
 }  // namespace
 
+// The link is held through a lock file beside it, locked for as long as the server runs: a second
+// server asking for the same link finds it locked and is refused, while a link left by a server
+// that was killed (its lock went with its process) is taken over. The lock file goes at Stop; a
+// server that locked it just before is then holding a file that has left the directory, which it
+// sees and tries again.
+bool PtyServer::HoldLink(const std::string& linkPath, std::string& error) {
+  const std::string lockPath = linkPath + ".lock";
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+      error = ErrorText(lockPath);
+      return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const bool busy = errno == EWOULDBLOCK;
+      error = busy ? linkPath + ": held by a running vexa-sim" : ErrorText(lockPath);
+      close(fd);
+      return false;
+    }
+    struct stat held, named;
+    if (fstat(fd, &held) == 0 && stat(lockPath.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+        held.st_dev == named.st_dev) {
+      lockFd_ = fd;
+      lockPath_ = lockPath;
+      return true;
+    }
+    close(fd);  // removed by the server that held it, between our open and our lock
+  }
+  error = lockPath + ": keeps changing";
+  return false;
+}
+
+void PtyServer::ReleaseLink() {
+  if (lockFd_ < 0) return;
+  unlink(lockPath_.c_str());  // while still locked: nobody else holds this file
+  CloseFd(lockFd_);
+  lockPath_.clear();
+}
+
 bool PtyServer::Start(Line& line, const std::string& linkPath, std::string& error) {
   if (thread_.joinable()) {
     error = "already serving " + device_;
@@ -77,6 +117,7 @@ bool PtyServer::Start(Line& line, const std::string& linkPath, std::string& erro
       error = linkPath + ": exists and is not a symbolic link";
       return false;
     }
+    if (!HoldLink(linkPath, error)) return false;
   }
   termios raw{};
   cfmakeraw(&raw);
@@ -138,6 +179,7 @@ void PtyServer::Stop() {
     if (n >= 0 && std::string(target, static_cast<size_t>(n)) == device_) unlink(link_.c_str());
     link_.clear();
   }
+  ReleaseLink();
   CloseFd(master_);
   CloseFd(slave_);
   CloseFd(wakeRead_);

@@ -18,10 +18,13 @@ class PtyServer {
   // has it closed), serves `line` on the master from a thread in real time, pacing every byte at
   // the character time of the line's current baud rate (11 bits per character), reading the
   // line's speed and format with tcgetattr on the slave as the tool programmed it.
-  // With linkPath non-empty keeps a symlink there to the slave device. Returns false + error.
+  // With linkPath non-empty keeps a symlink there to the slave device, holding it through the
+  // lock file linkPath + ".lock": a link that another running server holds is refused. Returns
+  // false + error.
   bool Start(Line& line, const std::string& linkPath, std::string& error);
   const std::string& DevicePath() const { return device_; }
-  // Ends the thread, closes the pty and removes the symlink (when it still points to us).
+  // Ends the thread, closes the pty and removes the symlink (when it still points to us) and its
+  // lock file.
   void Stop();
   ~PtyServer();
   // Run fn with the line locked (for changing drive state from another thread).
@@ -49,6 +52,8 @@ class PtyServer {
     int64_t retryUs = 0;  // when a failed input is looked at again
     bool overlong = false;  // the rest of a line too long for a command is being dropped
   };
+  bool HoldLink(const std::string& linkPath, std::string& error);
+  void ReleaseLink();
   void Serve();
   void HearTool();
   void SendDue();
@@ -65,6 +70,8 @@ class PtyServer {
   int wakeWrite_ = -1;
   std::string device_;
   std::string link_;
+  int lockFd_ = -1;
+  std::string lockPath_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> adapterEcho_{false};

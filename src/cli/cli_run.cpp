@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/cli_support.h"
+#include "link/link_config.h"
 #include "cli/commands.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
@@ -53,6 +54,11 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
       }
       return kExitUsage;
     }
+    // A device in place of the trace file (the drive's own line, a COM port) is refused.
+    if (platform::TraceFailure why = backend.TraceFailed(); why.code == platform::TraceError::kNotAFile) {
+      Error("cannot write the trace " + options.trace + ": " + InEnglish(why));
+      return kExitUsage;
+    }
   }
   platform::Install(&backend);
   ResetCommands();
@@ -61,6 +67,7 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
     backend.StartHeadless();
     code = Execute(options);
     backend.Stop();
+    for (const drivelink::ConfigWarning& w : drivelink::TakeConfigWarnings()) Warning(w.text);  // the scan's reader
   } catch (const platform::Terminated& t) {
     // The clean-up runs headless again with the signal taken: another Ctrl+C ends it too.
     backend.Stop();

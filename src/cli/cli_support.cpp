@@ -116,6 +116,7 @@ std::string InEnglish(const platform::TraceFailure& failure) {
     case TraceError::kNoReader: return "no program reads the FIFO";
     case TraceError::kReaderClosed: return "the program reading the FIFO closed it";
     case TraceError::kReaderStalled: return "the program reading the FIFO takes nothing more";
+    case TraceError::kNotAFile: return "a device, not a file";
     case TraceError::kOther: break;
   }
   return failure.reason;
@@ -290,12 +291,19 @@ void ChooseLink(const Options& o) {
   using namespace drivelink;
   LinkDefaults();
   const bool fromFile = !o.noConfig && ReadLinkConfig() == 0;
+  // A baud rate line the file cannot hold is one more that is none of the six rates.
+  std::string baudText = std::to_string(Port.Baud);
+  for (const ConfigWarning& w : TakeConfigWarnings()) {
+    if (w.item == ConfigWarning::kBaud) baudText = w.word;
+    else Warning(w.text);
+  }
   unsigned baud = 9600;
   if (fromFile) {
     baud = Port.Baud;
     bool rate = false;
     for (unsigned r : {1200u, 2400u, 4800u, 9600u, 19200u, 38400u}) rate = rate || baud == r;
-    if (!rate && o.baud == 0) Warning("VEXA.CFG: baud rate " + std::to_string(baud) + " is none of the six rates; 9600 taken");
+    rate = rate && !BaudRateRejected();
+    if (!rate && o.baud == 0) Warning("VEXA.CFG: baud rate " + baudText + " is none of the six rates; 9600 taken");
     if (!rate) baud = 9600;
   }
   if (o.baud) baud = static_cast<unsigned>(o.baud);

@@ -21,6 +21,7 @@
 #include "platform/screen.h"
 #include "program/program_editor.h"
 #include "program/program_file_io.h"
+#include "program/program_text.h"
 #include "program/program_transfer.h"
 #include "ui/window_stack.h"
 
@@ -305,6 +306,11 @@ int ProgramUpload(const Options& o) {
       return FailFile(path + ": not a program file (its first character is not \"#\")");
     case program::ReadResult::Failed:
       return FailFile(path + ": not a readable program file");
+  }
+  if (const program::ForeignByte foreign = program::FindForeignByte(path); foreign.line != 0) {
+    Error(path + ": not a program text (" + program::DescribeForeignByte(foreign) +
+          " is no printable CP437 character); nothing sent");
+    return kExitUsage;
   }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;

@@ -195,6 +195,7 @@ std::string TraceFailureText(const platform::TraceFailure& failure) {
     case TraceError::kNoReader: return std::string(texts::Tx(texts::txt::kTraceNoReader));
     case TraceError::kReaderClosed: return std::string(texts::Tx(texts::txt::kTraceReaderClosed));
     case TraceError::kReaderStalled: return std::string(texts::Tx(texts::txt::kTraceReaderStalled));
+    case TraceError::kNotAFile: return std::string(texts::Tx(texts::txt::kTraceNotAFile));
     case TraceError::kOther: break;
   }
   return cp437::FromUtf8(failure.reason);  // the system's own words

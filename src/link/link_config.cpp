@@ -9,9 +9,11 @@
 //   2                             n, then n drive addresses, one per line
 #include "link/link_config.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/link_settings.h"
 #include "platform/file_io.h"
@@ -105,13 +107,55 @@ std::optional<long> ParseInteger(const std::string& text) {
   return negative ? -value : value;
 }
 
-// A number item: missing at the end of the file it reads as 0; a text that is no number, or a
-// number outside [low, high], leaves the setting as it was.
+// Items of the reads since the last TakeConfigWarnings, each told once.
+std::vector<ConfigWarning>& Warnings() {
+  static std::vector<ConfigWarning> warnings;
+  return warnings;
+}
+bool gBaudRejected = false;
+
+void Warn(ConfigWarning::Item item, const std::string& word, std::string text) {
+  auto& w = Warnings();
+  if (std::find_if(w.begin(), w.end(), [&](const ConfigWarning& x) { return x.text == text; }) == w.end())
+    w.push_back({item, word, std::move(text)});
+}
+
+// The item as the file holds it, for a warning: printable ASCII, anything else as \xNN.
+std::string Shown(const std::string& word) {
+  std::string out;
+  for (unsigned char c : word) {
+    if (c >= 0x20 && c < 0x7F) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// A number item: missing at the end of the file it reads as 0. A text that is no number, or a
+// number outside [low, high], is not taken: false, and the caller leaves its setting as it was.
 template <typename T>
-void ReadNumberInto(CfgReader& r, T& setting, long low, long high) {
-  std::string word = r.Word();
-  std::optional<long> v = word.empty() ? std::optional<long>(0) : ParseInteger(word);
-  if (v && *v >= low && *v <= high) setting = static_cast<T>(*v);
+bool ReadNumberInto(CfgReader& r, T& setting, long low, long high, std::string* word = nullptr) {
+  std::string text = r.Word();
+  std::optional<long> v = text.empty() ? std::optional<long>(0) : ParseInteger(text);
+  if (word) *word = text;
+  if (!v || *v < low || *v > high) return false;
+  setting = static_cast<T>(*v);
+  return true;
+}
+
+// A number item whose setting stays as it was when the file cannot hold it, said once.
+template <typename T>
+bool ReadSetting(CfgReader& r, T& setting, long high, ConfigWarning::Item item, const char* what,
+                 const std::string& kept) {
+  std::string word;
+  if (ReadNumberInto(r, setting, 0, high, &word)) return true;
+  Warn(item, Shown(word), std::string("VEXA.CFG: ") + what + " \"" + Shown(word) + "\" is no number from 0 to " +
+       std::to_string(high) + "; " + kept);
+  return false;
 }
 
 // The base address text (at most 5 characters) and the base address it gives: 0 for a text
@@ -125,7 +169,7 @@ void ReadBase(CfgReader& r) {
 // Lines 1..5: the search limit and the interface.
 void ReadHead(CfgReader& r) {
   r.SkipLine();
-  ReadNumberInto(r, MaxScanAddress, 0, 255);
+  ReadSetting(r, MaxScanAddress, 255, ConfigWarning::kLimit, "search limit", std::to_string(MaxScanAddress) + " kept");
   r.SkipLine();
   r.SkipLine();
   ReadBase(r);
@@ -135,6 +179,7 @@ void ReadHead(CfgReader& r) {
 
 int ReadLinkConfig() {
   int result;
+  gBaudRejected = false;
   FILE* f = platform::OpenRegularFileStream(kFileName);
   if (!f) {
     Port.Base = 0x3F8;
@@ -145,20 +190,37 @@ int ReadLinkConfig() {
   } else {
     CfgReader r(f);
     ReadHead(r);
-    ReadNumberInto(r, Port.Baud, 0, 65535);
+    gBaudRejected = !ReadSetting(r, Port.Baud, 65535, ConfigWarning::kBaud, "baud rate", std::to_string(Port.Baud) + " kept");
     // Any count above what the list holds is cut to it; the first 254 addresses are read.
     long n = -1;
-    ReadNumberInto(r, n, 0, 0xFFFFFFL);
-    if (n >= 0) {  // else the list stays as it was
-      if (n > kMaxDrives) n = kMaxDrives;
-      DriveCount = static_cast<int>(n);
-      for (int k = 1; k <= DriveCount; ++k) ReadNumberInto(r, DriveList[k], 0, 255);
+    if (ReadSetting(r, n, 0xFFFFFFL, ConfigWarning::kCount, "number of drives", "the drive list kept")) {
+      if (n > kMaxDrives) {
+        Warn(ConfigWarning::kCount, std::to_string(n), "VEXA.CFG: " + std::to_string(n) + " drives listed; the first " + std::to_string(kMaxDrives) + " taken");
+        n = kMaxDrives;
+      }
+      // An address the file cannot hold is left out of the list: no drive is made up for it.
+      int taken = 0;
+      for (int k = 1; k <= n; ++k) {
+        std::string word;
+        uint8_t address = 0;
+        if (ReadNumberInto(r, address, 0, 255, &word)) DriveList[++taken] = address;
+        else Warn(ConfigWarning::kAddress, Shown(word), "VEXA.CFG: drive address \"" + Shown(word) + "\" is no number from 0 to 255; left out of the list");
+      }
+      DriveCount = taken;
     }
     RebuildDriveListTexts();
     std::fclose(f);
     result = 0;
   }
   return result;
+}
+
+bool BaudRateRejected() { return gBaudRejected; }
+
+std::vector<ConfigWarning> TakeConfigWarnings() {
+  std::vector<ConfigWarning> taken;
+  taken.swap(Warnings());
+  return taken;
 }
 
 int LoadLinkConfig() {

@@ -1,5 +1,7 @@
 // The configuration file VEXA.CFG.
 #pragma once
+#include <string>
+#include <vector>
 
 namespace drivelink {
 [[nodiscard]] int LoadLinkConfig();   // 0 read, 1 missing; always reopens the port
@@ -8,4 +10,17 @@ namespace drivelink {
 void SaveLinkConfig();  // replaces the file atomically; silent when it cannot
 // The scan's reader: search limit and interface from the first five lines.
 void ReadScanSettings();
+
+// An item that the file cannot hold (no number, a sign or a fraction, outside its range) is not
+// taken: its setting stays as it was, and an address is left out of the drive list. Each such
+// item leaves a warning (English, one line, told once however often the file is read) until
+// taken here; the screens tell them on stderr after the end, the commands at once.
+struct ConfigWarning {
+  enum Item { kLimit, kBaud, kCount, kAddress } item;
+  std::string word;  // the item as the file holds it, control bytes as \xNN
+  std::string text;  // "VEXA.CFG: ..."
+};
+std::vector<ConfigWarning> TakeConfigWarnings();
+// The last ReadLinkConfig found a baud rate line it could not take.
+bool BaudRateRejected();
 }  // namespace drivelink

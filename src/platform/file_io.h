@@ -21,10 +21,18 @@ std::string FindFileName(const std::string& path);
 //   a failed or interrupted save never destroys the previous file; it keeps the old file's
 //   mode, owner and group (new files: 0666 less the umask);
 // - where no temporary file can be made (a directory the user may not write), or the owner or
-//   group could not be kept by a new file, the existing file is written in place (truncated,
-//   written, synced).
+//   group could not be kept by a new file, the existing file is written in place: the space for
+//   the new contents is reserved first, the new bytes go over the old ones and the old tail is
+//   cut only when all are written and synced, so a full disk refuses the save with the old file
+//   intact (where the file system reserves nothing, the part beyond the old end is written
+//   first, which takes the same room).
 // On failure the reason (strerror) is left in error; a refused file is untouched.
 bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& error);
+
+// The in-place write of ReplaceFile on its own, for an existing regular file at path (links
+// followed): the space is reserved, the bytes written over the old ones, the tail cut, all synced.
+// On failure the reason (strerror) is left in error and the old contents are still there.
+bool OverwriteFile(const std::string& path, std::string_view bytes, std::string& error);
 
 // Whether ReplaceFile can be expected to write path, asked before any work is done: not a
 // directory; a file that is there and writable, or else its directory there and writable. False

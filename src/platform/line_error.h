@@ -40,6 +40,7 @@ enum class TraceError : uint8_t {
   kNoReader,       // a FIFO nobody reads
   kReaderClosed,   // the FIFO's reader went away
   kReaderStalled,  // the FIFO's reader takes nothing
+  kNotAFile,       // a tty, a COM port or another device: refused at open, before anything is written
   kOther,          // see reason
 };
 

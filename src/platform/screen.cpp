@@ -66,6 +66,22 @@ void SetTextColor(int colour) {
 }
 void SetTextBackground(int colour) { g.attr = static_cast<uint8_t>((g.attr & 0x8F) | ((colour & 0x07) << 4)); }
 
+namespace {
+void PutGlyph(uint8_t c) {
+  uint8_t* cell = CellAt(g.x1 + g.cx - 1, g.y1 + g.cy - 1);
+  cell[0] = c;
+  cell[1] = g.attr;
+  if (++g.cx > g.x2 - g.x1 + 1) {
+    g.cx = 1;
+    LineFeed();
+  }
+}
+}  // namespace
+
+void WriteGlyphs(std::string_view text) {
+  for (char c : text) PutGlyph(static_cast<uint8_t>(c));
+}
+
 void Write(char ch) {
   auto c = static_cast<uint8_t>(ch);
   switch (c) {

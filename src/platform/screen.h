@@ -40,6 +40,9 @@ void SetTextBackground(int colour);  // background 0..7
 void Write(char c);
 void Write(std::string_view text);
 void WriteLine(std::string_view text);  // text, then CR LF
+// Every byte as its glyph, control codes included (text held in a buffer, not meant to move the
+// cursor or beep); wraps and scrolls as Write.
+void WriteGlyphs(std::string_view text);
 void NewLine();                        // CR LF
 
 void ClearRegion();      // fill with blanks in the current attribute, cursor to 1,1

@@ -61,6 +61,7 @@ VEXA_TEXT(kTraceFileTooLarge, 58, "Datei zu groß", "file too large")
 VEXA_TEXT(kTraceNoReader, 58, "kein Programm liest die FIFO", "no program reads the FIFO")
 VEXA_TEXT(kTraceReaderClosed, 58, "das lesende Programm hat die FIFO geschlossen", "the reading program has closed the FIFO")
 VEXA_TEXT(kTraceReaderStalled, 58, "das lesende Programm nimmt nichts mehr an", "the reading program takes nothing more")
+VEXA_TEXT(kTraceNotAFile, 58, "ein Gerät, keine Datei", "a device, not a file")
 // After the screen, on stderr: the trace's path stands between the two.
 VEXA_TEXT(kTraceEndBefore, 80, "Protokoll ", "Trace ")
 VEXA_TEXT(kTraceEndAfter, 80, " kann nicht geschrieben werden: ", " cannot be written: ")

@@ -28,7 +28,7 @@ void WriteLineAt(int line, int row, int colour) {
   if (line < 1 || line > kProgramLines || row < 1 || row > kWindowRows) return;
   console::GotoXY(1, row);
   console::SetTextColor(colour);
-  console::Write(DisplayLine(line));
+  console::WriteGlyphs(DisplayLine(line));
 }
 
 void ShowLines(int top) {
@@ -40,7 +40,7 @@ void ShowLines(int top) {
   console::ClearRegion();
   // Row 20 gets no line break, so the window does not scroll.
   for (int i = 0; i < kWindowRows; ++i) {
-    console::Write(DisplayLine(top + i));
+    console::WriteGlyphs(DisplayLine(top + i));
     if (i < kWindowRows - 1) console::NewLine();
   }
 }
@@ -53,7 +53,7 @@ void MarkLine(int line, int row, int column) {
   char cell = ProgramBuffer[line][column];
   console::GotoXY(column + 3, row);
   console::SetTextColor(kColourCursor);
-  console::Write(cell == ' ' ? '_' : cell);
+  console::WriteGlyphs(std::string_view(cell == ' ' ? "_" : &cell, 1));
   console::GotoXY(column + 3, row);
 }
 

@@ -15,6 +15,7 @@
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/flow_analysis.h"
+#include "program/program_text.h"
 #include "program/program_transfer.h"
 
 namespace program {
@@ -111,7 +112,7 @@ bool ConditionSkips(std::string_view t) {
 
 void ScanLabels() {
   for (int line = 1; line <= kProgramLines; ++line) {
-    int label = LabelOfLine(LineText(line));
+    int label = LabelOfLine(CommandText(line));
     if (label >= 1 && label <= kMaxLabel) LabelTable[label] = static_cast<uint8_t>(line);
   }
 }
@@ -150,7 +151,7 @@ LineFlow ExecuteLine(int pc, int& stop) {
   LineFlow flow;
   KeyCheck(stop);
   if (stop != kRunning) return flow;
-  std::string t = LineText(pc);
+  std::string t = CommandText(pc);
   if (t.empty()) {
     stop = kEnded;  // the program ends at its first empty line
   } else {

@@ -88,7 +88,7 @@ void RewriteFrom(int from) {
   FrontWindow(1);
   console::GotoXY(from + 3, Editor.R);
   console::SetTextColor(kColourCurrent);
-  console::Write(std::string_view(&ProgramBuffer[Editor.L][from], kTextColumns - from + 1));
+  console::WriteGlyphs(std::string_view(&ProgramBuffer[Editor.L][from], kTextColumns - from + 1));
 }
 
 void Backspace() {

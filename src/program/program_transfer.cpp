@@ -7,6 +7,7 @@
 #include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
+#include "program/program_text.h"
 #include "program/program_transfer.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
@@ -37,7 +38,7 @@ void WriteProgramToDrive() {
   for (int line = 1; line <= kProgramLines && !unanswered; ++line) {
     Key key;
     if (PollKey(key) && key.Extended && key.Code == kScanF6) break;
-    std::string text = LineText(line);
+    std::string text = CommandText(line);
     if (text.empty()) break;
     // A refused line is reported by the transaction; the upload goes on. A line the drive does
     // not answer at all ends it: its box has been shown, and every further line would cost one
@@ -58,7 +59,7 @@ void WriteProgramToDrive() {
 }
 
 void SendProgramLine() {
-  std::string text = LineText(Editor.L);
+  std::string text = CommandText(Editor.L);
   // An empty line: CR alone. A refusal has shown its box; the cursor moves on all the same.
   if (!IsUnsendable(text)) (void)drivelink::SendCommand(text + "\r", false);
   bool lastRow = Editor.R == kWindowRows;

@@ -72,9 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"unknown_parameter", nullptr, {"get", "P9999"}, 1, "P9999: drive 1", false},
         FailureCase{"address_where_no_drive_is", nullptr, {"--address", "9", "get", "P41"}, 3,
                     "drive 9 (COM1 ", false},
+        // A device is no trace file: refused before anything is sent (a full disk: trace_target_test).
+        FailureCase{"trace_on_a_device", nullptr, {"--trace", "/dev/full", "get", "P41"}, 2,
+                    "cannot write the trace /dev/full: a device, not a file", true},
         // A trace that cannot be written stops; the command still does its job.
-        FailureCase{"trace_on_a_full_disk", nullptr, {"--trace", "/dev/full", "get", "P41"}, 0,
-                    "the trace /dev/full stopped: disk full", false},
         FailureCase{"trace_fifo_without_reader", nullptr, {"--trace", "pipe.par", "get", "P41"}, 0,
                     "the trace pipe.par stopped: no program reads the FIFO", false},
         // Bad files: nothing reaches the drive.

@@ -69,8 +69,9 @@ const CfgCase kCfgCases[] = {
     // A NUL inside the base address text makes it no number: base 0.
     {"NulInBase", [] { return Cfg("10", std::string("$3\0F8", 5), "1200", {}); }, {10, 0, std::string("$3\0F8", 5), 1200, 0}},
     {"Limit255", [] { return Cfg("255", "$3F8", "1200", {"1"}); }, {255, 0x3F8, "$3F8", 1200, 1}},
-    // Out of range or not numbers: the settings stay as they were (the defaults here).
-    {"Limit256", [] { return Cfg("256", "$3F8", "70000", {"300", "x"}); }, {10, 0x3F8, "$3F8", 1200, 2}},
+    // Out of range or not numbers: the settings stay as they were (the defaults here); addresses
+    // it cannot take are left out of the list.
+    {"Limit256", [] { return Cfg("256", "$3F8", "70000", {"300", "x"}); }, {10, 0x3F8, "$3F8", 1200, 0}},
     {"ThousandDrives", [] { std::vector<std::string> d; for (int i = 0; i < 1000; ++i) d.push_back(std::to_string(i % 256)); return Cfg("10", "$3F8", "1200", d); },
      {10, 0x3F8, "$3F8", 1200, 254}},
     {"HugeCount", [] { return Cfg("10", "$3F8", "1200", {"1", "2"}, "99999999999999999999"); }, {10, 0x3F8, "$3F8", 1200, 0}},

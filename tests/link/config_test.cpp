@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/link_config.h"
@@ -110,7 +111,8 @@ const ReadRow kReadRows[] = {
     {"BaudNotANumber", File("10", "$3F8", "fast\r\n0\r\n"), 10, 0x3F8, "$3F8", 2400, {}},
     {"BaudOutOfRange", File("10", "$3F8", "70000\r\n0\r\n"), 10, 0x3F8, "$3F8", 2400, {}},
     {"CountNotANumber", File("10", "$3F8", "9600\r\nmany\r\n1\r\n"), 10, 0x3F8, "$3F8", 9600, {8, 9}},
-    {"AddressOutOfRange", File("10", "$3F8", "9600\r\n2\r\n300\r\n7\r\n"), 10, 0x3F8, "$3F8", 9600, {8, 7}},
+    // An address it cannot take is left out of the list: no drive is made up in its place.
+    {"AddressOutOfRange", File("10", "$3F8", "9600\r\n2\r\n300\r\n7\r\n"), 10, 0x3F8, "$3F8", 9600, {7}},
 };
 
 class ReadRules : public Config, public ::testing::WithParamInterface<ReadRow> {
@@ -149,6 +151,82 @@ TEST_P(ReadRules, SearchReaderTakesLimitAndInterfaceOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, ReadRules, ::testing::ValuesIn(kReadRows),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Every value the file cannot hold, whichever item it stands in: the setting as it was (an
+// address left out of the list) and one warning naming the item as written. Values the file can
+// hold, and a number missing at the end (read as 0), are taken without a word.
+struct ValueRow {
+  const char* name;
+  std::string file;
+  int limit;
+  unsigned baud;
+  std::vector<int> list;
+  std::vector<std::string> warnings;
+};
+
+void PrintTo(const ValueRow& c, std::ostream* os) { *os << c.name; }
+
+std::string BaudWarning(const std::string& word) {
+  return "VEXA.CFG: baud rate \"" + word + "\" is no number from 0 to 65535; 2400 kept";
+}
+std::string AddressWarning(const std::string& word) {
+  return "VEXA.CFG: drive address \"" + word + "\" is no number from 0 to 255; left out of the list";
+}
+
+const ValueRow kValueRows[] = {
+    {"BaudTooLarge", File("10", "$3F8", "99999999999\r\n0\r\n"), 10, 2400, {}, {BaudWarning("99999999999")}},
+    {"BaudNegative", File("10", "$3F8", "-9600\r\n0\r\n"), 10, 2400, {}, {BaudWarning("-9600")}},
+    {"BaudFraction", File("10", "$3F8", "9600.5\r\n0\r\n"), 10, 2400, {}, {BaudWarning("9600.5")}},
+    {"BaudAboveSixteenBits", File("10", "$3F8", "65536\r\n0\r\n"), 10, 2400, {}, {BaudWarning("65536")}},
+    {"BaudHex", File("10", "$3F8", "$2580\r\n0\r\n"), 10, 9600, {}, {}},
+    {"BaudInRange", File("10", "$3F8", "65535\r\n0\r\n"), 10, 65535, {}, {}},
+    {"BaudZero", File("10", "$3F8", "0\r\n0\r\n"), 10, 0, {}, {}},
+    // A control byte ends a number as a blank does; the rest of the line is skipped.
+    {"BaudEndsAtAControlByte", File("10", "$3F8", std::string("96\x01" "00\r\n0\r\n", 9)), 10, 96, {}, {}},
+    {"AddressesOutOfRange", File("10", "$3F8", "9600\r\n4\r\n999\r\n-1\r\n257\r\n5\r\n"), 10, 9600, {5},
+     {AddressWarning("999"), AddressWarning("-1"), AddressWarning("257")}},
+    {"SameAddressTwiceIsOneWarning", File("10", "$3F8", "9600\r\n3\r\n999\r\n999\r\n1\r\n"), 10, 9600, {1},
+     {AddressWarning("999")}},
+    // A byte above 7Fh (an 8-bit CSI) is part of the item and shown as a code in the warning.
+    {"AddressWithAnEightBitControl", File("10", "$3F8", "9600\r\n1\r\n1\x9b" "2J\r\n"), 10, 9600, {},
+     {AddressWarning("1\\x9B2J")}},
+    {"AddressMissingAtTheEnd", File("10", "$3F8", "9600\r\n2\r\n3\r\n"), 10, 9600, {3, 0}, {}},
+    {"LimitTooLarge", File("256", "$3F8", "9600\r\n0\r\n"), 42, 9600, {},
+     {"VEXA.CFG: search limit \"256\" is no number from 0 to 255; 42 kept"}},
+    {"CountNegative", File("10", "$3F8", "9600\r\n-1\r\n1\r\n"), 10, 9600, {8, 9},
+     {"VEXA.CFG: number of drives \"-1\" is no number from 0 to 16777215; the drive list kept"}},
+    {"CountAboveTheList", File("10", "$3F8", "9600\r\n300\r\n"), 10, 9600, std::vector<int>(254, 0),
+     {"VEXA.CFG: 300 drives listed; the first 254 taken"}},
+};
+
+class ValueRules : public Config, public ::testing::WithParamInterface<ValueRow> {};
+
+TEST_P(ValueRules, ValueTheFileCannotHoldIsKeptAndTold) {
+  const ValueRow& row = GetParam();
+  h.dir.Write("VEXA.CFG", row.file);
+  MaxScanAddress = 42;
+  Port.Baud = 2400;
+  DriveCount = 2;
+  DriveList[1] = 8;
+  DriveList[2] = 9;
+  (void)TakeConfigWarnings();
+  EXPECT_EQ(ReadLinkConfig(), 0);
+  EXPECT_EQ(MaxScanAddress, row.limit);
+  EXPECT_EQ(Port.Baud, row.baud);
+  EXPECT_EQ(List(), row.list);
+  EXPECT_EQ(BaudRateRejected(), row.name == std::string_view("BaudTooLarge") || row.name == std::string_view("BaudNegative") ||
+                                    row.name == std::string_view("BaudFraction") ||
+                                    row.name == std::string_view("BaudAboveSixteenBits"));
+  // Read again: the same warnings, still once each.
+  EXPECT_EQ(ReadLinkConfig(), 0);
+  std::vector<std::string> texts;
+  for (const ConfigWarning& w : TakeConfigWarnings()) texts.push_back(w.text);
+  EXPECT_EQ(texts, row.warnings);
+  EXPECT_TRUE(TakeConfigWarnings().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, ValueRules, ::testing::ValuesIn(kValueRows),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Config, MoreThan254DrivesAreCut) {

@@ -23,6 +23,7 @@ class FakeServer {
     bool confirm = true;      // answers the port settings
     std::string flood;        // when set: sent over and over without pause, as fast as TCP takes it
     bool ipv6 = false;        // on ::1 instead of 127.0.0.1
+    bool deaf = false;        // reads nothing the client sends and offers nothing: only the flood
   };
   explicit FakeServer(Options o) : o_(o) {
     listening_ = listen_.Listen(o_.ipv6, port_);
@@ -102,7 +103,7 @@ class FakeServer {
       w[0].socket = &listen_;
       w[0].read = true;
       w[1].socket = &client_;
-      w[1].read = true;
+      w[1].read = !o_.deaf;
       w[1].write = !o_.flood.empty();
       Socket::WaitAny(w, client_.Valid() ? 2 : 1, kJobLookMs);
       if (client_.Valid() && w[1].writable) Flood();
@@ -124,7 +125,7 @@ class FakeServer {
           state_ = 0;
           { std::lock_guard<std::mutex> l(m_); ++connections_; }
           // What ser2net offers at once.
-          if (o_.telnet) SendToClient(Cmd(DO, 44) + Cmd(WILL, 0) + Cmd(DO, 0) + Cmd(WILL, 3));
+          if (o_.telnet && !o_.deaf) SendToClient(Cmd(DO, 44) + Cmd(WILL, 0) + Cmd(DO, 0) + Cmd(WILL, 3));
         }
         continue;
       }

@@ -275,4 +275,28 @@ TEST(NetPort, AServerThatNeverConfirmsCostsOneWaitOnly) {
   EXPECT_TRUE(server.WaitFor([&] { return server.Settings().size() >= 15; }));
 }
 
+// A server that sends IAC WILL ECHO without pause and never reads: the set-up ends within its
+// limit, the port opens (the server took the connection), and reads and writes of the data phase
+// return, for raw TCP (where the flood is data) and RFC 2217 (where it is negotiation) alike.
+TEST(NetPort, AServerFloodingOptionsCannotHoldTheSetUpOrTheReads) {
+  for (bool telnet : {false, true}) {
+    SCOPED_TRACE(telnet ? "rfc2217" : "tcp");
+    FakeServer server({.telnet = telnet, .flood = B({255, 251, 1}), .deaf = true});
+    auto be = Backend(server.Spec());
+    LineFailure error;
+    ASSERT_TRUE(be->SerialOpen(0, Line(9600), error)) << error;
+    for (int i = 0; i < 20; ++i) be->SerialWrite(0, '#');
+    if (telnet) {
+      EXPECT_EQ(ReadFor(*be, 300), "") << "negotiation is no data";
+    } else {
+      // Raw, the flood is data without end: one wait and one read of it.
+      ASSERT_TRUE(be->SerialWait(0, be->MonotonicMs() + 2000));
+      uint8_t buf[64];
+      EXPECT_GT(be->SerialRead(0, buf, sizeof buf), 0u);
+    }
+    be->SerialConfigure(0, Line(4800));
+    EXPECT_TRUE(server.WaitFor([&] { return server.FloodSent() > 0; }));
+  }
+}
+
 }  // namespace

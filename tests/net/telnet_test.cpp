@@ -84,6 +84,55 @@ TEST(Telnet, ReceivedBytes) {
   }
 }
 
+// RFC 1143's rules, seen from the answers: each change of an option is answered once, a request
+// for the state a side is in is never answered, our own requests are confirmed without an answer,
+// and a server that repeats a refused request gets one refusal.
+TEST(Telnet, NegotiationAnswersEachChangeOnce) {
+  struct Row {
+    const char* what;
+    bool greeted;  // after our greeting (our requests on the way), else after it was confirmed
+    std::string in;
+    std::string reply;
+    bool binaryOurs, binaryTheirs;
+  };
+  const std::string willEcho = Bytes({IAC, WILL, 1});
+  std::string flood;
+  for (int i = 0; i < 10000; ++i) flood += willEcho;
+  const Row rows[] = {
+      {"WILL ECHO again and again: one DONT", false, flood, Bytes({IAC, DONT, 1}), true, true},
+      {"DO of an unknown option again and again: one WONT", false,
+       Bytes({IAC, DO, 24, IAC, DO, 24, IAC, DO, 24}), Bytes({IAC, WONT, 24}), true, true},
+      {"refused, then off (no change), then asked again: still one refusal", false,
+       willEcho + Bytes({IAC, WONT, 1}) + willEcho, Bytes({IAC, DONT, 1}), true, true},
+      {"WILL SGA again and again: one DO", false, Bytes({IAC, WILL, 3, IAC, WILL, 3, IAC, WILL, 3}),
+       Bytes({IAC, DO, 3}), true, true},
+      {"SGA on, off, on: each change answered", false,
+       Bytes({IAC, WILL, 3, IAC, WONT, 3, IAC, WILL, 3}),
+       Bytes({IAC, DO, 3, IAC, DONT, 3, IAC, DO, 3}), true, true},
+      {"BINARY off twice: confirmed once", false, Bytes({IAC, WONT, 0, IAC, WONT, 0}), Bytes({IAC, DONT, 0}),
+       true, false},
+      {"our requests confirmed: no answer", true, Bytes({IAC, DO, 0, IAC, WILL, 0, IAC, DO, 44}), "", true, true},
+      {"our requests refused: no answer, off", true, Bytes({IAC, DONT, 0, IAC, WONT, 0, IAC, DONT, 44}), "", false,
+       false},
+      {"our request confirmed twice: the second is no new request", true,
+       Bytes({IAC, WILL, 0, IAC, WILL, 0}), "", false, true},
+  };
+  for (const Row& r : rows) {
+    telnet::Session s;
+    if (r.greeted) {
+      telnet::Greeting(s, true);
+    } else {
+      s = Negotiated();
+    }
+    std::string data, reply;
+    telnet::Receive(s, reinterpret_cast<const uint8_t*>(r.in.data()), r.in.size(), data, reply);
+    EXPECT_EQ(Hex(reply), Hex(r.reply)) << r.what;
+    EXPECT_EQ(data, "") << r.what;
+    EXPECT_EQ(s.ours[0], r.binaryOurs) << r.what;
+    EXPECT_EQ(s.theirs[0], r.binaryTheirs) << r.what;
+  }
+}
+
 TEST(Telnet, CrNulIsCrWhileTheServerIsNotBinary) {
   telnet::Session s;  // nothing negotiated yet
   std::string data, reply, in = Bytes({'o', 'k', '\r', 0, '\r', '\n'});

@@ -6,12 +6,15 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -305,6 +308,89 @@ INSTANTIATE_TEST_SUITE_P(
                    for (const auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename().string());
                    EXPECT_EQ(names, std::vector<std::string>{"VEXA.PAR"});
                  }}),
+    [](const auto& tp) { return std::string(tp.param.name); });
+
+// Saves onto a disk that is full: whichever way a save goes (a temporary file, or in place where
+// the folder may not be written), the old file survives a save that does not fit, byte for byte.
+// The disk is a small tmpfs mounted for the test, so only root can run these.
+struct FullDiskCase {
+  const char* name;
+  bool asRoot;          // root makes a temporary file; the user writes in place
+  bool fill;            // the disk is filled up before the save
+  size_t newBytes;      // contents saved over the 26 old bytes
+  bool saved;
+};
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
+
+class FullDiskTest : public ::testing::TestWithParam<FullDiskCase> {
+ protected:
+  void SetUp() override {
+    if (!TheSaver().root) GTEST_SKIP() << "mounting a small disk needs root";
+    Own(dir.Path());
+    ASSERT_EQ(::mkdir("disk", 0755), 0);
+    if (::mount("tmpfs", "disk", "tmpfs", 0, "size=64k,mode=0755") != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    mounted_ = true;
+    // A folder of root's with a file of the user's in it: the user writes that file in place.
+    ASSERT_EQ(::mkdir("disk/d", 0755), 0);
+    WriteFile("disk/d/PROG.TXT", kOld, 0644);
+    inode_ = StatOf("disk/d/PROG.TXT").st_ino;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2("disk", MNT_DETACH);
+  }
+  // Fills what is left of the disk.
+  static void FillDisk() {
+    const int fd = ::open("disk/FILL", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    ::close(fd);
+  }
+  static constexpr const char* kOld = "#p41=1000\r\n#e\r\n#d=50\r\n#s\r\n";  // 26 bytes
+  testing_support::ScratchDir dir;
+  bool mounted_ = false;
+  ino_t inode_ = 0;
+};
+
+TEST_P(FullDiskTest, OldFileSurvivesASaveThatDoesNotFit) {
+  const FullDiskCase& c = GetParam();
+  ASSERT_EQ(std::string(kOld).size(), 26u);
+  if (c.fill) FillDisk();
+  std::string bytes;
+  for (size_t i = 0; bytes.size() < c.newBytes; ++i) bytes.push_back(static_cast<char>('a' + i % 26));
+  std::string error;
+  const bool saved = SaveAs(c.asRoot, "disk/d/PROG.TXT", bytes, error);
+  EXPECT_EQ(saved, c.saved) << error;
+  if (c.saved) {
+    EXPECT_EQ(Contents("disk/d/PROG.TXT"), bytes);
+  } else {
+    EXPECT_EQ(error, std::strerror(ENOSPC));
+    EXPECT_EQ(Contents("disk/d/PROG.TXT"), kOld);
+  }
+  if (!c.asRoot) {
+    EXPECT_EQ(StatOf("disk/d/PROG.TXT").st_ino, inode_) << "written in place";
+  }
+  EXPECT_EQ(TempFilesUnder("disk"), std::vector<std::string>{});
+}
+
+// tmpfs gives space in pages of 4096 bytes: the old file holds one, so contents up to a page long
+// fit in place on a full disk, and longer ones do not.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FullDiskTest,
+    ::testing::Values(FullDiskCase{"InPlaceLongerOnAFullDiskIsRefused", false, true, 10000, false},
+                      FullDiskCase{"InPlaceWithinItsBlockOnAFullDisk", false, true, 40, true},
+                      FullDiskCase{"InPlaceShorterOnAFullDisk", false, true, 10, true},
+                      FullDiskCase{"InPlaceEmptyOnAFullDisk", false, true, 0, true},
+                      FullDiskCase{"InPlaceLongerWithRoom", false, false, 10000, true},
+                      FullDiskCase{"TemporaryFileOnAFullDiskIsRefused", true, true, 40, false},
+                      FullDiskCase{"TemporaryFileLongerOnAFullDiskIsRefused", true, true, 10000, false},
+                      FullDiskCase{"TemporaryFileWithRoom", true, false, 10000, true}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 // The name lookup: the exact name first, else the one name that differs only in ASCII case.

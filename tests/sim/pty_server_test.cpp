@@ -1,11 +1,13 @@
 // The simulated line served in real time on a pseudo-terminal (these tests take real time).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "sim/line.h"
@@ -143,6 +145,49 @@ TEST(PtyServer, ControlLineTooLongIsOneLine) {
   EXPECT_EQ(answer.Read(19, 2000), "4096 xxxxx\n5 quiet\n");
   server.Stop();
   for (int fd : {input[0], input[1], answers[0], answers[1]}) close(fd);
+}
+
+// A link that a running server holds is refused to a second one, whose own start then leaves
+// the first's link alone; once the first has stopped (removing its link and lock) the link is
+// free again. A link left behind by a server that was killed, with its lock file, is taken over.
+TEST(PtyServer, LinkOfARunningServerIsRefusedAndOnlyOnesOwnIsRemoved) {
+  char tmpl[] = "/tmp/vexa-sim-test-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl, link = dir + "/com1";
+  auto target = [&] {
+    char buf[256] = {};
+    return readlink(link.c_str(), buf, sizeof buf - 1) > 0 ? std::string(buf) : std::string("<none>");
+  };
+  sim::Line line;
+  line.AddDrive(1);
+  auto first = std::make_unique<sim::PtyServer>();
+  std::string error;
+  ASSERT_TRUE(first->Start(line, link, error)) << error;
+  const std::string firstDevice = first->DevicePath();
+  {
+    sim::PtyServer second;
+    EXPECT_FALSE(second.Start(line, link, error));
+    EXPECT_EQ(error, link + ": held by a running vexa-sim");
+    EXPECT_EQ(target(), firstDevice);
+  }
+  EXPECT_EQ(target(), firstDevice) << "the refused server removed the first one's link";
+  first.reset();
+  EXPECT_EQ(target(), "<none>");
+
+  // Left behind: the link to a device that is gone and the lock file nobody holds.
+  ASSERT_EQ(symlink("/dev/pts/999999", link.c_str()), 0);
+  const int stale = open((link + ".lock").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(stale, 0);
+  close(stale);
+  {
+    sim::PtyServer again;
+    ASSERT_TRUE(again.Start(line, link, error)) << error;
+    EXPECT_EQ(target(), again.DevicePath());
+  }
+  struct stat st;
+  EXPECT_NE(lstat(link.c_str(), &st), 0);
+  EXPECT_NE(lstat((link + ".lock").c_str(), &st), 0);
+  EXPECT_EQ(rmdir(dir.c_str()), 0) << "something was left in the directory";
 }
 
 TEST(PtyServer, RefusesToReplaceARegularFile) {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # `vexa --sim --trace FILE` where the trace cannot be written: a FIFO whose reader goes away while
-# the tool is on-line (the next write fails with EPIPE, never a death by SIGPIPE), /dev/full (the
-# heading already fails), and a FIFO that nobody reads (the start does not wait for a reader).
-# Each time the tool goes on without the trace, says so once in a window naming the file and the
-# reason, ends with 0 on a restored terminal and repeats the reason on stderr after the end.
+# the tool is on-line (the next write fails with EPIPE, never a death by SIGPIPE), a file on a full
+# disk (the heading already fails; a small tmpfs, as root only), a device in place of a file
+# (/dev/full: refused at start, nothing written to it) and a FIFO that nobody reads (the start does
+# not wait for a reader). Each time the tool goes on without the trace, says so once in a window
+# naming the file and the reason, ends with 0 on a restored terminal and repeats the reason on
+# stderr after the end.
 #
 # usage: bash trace_unwritable.sh <vexa> <vexa-sim> <source dir>
 source "$(dirname "$0")/lib/tmux.bash"
@@ -50,17 +52,36 @@ dev_end_through_file
 expect_stderr_line T "geschlossen"
 vt_end_session
 
-step "/dev/full: the heading already fails"
-vt_start --sim --trace /dev/full
-wait_for "BRAXOLT"
-key Space
-wait_for "(3) oder kein Antrieb angeschlossen"
-key 3
-trace_window "/dev/full: Datenträger voll"
-wait_at 1 1 "   File     Parameter" 5
-dev_end_through_file
-expect_stderr_line /dev/full "Datenträger voll"
-vt_end_session
+# A start that answers "3" (no drive) with the trace's window about FILE and REASON, then the end.
+start_refused_trace() {
+  vt_start --sim --trace "$1"
+  wait_for "BRAXOLT"
+  key Space
+  wait_for "(3) oder kein Antrieb angeschlossen"
+  key 3
+  trace_window "$1: $2"
+  wait_at 1 1 "   File     Parameter" 5
+  dev_end_through_file
+  expect_stderr_line "$1" "$2"
+  vt_end_session
+}
+
+step "a full disk: the heading already fails"
+DISK=$WORK/d  # a short name: the stderr line must fit on one row
+mkdir "$DISK"
+if ((EUID == 0)) && mount -t tmpfs -o size=16k tmpfs "$DISK" 2>/dev/null; then
+  trap 'umount -l "$DISK" 2>/dev/null; vt_cleanup' EXIT
+  head -c 1M /dev/zero >"$DISK/FILL" 2>/dev/null
+  start_refused_trace d/T "Datenträger voll"
+  umount -l "$DISK"
+  rmdir "$DISK"
+else
+  rmdir "$DISK"
+  echo "skipped: a small disk can be mounted by root only"
+fi
+
+step "/dev/full: a device is no trace file"
+start_refused_trace /dev/full "ein Gerät, keine Datei"
 
 step "FIFO without a reader: the start does not wait for one"
 vt_start --sim --trace T

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -76,6 +77,55 @@ TEST(WindowsFiles, BytesAreReadAndWrittenUnchanged) {
   ASSERT_TRUE(platform::ReplaceFile("PROG.TXT", bytes, error)) << error;
   EXPECT_EQ(dir.Read("PROG.TXT"), bytes);
   EXPECT_EQ(ReadStream("PROG.TXT"), bytes);
+}
+
+// The in-place write (a folder the user may not write in): longer and shorter contents, the file
+// itself kept.
+TEST(WindowsFiles, OverwriteInPlaceKeepsTheFile) {
+  ScratchDir dir;
+  dir.Write("PROG.TXT", "#p41=1000\r\n#e\r\n#d=50\r\n#s\r\n");
+  for (const std::string& bytes : {std::string(5000, 'L'), std::string("short"), std::string()}) {
+    std::string error;
+    ASSERT_TRUE(platform::OverwriteFile("PROG.TXT", bytes, error)) << error;
+    EXPECT_EQ(dir.Read("PROG.TXT"), bytes);
+  }
+  std::string error;
+  EXPECT_FALSE(platform::OverwriteFile("MISSING.TXT", "x", error));
+  EXPECT_EQ(error, std::strerror(ENOENT));
+}
+
+// A full disk: a folder on a small disk made for it (tests/wine/full_disk.sh mounts one and names
+// it in VEXA_SMALL_DISK). Contents that need more room are refused with the old ones kept; shorter
+// ones fit.
+TEST(WindowsFullDisk, OldFileSurvivesAnOverwriteThatDoesNotFit) {
+  const char* disk = std::getenv("VEXA_SMALL_DISK");
+  if (!disk || !*disk) GTEST_SKIP() << "no small disk named in VEXA_SMALL_DISK (tests/wine/full_disk.sh makes one)";
+  const fs::path folder(disk);
+  const std::string old = "#p41=1000\r\n#e\r\n#d=50\r\n#s\r\n";
+  const std::string prog = (folder / "PROG.TXT").string(), fill = (folder / "FILL").string();
+  std::string error;
+  ASSERT_TRUE(platform::ReplaceFile(prog, old, error)) << error;
+  // Fill what is left.
+  HANDLE h = ::CreateFileW((folder / "FILL").wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const std::string block(4096, 'f');
+  DWORD written = 0;
+  while (::WriteFile(h, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) && written > 0) {
+  }
+  while (::WriteFile(h, block.data(), 1, &written, nullptr) && written > 0) {
+  }
+  ::CloseHandle(h);
+
+  EXPECT_FALSE(platform::OverwriteFile(prog, std::string(10000, 'L'), error));
+  EXPECT_EQ(error, std::strerror(ENOSPC));
+  EXPECT_EQ(ReadStream(prog), old);
+  EXPECT_FALSE(platform::ReplaceFile(prog, std::string(10000, 'L'), error));
+  EXPECT_EQ(ReadStream(prog), old);
+  ASSERT_TRUE(platform::OverwriteFile(prog, "#s\r\n", error)) << error;
+  EXPECT_EQ(ReadStream(prog), "#s\r\n");
+  ::DeleteFileW((folder / "FILL").wstring().c_str());
+  ::DeleteFileW((folder / "PROG.TXT").wstring().c_str());
 }
 
 TEST(WindowsFiles, ReadOnlyFileIsRefusedAndKept) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vexa.exe's command line under Wine: --help, --version, a bad option, a bad language, the port list, a command
 # on a COM port that is not there, a command on the simulated drive, a trace file that cannot be
-# made, each with its exit code and the first line it prints.
+# made, a COM port as the trace (refused before anything is sent), each with its exit code and the
+# first line it prints.
 #
 # usage: bash options.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 source "$(dirname "$0")/lib/wine.bash" "$@"
@@ -20,6 +21,7 @@ cases=(
   "--sim --port 1 --baud 9600 --address 1 get P99999|1|err|vexa: P99999: drive 1 (COM1 Simulation, 9600 baud) gave no value"
   "--com1 COM9 get P41|3|err|vexa: cannot open COM1 COM9: "
   "--trace no/such/folder/line.log|1|err|vexa: cannot write the trace: no/such/folder/line.log: "
+  "--sim --port 1 --baud 9600 --trace COM1 get P41|2|err|vexa: cannot write the trace COM1: a device, not a file"
 )
 scratch=$(mktemp -d)
 wine_at_exit 'rm -rf "$scratch"'

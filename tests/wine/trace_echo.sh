@@ -6,8 +6,9 @@
 #   --local-echo    behind an adapter that gives back every byte (vexa-sim --adapter-echo), the
 #                   drive search finds the drive at its rate and address; the trace shows the
 #                   adapter's copies that the tool left out;
-#   a trace file that takes nothing (Wine's Z:\dev\full): the window says so once, the tool goes
-#                   on and ends with 0, and the reason follows on stderr.
+#   a COM port as the trace (--trace COM1): refused before it is opened, the window says so
+#                   once, the tool goes on and ends with 0, and the reason follows on stderr
+#                   (a full disk: the file tests of tests/wine/full_disk.sh).
 #
 # usage: bash trace_echo.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 # The Linux vexa-sim is taken from $VEXA_LINUX_SIM, else <source dir>/build/vexa-sim.
@@ -122,14 +123,14 @@ wine_end_ende 20
 vt_end_session
 sim_stop
 
-step "a trace that takes nothing: the window once, the reason after the end"
-vt_start --com1 COM199 --trace 'Z:\dev\full'
+step "a COM port as the trace: refused, the window once, the reason after the end"
+vt_start --com1 COM199 --trace COM1
 wait_for "BRAXOLT" 60
 key Space
 wait_for "(3) oder kein Antrieb angeschlossen" 10
 key 3
 wait_for "Protokoll kann nicht geschrieben werden:" 10
-wait_for 'Z:\dev\full: Datenträger voll' 2
+wait_for 'COM1: ein Gerät, keine Datei' 2
 key Enter
 wait_gone "Protokoll kann nicht geschrieben werden:" 5
 # The COM port that is not there has its own window, once.
@@ -141,6 +142,6 @@ expect_none "Protokoll kann nicht"
 wine_end_ende 20
 # The reason with its umlaut: the message goes to the console as characters, not as bytes that
 # the console would read in its own code page.
-n=$(screen | grep -cF 'vexa: Protokoll Z:\dev\full kann nicht geschrieben werden: Datenträger voll')
+n=$(screen | grep -cF 'vexa: Protokoll COM1 kann nicht geschrieben werden: ein Gerät, keine Datei')
 ((n == 1)) || fail "the trace's failure is on stderr $n times"
 echo "ok"

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "platform/net/net_socket.h"
+#include "platform/system_backend.h"
 #include "platform/term_clock.h"
+#include "platform/termination.h"
 
 namespace platform {
 namespace {
@@ -20,8 +22,12 @@ constexpr int64_t kReconnectEveryMs = 2000;
 // A serial server answers option negotiation and port settings within a round trip; one that
 // has not answered in a second never will.
 constexpr int kAnswerMs = 1000;
-// Reading on past a full inbox (for the server's answers) ends after this much in one call, so
-// that a server sending without pause cannot keep the reader going.
+// The whole set-up of a connection (connect, negotiation, line settings) ends within this,
+// whatever the server sends: one that keeps negotiating, or floods us, cannot hold the tool.
+constexpr int kSetUpMs = 5000;
+// One look at the socket reads at most this much, so that a server sending without pause (data
+// past a full inbox while its answers are awaited, or telnet commands that carry no data) cannot
+// keep the reader going.
 constexpr size_t kPullDropBytes = 16384;
 // How long a byte may wait for room in the socket's send buffer before it is dropped.
 constexpr int kWriteRoomMs = 1000;
@@ -42,11 +48,20 @@ LineFailure ConnectFailure(const sock::Failure& err) {
   }
 }
 
+// A wait of the set-up that ended because the tool is to end: it ends as the backend's waits do.
+sock::Ready Checked(sock::Ready ready) {
+  if (ready == sock::Ready::kStopped) {
+    const int sig = PendingTermination();
+    throw Terminated{sig ? sig : 15};
+  }
+  return ready;
+}
+
 // Connects one socket within the deadline; false with the reason.
 bool ConnectOne(sock::Socket& socket, const sock::Address& addr, int64_t deadline, sock::Failure& failure) {
   if (!socket.StartConnect(addr, failure)) return false;
   if (failure.code == sock::Error::kInProgress) {
-    if (socket.Wait(true, MsLeft(deadline)) == sock::Ready::kTimeout) {
+    if (Checked(socket.Wait(true, MsLeft(deadline))) == sock::Ready::kTimeout) {
       socket.Close();
       failure = {sock::Error::kTimedOut, 0};
       return false;
@@ -85,12 +100,13 @@ bool NetDevice::Open(const NetAddress& address, const SerialLine& line, LineFail
 }
 
 bool NetDevice::Connect(int timeoutMs, LineFailure& failure) {
-  int64_t deadline = MonotonicNowMs() + timeoutMs;
+  const int64_t start = MonotonicNowMs();
+  int64_t deadline = start + timeoutMs;
   sock::Failure err{sock::Error::kRefused, 0};
   for (const sock::Address& address : resolved_) {
     if (ConnectOne(socket_, address, deadline, err)) {
       lostPending_ = false;
-      Begin();
+      Begin(start + kSetUpMs);
       if (!socket_.Valid()) {  // the server closed at once (its port already taken, say)
         lostPending_ = false;
         // No system error goes with it (errno 0 would read "Success"): say what happened.
@@ -106,15 +122,23 @@ bool NetDevice::Connect(int timeoutMs, LineFailure& failure) {
 
 // A fresh connection: negotiation, the line settings and the flush of stale input, as a local
 // port is set up at open.
-void NetDevice::Begin() {
+void NetDevice::Begin(int64_t setUpDeadline) {
   session_ = telnet::Session{};
   inbox_.Clear();
   confirmed_ = false;
   if (!Telnet()) return;
+  setUpDeadline_ = setUpDeadline;
+  struct SetUpEnd {  // the writes after the set-up wait for room by their own limit again
+    int64_t& deadline;
+    ~SetUpEnd() { deadline = kNoSetUp; }
+  } end{setUpDeadline_};
   auto waitFor = [this](const std::function<bool()>& done) {
-    int64_t deadline = MonotonicNowMs() + kAnswerMs;
+    int64_t deadline = std::min(MonotonicNowMs() + kAnswerMs, setUpDeadline_);
+    // The deadline is looked at after every read too: a server that sends without pause keeps
+    // the socket readable and would otherwise keep this going for ever.
     while (socket_.Valid() && !done()) {
-      if (socket_.Wait(false, MsLeft(deadline)) == sock::Ready::kTimeout) return false;
+      if (MsLeft(deadline) == 0) return false;
+      if (Checked(socket_.Wait(false, MsLeft(deadline))) == sock::Ready::kTimeout) return false;
       Pull(true);
     }
     return socket_.Valid();
@@ -124,8 +148,8 @@ void NetDevice::Begin() {
   // too, so that the first CR is not read as the end of a text line.
   waitFor([this] {
     const auto& s = session_;
-    return !s.askedOurs[telnet::kOptComPort] && !s.askedOurs[telnet::kOptBinary] &&
-           !s.askedTheirs[telnet::kOptBinary];
+    return !telnet::Asked(s.us[telnet::kOptComPort]) && !telnet::Asked(s.us[telnet::kOptBinary]) &&
+           !telnet::Asked(s.him[telnet::kOptBinary]);
   });
   if (!socket_.Valid()) return;
   if (session_.ours[telnet::kOptComPort]) {
@@ -142,9 +166,9 @@ void NetDevice::SendSettings() {
 }
 
 void NetDevice::WaitForAcks(int timeoutMs) {
-  int64_t deadline = MonotonicNowMs() + timeoutMs;
+  int64_t deadline = std::min(MonotonicNowMs() + timeoutMs, setUpDeadline_);
   while (socket_.Valid() && session_.pending != 0) {
-    if (socket_.Wait(false, MsLeft(deadline)) == sock::Ready::kTimeout) {
+    if (MsLeft(deadline) == 0 || Checked(socket_.Wait(false, MsLeft(deadline))) == sock::Ready::kTimeout) {
       ackless_ = true;  // a server that does not confirm: go on without waiting from now on
       return;
     }
@@ -175,7 +199,7 @@ void NetDevice::Configure(const SerialLine& line) {
 bool NetDevice::SendAll(const std::string& bytes) {
   if (!socket_.Valid()) return false;
   size_t done = 0;
-  int64_t deadline = MonotonicNowMs() + kWriteRoomMs;
+  int64_t deadline = std::min(MonotonicNowMs() + kWriteRoomMs, setUpDeadline_);
   while (done < bytes.size()) {
     sock::Failure err;
     long n = socket_.Send(bytes.data() + done, bytes.size() - done, err);
@@ -187,7 +211,7 @@ bool NetDevice::SendAll(const std::string& bytes) {
     if (n < 0 && err.code == sock::Error::kWouldBlock) {
       int left = MsLeft(deadline);
       if (left == 0) return false;  // the server takes nothing: the byte is lost like on a dead line
-      if (socket_.Wait(true, left) == sock::Ready::kFailed) {
+      if (Checked(socket_.Wait(true, left)) == sock::Ready::kFailed) {
         MarkLost();
         return false;
       }
@@ -216,7 +240,7 @@ void NetDevice::Pull(bool dropOverflow) {
   while (socket_.Valid()) {
     // Never more than the inbox takes: a telnet byte yields at most one data byte.
     size_t want = dropOverflow ? sizeof buf : std::min(sizeof buf, inbox_.Room());
-    if (want == 0 || (dropOverflow && taken >= kPullDropBytes)) return;
+    if (want == 0 || taken >= kPullDropBytes) return;
     sock::Failure err;
     long n = socket_.Receive(buf, want, err);
     if (n > 0) {

@@ -15,6 +15,11 @@
 // A write returns when the byte is handed to the socket: TCP has nothing like tcdrain, and
 // the time the byte takes to the server is part of what the echo wait measures anyway.
 //
+// A connection is set up (connected, negotiated, its line format sent and confirmed) within one
+// overall limit, whatever the server does; its telnet options are negotiated by RFC 1143's rules,
+// so a server that repeats a request is not answered again and again; every wait of the set-up
+// ends when the tool is to end (a signal, a closed console), with Terminated as the backend's.
+//
 // A connection that drops (server closed it, reset, keep-alive gone) is noted once like a
 // device that went away; the next Open, Configure or Write (at most every two seconds)
 // connects again.
@@ -74,7 +79,8 @@ class NetDevice : public LineDevice {
 
  private:
   bool Connect(int timeoutMs, LineFailure& failure);
-  void Begin();
+  // The negotiation and line settings of a fresh connection, all done by setUpDeadline.
+  void Begin(int64_t setUpDeadline);
   void SendSettings();
   void WaitForAcks(int timeoutMs);
   bool SendAll(const std::string& bytes);
@@ -98,6 +104,9 @@ class NetDevice : public LineDevice {
   bool confirmed_ = false;
   bool ackless_ = false;  // the server never confirms: do not wait for it again
   int64_t lastReconnectMs_ = -1000000;
+  // While a connection is set up, the time by which all of it ends (its writes included).
+  static constexpr int64_t kNoSetUp = INT64_MAX;
+  int64_t setUpDeadline_ = kNoSetUp;
 };
 
 // The device for a network port's name (IsNetAddress): null with kBadNetAddress when the name

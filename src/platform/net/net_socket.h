@@ -43,8 +43,8 @@ struct Address {
 // resolver's order. False when the name is not known.
 bool Resolve(const std::string& host, uint16_t port, std::vector<Address>& out);
 
-// What a wait on one socket saw.
-enum class Ready : uint8_t { kTimeout, kReady, kFailed };
+// What a wait on one socket saw. kStopped: the tool is to end (PendingTermination).
+enum class Ready : uint8_t { kTimeout, kReady, kFailed, kStopped };
 
 // Bits of what happened on a socket since the last look (TakeEvents).
 constexpr unsigned kReadable = 1;  // data, or the peer closed: a read tells which
@@ -78,7 +78,8 @@ class Socket {
   long Send(const void* data, size_t n, Failure& failure);
   // Bytes received, 0 when the peer closed, -1 with the reason; never blocks.
   long Receive(void* data, size_t n, Failure& failure);
-  // Waits up to ms for room to send (write) or for data (else); retried on EINTR.
+  // Waits up to ms for room to send (write) or for data (else); retried on EINTR. Ends at once
+  // with kStopped when a terminating signal comes (or came) while it waits.
   Ready Wait(bool write, int ms) const;
 
   // What a wait of the caller's own waits on. POSIX: the descriptor for poll (Event() null).

@@ -26,41 +26,84 @@ std::string SubNegotiation(uint8_t command, const std::string& value) {
   return out;
 }
 
-// One side of an option (ours: the server said DO/DONT; theirs: it said WILL/WONT). A request
-// we made is confirmed without an answer; an unasked one is answered with yes or no, and a
-// refusal of an option in force is confirmed.
-void NegotiateSide(bool& on, bool& asked, bool wanted, bool accepted, uint8_t yes, uint8_t no,
+// The server's word about one side of an option (ours: it said DO or DONT; its own: WILL or
+// WONT), by RFC 1143's rules: every change is answered once, a request for the state the side is
+// already in is not answered at all, and our own requests are confirmed without an answer. So
+// neither end can make the other answer for ever. yes and no are our words for this side.
+void NegotiateSide(OptionSide& side, bool& on, bool enable, bool accepted, uint8_t yes, uint8_t no,
                    uint8_t option, std::string& reply) {
-  if (wanted) {
-    if (asked) {
-      asked = false;
-      on = true;
-    } else if (!on) {
-      on = accepted;
-      reply += Command(accepted ? yes : no, option);
+  auto set = [&](Q state) {
+    if (state != side.state) side.refused = false;
+    side.state = state;
+    on = state == Q::kYes;
+  };
+  if (enable) {
+    switch (side.state) {
+      case Q::kNo:
+        if (accepted) {
+          set(Q::kYes);
+          reply += Command(yes, option);
+        } else if (!side.refused) {
+          side.refused = true;
+          reply += Command(no, option);
+        }
+        break;
+      case Q::kYes:
+        break;  // already on: not answered
+      case Q::kWantNo:
+        // Our "off" answered by "on": a broken peer; RFC 1143 takes it as off (or as the "on"
+        // we queued).
+        side.opposite ? set(Q::kYes) : set(Q::kNo);
+        side.opposite = false;
+        break;
+      case Q::kWantYes:
+        if (side.opposite) {
+          side.opposite = false;
+          set(Q::kWantNo);
+          reply += Command(no, option);
+        } else {
+          set(Q::kYes);
+        }
+        break;
     }
-    return;
-  }
-  asked = false;
-  if (on) {
-    on = false;
-    reply += Command(no, option);
+  } else {
+    switch (side.state) {
+      case Q::kNo:
+        break;  // already off: not answered
+      case Q::kYes:
+        set(Q::kNo);
+        reply += Command(no, option);
+        break;
+      case Q::kWantNo:
+        if (side.opposite) {
+          side.opposite = false;
+          set(Q::kWantYes);
+          reply += Command(yes, option);
+        } else {
+          set(Q::kNo);
+        }
+        break;
+      case Q::kWantYes:
+        side.opposite = false;
+        set(Q::kNo);  // our request refused
+        break;
+    }
   }
 }
 
 void Negotiate(Session& s, uint8_t verb, uint8_t option, std::string& reply) {
   // Whether COM-PORT is ours to offer: we asked for it in the greeting.
-  bool comPort = s.ours[kOptComPort] || s.askedOurs[kOptComPort];
+  bool comPort = s.us[kOptComPort].state != Q::kNo;
   switch (verb) {
     case kDo:
     case kDont:
-      NegotiateSide(s.ours[option], s.askedOurs[option], verb == kDo, Accepted(option, true, comPort),
-                    kWill, kWont, option, reply);
+      NegotiateSide(s.us[option], s.ours[option], verb == kDo, Accepted(option, true, comPort), kWill, kWont,
+                    option, reply);
       break;
     case kWill:
     case kWont:
-      NegotiateSide(s.theirs[option], s.askedTheirs[option], verb == kWill, Accepted(option, false, comPort),
-                    kDo, kDont, option, reply);
+      NegotiateSide(s.him[option], s.theirs[option], verb == kWill, Accepted(option, false, comPort), kDo, kDont,
+                    option, reply);
       break;
     default:
       break;
@@ -101,12 +144,12 @@ void SubOption(Session& s) {
 
 std::string Greeting(Session& s, bool comPort) {
   std::string out;
-  s.askedOurs[kOptBinary] = true;
+  s.us[kOptBinary].state = Q::kWantYes;
   out += Command(kWill, kOptBinary);
-  s.askedTheirs[kOptBinary] = true;
+  s.him[kOptBinary].state = Q::kWantYes;
   out += Command(kDo, kOptBinary);
   if (comPort) {
-    s.askedOurs[kOptComPort] = true;
+    s.us[kOptComPort].state = Q::kWantYes;
     out += Command(kWill, kOptComPort);
   }
   return out;

@@ -25,13 +25,24 @@ constexpr uint8_t kServerOffset = 100;
 constexpr unsigned kAckBaud = 1, kAckDataSize = 2, kAckParity = 4, kAckStopSize = 8;
 constexpr unsigned kAckAll = kAckBaud | kAckDataSize | kAckParity | kAckStopSize;
 
+// One side of one option as RFC 1143's "Q method" keeps it: off, on, or a request of ours on the
+// way (to turn it off or on), with the opposite request queued behind it.
+enum class Q : uint8_t { kNo, kYes, kWantNo, kWantYes };
+struct OptionSide {
+  Q state = Q::kNo;
+  bool opposite = false;  // the opposite request is queued behind the one on the way
+  // A request of the server's we refused, while nothing changed since: a server that asks again
+  // and again gets one refusal, not one per request (which would keep both ends busy for ever).
+  bool refused = false;
+};
+
 struct Session {
   // Options in force: on our side (we WILL) and on the server's side (it WILL).
   bool ours[256] = {};
   bool theirs[256] = {};
-  // Requests we sent and that are not answered yet: no answer is owed to their confirmation.
-  bool askedOurs[256] = {};
-  bool askedTheirs[256] = {};
+  // The negotiation state of each side of each option (ours[] and theirs[] are its kYes).
+  OptionSide us[256];
+  OptionSide him[256];
   // Receive state.
   enum State { kData, kCr, kCommand, kOption, kSub, kSubIac } state = kData;
   uint8_t verb = 0;
@@ -52,6 +63,8 @@ std::string LineSettings(Session& session, const SerialLine& line);
 std::string PurgeReceived();
 // Takes received bytes: data into `data`, answers owed to the server into `reply`.
 void Receive(Session& session, const uint8_t* bytes, size_t n, std::string& data, std::string& reply);
+// A request of ours for the option is still on the way (on our side, or on the server's).
+inline bool Asked(const OptionSide& side) { return side.state == Q::kWantYes || side.state == Q::kWantNo; }
 // Both directions are binary: CR goes through as CR and nothing is added to it.
 inline bool Binary(const Session& s) { return s.ours[kOptBinary] && s.theirs[kOptBinary]; }
 

@@ -91,9 +91,35 @@ bool FollowLinks(std::string path, std::string& target, std::string& error) {
   return false;
 }
 
+// Writes the new contents over the old ones without ever leaving less than the old file behind:
+// the blocks the new contents need are reserved first (a full disk refuses the save here, the old
+// file untouched), the bytes go over the old ones from the start, and the old tail is cut only
+// once all are written and synced. Where the file system reserves nothing (fallocate is not
+// supported), the part beyond the old end is written first instead, which takes the same room.
 bool WriteInPlace(int fd, std::string_view bytes, std::string& error) {
-  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes) ||
-      ::fsync(fd) != 0) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  const off_t oldSize = st.st_size;
+  const off_t newSize = static_cast<off_t>(bytes.size());
+  auto fail = [&](int reason) {
+    // A reservation or a tail that failed half-way may have grown the file: back to its length.
+    if (::fstat(fd, &st) == 0 && st.st_size != oldSize) (void)!::ftruncate(fd, oldSize);
+    error = std::strerror(reason);
+    return false;
+  };
+  if (newSize > 0 && ::fallocate(fd, 0, 0, newSize) != 0) {
+    const int reason = errno;
+    if (reason != EOPNOTSUPP && reason != ENOSYS) return fail(reason);
+    if (newSize > oldSize) {
+      const std::string_view tail = bytes.substr(static_cast<size_t>(oldSize));
+      if (::lseek(fd, oldSize, SEEK_SET) != oldSize || !WriteAll(fd, tail) || ::fsync(fd) != 0) return fail(errno);
+    }
+  }
+  if (::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0 ||
+      (newSize < oldSize && ::ftruncate(fd, newSize) != 0) || ::fsync(fd) != 0) {
     error = std::strerror(errno);
     return false;
   }
@@ -204,6 +230,22 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
   if (!ok) ::unlink(temp.c_str());
   gPending = false;
   if (existing >= 0) ::close(existing);
+  return ok;
+}
+
+bool OverwriteFile(const std::string& path, std::string_view bytes, std::string& error) {
+  UniqueFd fd(::open(FindFileName(path).c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = std::strerror(EINVAL);
+    return false;
+  }
+  bool ok = WriteInPlace(fd.Get(), bytes, error);
+  CloseKeeping(fd.Release(), ok, error);
   return ok;
 }
 

@@ -12,6 +12,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/term_signals.h"
+#include "platform/term_clock.h"
+#include "platform/termination.h"
+
 namespace platform::sock {
 namespace {
 
@@ -118,12 +122,19 @@ long Socket::Receive(void* data, size_t n, Failure& failure) {
 }
 
 Ready Socket::Wait(bool write, int ms) const {
-  Interest i;
-  i.socket = this;
-  i.read = !write;
-  i.write = write;
-  if (WaitAny(&i, 1, ms) <= 0) return Ready::kTimeout;
-  return i.failed ? Ready::kFailed : Ready::kReady;
+  // The signal handlers' self-pipe beside the socket: a signal ends the wait at once.
+  const int64_t deadline = MonotonicNowMs() + (ms < 0 ? 0 : ms);
+  for (;;) {
+    if (PendingTermination()) return Ready::kStopped;
+    pollfd p[2] = {{Fd(), static_cast<short>(write ? POLLOUT : POLLIN), 0}, {termsignals::WakeFd(), POLLIN, 0}};
+    const int r = poll(p, p[1].fd >= 0 ? 2 : 1, MsLeft(deadline));
+    if (r < 0 && errno == EINTR) continue;
+    if (PendingTermination()) return Ready::kStopped;
+    if (r < 0) return Ready::kFailed;
+    if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return Ready::kFailed;
+    if (p[0].revents) return Ready::kReady;
+    if (MsLeft(deadline) == 0) return Ready::kTimeout;
+  }
 }
 
 bool Socket::WatchInput(Failure&) { return true; }  // poll waits on the descriptor itself

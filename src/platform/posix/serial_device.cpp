@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/posix/unique_fd.h"
+#include "platform/posix/uucp_lock.h"
 #include "platform/term_clock.h"
 
 namespace platform {
@@ -171,6 +172,25 @@ bool SerialDevice::Open(const std::string& path, const SerialLine& line, LineFai
 }
 
 bool SerialDevice::OpenDevice(LineFailure& failure, bool reopen) {
+  // The lock file other serial programs honour, looked at before the device is opened (an open
+  // may already raise the modem lines of a line that is somebody else's). Held while the device
+  // is open; released when it is lost or closed.
+  const bool lockedBefore = uucpLock_.Held();
+  pid_t holder = 0;
+  if (uucpLock_.Take(path_, holder) == UucpLock::Result::kHeld) {
+    failure = OpenFailure(EBUSY);
+    failure.reason = "locked by process " + std::to_string(holder) + " (" + UucpLockFolder() + "/" +
+                     UucpLockName(path_) + ")";
+    return false;
+  }
+  // A lock made for this open goes again when the open fails.
+  struct LockUndo {
+    UucpLock& lock;
+    bool keep;
+    ~LockUndo() {
+      if (!keep) lock.Release();
+    }
+  } undo{uucpLock_, lockedBefore};
   UniqueFd owned(::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
   const int fd = owned.Get();
   if (fd < 0) {
@@ -197,9 +217,13 @@ bool SerialDevice::OpenDevice(LineFailure& failure, bool reopen) {
     failure = OpenFailure(err == EWOULDBLOCK ? EBUSY : err);
     return false;
   }
+  // No further open of the tty while we have it (root's aside): a program that keeps no locks
+  // cannot take the line and steal the drive's answers. Cleared again before the close.
+  ioctl(fd, TIOCEXCL);
   tcflush(fd, TCIFLUSH);  // whatever arrived before we came is not an answer to us
   if (tcgetattr(fd, &saved_) != 0) {
     int err = errno;
+    ioctl(fd, TIOCNXCL);
     flock(fd, LOCK_UN);
     failure = OpenFailure(err);
     return false;
@@ -215,6 +239,7 @@ bool SerialDevice::OpenDevice(LineFailure& failure, bool reopen) {
     failure = OpenFailure(EIO);
     return false;
   }
+  undo.keep = true;
   return true;
 }
 
@@ -255,6 +280,9 @@ void SerialDevice::TryReopen() {
 void SerialDevice::CloseFd(bool restore) {
   if (!fd_.Valid()) return;
   if (restore && haveSaved_) tcsetattr(fd_.Get(), TCSANOW, &saved_);
+  // The exclusive mode stays on the tty while anybody else has it open (a pseudo-terminal's
+  // server does): cleared, or the next open of ours would find the line taken.
+  ioctl(fd_.Get(), TIOCNXCL);
   flock(fd_.Get(), LOCK_UN);
   fd_.Reset();
   haveSaved_ = false;
@@ -262,6 +290,7 @@ void SerialDevice::CloseFd(bool restore) {
 
 void SerialDevice::Close() {
   CloseFd(true);
+  uucpLock_.Release();
   wanted_ = false;
   lostPending_ = false;
 }
@@ -269,6 +298,9 @@ void SerialDevice::Close() {
 void SerialDevice::MarkLost() {
   if (!fd_.Valid()) return;
   CloseFd(false);  // the settings cannot be restored on a device that is gone
+  // The lock is for the device we have: one that is gone is not ours any more (its name may soon
+  // be another's, as a pseudo-terminal's number is). Taken again when it is found again.
+  uucpLock_.Release();
   lostPending_ = true;
 }
 

@@ -1,7 +1,9 @@
 // A serial device (any tty: UART, USB adapter, pseudo-terminal) through POSIX termios.
 //
 // The device is locked while open, so a second instance on the same port is refused instead of
-// both reading half of every answer. A device that goes away (USB adapter pulled, pty master
+// both reading half of every answer: flock, the exclusive mode of the tty (TIOCEXCL: a program
+// that opens it after us is refused, whether it locks or not), and the UUCP lock file that other
+// serial programs make and honour (uucp_lock.h; one of a process that is gone is taken over). A device that goes away (USB adapter pulled, pty master
 // closed) is closed and noted once; from then on it acts as a silent line until the next Open,
 // Configure or Write (a write looks at most twice a second) finds it under the same path again.
 #pragma once
@@ -14,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/line_device.h"
 #include "platform/posix/unique_fd.h"
+#include "platform/posix/uucp_lock.h"
 
 namespace platform {
 
@@ -80,6 +83,7 @@ class SerialDevice : public LineDevice {
   bool haveSaved_ = false;
   int64_t lastWriteReopenMs_ = 0;
   struct termios saved_ {};
+  UucpLock uucpLock_;
 };
 
 // Asks the driver to hand received bytes on at once (ASYNC_LOW_LATENCY) instead of after its

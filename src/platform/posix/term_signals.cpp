@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "platform/file_io.h"
+#include "platform/posix/uucp_lock.h"
+#include "platform/termination.h"
 
 namespace termsignals {
 namespace {
@@ -43,6 +45,7 @@ void Wake() {
 void RestoreNow() {
   // A save cut short leaves no temporary file behind; the file it replaces is still whole.
   platform::RemovePendingTempFile();
+  platform::RemoveHeldUucpLocks();  // the lines are not closed on this way out
   if (!gArmed) return;
   gArmed = 0;
   size_t done = 0;
@@ -157,3 +160,7 @@ bool TakeResize() {
 void EmergencyRestore() { RestoreNow(); }
 
 }  // namespace termsignals
+
+namespace platform {
+int PendingTermination() { return termsignals::Pending(); }
+}  // namespace platform

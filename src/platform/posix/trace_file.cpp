@@ -1,4 +1,4 @@
-// The trace file on POSIX: a file, a device (/dev/full) or a FIFO another program reads.
+// The trace file on POSIX: a file, or a FIFO another program reads; never a device.
 #include "platform/trace_file.h"
 
 #include <cerrno>
@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/term_clock.h"
@@ -37,6 +38,13 @@ TraceFailure WriteError(int err) {
 
 bool TraceFile::Open(const std::string& path, std::string& error, TraceFailure& stopped) {
   Close();
+  // A trace is a file, or a FIFO for a program that reads it. A tty (the drive's own line, say)
+  // or any other device is refused before it is opened: the trace text would go out on it.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    stopped.code = TraceError::kNotAFile;
+    return true;
+  }
   // Without blocking: opening a FIFO for writing would otherwise wait for a reader.
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -46,6 +54,12 @@ bool TraceFile::Open(const std::string& path, std::string& error, TraceFailure& 
     }
     error = path + ": " + std::strerror(errno);
     return false;
+  }
+  // What was opened, in case the name changed hands in between.
+  if (::fstat(fd, &st) != 0 || (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))) {
+    ::close(fd);
+    stopped.code = TraceError::kNotAFile;
+    return true;
   }
   handle_ = fd;
   return true;

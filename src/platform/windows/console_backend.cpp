@@ -12,6 +12,7 @@
 #include "platform/motion_stop.h"
 #include "platform/term_clock.h"
 #include "platform/texts.h"
+#include "platform/termination.h"
 #include "platform/windows/console_cells.h"
 #include "platform/windows/console_keys.h"
 
@@ -66,6 +67,8 @@ DWORD WaitTimeout(int64_t deadlineMs) {
 }
 
 }  // namespace
+
+int PendingTermination() { return gPending.load(); }
 
 ConsoleBackend::ConsoleBackend(std::string com1, std::string com2)
     : LinePortsBackend(std::move(com1), std::move(com2)) {

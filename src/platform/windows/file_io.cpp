@@ -89,14 +89,38 @@ bool WriteAll(HANDLE h, std::string_view bytes) {
   return true;
 }
 
+// Writes the new contents over the old ones without ever leaving less than the old file behind.
+// The part beyond the old end is written first, which gives the file all the room the new
+// contents need (a full disk refuses the save here and the file is cut back to its old length,
+// untouched); only then do the first bytes go over the old ones, and the old tail is cut once all
+// are written and flushed. (Reserving with FileAllocationInfo would do the same on NTFS, but Wine
+// refuses that request.)
 bool WriteInPlace(HANDLE h, std::string_view bytes, std::string& error) {
-  LARGE_INTEGER zero{};
-  if (!::SetFilePointerEx(h, zero, nullptr, FILE_BEGIN) || !::SetEndOfFile(h) || !WriteAll(h, bytes) ||
-      !::FlushFileBuffers(h)) {
+  LARGE_INTEGER oldSize{};
+  if (!::GetFileSizeEx(h, &oldSize)) {
     error = Reason(::GetLastError());
     return false;
   }
-  return true;
+  const size_t oldLength = static_cast<size_t>(oldSize.QuadPart);
+  LARGE_INTEGER at{};
+  if (bytes.size() > oldLength) {
+    at.QuadPart = oldSize.QuadPart;
+    if (!::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) || !WriteAll(h, bytes.substr(oldLength)) ||
+        !::FlushFileBuffers(h)) {
+      error = Reason(::GetLastError());
+      if (::SetFilePointerEx(h, at, nullptr, FILE_BEGIN)) ::SetEndOfFile(h);
+      return false;
+    }
+  }
+  at.QuadPart = 0;
+  bool ok = ::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && WriteAll(h, bytes.substr(0, oldLength)) &&
+            ::FlushFileBuffers(h);
+  if (ok && bytes.size() < oldLength) {
+    at.QuadPart = static_cast<LONGLONG>(bytes.size());
+    ok = ::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(h) && ::FlushFileBuffers(h);
+  }
+  if (!ok) error = Reason(::GetLastError());
+  return ok;
 }
 
 // The path of the file an open handle refers to, links followed and in the case the folder
@@ -217,6 +241,24 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
   }
   if (!ok) ::DeleteFileW(temp.c_str());
   gPending = false;
+  return ok;
+}
+
+bool OverwriteFile(const std::string& path, std::string_view bytes, std::string& error) {
+  if (IsDeviceName(path)) {
+    error = std::strerror(EINVAL);
+    return false;
+  }
+  HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error = Reason(::GetLastError());
+    return false;
+  }
+  bool ok = ::GetFileType(h) == FILE_TYPE_DISK;
+  if (!ok) error = std::strerror(EINVAL);
+  ok = ok && WriteInPlace(h, bytes, error);
+  ::CloseHandle(h);
   return ok;
 }
 

@@ -6,8 +6,11 @@
 #include <mstcpip.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "platform/term_clock.h"
+#include "platform/termination.h"
 #include "platform/windows/system_words.h"
 
 namespace platform::sock {
@@ -162,12 +165,21 @@ long Socket::Receive(void* data, size_t n, Failure& failure) {
 }
 
 Ready Socket::Wait(bool write, int ms) const {
-  Interest i;
-  i.socket = this;
-  i.read = !write;
-  i.write = write;
-  if (WaitAny(&i, 1, ms) <= 0) return Ready::kTimeout;
-  return i.failed ? Ready::kFailed : Ready::kReady;
+  // The console's control handler runs on a thread of its own and interrupts no select: the wait
+  // looks for its request every few milliseconds.
+  constexpr int kStopLookMs = 50;
+  const int64_t deadline = MonotonicNowMs() + (ms < 0 ? 0 : ms);
+  for (;;) {
+    if (PendingTermination()) return Ready::kStopped;
+    Interest i;
+    i.socket = this;
+    i.read = !write;
+    i.write = write;
+    if (WaitAny(&i, 1, std::min(MsLeft(deadline), kStopLookMs)) > 0)
+      return i.failed ? Ready::kFailed : Ready::kReady;
+    if (PendingTermination()) return Ready::kStopped;
+    if (MsLeft(deadline) == 0) return Ready::kTimeout;
+  }
 }
 
 // The event is set for data (posted again after every recv while more is there) and for the

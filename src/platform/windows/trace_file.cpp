@@ -45,16 +45,44 @@ TraceFailure WriteError(DWORD err) {
   return f;
 }
 
+// COM1, LPT1, CON, NUL, AUX, PRN (in any folder, with any extension) and the \\.\ names are
+// devices: opening one for the trace would already touch it (a COM port's lines).
+bool IsDeviceName(const std::string& path) {
+  if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0) return true;
+  const size_t slash = path.find_last_of("\\/:");
+  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" || name == "CONOUT$")
+    return true;
+  return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
+         name[3] >= '1' && name[3] <= '9';
+}
+
 }  // namespace
 
-bool TraceFile::Open(const std::string& path, std::string& error, TraceFailure&) {
+bool TraceFile::Open(const std::string& path, std::string& error, TraceFailure& stopped) {
   Close();
+  // A trace is a file, or a pipe a program reads; a COM port or another device is refused, before
+  // it is opened where its name tells.
+  if (IsDeviceName(path)) {
+    stopped.code = TraceError::kNotAFile;
+    return true;
+  }
   // Shared for reading: the trace may be watched while the tool runs.
   HANDLE h = CreateFileW(WideName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     error = path + ": " + SystemWords(GetLastError());
     return false;
+  }
+  const DWORD type = GetFileType(h);
+  if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) {
+    CloseHandle(h);
+    stopped.code = TraceError::kNotAFile;
+    return true;
   }
   handle_ = reinterpret_cast<intptr_t>(h);
   return true;

@@ -1,0 +1,178 @@
+#include "platform/posix/uucp_lock.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/posix/unique_fd.h"
+
+namespace platform {
+namespace {
+
+std::string gFolder;
+
+// The lock files held, for the signal handler: a few slots, each a path and a flag.
+constexpr int kSlots = 4;
+char gHeld[kSlots][PATH_MAX];
+std::atomic<bool> gHeldSet[kSlots];
+
+void NoteHeld(const std::string& file) {
+  if (file.size() >= PATH_MAX) return;
+  for (int i = 0; i < kSlots; ++i) {
+    if (gHeldSet[i].load()) continue;
+    std::memcpy(gHeld[i], file.c_str(), file.size() + 1);
+    gHeldSet[i] = true;
+    return;
+  }
+}
+
+void ForgetHeld(const std::string& file) {
+  for (int i = 0; i < kSlots; ++i)
+    if (gHeldSet[i].load() && file == gHeld[i]) gHeldSet[i] = false;
+}
+
+// The process id a lock file names; 0 when it names none (empty, garbage, unreadable). Both
+// forms are read: ASCII (ten characters and a newline, HDB UUCP) and the old binary int.
+pid_t LockHolder(const std::string& file) {
+  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!fd.Valid()) return 0;
+  char buf[32] = {};
+  const ssize_t n = ::read(fd.Get(), buf, sizeof buf - 1);
+  if (n <= 0) return 0;
+  char* end = nullptr;
+  const long pid = std::strtol(buf, &end, 10);
+  const bool text = end != buf && (*end == '\0' || *end == '\n') && pid > 0 && pid <= INT_MAX;
+  if (text) return static_cast<pid_t>(pid);
+  if (n == sizeof(int)) {
+    int binary = 0;
+    std::memcpy(&binary, buf, sizeof binary);
+    if (binary > 0) return static_cast<pid_t>(binary);
+  }
+  return 0;
+}
+
+// When the process started, in seconds since the epoch; -1 when the system does not tell (no
+// /proc). Linux gives it in clock ticks after boot (field 22 of /proc/PID/stat).
+double StartTime(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return -1;
+  char buf[1024];
+  const ssize_t n = ::read(fd.Get(), buf, sizeof buf - 1);
+  if (n <= 0) return -1;
+  buf[n] = '\0';
+  const char* rest = std::strrchr(buf, ')');  // the command name may hold blanks and parentheses
+  if (!rest) return -1;
+  unsigned long long ticks = 0;
+  // After the name: state (field 3) ... starttime (field 22), 19 fields on.
+  if (std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
+                  &ticks) != 1)
+    return -1;
+  UniqueFd statFd(::open("/proc/stat", O_RDONLY | O_CLOEXEC));
+  if (!statFd.Valid()) return -1;
+  std::string all;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(statFd.Get(), chunk, sizeof chunk)) > 0;) all.append(chunk, static_cast<size_t>(got));
+  const size_t at = all.find("\nbtime ");
+  if (at == std::string::npos) return -1;
+  const long hz = ::sysconf(_SC_CLK_TCK);
+  if (hz <= 0) return -1;
+  return std::strtod(all.c_str() + at + 7, nullptr) + static_cast<double>(ticks) / static_cast<double>(hz);
+}
+
+// Whether the lock's process still runs. A process id is soon given again (there are only
+// 32768 of them by default): a process that started after the lock was written is not the one
+// that wrote it, and the lock is stale all the same.
+bool Alive(pid_t pid, const std::string& file) {
+  if (::kill(pid, 0) != 0 && errno != EPERM) return false;
+  struct stat st {};
+  const double started = StartTime(pid);
+  if (started < 0 || ::stat(file.c_str(), &st) != 0) return true;
+  return started <= static_cast<double>(st.st_mtime) + 1.0;  // the clock ticks are coarse
+}
+
+}  // namespace
+
+std::string UucpLockFolder() {
+  if (!gFolder.empty()) return gFolder;
+  struct stat st {};
+  if (::stat("/run/lock", &st) == 0 && S_ISDIR(st.st_mode)) return "/run/lock";
+  return "/var/lock";
+}
+
+void SetUucpLockFolder(std::string folder) { gFolder = std::move(folder); }
+
+std::string UucpLockName(const std::string& devicePath) {
+  char real[PATH_MAX];
+  std::string name = ::realpath(devicePath.c_str(), real) ? std::string(real) : devicePath;
+  if (name.rfind("/dev/", 0) == 0) {
+    name.erase(0, 5);
+  } else {
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+  }
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return "LCK.." + name;
+}
+
+UucpLock::Result UucpLock::Take(const std::string& devicePath, pid_t& holder) {
+  if (Held()) return Result::kTaken;
+  const std::string file = UucpLockFolder() + "/" + UucpLockName(devicePath);
+  const pid_t self = ::getpid();
+  char text[16];
+  std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(self));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (fd.Valid()) {
+      const bool written = ::write(fd.Get(), text, 11) == 11;
+      fd.Reset();
+      // Two programs that took over the same stale lock at once: the one whose lock is there.
+      if (written && LockHolder(file) == self) {
+        file_ = file;
+        NoteHeld(file_);
+        return Result::kTaken;
+      }
+      if (!written) {
+        ::unlink(file.c_str());
+        return Result::kNoLock;
+      }
+      continue;
+    }
+    if (errno != EEXIST) return Result::kNoLock;
+    const pid_t pid = LockHolder(file);
+    // This process holds it already for another of its devices on the same line: in use too.
+    if (pid > 0 && (pid == self || Alive(pid, file))) {
+      holder = pid;
+      return Result::kHeld;
+    }
+    // Stale: its process is gone (or it names none). Taken over.
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) return Result::kNoLock;
+  }
+  holder = LockHolder(file);
+  return Result::kHeld;
+}
+
+void UucpLock::Release() {
+  if (file_.empty()) return;
+  ForgetHeld(file_);
+  if (LockHolder(file_) == ::getpid()) ::unlink(file_.c_str());
+  file_.clear();
+}
+
+void RemoveHeldUucpLocks() {
+  for (int i = 0; i < kSlots; ++i)
+    if (gHeldSet[i].load()) ::unlink(gHeld[i]);
+}
+
+}  // namespace platform
