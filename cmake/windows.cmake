@@ -106,6 +106,10 @@ add_executable(bench_link_com EXCLUDE_FROM_ALL bench/bench_link_com.cpp)
 target_include_directories(bench_link_com PRIVATE ${CMAKE_SOURCE_DIR}/bench)
 target_link_libraries(bench_link_com PRIVATE vexa_app vexa_cli vexa_sim)
 set_target_properties(bench_link_com PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+# Its yardstick: the same queries by the plainest Win32 client (bench/bare_com_client.cpp).
+add_executable(bare_com_client EXCLUDE_FROM_ALL bench/bare_com_client.cpp)
+target_link_libraries(bare_com_client PRIVATE vexa_params)
+set_target_properties(bare_com_client PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
 # `make windows-zip`: what a Windows user needs in one file, vexa-VERSION-win64.zip.
 set(VEXA_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/vexa-${PROJECT_VERSION}-win64.zip)
