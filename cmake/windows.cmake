@@ -95,9 +95,19 @@ vexa_windows_library(vexa_app src/app vexa_manual vexa_program vexa_sim)
 vexa_windows_library(vexa_cli src/cli vexa_params vexa_program vexa_sim)
 target_compile_definitions(vexa_cli PRIVATE VEXA_VERSION="${PROJECT_VERSION}")
 
-# The tool itself: the screen, or with a command word the command mode (vexa_cli).
-add_executable(vexa src/main/vexa_main.cpp)
+# The tool itself: the screen, or with a command word the command mode (vexa_cli). Its
+# resources (packaging/windows): the version for Explorer and the manifest (asInvoker, long
+# paths, UTF-8 as the ANSI code page). wmain: the arguments come as UTF-16, whatever the code page.
+enable_language(RC)
+set(VEXA_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+set(VEXA_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+set(VEXA_MANIFEST ${CMAKE_BINARY_DIR}/vexa.manifest)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/vexa.manifest ${VEXA_MANIFEST} @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/vexa.rc.in ${CMAKE_BINARY_DIR}/vexa.rc @ONLY)
+add_executable(vexa src/main/vexa_main.cpp ${CMAKE_BINARY_DIR}/vexa.rc)
+set_source_files_properties(${CMAKE_BINARY_DIR}/vexa.rc PROPERTIES OBJECT_DEPENDS ${VEXA_MANIFEST})
 target_link_libraries(vexa PRIVATE vexa_app vexa_cli)
+target_link_options(vexa PRIVATE -municode)
 set_target_properties(vexa PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The link benchmark through a COM port, run by `make bench-windows` (bench/wine_com_bench.sh)
@@ -113,7 +123,7 @@ set_target_properties(bare_com_client PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAK
 
 # `make windows-zip`: what a Windows user needs in one file, vexa-VERSION-win64.zip.
 set(VEXA_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/vexa-${PROJECT_VERSION}-win64.zip)
-set(vexa_zip_command ${CMAKE_COMMAND} -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
+set(vexa_zip_command ${CMAKE_COMMAND} -DSTRIP=${CMAKE_STRIP} -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
     -DREADME=${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.TXT -P ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake)
 add_custom_command(OUTPUT ${VEXA_WINDOWS_ZIP}
                    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:vexa> -DOUT=${VEXA_WINDOWS_ZIP} ${vexa_zip_command}
@@ -188,7 +198,8 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 
 # The zip packed into a scratch folder of its own, unpacked and checked file by file.
 add_test(NAME windows_zip
-         COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:vexa> -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
+         COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:vexa> -DSTRIP=${CMAKE_STRIP} -DOBJDUMP=${CMAKE_OBJDUMP}
+                 -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
                  -DREADME=${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.TXT -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
                  -DSCRATCH=${CMAKE_BINARY_DIR}/zip-test -DVERSION=${PROJECT_VERSION}
                  -P ${CMAKE_SOURCE_DIR}/tests/wine/check_zip.cmake)

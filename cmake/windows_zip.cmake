@@ -1,7 +1,8 @@
-# Packs vexa.exe, the help text and LIESMICH.TXT into one zip for Windows users; the text files
-# get CR LF line ends. Run as
-#   cmake -DEXE=... -DHELP=... -DREADME=... -DOUT=.../vexa-VERSION-win64.zip -P windows_zip.cmake
-foreach(var EXE HELP README OUT)
+# Packs vexa.exe (stripped: the debug information is a tenth of the build's size and no use to a
+# user), the help text and LIESMICH.TXT into one zip for Windows users; the text files get CR LF
+# line ends. Run as
+#   cmake -DEXE=... -DSTRIP=... -DHELP=... -DREADME=... -DOUT=.../vexa-VERSION-win64.zip -P windows_zip.cmake
+foreach(var EXE STRIP HELP README OUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "windows_zip.cmake: ${var} is not set")
   endif()
@@ -11,7 +12,10 @@ get_filename_component(out_name ${OUT} NAME_WE)
 set(stage ${out_dir}/${out_name}.stage)
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage})
-file(COPY ${EXE} DESTINATION ${stage})
+execute_process(COMMAND ${STRIP} --strip-all -o ${stage}/vexa.exe ${EXE} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "windows_zip.cmake: ${EXE} could not be stripped (${rc})")
+endif()
 
 # Text with LF or CR LF ends in, CR LF out (Notepad before Windows 10 shows LF files as one line).
 function(copy_crlf from to)
@@ -21,12 +25,9 @@ function(copy_crlf from to)
   file(WRITE ${to} "${text}")
 endfunction()
 copy_crlf(${HELP} ${stage}/VEXAHILF.TXT)
-# LIESMICH.TXT is UTF-8; the mark in front lets every Notepad read its umlauts as such.
-file(READ ${README} readme)
-string(REPLACE "\r\n" "\n" readme "${readme}")
-string(REPLACE "\n" "\r\n" readme "${readme}")
-string(ASCII 239 187 191 bom)
-file(WRITE ${stage}/LIESMICH.TXT "${bom}${readme}")
+# LIESMICH.TXT is plain ASCII (umlauts written out): "type" in cmd shows it right in every OEM
+# code page, and so does every Notepad.
+copy_crlf(${README} ${stage}/LIESMICH.TXT)
 
 file(REMOVE ${OUT})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${OUT} --format=zip vexa.exe VEXAHILF.TXT LIESMICH.TXT
