@@ -41,7 +41,11 @@ void GiveBackConsole() {
   if (HANDLE in = gInput.exchange(nullptr)) SetConsoleMode(in, gInputMode.load() | ENABLE_EXTENDED_FLAGS);
 }
 
-BOOL WINAPI OnControl(DWORD type) {
+BOOL WINAPI OnControl(DWORD type) { return ConsoleControlEvent(type) ? TRUE : FALSE; }
+
+}  // namespace
+
+bool ConsoleControlEvent(unsigned long type) {
   switch (type) {
     // With processed input off Windows gives Ctrl+C as a key record, but any program on the same
     // console can raise the event (GenerateConsoleCtrlEvent), and Wine raises it for the key
@@ -69,6 +73,8 @@ BOOL WINAPI OnControl(DWORD type) {
       return FALSE;
   }
 }
+
+namespace {
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
   GiveBackConsole();
@@ -199,7 +205,7 @@ void ConsoleBackend::ClearBuffer() {
 
 void ConsoleBackend::Service() {
   if (!started_) {
-    if (int sig = gPending.load()) throw Terminated{sig};
+    if (int sig = gPending.load(); sig && !StoppingMotion()) throw Terminated{sig};
     return;
   }
   // The motion stop runs after Ctrl+Break or a closed window, to end a jog before the tool goes:

@@ -19,6 +19,13 @@
 
 namespace platform {
 
+// The console's control handler, which the system calls on a thread of its own (and a test with
+// an event of its choice). Ctrl+C and Ctrl+Break: a key while the screen is up, else the end of
+// the waits. A closed window, logoff or shutdown end the waits and hold the process until the
+// tool has stopped a running jog and given the console back (Stop), at most 4.5 s of the 5 s
+// Windows allows. True when the event was handled.
+bool ConsoleControlEvent(unsigned long type);
+
 class ConsoleBackend : public LinePortsBackend {
  public:
   ConsoleBackend(std::string com1, std::string com2);
