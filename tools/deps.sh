@@ -24,8 +24,9 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev tmux ser2net)
 # to grow to 25 rows.
 CI_PACKAGES=("${TEST_PACKAGES[@]}" valgrind groff-base strace clang libclang-rt-14-dev xterm xvfb)
 # vexa.exe is built with MinGW-w64's posix-thread compiler and GoogleTest from its Debian sources;
-# wine64 runs the tests, and tmux the console script under Wine.
-WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 wine tmux)
+# wine64 runs the tests, tmux the console script under Wine, and python3 holds the pseudo-terminal
+# that nobody reads for the COM port's waits (tests/wine/com_waits.sh).
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 wine tmux python3)
 
 usage() {
   echo "usage: tools/deps.sh [--check] run|test|ci|windows" >&2
