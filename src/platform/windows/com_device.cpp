@@ -110,6 +110,8 @@ void ComDevice::Port::Run() {
       if (!stop.load()) Fail();
       return;
     }
+    // The close sets stop before it cancels: a read issued after its cancel is cancelled here.
+    if (stop.load()) CancelIoEx(handle, &readOv);
     // Ended by the driver: with bytes, by the time-out, or by the cancel at close.
     if (!GetOverlappedResult(handle, &readOv, &n, TRUE)) {
       if (!stop.load()) Fail();
@@ -123,7 +125,6 @@ void ComDevice::Port::Run() {
     }
   }
 }
-
 
 namespace {
 

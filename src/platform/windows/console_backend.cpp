@@ -208,8 +208,8 @@ void ConsoleBackend::Service() {
     if (int sig = gPending.load(); sig && !StoppingMotion()) throw Terminated{sig};
     return;
   }
-  // The motion stop runs after Ctrl+Break or a closed window, to end a jog before the tool goes:
-  // its waits go on.
+  // The motion stop runs after a closed window (logoff, shutdown), to end a jog before the tool
+  // goes: its waits go on.
   const bool stopping = StoppingMotion();
   if (int sig = gPending.load(); sig && !stopping) throw Terminated{sig};
   if (resized_) UpdateSize();
