@@ -63,7 +63,7 @@ windows: deps-windows $(WINDOWS_BUILD)/build.ninja
 test-windows: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# vexa.exe, VEXAHILF.TXT and LIESMICH.TXT in $(WINDOWS_BUILD)/vexa-VERSION-win64.zip.
+# vexa.exe (stripped), VEXAHILF.TXT and LIESMICH.TXT in $(WINDOWS_BUILD)/vexa-VERSION-win64.zip.
 windows-zip: windows
 	cmake --build $(WINDOWS_BUILD) --target windows-zip
 
