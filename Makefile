@@ -74,17 +74,18 @@ windows: deps-windows $(WINDOWS_BUILD)/build.ninja
 test-windows: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# vexa.exe, VEXAHILF.TXT and LIESMICH.TXT in $(WINDOWS_BUILD)/vexa-VERSION-win64.zip.
+# vexa.exe (stripped), VEXAHILF.TXT and LIESMICH.TXT in $(WINDOWS_BUILD)/vexa-VERSION-win64.zip.
 windows-zip: windows
 	cmake --build $(WINDOWS_BUILD) --target windows-zip
 
 # The link benchmark's query burst through COM5 of the Windows build under Wine, against the Linux
-# vexa-sim behind the prefix's COM5 (bench/wine_com_bench.sh); RUNS bursts per rate.
+# vexa-sim behind the prefix's COM5 (bench/wine_com_bench.sh), beside the bare Win32 client
+# (bench/bare_com_client.cpp) on the same port; RUNS bursts per rate.
 RUNS ?= 3
 WINE64 ?= /usr/lib/wine/wine64
 bench-windows: windows
 	$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) -j $(JOBS) --target vexa-sim
-	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bench_link_com
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bench_link_com bare_com_client
 	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wineprefix bash bench/wine_com_bench.sh $(WINE64) \
 	  $(WINDOWS_BUILD)/bench/bench_link_com.exe $(BUILD)/vexa-sim $(RUNS)

@@ -97,9 +97,19 @@ vexa_windows_library(vexa_record src/record)
 vexa_windows_library(vexa_cli src/cli vexa_params vexa_program vexa_manual vexa_record vexa_sim)
 target_compile_definitions(vexa_cli PRIVATE VEXA_VERSION="${PROJECT_VERSION}")
 
-# The tool itself: the screen, or with a command word the command mode (vexa_cli).
-add_executable(vexa src/main/vexa_main.cpp)
+# The tool itself: the screen, or with a command word the command mode (vexa_cli). Its
+# resources (packaging/windows): the version for Explorer and the manifest (asInvoker, long
+# paths, UTF-8 as the ANSI code page). wmain: the arguments come as UTF-16, whatever the code page.
+enable_language(RC)
+set(VEXA_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+set(VEXA_VERSION_QUAD "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+set(VEXA_MANIFEST ${CMAKE_BINARY_DIR}/vexa.manifest)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/vexa.manifest ${VEXA_MANIFEST} @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/vexa.rc.in ${CMAKE_BINARY_DIR}/vexa.rc @ONLY)
+add_executable(vexa src/main/vexa_main.cpp ${CMAKE_BINARY_DIR}/vexa.rc)
+set_source_files_properties(${CMAKE_BINARY_DIR}/vexa.rc PROPERTIES OBJECT_DEPENDS ${VEXA_MANIFEST})
 target_link_libraries(vexa PRIVATE vexa_app vexa_cli)
+target_link_options(vexa PRIVATE -municode)
 set_target_properties(vexa PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The link benchmark through a COM port, run by `make bench-windows` (bench/wine_com_bench.sh)
@@ -108,10 +118,14 @@ add_executable(bench_link_com EXCLUDE_FROM_ALL bench/bench_link_com.cpp)
 target_include_directories(bench_link_com PRIVATE ${CMAKE_SOURCE_DIR}/bench)
 target_link_libraries(bench_link_com PRIVATE vexa_app vexa_cli vexa_sim)
 set_target_properties(bench_link_com PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+# Its yardstick: the same queries by the plainest Win32 client (bench/bare_com_client.cpp).
+add_executable(bare_com_client EXCLUDE_FROM_ALL bench/bare_com_client.cpp)
+target_link_libraries(bare_com_client PRIVATE vexa_params)
+set_target_properties(bare_com_client PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 
 # `make windows-zip`: what a Windows user needs in one file, vexa-VERSION-win64.zip.
 set(VEXA_WINDOWS_ZIP ${CMAKE_BINARY_DIR}/vexa-${PROJECT_VERSION}-win64.zip)
-set(vexa_zip_command ${CMAKE_COMMAND} -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
+set(vexa_zip_command ${CMAKE_COMMAND} -DSTRIP=${CMAKE_STRIP} -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
     -DHELP_EN=${CMAKE_SOURCE_DIR}/data/VEXAHELP.TXT -DREADME=${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.TXT
     -DREADME_EN=${CMAKE_SOURCE_DIR}/packaging/windows/README.txt -P ${CMAKE_SOURCE_DIR}/cmake/windows_zip.cmake)
 add_custom_command(OUTPUT ${VEXA_WINDOWS_ZIP}
@@ -188,7 +202,8 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 
 # The zip packed into a scratch folder of its own, unpacked and checked file by file.
 add_test(NAME windows_zip
-         COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:vexa> -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
+         COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:vexa> -DSTRIP=${CMAKE_STRIP} -DOBJDUMP=${CMAKE_OBJDUMP}
+                 -DHELP=${CMAKE_SOURCE_DIR}/data/VEXAHILF.TXT
                  -DHELP_EN=${CMAKE_SOURCE_DIR}/data/VEXAHELP.TXT -DREADME_EN=${CMAKE_SOURCE_DIR}/packaging/windows/README.txt
                  -DREADME=${CMAKE_SOURCE_DIR}/packaging/windows/LIESMICH.TXT -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
                  -DSCRATCH=${CMAKE_BINARY_DIR}/zip-test -DVERSION=${PROJECT_VERSION}

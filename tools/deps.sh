@@ -29,7 +29,8 @@ CI_PACKAGES=("${TEST_PACKAGES[@]}" valgrind groff-base strace clang libclang-rt-
   dpkg-dev lintian debootstrap)
 # vexa.exe is built with MinGW-w64's posix-thread compiler and GoogleTest from its Debian sources;
 # wine64 runs the tests, tmux the console script under Wine, and python3 the flooding network
-# server of tests/wine/net_flood.sh.
+# server of tests/wine/net_flood.sh and the pseudo-terminal that nobody reads for the COM port's
+# waits (tests/wine/com_waits.sh).
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest wine64 wine tmux python3)
 DEB_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev lintian debootstrap)
 

@@ -19,7 +19,12 @@
 #include "platform/system_backend.h"
 #include "platform/texts.h"
 #ifdef _WIN32
+#include <vector>
+
+#include <windows.h>
+
 #include "platform/windows/port_list.h"
+#include "platform/windows/system_words.h"
 #include "sim/inprocess_line.h"
 #include "sim/line.h"
 #else
@@ -96,9 +101,23 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
   return code;
 }
 
-}  // namespace
+#ifdef _WIN32
+// UTF-8 text on stdout: a console is given it as characters (its code page is the OEM one, and
+// the device names hold any letter), a file or pipe gets the UTF-8 bytes.
+bool WriteOutputText(const std::string& text) {
+  std::fflush(stdout);
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (out != INVALID_HANDLE_VALUE && out != nullptr && GetConsoleMode(out, &mode)) {
+    const std::wstring wide = platform::WideFromUtf8(text);
+    DWORD written = 0;
+    if (WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return true;
+  }
+  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+}
+#endif
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   cli::Options options;
   if (int code = cli::ParseArguments(argc, argv, options); code >= 0) {
     // A command line refused gets its document too when one was asked for.
@@ -110,8 +129,9 @@ int main(int argc, char** argv) {
   }
 #ifdef _WIN32
   if (options.listPorts) {
-    std::fputs(winports::FormatComPortList(winports::ListComPorts()).c_str(), stdout);
-    return 0;
+    if (WriteOutputText(winports::FormatComPortList(winports::ListComPorts()))) return 0;
+    Say("cannot write the list of ports");
+    return 1;
   }
   // The defaults name Linux's first two ttys; Windows calls them COM1 and COM2.
   if (options.com1 == cli::Options{}.com1) options.com1 = "COM1";
@@ -156,3 +176,22 @@ int main(int argc, char** argv) {
   return code;
 #endif
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The arguments as the system holds them, in UTF-16: main's would come through the ANSI code
+// page, where a file or port name with a letter outside it arrives as "?". From here on they are
+// UTF-8, as on Linux.
+int wmain(int argc, wchar_t** wargv) {
+  std::vector<std::string> args;
+  args.reserve(static_cast<size_t>(argc));
+  for (int i = 0; i < argc; ++i) args.push_back(platform::Utf8FromWide(wargv[i]));
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return Run(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return Run(argc, argv); }
+#endif

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -133,6 +134,12 @@ TEST(LineTrace, QuietTimeIsAnnouncedForTheWaits) {
 }
 
 TEST(LineTrace, FileHasAHeadingAndEveryLineAtOnce) {
+  // The file is a text file of its system: on Windows its lines end in CR LF.
+#ifdef _WIN32
+  const std::string eol = "\r\n";
+#else
+  const std::string eol = "\n";
+#endif
   testing_support::ScratchDir dir;
   std::string error;
   {
@@ -144,10 +151,14 @@ TEST(LineTrace, FileHasAHeadingAndEveryLineAtOnce) {
     // Read while the tool still writes it, as another program would.
     std::string text = dir.Read("line.trc");
     EXPECT_EQ(text.rfind("# vexa line trace, started ", 0), 0u) << text;
-    EXPECT_NE(text.find("00:00:00.000 COM1 > <0D>\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("started "), std::string::npos) << text;
+    EXPECT_NE(text.find("(and <) as <hex>" + eol + "00:00:00.000 COM1 > <0D>" + eol), std::string::npos) << text;
     EXPECT_EQ(text.find("COM1 > a"), std::string::npos) << "still open: " << text;
   }
-  EXPECT_NE(dir.Read("line.trc").find("00:00:00.001 COM1 > a\n"), std::string::npos) << "written at the end";
+  const std::string done = dir.Read("line.trc");
+  EXPECT_NE(done.find("00:00:00.001 COM1 > a" + eol), std::string::npos) << "written at the end";
+  const auto lines = std::count(done.begin(), done.end(), '\n');
+  EXPECT_EQ(std::count(done.begin(), done.end(), '\r'), eol.size() == 2 ? lines : 0) << "a CR of no line end";
   // A trace asked for that cannot be made at all is refused with the file and the system's reason.
   platform::LineTrace missing;
   EXPECT_FALSE(missing.Open("no/such/folder/line.trc", error));

@@ -152,6 +152,10 @@ TEST(WindowsFiles, DevicesAndFoldersAreNoFiles) {
       {"NUL", true},      {"con", true},        {"CON.TXT", true}, {"COM1", true}, {"com9.par", true},
       {"LPT1", true},     {"SUB\\AUX", true},   {"nul ", true},    {"PRN.", true}, {"CONFIG.PAR", false},
       {"COM10.PAR", false}, {"COMX", false},    {"NULL.PRG", false},
+      // The superscript digits count as digits: from the command line (UTF-8) and typed on the
+      // screen (CP437 has only the two, FDh).
+      {"COM\xC2\xB9", true}, {"lpt\xC2\xB3.txt", true}, {"COM\xC2\xB2 .par", true}, {"LPT\xFD", true},
+      {"COM\xC2\xB9\xC2\xB9", false}, {"COM\xC2\xBC", false},
   };
   for (const Row& r : rows) {
     std::string error;
@@ -208,6 +212,41 @@ TEST(WindowsFiles, Cp437NamesAreUnicodeOnDisk) {
   ASSERT_TRUE(platform::ReplaceFile(name, "cool", error)) << error;
   EXPECT_TRUE(fs::exists(fs::path(dir.Path()) / fs::path(L"\u00D6lk\u00FChler.par")));
   EXPECT_EQ(ReadStream(name), "cool");
+}
+
+// Names from the command line are UTF-8 (wmain): any letter, also outside the ANSI and the OEM
+// code page, reaches the disk as it was typed.
+TEST(WindowsFiles, Utf8NamesFromTheCommandLineAreUnicodeOnDisk) {
+  ScratchDir dir;
+  const std::string name = "W\xC5\x82\xC4\x85" "cznik-\xCE\xA9.par";  // "Włącznik-Ω.par"
+  std::string error;
+  ASSERT_TRUE(platform::CanWriteFile(name, error)) << error;
+  ASSERT_TRUE(platform::ReplaceFile(name, "on", error)) << error;
+  EXPECT_TRUE(fs::exists(fs::path(dir.Path()) / fs::path(L"W\u0142\u0105cznik-\u03A9.par")));
+  EXPECT_EQ(ReadStream(name), "on");
+  EXPECT_EQ(Leftovers(dir, fs::path(L"W\u0142\u0105cznik-\u03A9.par").string()), "");
+}
+
+// A path beyond the 260 characters of the old limit, relative and absolute, is saved, replaced
+// and read like any other.
+TEST(WindowsFiles, PathsBeyondTheOldLimitWork) {
+  ScratchDir dir;
+  std::string relative;
+  for (int i = 0; i < 6; ++i) {
+    relative += std::string(48, static_cast<char>('A' + i));
+    fs::create_directory(fs::path(dir.Path()) / fs::path(relative));
+    relative += "\\";
+  }
+  relative += "VEXA.PAR";
+  const std::string absolute = dir.Path() + "\\" + relative;
+  ASSERT_GT(relative.size(), 260u);
+  for (const std::string& name : {relative, absolute}) {
+    std::string error;
+    ASSERT_TRUE(platform::CanWriteFile(name, error)) << name.size() << ": " << error;
+    ASSERT_TRUE(platform::ReplaceFile(name, "first", error)) << name.size() << ": " << error;
+    ASSERT_TRUE(platform::ReplaceFile(name, "second", error)) << name.size() << ": " << error;
+    EXPECT_EQ(ReadStream(name), "second");
+  }
 }
 
 TEST(WindowsFiles, InstalledCopyIsTheOneBesideTheProgram) {

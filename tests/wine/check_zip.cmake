@@ -1,13 +1,15 @@
 # The Windows zip, packed by cmake/windows_zip.cmake into SCRATCH, unpacked again: exactly
-# vexa.exe, VEXAHILF.TXT, VEXAHELP.TXT, LIESMICH.TXT and README.txt, the program and the help
-# texts as built and shipped, every text file with CR LF at every line end.
-#   cmake -DEXE=... -DHELP=... -DHELP_EN=... -DREADME=... -DREADME_EN=... -DSOURCE_DIR=... -DSCRATCH=...
+# vexa.exe, VEXAHILF.TXT, VEXAHELP.TXT, LIESMICH.TXT and README.txt, the program as built but
+# stripped, with its version and manifest, the help texts as shipped, every text file with CR LF at
+# every line end.
+#   cmake -DEXE=... -DSTRIP=... -DOBJDUMP=... -DHELP=... -DHELP_EN=... -DREADME=... -DREADME_EN=...
+#         -DSOURCE_DIR=... -DSCRATCH=...
 #         -DVERSION=... -P check_zip.cmake
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH}/unpacked)
 set(zip ${SCRATCH}/vexa-${VERSION}-win64.zip)
-execute_process(COMMAND ${CMAKE_COMMAND} -DEXE=${EXE} -DHELP=${HELP} -DHELP_EN=${HELP_EN} -DREADME=${README}
-                        -DREADME_EN=${README_EN} -DOUT=${zip}
+execute_process(COMMAND ${CMAKE_COMMAND} -DEXE=${EXE} -DSTRIP=${STRIP} -DHELP=${HELP} -DHELP_EN=${HELP_EN}
+                        -DREADME=${README} -DREADME_EN=${README_EN} -DOUT=${zip}
                         -P ${SOURCE_DIR}/cmake/windows_zip.cmake RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0 OR NOT EXISTS ${zip})
   message(FATAL_ERROR "the zip was not written (${rc})")
@@ -23,10 +25,38 @@ if(NOT unpacked STREQUAL "LIESMICH.TXT;README.txt;VEXAHELP.TXT;VEXAHILF.TXT;vexa
   message(FATAL_ERROR "the zip holds [${unpacked}], expected LIESMICH.TXT, README.txt, VEXAHELP.TXT, VEXAHILF.TXT, vexa.exe")
 endif()
 
-file(SHA256 ${EXE} built)
-file(SHA256 ${SCRATCH}/unpacked/vexa.exe packed)
-if(NOT built STREQUAL packed)
-  message(FATAL_ERROR "vexa.exe in the zip is not the one built")
+# The program: the build's code without its debug information, the build's own resources.
+set(packed_exe ${SCRATCH}/unpacked/vexa.exe)
+execute_process(COMMAND ${OBJDUMP} -h ${EXE} OUTPUT_VARIABLE built_sections RESULT_VARIABLE rc1)
+execute_process(COMMAND ${OBJDUMP} -h ${packed_exe} OUTPUT_VARIABLE packed_sections RESULT_VARIABLE rc2)
+if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
+  message(FATAL_ERROR "objdump cannot read vexa.exe (${rc1}, ${rc2})")
+endif()
+if(packed_sections MATCHES "\\.debug_" OR packed_sections MATCHES "\\.symtab")
+  message(FATAL_ERROR "vexa.exe in the zip still has debug sections")
+endif()
+foreach(section .text .rdata .rsrc)
+  string(REGEX MATCH "${section} +([0-9a-f]+)" built_size "${built_sections}")
+  set(built_size ${CMAKE_MATCH_1})
+  string(REGEX MATCH "${section} +([0-9a-f]+)" packed_size "${packed_sections}")
+  if(built_size STREQUAL "" OR NOT built_size STREQUAL CMAKE_MATCH_1)
+    message(FATAL_ERROR "vexa.exe in the zip: ${section} is not the build's (${built_size} / ${CMAKE_MATCH_1})")
+  endif()
+endforeach()
+file(SIZE ${packed_exe} packed_bytes)
+if(packed_bytes GREATER 4000000)
+  message(FATAL_ERROR "vexa.exe in the zip has ${packed_bytes} bytes: not stripped")
+endif()
+file(STRINGS ${packed_exe} manifest REGEX "longPathAware|asInvoker|activeCodePage")
+string(JOIN " " manifest ${manifest})
+foreach(setting "level=\"asInvoker\"" "<longPathAware[^>]*>true<" "<activeCodePage[^>]*>UTF-8<")
+  if(NOT manifest MATCHES "${setting}")
+    message(FATAL_ERROR "vexa.exe's manifest lacks ${setting}: [${manifest}]")
+  endif()
+endforeach()
+file(STRINGS ${packed_exe} version ENCODING UTF-16LE REGEX "^(FileVersion|ProductVersion|${VERSION})$")
+if(NOT version MATCHES "FileVersion" OR NOT version MATCHES "${VERSION}")
+  message(FATAL_ERROR "vexa.exe has no version resource of ${VERSION}: [${version}]")
 endif()
 
 foreach(name VEXAHILF.TXT VEXAHELP.TXT LIESMICH.TXT README.txt)
@@ -70,12 +100,21 @@ foreach(pair "${HELP};VEXAHILF.TXT" "${HELP_EN};VEXAHELP.TXT")
     message(FATAL_ERROR "${name} in the zip differs from ${shipped}")
   endif()
 endforeach()
-# LIESMICH.TXT starts with the UTF-8 mark and says how to choose the port and how to try the
-# tool with the simulated drive.
-file(READ ${SCRATCH}/unpacked/LIESMICH.TXT mark HEX LIMIT 3)
+# LIESMICH.TXT is plain ASCII (what cmd's "type" shows right in any code page), counts the files
+# the zip holds, and says how to choose the port and how to try the tool with the simulated drive.
+file(READ ${SCRATCH}/unpacked/LIESMICH.TXT readme_hex HEX)
+string(REGEX MATCHALL "[0-9a-f][0-9a-f]" readme_bytes "${readme_hex}")
+foreach(b ${readme_bytes})
+  if(b MATCHES "^[89a-f]")
+    message(FATAL_ERROR "LIESMICH.TXT has the byte ${b}h beyond ASCII")
+  endif()
+endforeach()
 file(READ ${SCRATCH}/unpacked/LIESMICH.TXT readme)
-if(NOT mark STREQUAL "efbbbf" OR NOT readme MATCHES "vexa --com1 COM3" OR NOT readme MATCHES "vexa --sim")
-  message(FATAL_ERROR "LIESMICH.TXT lacks the UTF-8 mark, the --com1 COM3 example or the --sim one")
+if(NOT readme MATCHES "vexa --com1 COM3" OR NOT readme MATCHES "vexa --sim")
+  message(FATAL_ERROR "LIESMICH.TXT lacks the --com1 COM3 example or the --sim one")
+endif()
+if(readme MATCHES "Beide Dateien")
+  message(FATAL_ERROR "LIESMICH.TXT speaks of two files; the zip holds more")
 endif()
 # README.txt says the same in English: the port, the simulated drive and the language option.
 file(READ ${SCRATCH}/unpacked/README.txt readme_en)

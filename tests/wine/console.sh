@@ -6,7 +6,7 @@
 # typed, saved and loaded through the pick list, and the end with the terminal restored.
 #
 # A console too small gets the notice and Ctrl+C ends the tool there; a larger one shows the screen
-# at the top left.
+# at the top left. Elsewhere on the screen Ctrl+C is a key and ends nothing.
 #
 # usage: bash console.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 source "$(dirname "$0")/lib/wine.bash" "$@"
@@ -60,6 +60,16 @@ wait_at 1 1 "$BAR" 10
 wait_gone "nicht gefunden"
 expect_attr 4 1 3A
 expect_attr 15 1 38
+
+# Wine raises a control event for Ctrl+C (no key record), as any program on a Windows console may:
+# on the screen it is the key 03h, PgDn of the bar (the last item), and Ctrl+R (12h, PgUp) goes
+# back to the first; the tool goes on with the next keys.
+step "Ctrl+C is a key on the screen"
+key C-c
+wait_attr 71 1 3A
+expect_attr 4 1 38
+key C-r
+wait_attr 4 1 3A
 
 step "File pull-down"
 key Enter

@@ -2,7 +2,7 @@
 # vexa.exe's command line under Wine: --help, --version, a bad option, a bad language, the port list, a command
 # on a COM port that is not there, a command on the simulated drive, a trace file that cannot be
 # made, a COM port as the trace (refused before anything is sent), each with its exit code and the
-# first line it prints.
+# first line it prints; a file name outside the ANSI code page.
 #
 # usage: bash options.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 source "$(dirname "$0")/lib/wine.bash" "$@"
@@ -62,4 +62,20 @@ for c in "${cases[@]}"; do
     [[ -s "$scratch/out" ]] || { echo "FAIL [$args]: printed nothing"; failed=1; }
   fi
 done
+
+# The arguments come as UTF-16 (wmain): a file name with letters outside the ANSI code page (ł, ą,
+# Ω; Wine's is 1252) is written under that name.
+name='Włącznik-Ω.par'
+(cd "$scratch" && timeout 60 "$WINE" "$EXE" --sim --port 1 --baud 9600 --address 1 params read "$name" \
+  >"$scratch/out" 2>"$scratch/err" </dev/null)
+got=$?
+if [[ $got != 0 || ! -s "$scratch/$name" ]]; then
+  echo "FAIL [params read $name]: exit code $got, files: $(ls "$scratch")"
+  cat "$scratch/err"
+  failed=1
+elif ! grep -q '^P41=1000.0000' "$scratch/$name"; then
+  echo "FAIL [params read $name]: the file is not the drive's:"
+  head -3 "$scratch/$name"
+  failed=1
+fi
 exit $failed

@@ -20,7 +20,7 @@ wine_com 7
 
 # The texts of the trace's records in one direction, joined in their order: what went over the
 # line that way, however the quiet times cut it into records.
-trace_joined() { sed -n "s/^[0-9:.]\{12\} COM1 $2 //p" "$1" | tr -d '\n'; }
+trace_joined() { tr -d '\r' <"$1" | sed -n "s/^[0-9:.]\{12\} COM1 $2 //p" | tr -d '\n'; }
 
 # Waits until the trace holds TEXT in the direction given.
 wait_traced() {
@@ -57,12 +57,18 @@ wait_traced "$TRACE" '>' "#P41?<0D>#P42?<0D>" 5
 wait_traced "$TRACE" '<' "#P41?<0D><0A>P41=4321.0000<0A><0D>#P42?<0D><0A>P42=" 5
 
 step "--trace: the form of the file"
+# A Windows text file: every line ends in CR LF, and there is no other CR; the lines are the
+# Linux trace's.
+[[ $(grep -c $'\r$' "$TRACE") == $(wc -l <"$TRACE") ]] || fail "a line of the trace does not end in CR LF"
+[[ $(tr -cd '\r' <"$TRACE" | wc -c) == $(wc -l <"$TRACE") ]] || fail "the trace has a CR that ends no line"
+LF_TRACE=$WORK/line-lf.trc
+tr -d '\r' <"$TRACE" >"$LF_TRACE"
+TRACE=$LF_TRACE
 [[ "$(sed -n 1p "$TRACE")" =~ ^#\ vexa\ line\ trace,\ started\ ([0-9]{4}-[0-9]{2}-[0-9]{2})\ ([0-9]{2}):([0-9]{2}):([0-9]{2})$ ]] ||
   fail "the first line is no heading: $(sed -n 1p "$TRACE")"
 started=$((10#${BASH_REMATCH[2]} * 3600 + 10#${BASH_REMATCH[3]} * 60 + 10#${BASH_REMATCH[4]}))
 [[ "$(sed -n 2p "$TRACE")" == "# > sent by the tool, < received; bytes other than printable ASCII (and <) as <hex>" ]] ||
   fail "the second line: $(sed -n 2p "$TRACE")"
-grep -q $'\r' "$TRACE" && fail "the trace has CR bytes: its lines end with LF alone, as on Linux"
 bad=$(sed 1,2d "$TRACE" | grep -Ev '^[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} COM1 [<>] ([ -;=-~]|<[0-9A-F]{2}>)+$')
 [[ -z "$bad" ]] || fail "lines not in the trace's form: $bad"
 # Each record has the time of its first byte: the first is the address command, sent after the

@@ -1,9 +1,11 @@
-// COM port on overlapped file I/O: open, line format, the always-pending read, lost ports.
+// COM port on overlapped file I/O: open, line format, the reader thread, bounded writes, lost ports.
 #include "platform/windows/com_device.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 
 #include <windows.h>
 
@@ -12,19 +14,130 @@
 
 namespace platform {
 
-struct ComDevice::Overlapped {
-  OVERLAPPED ov{};
+// The handle, the reader's ring and events, and the write in progress. Everything a read or a
+// write the driver still holds may touch lives here, not in the ComDevice.
+struct ComDevice::Port {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  HANDLE thread = nullptr;
+  HANDLE dataEvent = nullptr;  // auto-reset: bytes came into the ring, or the reader failed
+  HANDLE wakeEvent = nullptr;  // auto-reset: room in the ring again, or the end
+  HANDLE readEvent = nullptr;  // the reader's overlapped read
+  HANDLE writeEvent = nullptr; // the tool's overlapped write
+  OVERLAPPED readOv{};
+  OVERLAPPED writeOv{};
+  uint8_t writeByte = 0;
+  DCB savedDcb{};
+  COMMTIMEOUTS savedTimeouts{};
+  std::atomic<bool> stop{false};
+  std::atomic<bool> failed{false};
+  bool writeAbandoned = false;  // a write the driver still holds: writeOv must stay
+  mutable std::mutex lock;  // guards the ring
+  uint8_t ring[kRingBytes] = {};
+  size_t head = 0, count = 0;
+  uint8_t chunk[512] = {};  // what a read fills
+
+  Port() {
+    dataEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    readEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    writeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  }
+  ~Port() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    if (thread) CloseHandle(thread);
+    for (HANDLE e : {dataEvent, wakeEvent, readEvent, writeEvent})
+      if (e) CloseHandle(e);
+  }
+  bool Ready() const { return dataEvent && wakeEvent && readEvent && writeEvent; }
+  size_t Room() const {
+    std::lock_guard<std::mutex> g(lock);
+    return kRingBytes - count;
+  }
+  void Put(const uint8_t* bytes, size_t n) {
+    {
+      std::lock_guard<std::mutex> g(lock);
+      for (size_t i = 0; i < n && count < kRingBytes; ++i, ++count) ring[(head + count) % kRingBytes] = bytes[i];
+    }
+    SetEvent(dataEvent);
+  }
+  void Fail() {
+    failed.store(true);
+    SetEvent(dataEvent);
+  }
+  void Run();
 };
-struct ComDevice::Saved {
-  DCB dcb{};
-  COMMTIMEOUTS timeouts{};
-};
+
+namespace {
+
+// A read that ends at once with nothing, again and again, is a driver that ignores the read
+// time-outs: the reader then looks only this often, instead of spinning.
+constexpr DWORD kIdleLookMs = 20;
+
+DWORD WINAPI ReaderMain(void* arg) {
+  auto* held = static_cast<std::shared_ptr<ComDevice::Port>*>(arg);
+  std::shared_ptr<ComDevice::Port> port = std::move(*held);
+  delete held;
+  port->Run();
+  return 0;
+}
+
+}  // namespace
+
+// The reader: one read at a time for what the ring has room for; it returns with what the driver
+// holds as soon as it holds anything, or with nothing after kReadWaitMs.
+void ComDevice::Port::Run() {
+  int quickEmpty = 0;
+  while (!stop.load()) {
+    const size_t room = std::min(sizeof chunk, Room());
+    if (room == 0) {  // the tool reads; the driver holds the rest meanwhile
+      WaitForSingleObject(wakeEvent, INFINITE);
+      continue;
+    }
+    // What the driver holds, or one byte when it holds nothing: a read for more than is there
+    // waits for the rest where the driver does not end it at the first byte (Wine's does not).
+    DWORD errors = 0;
+    COMSTAT stat{};
+    if (!ClearCommError(handle, &errors, &stat)) {
+      if (!stop.load()) Fail();
+      return;
+    }
+    const DWORD want = static_cast<DWORD>(std::clamp<size_t>(stat.cbInQue, 1, room));
+    readOv = OVERLAPPED{};
+    readOv.hEvent = readEvent;  // reset by ReadFile
+    const ULONGLONG started = GetTickCount64();
+    DWORD n = 0;
+    if (!ReadFile(handle, chunk, want, nullptr, &readOv) && GetLastError() != ERROR_IO_PENDING) {
+      if (!stop.load()) Fail();
+      return;
+    }
+    // The close sets stop before it cancels: a read issued after its cancel is cancelled here.
+    if (stop.load()) CancelIoEx(handle, &readOv);
+    // Ended by the driver: with bytes, by the time-out, or by the cancel at close.
+    if (!GetOverlappedResult(handle, &readOv, &n, TRUE)) {
+      if (!stop.load()) Fail();
+      return;
+    }
+    if (n > 0) {
+      quickEmpty = 0;
+      Put(chunk, n);
+    } else if (GetTickCount64() - started < kReadWaitMs / 2 && ++quickEmpty >= 3) {
+      WaitForSingleObject(wakeEvent, kIdleLookMs);
+    }
+  }
+}
 
 namespace {
 
 // A write that the driver has not taken after this long is given up (a line held by flow
 // control that is off for us should never do that): the byte is lost as on a dead line.
 constexpr DWORD kWriteTimeoutMs = 1000;
+static_assert(kWriteTimeoutMs < ComDevice::kWriteLimitMs);
+
+// Waits for a cancelled read or write to come back; false when the driver does not answer.
+bool CancelAnswered(HANDLE handle, OVERLAPPED* ov, HANDLE event) {
+  CancelIoEx(handle, ov);
+  return WaitForSingleObject(event, ComDevice::kCancelLimitMs) == WAIT_OBJECT_0;
+}
 LineFailure OpenFailure(DWORD err) {
   switch (err) {
     case ERROR_FILE_NOT_FOUND:
@@ -70,20 +183,9 @@ bool IsComName(const std::string& name) {
   return std::all_of(name.begin() + 3, name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-ComDevice::ComDevice(std::string name) : name_(std::move(name)), path_(ComPath(name_)) {
-  readOv_ = new Overlapped;
-  saved_ = new Saved;
-  readEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  writeEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-}
+ComDevice::ComDevice(std::string name) : name_(std::move(name)), path_(ComPath(name_)) {}
 
-ComDevice::~ComDevice() {
-  Close();
-  if (readEvent_) CloseHandle(readEvent_);
-  if (writeEvent_) CloseHandle(writeEvent_);
-  delete readOv_;
-  delete saved_;
-}
+ComDevice::~ComDevice() { Close(); }
 
 bool ComDevice::Open(const SerialLine& line, LineFailure& failure) {
   if (wanted_) Close();
@@ -94,7 +196,8 @@ bool ComDevice::Open(const SerialLine& line, LineFailure& failure) {
 }
 
 bool ComDevice::OpenPort(LineFailure& failure) {
-  if (!readEvent_ || !writeEvent_) {
+  auto port = std::make_shared<Port>();
+  if (!port->Ready()) {
     failure = {LineError::kCannotOpen, SystemWords(GetLastError()), {}};
     return false;
   }
@@ -104,32 +207,40 @@ bool ComDevice::OpenPort(LineFailure& failure) {
     failure = OpenFailure(GetLastError());
     return false;
   }
+  port->handle = h;  // closed with the port from here on
   // Anything that opens but has no line settings is no COM port (a file, a printer).
-  saved_->dcb.DCBlength = sizeof(DCB);
-  if (!GetCommState(h, &saved_->dcb) || !GetCommTimeouts(h, &saved_->timeouts)) {
-    CloseHandle(h);
+  port->savedDcb.DCBlength = sizeof(DCB);
+  if (!GetCommState(h, &port->savedDcb) || !GetCommTimeouts(h, &port->savedTimeouts)) {
     failure = {LineError::kNotSerial, {}, {}};
     return false;
   }
   SetupComm(h, kRingBytes, kRingBytes);
-  // No read time-outs: a read ends when it has what it asked for, and it asks for what the
-  // driver holds, or one byte when nothing (see StartRead). A write gives up after
-  // kWriteTimeoutMs.
+  // A read returns at once with what the driver holds, else with the first byte to come, else
+  // with nothing after kReadWaitMs. A write gives up after kWriteTimeoutMs.
   COMMTIMEOUTS t{};
+  t.ReadIntervalTimeout = MAXDWORD;
+  t.ReadTotalTimeoutMultiplier = MAXDWORD;
+  t.ReadTotalTimeoutConstant = kReadWaitMs;
   t.WriteTotalTimeoutConstant = kWriteTimeoutMs;
   if (!SetCommTimeouts(h, &t)) {
-    DWORD err = GetLastError();
-    CloseHandle(h);
-    failure = {LineError::kCannotOpen, SystemWords(err), {}};
+    failure = {LineError::kCannotOpen, SystemWords(GetLastError()), {}};
     return false;
   }
   PurgeComm(h, PURGE_RXCLEAR | PURGE_TXCLEAR);  // whatever arrived before we came is not ours
-  handle_ = h;
-  head_ = count_ = 0;
+  port_ = port;
   lostPending_ = false;
   Apply();
-  if (handle_) StartRead();
-  if (!handle_) {  // the port went away while being set up
+  if (port_) {
+    auto* held = new std::shared_ptr<Port>(port_);
+    port_->thread = CreateThread(nullptr, 0, ReaderMain, held, 0, nullptr);
+    if (!port_->thread) {
+      delete held;
+      failure = {LineError::kCannotOpen, SystemWords(GetLastError()), {}};
+      ClosePort(true);
+      return false;
+    }
+  }
+  if (!port_) {  // the port went away while being set up
     failure = {LineError::kNotFound, {}, {}};
     return false;
   }
@@ -139,7 +250,7 @@ bool ComDevice::OpenPort(LineFailure& failure) {
 void ComDevice::Apply() {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(handle_, &dcb)) {
+  if (!GetCommState(port_->handle, &dcb)) {
     MarkLost();
     return;
   }
@@ -161,14 +272,14 @@ void ComDevice::Apply() {
   dcb.fErrorChar = FALSE;
   dcb.fNull = FALSE;
   dcb.fAbortOnError = FALSE;
-  SetCommState(handle_, &dcb);  // a format the driver refuses shows in what is read back
+  SetCommState(port_->handle, &dcb);  // a format the driver refuses shows in what is read back
   // What the driver really took.
-  if (GetCommState(handle_, &dcb)) applied_ = LineFromDcb(dcb);
+  if (GetCommState(port_->handle, &dcb)) applied_ = LineFromDcb(dcb);
 }
 
 void ComDevice::Configure(const SerialLine& line) {
   line_ = line;
-  if (handle_) {
+  if (port_) {
     Apply();
   } else if (wanted_) {
     TryReopen();
@@ -181,96 +292,72 @@ void ComDevice::TryReopen() {
   OpenPort(ignored);
 }
 
-void* ComDevice::WaitHandle() const { return handle_ && reading_ ? readEvent_ : nullptr; }
+void* ComDevice::WaitHandle() const { return port_ ? port_->dataEvent : nullptr; }
 
-void ComDevice::TakeCompleted(unsigned long n) {
-  for (unsigned long i = 0; i < n && count_ < kRingBytes; ++i, ++count_)
-    ring_[(head_ + count_) % kRingBytes] = chunk_[i];
-}
-
-// Keeps one read pending while the ring has room. It asks for what the driver already holds, or
-// for one byte when it holds nothing: a read for more than is there would wait for the rest, and
-// the read time-outs that would end it at the first byte are not honoured by every driver (Wine's
-// among them). A read that completes at once is taken and the next one issued.
-void ComDevice::StartRead() {
-  while (handle_ && !reading_ && count_ < kRingBytes) {
-    DWORD errors = 0;
-    COMSTAT stat{};
-    if (!ClearCommError(handle_, &errors, &stat)) {
-      MarkLost();
-      return;
-    }
-    size_t room = std::min(sizeof chunk_, kRingBytes - count_);
-    DWORD want = static_cast<DWORD>(std::clamp<size_t>(stat.cbInQue, 1, room));
-    readOv_->ov = OVERLAPPED{};
-    readOv_->ov.hEvent = readEvent_;
-    ResetEvent(readEvent_);
-    DWORD n = 0;
-    if (ReadFile(handle_, chunk_, want, &n, &readOv_->ov)) {
-      // Done at once; GetOverlappedResult gives the count also where ReadFile did not.
-      GetOverlappedResult(handle_, &readOv_->ov, &n, FALSE);
-      TakeCompleted(n);
-      continue;
-    }
-    if (GetLastError() == ERROR_IO_PENDING) {
-      reading_ = true;
-      return;
-    }
-    MarkLost();
-  }
+bool ComDevice::Buffered() const {
+  if (!port_) return false;
+  std::lock_guard<std::mutex> g(port_->lock);
+  return port_->count > 0;
 }
 
 bool ComDevice::CheckRevents(short) {
-  if (handle_ && reading_) {
-    DWORD n = 0;
-    if (GetOverlappedResult(handle_, &readOv_->ov, &n, FALSE)) {
-      reading_ = false;
-      TakeCompleted(n);
-      StartRead();
-    } else if (GetLastError() != ERROR_IO_INCOMPLETE) {
-      reading_ = false;
-      MarkLost();
-    }
-  }
-  return count_ > 0;
+  if (port_ && port_->failed.load()) MarkLost();
+  return Buffered();
 }
 
 size_t ComDevice::Read(uint8_t* buf, size_t max) {
-  CheckRevents(0);
-  size_t n = std::min(max, count_);
-  for (size_t i = 0; i < n; ++i) buf[i] = ring_[(head_ + i) % kRingBytes];
-  head_ = (head_ + n) % kRingBytes;
-  count_ -= n;
-  if (count_ == 0) head_ = 0;
-  StartRead();  // room again
+  if (!port_) return 0;
+  if (port_->failed.load()) {
+    MarkLost();
+    return 0;
+  }
+  Port& p = *port_;
+  size_t n = 0;
+  bool wasFull = false;
+  {
+    std::lock_guard<std::mutex> g(p.lock);
+    wasFull = p.count == kRingBytes;
+    n = std::min(max, p.count);
+    for (size_t i = 0; i < n; ++i) buf[i] = p.ring[(p.head + i) % kRingBytes];
+    p.head = (p.head + n) % kRingBytes;
+    p.count -= n;
+    if (p.count == 0) p.head = 0;
+  }
+  if (wasFull && n > 0) SetEvent(p.wakeEvent);  // room again for the reader
   return n;
 }
 
 void ComDevice::Write(uint8_t byte) {
-  if (!handle_) {
+  if (!port_) {
     if (!wanted_) return;
     TryReopen();
-    if (!handle_) return;
+    if (!port_) return;
   }
-  OVERLAPPED ov{};
-  ov.hEvent = writeEvent_;
-  ResetEvent(writeEvent_);
+  Port& p = *port_;
+  p.writeOv = OVERLAPPED{};
+  p.writeOv.hEvent = p.writeEvent;
+  p.writeByte = byte;  // the event is reset by WriteFile
+  if (WriteFile(p.handle, &p.writeByte, 1, nullptr, &p.writeOv)) return;  // taken at once
+  if (GetLastError() != ERROR_IO_PENDING) {
+    MarkLost();
+    return;
+  }
+  if (WaitForSingleObject(p.writeEvent, kWriteLimitMs) != WAIT_OBJECT_0 &&
+      !CancelAnswered(p.handle, &p.writeOv, p.writeEvent)) {
+    p.writeAbandoned = true;
+    MarkLost();  // a driver that neither sends nor cancels: the port is abandoned
+    return;
+  }
+  // The write time-out or the cancel ended it with 0 bytes: the byte is lost, as on a dead line.
   DWORD n = 0;
-  if (!WriteFile(handle_, &byte, 1, &n, &ov)) {
-    if (GetLastError() != ERROR_IO_PENDING) {
-      MarkLost();
-      return;
-    }
-  }
-  // The write timeout ends this wait; 0 bytes then means the byte is lost, as on a dead line.
-  if (!GetOverlappedResult(handle_, &ov, &n, TRUE)) {
+  if (!GetOverlappedResult(p.handle, &p.writeOv, &n, FALSE)) {
     DWORD err = GetLastError();
-    if (err != ERROR_SEM_TIMEOUT && err != WAIT_TIMEOUT) MarkLost();
+    if (err != ERROR_SEM_TIMEOUT && err != WAIT_TIMEOUT && err != ERROR_OPERATION_ABORTED) MarkLost();
   }
 }
 
 void ComDevice::MarkLost() {
-  if (!handle_) return;
+  if (!port_) return;
   ClosePort(false);  // the settings cannot be given back to a port that is gone
   lostPending_ = true;
 }
@@ -282,20 +369,24 @@ bool ComDevice::TakeLostReport() {
 }
 
 void ComDevice::ClosePort(bool restore) {
-  if (!handle_) return;
-  if (reading_) {
-    CancelIo(handle_);
-    DWORD n = 0;
-    GetOverlappedResult(handle_, &readOv_->ov, &n, TRUE);  // the buffer is ours again
-    reading_ = false;
+  if (!port_) return;
+  std::shared_ptr<Port> p = std::move(port_);
+  p->stop.store(true);
+  SetEvent(p->wakeEvent);
+  bool ended = true;
+  if (p->thread) {
+    // The reader's read is cancelled; the thread ends with it. One that does not come back is
+    // left behind with the port, which it closes when the driver lets it go.
+    CancelIoEx(p->handle, &p->readOv);
+    ended = WaitForSingleObject(p->thread, kCancelLimitMs) == WAIT_OBJECT_0;
   }
-  if (restore) {
-    SetCommState(handle_, &saved_->dcb);
-    SetCommTimeouts(handle_, &saved_->timeouts);
+  if (ended && restore) {
+    SetCommState(p->handle, &p->savedDcb);
+    SetCommTimeouts(p->handle, &p->savedTimeouts);
   }
-  CloseHandle(handle_);
-  handle_ = nullptr;
-  head_ = count_ = 0;
+  // A write still in the driver may complete into the port's memory at any time: the port is
+  // never freed then (nor its handle closed, which could wait for the driver).
+  if (p->writeAbandoned) new std::shared_ptr<Port>(std::move(p));
 }
 
 void ComDevice::Close() {

@@ -1,14 +1,23 @@
 // A Windows COM port (a UART, a USB adapter's virtual port) through overlapped file I/O.
 //
 // Windows opens a COM port exclusively, so a second program on the same port is refused at
-// CreateFileW. Received bytes are taken by an overlapped read that is always pending while there
-// is room: its event is what the backend's waits block on, and what it completes with goes into
-// a ring of the driver's size. A read or write that fails (a USB adapter pulled out) loses the
+// CreateFileW. Received bytes are taken by a reader thread of the port's own: a read that returns
+// as soon as a byte is there (ReadIntervalTimeout = ReadTotalTimeoutMultiplier = MAXDWORD) or
+// after kReadWaitMs with nothing, its bytes put into a ring of the driver's size and an event
+// set, which is what the backend's waits block on. The handle stays overlapped, so that a byte
+// written by the tool never waits behind the reader's pending read (Windows serialises every
+// call on a synchronous handle). A read or write that fails (a USB adapter pulled out) loses the
 // device; from then on it acts as a silent line, and a write or a new line format looks for it
 // again under the same name, at most every kReopenMs.
+//
+// No wait is without a limit: a write ends after kWriteLimitMs and is then cancelled; a cancel
+// (of a write, or of the reader's read at close) that the driver does not answer within
+// kCancelLimitMs leaves the device lost and abandoned (handle and thread left to end when the
+// driver lets them), never waited for.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/backend.h"
@@ -29,6 +38,13 @@ class ComDevice : public LineDevice {
   static constexpr int64_t kReopenMs = 2000;
   // What the ring holds, as much as the PC's receive buffer for the line.
   static constexpr size_t kRingBytes = 4096;
+  // How long the reader's read waits for a first byte before it is issued again.
+  static constexpr unsigned long kReadWaitMs = 1000;
+  // A byte the driver has not sent after this long is given up; its write time-out (one second)
+  // should have ended the write before.
+  static constexpr unsigned long kWriteLimitMs = 1500;
+  // How long a cancelled read or write may take to come back before the device is abandoned.
+  static constexpr unsigned long kCancelLimitMs = 1000;
 
   explicit ComDevice(std::string name);
   ComDevice(const ComDevice&) = delete;
@@ -40,47 +56,41 @@ class ComDevice : public LineDevice {
   void Close() override;
   bool IsOpen() const override { return wanted_; }
   void Configure(const SerialLine& line) override;
-  // Sends one byte and returns when the driver has taken it. Swallowed when lost (after looking
-  // whether the port is back, at most every kReopenMs).
+  // Sends one byte and returns when the driver has taken it, at most kWriteLimitMs (and the
+  // cancel) later. Swallowed when lost (after looking whether the port is back, at most every
+  // kReopenMs).
   void Write(uint8_t byte) override;
   size_t Read(uint8_t* buf, size_t max) override;
-  bool Buffered() const override { return count_ > 0; }
+  bool Buffered() const override;
   int Fd() const override { return -1; }
-  // The pending read's event; null when not open, lost, or the ring is full.
+  // Set by the reader when it put bytes into the ring or failed; null when not open or lost.
   void* WaitHandle() const override;
-  // Takes what the pending read completed with; true when there are bytes to read.
+  // Notes a failed reader (the device lost); true when there are bytes to read.
   bool CheckRevents(short revents) override;
-  bool Lost() const override { return wanted_ && handle_ == nullptr; }
+  bool Lost() const override { return wanted_ && !port_; }
   bool TakeLostReport() override;
   const SerialLine& Applied() const override { return applied_; }
+
+  // What the port's reader thread shares with the tool; kept alive by the thread as long as it
+  // runs, so that a port abandoned in a driver that never returns is still safe to leave.
+  struct Port;
 
  private:
   bool OpenPort(LineFailure& failure);
   void TryReopen();
   void Apply();
-  void StartRead();
-  void TakeCompleted(unsigned long n);
   void MarkLost();
+  // Ends the reader and closes the handle, giving back the settings found at open when restore.
   void ClosePort(bool restore);
 
   std::string name_;
   std::wstring path_;
   SerialLine line_;
   SerialLine applied_;
-  void* handle_ = nullptr;   // the port, null when closed or lost
-  void* readEvent_ = nullptr;
-  void* writeEvent_ = nullptr;
-  struct Overlapped;         // OVERLAPPED, kept out of this header
-  Overlapped* readOv_ = nullptr;
-  bool reading_ = false;     // a read is pending on readOv_
+  std::shared_ptr<Port> port_;  // null when closed or lost
   bool wanted_ = false;
   bool lostPending_ = false;
   int64_t lastReopenMs_ = 0;
-  struct Saved;              // the DCB found at open
-  Saved* saved_ = nullptr;
-  uint8_t chunk_[512] = {};  // what the pending read fills
-  uint8_t ring_[kRingBytes] = {};
-  size_t head_ = 0, count_ = 0;
 };
 
 }  // namespace platform

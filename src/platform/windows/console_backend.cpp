@@ -15,12 +15,13 @@
 #include "platform/termination.h"
 #include "platform/windows/console_cells.h"
 #include "platform/windows/console_keys.h"
+#include "platform/windows/console_window.h"
 
 namespace platform {
 namespace {
 
 constexpr int kHangUp = 1;     // the window closed, logoff, shutdown: as SIGHUP
-constexpr int kInterrupt = 2;  // Ctrl+Break: as SIGINT
+constexpr int kInterrupt = 2;  // Ctrl+C or Ctrl+Break without the screen: as SIGINT
 
 // What the control handler (on a thread of its own) shares with the waits, and what the crash
 // filter needs to give the user's screen buffer back.
@@ -30,17 +31,35 @@ HANDLE gDone = nullptr;  // set when the screen is given back
 std::atomic<HANDLE> gUserBuffer{nullptr};
 std::atomic<HANDLE> gInput{nullptr};
 std::atomic<DWORD> gInputMode{0};
+// While the screen is up, Ctrl+C and Ctrl+Break that come as control events are keys: counted
+// here, queued as 03h by the next look at the console's input.
+std::atomic<bool> gScreenKeys{false};
+std::atomic<int> gControlKeys{0};
 
 void GiveBackConsole() {
   if (HANDLE user = gUserBuffer.exchange(nullptr)) SetConsoleActiveScreenBuffer(user);
-  if (HANDLE in = gInput.exchange(nullptr)) SetConsoleMode(in, gInputMode.load());
+  // Quick edit and insert mode are only set again with the extended flags; without them older
+  // consoles leave quick edit off after the tool.
+  if (HANDLE in = gInput.exchange(nullptr)) SetConsoleMode(in, gInputMode.load() | ENABLE_EXTENDED_FLAGS);
 }
 
-BOOL WINAPI OnControl(DWORD type) {
+BOOL WINAPI OnControl(DWORD type) { return ConsoleControlEvent(type) ? TRUE : FALSE; }
+
+}  // namespace
+
+bool ConsoleControlEvent(unsigned long type) {
   switch (type) {
-    case CTRL_C_EVENT:  // only with processed input: headless, where the console is the shell's
+    // With processed input off Windows gives Ctrl+C as a key record, but any program on the same
+    // console can raise the event (GenerateConsoleCtrlEvent), and Wine raises it for the key
+    // itself, without a record. On the screen both are the key 03h, as on Linux; without the
+    // screen they end the command.
+    case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
-      if (gPending.load() == 0) gPending.store(kInterrupt);
+      if (gScreenKeys.load()) {
+        gControlKeys.fetch_add(1);
+      } else if (gPending.load() == 0) {
+        gPending.store(kInterrupt);
+      }
       SetEvent(gWake);
       return TRUE;
     case CTRL_CLOSE_EVENT:
@@ -56,6 +75,8 @@ BOOL WINAPI OnControl(DWORD type) {
       return FALSE;
   }
 }
+
+namespace {
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
   GiveBackConsole();
@@ -114,6 +135,8 @@ void ConsoleBackend::Start() {
   SetConsoleActiveScreenBuffer(buffer_);
   started_ = true;
   keys_.clear();
+  gControlKeys.store(0);
+  gScreenKeys.store(true);
   UpdateSize();
 }
 
@@ -134,6 +157,7 @@ void ConsoleBackend::Stop() {
   }
   if (!started_) return;
   started_ = false;
+  gScreenKeys.store(false);
   GiveBackConsole();
   SetConsoleCtrlHandler(OnControl, FALSE);
   SetUnhandledExceptionFilter(nullptr);
@@ -152,8 +176,9 @@ void ConsoleBackend::UpdateSize() {
   resized_ = false;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
-  columns_ = info.srWindow.Right - info.srWindow.Left + 1;
-  rows_ = info.srWindow.Bottom - info.srWindow.Top + 1;
+  window_.Take({info.srWindow.Left, info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom}, MonotonicNowMs());
+  columns_ = window_.Columns();
+  rows_ = window_.Rows();
   // A buffer as large as the window: no scroll bars, and the window shows its top left.
   if (info.dwSize.X != columns_ || info.dwSize.Y != rows_ || info.srWindow.Left != 0 || info.srWindow.Top != 0) {
     SMALL_RECT window{0, 0, static_cast<SHORT>(columns_ - 1), static_cast<SHORT>(rows_ - 1)};
@@ -163,6 +188,15 @@ void ConsoleBackend::UpdateSize() {
   ClearBuffer();
   shownValid_ = false;
   cursorPercent_ = cursorX_ = cursorY_ = -1;
+}
+
+void ConsoleBackend::CheckWindow() {
+  const int64_t now = MonotonicNowMs();
+  if (!window_.Due(now)) return;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
+  if (window_.Changed({info.srWindow.Left, info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom}, now))
+    resized_ = true;
 }
 
 void ConsoleBackend::ClearBuffer() {
@@ -175,11 +209,11 @@ void ConsoleBackend::ClearBuffer() {
 
 void ConsoleBackend::Service() {
   if (!started_) {
-    if (int sig = gPending.load()) throw Terminated{sig};
+    if (int sig = gPending.load(); sig && !StoppingMotion()) throw Terminated{sig};
     return;
   }
-  // The motion stop runs after Ctrl+Break or a closed window, to end a jog before the tool goes:
-  // its waits go on.
+  // The motion stop runs after a closed window (logoff, shutdown), to end a jog before the tool
+  // goes: its waits go on.
   const bool stopping = StoppingMotion();
   if (int sig = gPending.load(); sig && !stopping) throw Terminated{sig};
   if (resized_) UpdateSize();
@@ -197,7 +231,8 @@ void ConsoleBackend::BlockWhileTooSmall() {
   while (TooSmall()) {
     DrawTooSmall();
     HANDLE handles[2] = {gWake, in_};
-    if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_FAILED)
+    const int64_t now = MonotonicNowMs();
+    if (WaitForMultipleObjects(2, handles, FALSE, static_cast<DWORD>(window_.CapWaitMs(-1, now))) == WAIT_FAILED)
       throw std::runtime_error("cannot wait for the console");
     if (int sig = gPending.load()) throw Terminated{sig};
     keys_.clear();
@@ -207,12 +242,15 @@ void ConsoleBackend::BlockWhileTooSmall() {
       else if (keys_[i] == 0x03) throw Terminated{kInterrupt};
     }
     keys_.clear();
+    CheckWindow();
     if (resized_) UpdateSize();
   }
   shownValid_ = false;
 }
 
 void ConsoleBackend::ReadInput() {
+  for (int n = gControlKeys.exchange(0); n > 0; --n)
+    if (keys_.size() < kKeyLimit) keys_.push_back(0x03);
   for (;;) {
     DWORD count = 0;
     if (!GetNumberOfConsoleInputEvents(in_, &count)) throw Terminated{kHangUp};
@@ -254,6 +292,8 @@ bool ConsoleBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
   for (;;) {
     Service();
     if (started_) {
+      CheckWindow();
+      if (resized_) continue;
       // The cursor is placed only where the program waits for a key, as on Linux.
       if (!StoppingMotion()) Draw(forKey);
       ReadInput();
@@ -263,7 +303,12 @@ bool ConsoleBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
     if (port && port->Ready()) return true;
     trace_.Idle(MonotonicNowMs());
     // A quiet transaction is written to the trace on time, not at the next line traffic.
-    const int64_t until = std::min(deadlineMs, trace_.QuietAtMs());
+    int64_t until = std::min(deadlineMs, trace_.QuietAtMs());
+    // The window is looked at again on time (a smaller window may send no record).
+    if (started_) {
+      const int64_t now = MonotonicNowMs();
+      until = std::min(until, now + window_.CapWaitMs(-1, now));
+    }
     // Both ports' pending reads are waited on: bytes are taken from the driver as they arrive
     // (the trace then has their time of arrival), also for the port nobody waits on now; they
     // wait in the port for the tool as they would in the driver, as many as its queue holds.

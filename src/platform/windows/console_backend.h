@@ -2,10 +2,10 @@
 // input records, the waits on handles.
 //
 // The tool draws in a screen buffer of its own, made active at Start; the user's buffer with its
-// scrollback is made active again at Stop, on Ctrl+Break or a closed window (the waits end with
-// Terminated, as a signal ends them on Linux) and on a crash. Ctrl+C is a key (03h), as on the PC.
-// Started headless (the commands without the screen), the console is not touched and Ctrl+C ends
-// the waits as Ctrl+Break does.
+// scrollback is made active again at Stop, on a closed window (the waits end with Terminated, as
+// a hang-up ends them on Linux) and on a crash. Ctrl+C and Ctrl+Break are the key 03h, as on the
+// PC, however the console gives them. Started headless (the commands without the screen), the
+// console is not touched and Ctrl+C or Ctrl+Break end the waits as SIGINT does on Linux.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -15,8 +15,16 @@
 
 #include "platform/line_ports.h"
 #include "platform/screen.h"
+#include "platform/windows/console_window.h"
 
 namespace platform {
+
+// The console's control handler, which the system calls on a thread of its own (and a test with
+// an event of its choice). Ctrl+C and Ctrl+Break: a key while the screen is up, else the end of
+// the waits. A closed window, logoff or shutdown end the waits and hold the process until the
+// tool has stopped a running jog and given the console back (Stop), at most 4.5 s of the 5 s
+// Windows allows. True when the event was handled.
+bool ConsoleControlEvent(unsigned long type);
 
 class ConsoleBackend : public LinePortsBackend {
  public:
@@ -53,6 +61,8 @@ class ConsoleBackend : public LinePortsBackend {
   // Takes the console's input records: keys into the queue, size changes noted. Never blocks.
   void ReadInput();
   void UpdateSize();
+  // Notes a resize when the visible window's size changed (looked at every kCheckMs at most).
+  void CheckWindow();
   bool TooSmall() const { return columns_ < kColumns || rows_ < kRows; }
   void Draw(bool placeCursor);
   void DrawTooSmall();
@@ -76,6 +86,7 @@ class ConsoleBackend : public LinePortsBackend {
   int cursorPercent_ = -1;         // as last given to the console, -1 unknown
   int cursorX_ = -1, cursorY_ = -1;
   int columns_ = 0, rows_ = 0;
+  winconsole::WindowWatch window_;
 };
 
 }  // namespace platform

@@ -27,15 +27,19 @@ namespace {
 wchar_t gPendingTemp[MAX_PATH * 4];
 std::atomic<bool> gPending{false};
 
-std::wstring Wide(const std::string& cp437Text) {
+// A name as the system takes it: UTF-8 from the command line, else CP437 typed on the screen;
+// one too long for the 260-character limit under \\?\.
+std::wstring NameOnly(const std::string& name) {
+  if (IsUtf8BeyondAscii(name)) return WideFromUtf8(name);
   std::wstring out;
-  out.reserve(cp437Text.size());
-  for (char c : cp437Text) {
+  out.reserve(name.size());
+  for (char c : name) {
     auto b = static_cast<uint8_t>(c);
     out.push_back(static_cast<wchar_t>(b < 0x80 ? b : cp437::ToUnicode(b)));
   }
   return out;
 }
+std::wstring Wide(const std::string& name) { return LongPathForm(NameOnly(name)); }
 
 // The reason of a failed system call in the words the Linux build gives (strerror), so that
 // both show the same error windows.
@@ -54,24 +58,23 @@ std::string Reason(DWORD code) {
   return std::strerror(e);
 }
 
-// The file-name part of a path (after the last '\', '/' or drive colon).
-size_t NameStart(const std::string& path) {
-  size_t pos = path.find_last_of("\\/:");
-  return pos == std::string::npos ? 0 : pos + 1;
-}
-
 // CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices in every folder, with any extension and
-// trailing dots or blanks: such a name is never a file to read or to save over.
+// trailing dots or blanks: such a name is never a file to read or to save over. Windows counts
+// the superscript digits one, two and three as digits there too (COM followed by U+00B2 is a
+// port).
 bool IsDeviceName(const std::string& path) {
-  std::string name = path.substr(NameStart(path));
-  name = name.substr(0, name.find('.'));
-  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" || name == "CONOUT$")
+  std::wstring name = NameOnly(path);
+  const size_t slash = name.find_last_of(L"\\/:");
+  name = name.substr(slash == std::wstring::npos ? 0 : slash + 1);
+  name = name.substr(0, name.find(L'.'));
+  while (!name.empty() && (name.back() == L' ' || name.back() == L'.')) name.pop_back();
+  for (wchar_t& c : name)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  if (name == L"CON" || name == L"PRN" || name == L"AUX" || name == L"NUL" || name == L"CONIN$" || name == L"CONOUT$")
     return true;
-  return name.size() == 4 && (name.compare(0, 3, "COM") == 0 || name.compare(0, 3, "LPT") == 0) &&
-         name[3] >= '1' && name[3] <= '9';
+  if (name.size() != 4 || (name.compare(0, 3, L"COM") != 0 && name.compare(0, 3, L"LPT") != 0)) return false;
+  const wchar_t digit = name[3];
+  return (digit >= L'1' && digit <= L'9') || digit == L'\u00b9' || digit == L'\u00b2' || digit == L'\u00b3';
 }
 
 bool WriteAll(HANDLE h, std::string_view bytes) {

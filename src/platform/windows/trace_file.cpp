@@ -1,4 +1,4 @@
-// The trace file on Windows: CreateFileW and WriteFile, no buffer of our own.
+// The trace file on Windows: CreateFileW and WriteFile, no buffer of our own; lines end in CR LF.
 #include "platform/trace_file.h"
 
 #include <algorithm>
@@ -88,9 +88,19 @@ bool TraceFile::Open(const std::string& path, std::string& error, TraceFailure& 
   return true;
 }
 
-bool TraceFile::Write(const char* bytes, size_t size, TraceFailure& why) {
+bool TraceFile::Write(const char* text, size_t textSize, TraceFailure& why) {
   if (!IsOpen()) return false;
   HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  // A text file of Windows: every line ends in CR LF (the trace's own bytes are in <hex>, so an
+  // LF is always a line end).
+  std::string lines;
+  lines.reserve(textSize + textSize / 32);
+  for (size_t i = 0; i < textSize; ++i) {
+    if (text[i] == '\n') lines.push_back('\r');
+    lines.push_back(text[i]);
+  }
+  const char* bytes = lines.data();
+  const size_t size = lines.size();
   size_t done = 0;
   while (done < size) {
     DWORD n = 0;
