@@ -298,7 +298,9 @@ std::string OpenFailureText(const platform::LineFailure& failure) {
     case LineError::kCannotConnect: text = texts::Tx(texts::txt::kOpenCannotConnect); break;
     case LineError::kNotAvailable: text = texts::Tx(texts::txt::kOpenNotAvailable); break;
   }
-  // The system's words and the device name are run-time texts: converted here.
+  // The system's words and the device name are run-time texts: converted here. A reason beside a
+  // text of its own (the holder of a lock file) stands after a colon.
+  if (!failure.reason.empty() && !text.empty() && text.back() != ' ') text += ": ";
   text += cp437::FromUtf8(failure.reason);
   if (!failure.device.empty()) text += " (" + cp437::FromUtf8(failure.device) + ")";
   return text;
