@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/progress.h"
 #include "link/com_port.h"
 #include "link/link_config.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
 #include "platform/cp437.h"
+#include "platform/backend.h"
 #include "platform/file_io.h"
 
 namespace cli {
@@ -19,6 +21,7 @@ struct SupportState {
   int worst = kExitDone;
   int failures = 0;
   std::string device;  // "COM1 /dev/ttyUSB0"
+  std::vector<std::string>* capture = nullptr;
 };
 
 SupportState& S() {
@@ -109,11 +112,29 @@ std::string InEnglish(const platform::TraceFailure& failure) {
   return failure.reason;
 }
 
-void Error(const std::string& text) { platform::WriteErrorText("vexa: " + text + "\n"); }
+void Error(const std::string& text) {
+  if (S().capture) {
+    S().capture->push_back(text);
+    return;
+  }
+  EndStep();  // a progress line on the terminal gives way
+  platform::WriteErrorText("vexa: " + text + "\n");
+}
 
 void Warning(const std::string& text) {
-  if (!S().quiet) platform::WriteErrorText("vexa: warning: " + text + "\n");
+  if (S().capture) return;
+  if (S().quiet) return;
+  EndStep();
+  platform::WriteErrorText("vexa: warning: " + text + "\n");
 }
+
+void Note(const std::string& text) {
+  if (S().capture || S().quiet) return;
+  EndStep();
+  platform::WriteErrorText("vexa: " + text + "\n");
+}
+
+void CaptureMessages(std::vector<std::string>* sink) { S().capture = sink; }
 
 void SetQuiet(bool quiet) { S().quiet = quiet; }
 
@@ -180,6 +201,16 @@ int OpenLink(const Options& o, bool address) {
   RebuildDriveListTexts();
 
   OpenComPort();
+  if (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && o.waitLock > 0) {
+    // Another program holds the device: tried again every quarter second until it is free.
+    Note(S().device + " is in use by another program; waiting up to " + std::to_string(o.waitLock) + " s");
+    auto& clock = platform::Current();
+    const int64_t deadline = clock.MonotonicMs() + int64_t{o.waitLock} * 1000;
+    while (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && clock.MonotonicMs() < deadline) {
+      clock.Pause(250);
+      OpenComPort();
+    }
+  }
   if (!DeviceOpen()) {
     Error("cannot open " + S().device + ": " + OpenFailureInEnglish(DeviceOpenFailure()));
     return kExitNoDrive;

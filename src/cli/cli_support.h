@@ -20,7 +20,12 @@ void Error(const std::string& text);
 // Why the line trace stopped, in English for a command's messages.
 std::string InEnglish(const platform::TraceFailure& failure);
 void Warning(const std::string& text);
+// A word on what the command is doing ("waiting for the device"); dropped with --quiet.
+void Note(const std::string& text);
 void SetQuiet(bool quiet);
+// From now on the errors (without "vexa: ") go into sink instead of stderr, warnings nowhere;
+// nullptr: back to stderr. A batch station's messages go into its report.
+void CaptureMessages(std::vector<std::string>* sink);
 
 // Listens to every failed transaction from now on, tells it on stderr and remembers the worst:
 // kExitNoDrive after one that went unanswered, kExitRefused after a refusal or a garbled

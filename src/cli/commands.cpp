@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/cli_support.h"
+#include "cli/command_steps.h"
+#include "cli/file_input.h"
+#include "cli/progress.h"
+#include "cli/verify.h"
+#include "link/link_config.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "link/queries.h"
@@ -30,31 +36,51 @@ Underway gUnderway = Underway::kNothing;
 
 constexpr size_t kParameterLines = 64;
 
-// The parameter file of a command, checked before anything is sent: a regular file, no bytes a
-// text file does not hold, and at least one line "P<number>=".
-int ReadParameterFile(const std::string& path, std::vector<std::string>& lines) {
-  // A directory, a named pipe or a device is refused without waiting.
-  if (!params::ReadFileLines(path, kParameterLines, lines)) {
-    Error(path + ": not a readable regular file");
-    return kExitUsage;
-  }
+// The parameter file of a command, checked before anything is sent: no bytes a text file does
+// not hold, and at least one line "P<number>=".
+int CheckParameterText(const std::string& name, const std::string& bytes, std::vector<std::string>& lines) {
+  lines = params::SplitLines(bytes, kParameterLines);
   bool named = false;
   for (const std::string& line : lines) {
     for (unsigned char c : line)
       if (c < 0x20 && c != '\t') {
-        Error(path + ": not a parameter file (binary content)");
+        Error(name + ": not a parameter file (binary content)");
         return kExitUsage;
       }
     const size_t eq = line.find('=');
     if (eq != std::string::npos && IsParameterName(line.substr(0, eq))) named = true;
   }
   if (!named) {
-    Error(path + ": not a parameter file (no P...= lines)");
+    Error(name + ": not a parameter file (no P...= lines)");
     return kExitUsage;
   }
   if (lines.size() < kParameterLines)
-    Warning(path + ": " + std::to_string(lines.size()) + " lines instead of 64; the parameters after them are not in it");
+    Warning(name + ": " + std::to_string(lines.size()) + " lines instead of 64; the parameters after them are not in it");
   return kExitDone;
+}
+
+int ReadParameterFile(const std::string& path, std::vector<std::string>& lines) {
+  std::string bytes;
+  return LoadParameterInput(path, bytes, lines);
+}
+
+// What a dry run prints: the commands as the drive would get them, without their CR.
+void PrintDryRun(const Options& o, const std::vector<std::string>& commands) {
+  if (o.json) {
+    std::string json;
+    for (const std::string& c : commands) json += std::string(json.empty() ? "" : ", ") + JsonText(c);
+    Print("{\"dry_run\": true, \"commands\": [" + json + "]}");
+    return;
+  }
+  for (const std::string& c : commands) Print(Shown(c));
+}
+
+// The drive a dry run names: --address, else VEXA.CFG's first drive, else 1. Nothing is opened.
+std::string DryRunAddress(const Options& o) {
+  if (o.address >= 0) return std::to_string(o.address);
+  drivelink::LinkDefaults();
+  if (drivelink::ReadLinkConfig() == 0 && drivelink::DriveCount > 0) return std::to_string(drivelink::DriveList[1]);
+  return "1";
 }
 
 int CheckOutput(const std::string& path) {
@@ -201,49 +227,39 @@ int ParamsRead(const Options& o) {
 int ParamsWrite(const Options& o) {
   std::vector<std::string> lines;
   if (int code = ReadParameterFile(o.words[2], lines); code != kExitDone) return code;
-  params::FillCatalogueDefaults();
-  params::ApplyParameterLines(lines);
+  if (o.dryRun) {
+    params::FillCatalogueDefaults();
+    params::ApplyParameterLines(lines);
+    std::vector<std::string> commands = {"#" + DryRunAddress(o)};
+    for (int index : params::FileOrder()) {
+      const params::ParameterEntry& e = params::ParameterCatalogue[index];
+      commands.push_back("#" + e.Number + "=" + e.Value);
+    }
+    if (o.eeprom) commands.push_back("#P1004=2");
+    if (o.verify)
+      for (int index : params::FileOrder())
+        if (!IsLiveParameter(params::ParameterCatalogue[index].Number))
+          commands.push_back("#" + params::ParameterCatalogue[index].Number + "?");
+    PrintDryRun(o, commands);
+    return kExitDone;
+  }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
-
-  const std::vector<int>& order = params::FileOrder();
-  size_t written = 0, refused = 0, tried = 0;
-  std::string json;
-  for (int index : order) {
-    const params::ParameterEntry& e = params::ParameterCatalogue[index];
-    ++tried;
-    if (params::SendParameterValue(index) == drivelink::kDone) {
-      ++written;
-      if (o.json) json += std::string(json.empty() ? "" : ", ") + JsonText(e.Number) + ": " + JsonText(e.Value);
-      else if (!o.quiet) Print(cp437::ToUtf8(e.Number + "=" + e.Value));
-      continue;
-    }
-    if (FailureExit() == kExitNoDrive) break;  // the drive has gone: the rest would wait in vain
-    ++refused;
-  }
-  bool stored = false;
-  if (written == order.size() && o.eeprom) {
-    // The EEPROM save of the parameter screens.
-    stored = drivelink::SendCommand("#P1004=2\r", false) == drivelink::kDone;
-  }
-  if (written != order.size()) {
-    // How far a half-finished write got.
-    std::string how = "wrote " + std::to_string(written) + " of " + std::to_string(order.size()) + " parameters";
-    if (refused) how += ", " + std::to_string(refused) + " refused";
-    if (FailureExit() == kExitNoDrive && tried > 0)
-      how += ", stopped at " + params::ParameterCatalogue[order[tried - 1]].Number + " (no answer)";
-    if (o.eeprom) how += "; not stored in the EEPROM";
-    Error(how);
-  }
-  if (o.json)
-    Print("{\"written\": {" + json + "}, \"count\": " + std::to_string(written) +
-          ", \"of\": " + std::to_string(order.size()) + ", \"eeprom\": " + (stored ? "true" : "false") + "}");
-  return FailureExit() == kExitDone ? kExitDone : Worse(kExitRefused, FailureExit());
+  return WriteParameterLines(o, lines);
 }
 
 int ParamsDiff(const Options& o) {
   std::vector<std::string> lines;
   if (int code = ReadParameterFile(o.words[2], lines); code != kExitDone) return code;
+  if (o.dryRun) {
+    // The catalogue read: every parameter of the catalogue queried.
+    std::vector<std::string> commands = {"#" + DryRunAddress(o)};
+    for (int index = 1; index <= params::kCatalogueSize; ++index)
+      if (!params::ParameterCatalogue[index].Number.empty())
+        commands.push_back("#" + params::ParameterCatalogue[index].Number + "?");
+    PrintDryRun(o, commands);
+    return kExitDone;
+  }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
   if (!ReadCatalogue()) {
@@ -274,36 +290,27 @@ int ParamsDiff(const Options& o) {
 // --- program ---
 
 int ProgramUpload(const Options& o) {
-  const std::string& path = o.words[2];
-  switch (program::ReadProgramFile(path)) {
-    case program::ReadResult::Done: break;
-    case program::ReadResult::NotProgram:
-      Error(path + ": not a program file (its first character is not \"#\")");
-      return kExitUsage;
-    case program::ReadResult::Failed:
-      Error(path + ": not a readable program file");
-      return kExitUsage;
+  std::string bytes;
+  if (int code = LoadProgramInput(o.words[2], bytes); code != kExitDone) return code;
+  if (o.dryRun) {
+    std::vector<std::string> commands = {"#" + DryRunAddress(o), "#p0=2"};
+    for (int line = 1; line <= program::kProgramLines; ++line) {
+      const std::string text = program::LineText(line);
+      if (text.empty()) break;
+      if (!program::IsUnsendable(text)) commands.push_back(text);
+    }
+    commands.push_back("#p0=0");
+    if (o.verify) {
+      commands.push_back("#P1028?");
+      commands.push_back("#" + commands.front().substr(1) + "P1028=8");
+      commands.push_back("#List");
+    }
+    PrintDryRun(o, commands);
+    return kExitDone;
   }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
-  // The lines the upload sends: up to the first empty one, without "pgm" / "new" lines.
-  int lines = 0;
-  for (int line = 1; line <= program::kProgramLines; ++line) {
-    const std::string text = program::LineText(line);
-    if (text.empty()) break;
-    if (!program::IsUnsendable(text)) ++lines;
-  }
-  const int before = FailureCount();
-  gUnderway = Underway::kProgramMode;
-  program::WriteProgramToDrive();
-  gUnderway = Underway::kNothing;
-  if (FailureCount() != before) {
-    Error("the upload to " + DriveName() + " did not go through without errors");
-    return Worse(kExitRefused, FailureExit());
-  }
-  if (o.json) Print("{\"lines\": " + std::to_string(lines) + "}");
-  else if (!o.quiet) Print(std::to_string(lines));
-  return kExitDone;
+  return UploadProgramBuffer(o);
 }
 
 int ProgramDownload(const Options& o) {
@@ -355,6 +362,136 @@ int ProgramStartStop(const Options& o, bool start) {
 
 }  // namespace
 
+int LoadParameterInput(const std::string& path, std::string& bytes, std::vector<std::string>& lines) {
+  std::string reason;
+  if (!ReadInputFile(path, bytes, reason)) {
+    Error(InputName(path) + ": " + reason);
+    return kExitUsage;
+  }
+  return CheckParameterText(InputName(path), bytes, lines);
+}
+
+int CheckParameterBytes(const std::string& name, const std::string& bytes, std::vector<std::string>& lines) {
+  return CheckParameterText(name, bytes, lines);
+}
+
+int CheckProgramBytes(const std::string& name, const std::string& bytes) {
+  switch (program::ReadProgramBytes(bytes)) {
+    case program::ReadResult::Done: return kExitDone;
+    case program::ReadResult::NotProgram:
+      Error(name + ": not a program file (its first character is not \"#\")");
+      return kExitUsage;
+    case program::ReadResult::Failed: break;
+  }
+  Error(name + ": not a readable program file");
+  return kExitUsage;
+}
+
+int LoadProgramInput(const std::string& path, std::string& bytes) {
+  std::string reason;
+  if (!ReadInputFile(path, bytes, reason)) {
+    Error(InputName(path) + ": not a readable program file (" + reason + ")");
+    return kExitUsage;
+  }
+  return CheckProgramBytes(InputName(path), bytes);
+}
+
+int WriteParameterLines(const Options& o, const std::vector<std::string>& lines) {
+  params::FillCatalogueDefaults();
+  params::ApplyParameterLines(lines);
+  const std::vector<int>& order = params::FileOrder();
+  size_t written = 0, refused = 0, tried = 0;
+  std::string json;
+  BeginStep("params write", static_cast<int>(order.size()));
+  for (int index : order) {
+    const params::ParameterEntry& e = params::ParameterCatalogue[index];
+    StepProgress(static_cast<int>(tried), e.Number);
+    ++tried;
+    if (params::SendParameterValue(index) == drivelink::kDone) {
+      ++written;
+      if (o.json) json += std::string(json.empty() ? "" : ", ") + JsonText(e.Number) + ": " + JsonText(e.Value);
+      else if (!o.quiet) Print(cp437::ToUtf8(e.Number + "=" + e.Value));
+      continue;
+    }
+    if (FailureExit() == kExitNoDrive) break;  // the drive has gone: the rest would wait in vain
+    ++refused;
+  }
+  EndStep();
+  bool stored = false;
+  if (written == order.size() && o.eeprom) {
+    // The EEPROM save of the parameter screens.
+    BeginStep("params eeprom");
+    stored = drivelink::SendCommand("#P1004=2\r", false) == drivelink::kDone;
+    EndStep();
+  }
+  if (written != order.size()) {
+    // How far a half-finished write got.
+    std::string how = "wrote " + std::to_string(written) + " of " + std::to_string(order.size()) + " parameters";
+    if (refused) how += ", " + std::to_string(refused) + " refused";
+    if (FailureExit() == kExitNoDrive && tried > 0)
+      how += ", stopped at " + params::ParameterCatalogue[order[tried - 1]].Number + " (no answer)";
+    if (o.eeprom) how += "; not stored in the EEPROM";
+    Error(how);
+  }
+  int code = FailureExit() == kExitDone ? kExitDone : Worse(kExitRefused, FailureExit());
+  // The read-back, after the EEPROM save: what the drive holds now is what was meant.
+  std::string verified;
+  if (o.verify && code == kExitDone) {
+    std::vector<std::string> names, sent;
+    for (int index : order) {
+      names.push_back(params::ParameterCatalogue[index].Number);
+      sent.push_back(params::ParameterCatalogue[index].Value);
+    }
+    std::vector<ValueDifference> differences;
+    code = VerifyParameters(names, sent, differences);
+    std::string list;
+    for (const ValueDifference& d : differences)
+      list += std::string(list.empty() ? "" : ", ") + "{\"parameter\": " + JsonText(d.parameter) +
+              ", \"sent\": " + JsonText(d.sent) + ", \"drive\": " + JsonText(d.drive) + "}";
+    verified = std::string(", \"verified\": ") + (code == kExitDone ? "true" : "false") +
+               (differences.empty() ? "" : ", \"differences\": [" + list + "]");
+  }
+  if (o.json)
+    Print("{\"written\": {" + json + "}, \"count\": " + std::to_string(written) +
+          ", \"of\": " + std::to_string(order.size()) + ", \"eeprom\": " + (stored ? "true" : "false") + verified + "}");
+  return code;
+}
+
+int UploadProgramBuffer(const Options& o) {
+  // The lines the upload sends: up to the first empty one, without "pgm" / "new" lines.
+  std::vector<std::string> sent;
+  for (int line = 1; line <= program::kProgramLines; ++line) {
+    const std::string text = program::LineText(line);
+    if (text.empty()) break;
+    if (!program::IsUnsendable(text)) sent.push_back(text);
+  }
+  const int lines = static_cast<int>(sent.size());
+  const int before = FailureCount();
+  BeginStep("program upload");
+  gUnderway = Underway::kProgramMode;
+  program::WriteProgramToDrive();
+  gUnderway = Underway::kNothing;
+  EndStep();
+  if (FailureCount() != before) {
+    Error("the upload to " + DriveName() + " did not go through without errors");
+    return Worse(kExitRefused, FailureExit());
+  }
+  std::string verified;
+  if (o.verify) {
+    std::string difference;
+    const int code = VerifyProgram(sent, difference);
+    if (code != kExitDone) {
+      if (o.json && code == kExitRefused)
+        Print("{\"lines\": " + std::to_string(lines) + ", \"verified\": false, \"difference\": " + JsonText(difference) + "}");
+      return code;
+    }
+    verified = ", \"verified\": true";
+  }
+  if (o.json) Print("{\"lines\": " + std::to_string(lines) + verified + "}");
+  else if (!o.quiet) Print(std::to_string(lines));
+  return kExitDone;
+}
+
 int Execute(const Options& o) {
   SetQuiet(o.quiet);
   ForgetFailures();
@@ -366,6 +503,8 @@ int Execute(const Options& o) {
   const std::vector<std::string>& w = o.words;
   const std::string sub = w.size() > 1 ? w[1] : "";
   if (w[0] == "scan") return Scan(o);
+  if (w[0] == "batch") return Batch(o);
+  if (w[0] == kBatchLineCommand) return BatchLine(o);
   if (w[0] == "get") return GetOrSet(o, false);
   if (w[0] == "set") return GetOrSet(o, true);
   if (w[0] == "params") {
