@@ -28,8 +28,9 @@ std::string Flat(std::string text) {
 }
 
 // The kind of failure of a station, from the step it stopped in and its exit code.
-std::string KindOf(const std::string& step, int exit, bool busy) {
+std::string KindOf(const std::string& step, int exit, bool busy, bool noDevice) {
   if (busy) return "busy";
+  if (noDevice) return "comm_error";
   if (exit == kExitUsage) return "bad_file";
   if (exit == kExitNoDrive) return step == "open" ? "no_answer" : "lost";
   if (step.find("verify") != std::string::npos) return "different";
@@ -61,6 +62,8 @@ bool ParseResultLine(const std::string& line, size_t& index, StationResult& r) {
   r.step = f[4];
   r.kind = f[5];
   r.message = line.substr(start);
+  // A Windows child's stdout is text: its lines end in CR LF.
+  if (!r.message.empty() && r.message.back() == '\r') r.message.pop_back();
   return true;
 }
 
@@ -101,7 +104,7 @@ int BatchLine(const Options& o) {
     ForgetFailures();
     const int64_t started = clock.MonotonicMs();
     StationResult r;
-    bool busy = false;
+    bool busy = false, noDevice = false;
     if (!fileError.empty()) {
       r.exit = kExitUsage;
       BeginStep("files");
@@ -109,8 +112,8 @@ int BatchLine(const Options& o) {
     } else {
       BeginStep("open");
       r.exit = OpenLink(so, true);
-      busy = r.exit != kExitDone && !drivelink::DeviceOpen() &&
-             drivelink::DeviceOpenFailure().code == platform::LineError::kInUse;
+      noDevice = r.exit != kExitDone && !drivelink::DeviceOpen();
+      busy = noDevice && drivelink::DeviceOpenFailure().code == platform::LineError::kInUse;
       if (r.exit == kExitDone && !paramsPath.empty()) r.exit = WriteParameterLines(so, lines);
       if (r.exit == kExitDone && !programPath.empty()) {
         r.exit = CheckProgramBytes(programPath, programBytes);
@@ -120,7 +123,7 @@ int BatchLine(const Options& o) {
     r.seconds = static_cast<double>(clock.MonotonicMs() - started) / 1000.0;
     if (r.exit != kExitDone) {
       r.step = CurrentStep();
-      r.kind = KindOf(r.step, r.exit, busy);
+      r.kind = KindOf(r.step, r.exit, busy, noDevice);
       for (const std::string& m : messages) r.message += (r.message.empty() ? "" : "; ") + m;
     }
     EndStep();

@@ -130,6 +130,9 @@ TEST(BatchProtocol, AResultLineComesBackAsItWasSent) {
   EXPECT_EQ(got.step, "params verify");
   EXPECT_EQ(got.kind, "different");
   EXPECT_EQ(got.message, "verify: P41: sent 1 x  y; and more");
+  // A Windows child's line ends in CR LF; the CR is no part of the message.
+  ASSERT_TRUE(cli::ParseResultLine(line + "\r", index, got));
+  EXPECT_EQ(got.message, "verify: P41: sent 1 x  y; and more");
   for (const char* bad : {"", "station", "station\t1\t0", "other\t1\t0\t1\ta\tb\tc", "station\t\t0\t1\ta\tb\tc"})
     EXPECT_FALSE(cli::ParseResultLine(bad, index, got)) << bad;
 }
