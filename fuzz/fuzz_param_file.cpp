@@ -1,7 +1,9 @@
 // The parameter file reader: the input is the file (after a few key bytes), read as
-// LoadParameterFile reads it, then shown and worked on in the off-line editor. Every entry
-// takes the text after the first "=" of its line, cut to 15 characters; entries without such a
-// line keep their values; a file written back reads back to the same values.
+// LoadParameterFile reads it, then shown and worked on in the off-line editor. A line is matched
+// to its entry by the name before "=": a file with a line that names no file-borne entry, has no
+// "=", or names one twice changes nothing; otherwise every entry it names takes the text after
+// the first "=", cut to 15 characters, and the others keep their values; a file written back
+// reads back to the same values.
 //
 // Byte 0: n (0..15), then n bytes that pick editor keys (Space, Enter, PgDn, PgUp, digits, "-",
 // ".", Backspace); after them Esc is pressed until the editor has closed.
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr size_t kFileLines = 64;
+constexpr size_t kFileLines = params::kParameterFileMaxLines;
 
 // The file's lines by the reading rules: a line ends at CR LF, LF or CR; a text keeps at most
 // 255 characters.
@@ -74,24 +76,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> lines;
   FUZZ_CHECK(params::ReadFileLines("VEXA.PAR", kFileLines, lines), "a readable file is refused");
   FUZZ_CHECK(lines == Lines(file), "the lines are not the file's lines");
-  params::ApplyParameterLines(lines);
+  const params::ParsedParameterFile parsed = params::ParseParameterLines(lines);
+  if (parsed.Readable()) params::ApplyParameterFile(parsed);
 
   const std::vector<int>& order = params::FileOrder();
-  FUZZ_CHECK(order.size() == kFileLines, "the file does not have 64 entries");
+  FUZZ_CHECK(order.size() == 64, "the file does not have 64 entries");
+  // The expectation by the rules, worked out apart from the reader.
   std::vector<std::string> expected = defaults;
-  for (size_t k = 0; k < order.size() && k < lines.size(); ++k) {
-    size_t eq = lines[k].find('=');
-    if (eq != std::string::npos) expected[order[k] - 1] = lines[k].substr(eq + 1, params::kValueSize);
+  bool readable = lines.size() < kFileLines;
+  std::vector<bool> seen(params::kCatalogueSize + 1, false);
+  for (const std::string& line : lines) {
+    if (line.empty()) continue;
+    const size_t eq = line.find('=');
+    int index = 0;
+    if (eq != std::string::npos)
+      for (int i : order) {
+        std::string name = line.substr(0, eq);
+        if (!name.empty() && name[0] == 'p') name[0] = 'P';
+        if (params::ParameterCatalogue[i].Number == name) index = i;
+      }
+    if (index == 0 || seen[index]) {
+      readable = false;
+      break;
+    }
+    seen[index] = true;
+    expected[index - 1] = line.substr(eq + 1, params::kValueSize);
   }
+  FUZZ_CHECK(parsed.Readable() == readable, "the file is taken or refused against the rules");
+  if (!readable) expected = defaults;
   const std::vector<std::string> loaded = Values();
-  FUZZ_CHECK(loaded == expected, "the values are not the lines' texts after the first \"=\"");
+  FUZZ_CHECK(loaded == expected, "the values are not the named lines' texts after the first \"=\"");
 
   // Written back and read again: the same values.
   fuzz::WriteFile("COPY.PAR", params::FormatParameterFile());
   params::BuildCatalogue();
   std::vector<std::string> again;
   FUZZ_CHECK(params::ReadFileLines("COPY.PAR", kFileLines, again), "the written file is refused");
-  params::ApplyParameterLines(again);
+  const params::ParsedParameterFile copy = params::ParseParameterLines(again);
+  FUZZ_CHECK(copy.Readable() && copy.missing.empty(), "the written file is not a whole file");
+  params::ApplyParameterFile(copy);
   FUZZ_CHECK(Values() == loaded, "the file written back reads to other values");
 
   // The loaded values in the off-line editor.

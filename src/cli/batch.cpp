@@ -60,6 +60,14 @@ void ReadChild(platform::ChildProcess& child, size_t group, Channel& channel) {
   channel.events.push_back({group, true, code, {}});
 }
 
+ErrorKind KindNamed(const std::string& name) {
+  for (ErrorKind k : {ErrorKind::kNoAnswer, ErrorKind::kRefused, ErrorKind::kProgramMode, ErrorKind::kCommError,
+                      ErrorKind::kBusy, ErrorKind::kLost, ErrorKind::kBadFile, ErrorKind::kUsage, ErrorKind::kInterrupted,
+                      ErrorKind::kVerifyFailed})
+    if (name == KindName(k)) return k;
+  return ErrorKind::kRefused;
+}
+
 std::string JsonOrNull(const std::string& text) { return text.empty() ? "null" : JsonText(cp437::FromUtf8(text)); }
 
 std::string Seconds(double s) {
@@ -89,7 +97,7 @@ std::string ReportLine(const Station& st, const StationResult& r, const Files& f
 // The child's arguments for the stations of one line.
 std::vector<std::string> ChildArgs(const Options& o, const std::vector<Station>& stations, const std::vector<size_t>& group,
                                    const Files& f) {
-  std::vector<std::string> a = {"--com1", stations[group.front()].device, "--port", "1"};
+  std::vector<std::string> a = {"--com1", stations[group.front()].device, "--no-config"};
   if (o.localEcho) a.push_back("--local-echo");
   if (o.eeprom) a.push_back("--eeprom");
   if (o.waitLock > 0) a.push_back("--wait-lock=" + std::to_string(o.waitLock));
@@ -118,8 +126,8 @@ int Batch(const Options& o) {
   Files f;
   std::string bytes;
   if (!o.batchParams.empty()) {
-    std::vector<std::string> lines;
-    if (LoadParameterInput(o.batchParams, bytes, lines) != kExitDone) return kExitUsage;
+    params::ParsedParameterFile file;
+    if (LoadParameterInput(o.batchParams, false, false, bytes, file) != kExitDone) return kExitUsage;
     f.paramsPath = o.batchParams;
     f.paramsSha = Sha256Hex(bytes);
   }
@@ -232,15 +240,27 @@ int Batch(const Options& o) {
     failedJson += std::string(failedJson.empty() ? "" : ", ") + JsonText(cp437::FromUtf8(stations[i].name));
   }
   const size_t passed = stations.size() - failedCount;
-  if (o.json)
-    Print("{\"stations\": " + std::to_string(stations.size()) + ", \"passed\": " + std::to_string(passed) +
-          ", \"failed\": [" + failedJson + "]" +
-          (o.batchReport.empty() ? "" : ", \"report\": " + JsonText(cp437::FromUtf8(o.batchReport))) + "}");
-  else if (!o.quiet || failedCount)
+  SetResult("\"stations\": " + std::to_string(stations.size()) + ", \"passed\": " + std::to_string(passed) +
+            ", \"failed\": [" + failedJson + "]" +
+            (o.batchReport.empty() ? "" : ", \"report\": " + JsonText(cp437::FromUtf8(o.batchReport))));
+  if (!o.json && (!o.quiet || failedCount))
     Print(std::to_string(stations.size()) + " stations: " + std::to_string(passed) + " passed, " +
           std::to_string(failedCount) + " failed" + (failedNames.empty() ? "" : " (" + failedNames + ")"));
   if (!reportWritten) return kExitUsage;
-  return failedCount ? kExitRefused : kExitDone;
+  if (failedCount == 0) return kExitDone;
+  // The batch's own failure, for the JSON document: the kind of the first station that failed.
+  for (size_t i = 0; i < stations.size(); ++i) {
+    if (results[i].exit == kExitDone) continue;
+    CommandError e;
+    e.kind = KindNamed(results[i].kind);
+    e.exit = kExitRefused;
+    e.message = std::to_string(failedCount) + " of " + std::to_string(stations.size()) + " stations failed, the first " +
+                stations[i].name + " at " + results[i].step;
+    e.stoppedAt = stations[i].name;
+    Fail(e);
+    break;
+  }
+  return kExitRefused;
 }
 
 }  // namespace cli

@@ -27,14 +27,11 @@ std::string Flat(std::string text) {
   return text;
 }
 
-// The kind of failure of a station, from the step it stopped in and its exit code.
-std::string KindOf(const std::string& step, int exit, bool busy, bool noDevice) {
-  if (busy) return "busy";
-  if (noDevice) return "comm_error";
-  if (exit == kExitUsage) return "bad_file";
-  if (exit == kExitNoDrive) return step == "open" ? "no_answer" : "lost";
-  if (step.find("verify") != std::string::npos) return "different";
-  return "refused";
+// The kind of failure of a station: the one its command kept, as the JSON document names it.
+std::string KindOf(int exit) {
+  CommandError e = ErrorFor(exit);
+  if (e.kind != ErrorKind::kNone) return KindName(e.kind);
+  return exit == kExitNoDrive ? "no_answer" : exit == kExitUsage ? "bad_file" : exit == kExitBusy ? "busy" : "refused";
 }
 
 }  // namespace
@@ -77,6 +74,7 @@ int BatchLine(const Options& o) {
   so.quiet = true;
   so.json = false;
   so.verify = true;
+  so.noConfig = true;  // each station names its rate and drive
   ShowProgress(false);
   const std::string paramsPath = w[1], paramsSha = w[2], programPath = w[3], programSha = w[4];
 
@@ -84,9 +82,10 @@ int BatchLine(const Options& o) {
   CaptureMessages(&messages);
   // The files, read once for all stations of the line.
   std::string paramsBytes, programBytes, fileError;
-  std::vector<std::string> lines;
+  params::ParsedParameterFile file;
   if (!paramsPath.empty()) {
-    if (LoadParameterInput(paramsPath, paramsBytes, lines) != kExitDone) fileError = paramsPath + ": no longer a parameter file";
+    if (LoadParameterInput(paramsPath, false, false, paramsBytes, file) != kExitDone)
+      fileError = paramsPath + ": no longer a parameter file";
     else if (Sha256Hex(paramsBytes) != paramsSha) fileError = paramsPath + ": changed since the batch began";
   }
   if (fileError.empty() && !programPath.empty()) {
@@ -104,17 +103,15 @@ int BatchLine(const Options& o) {
     ForgetFailures();
     const int64_t started = clock.MonotonicMs();
     StationResult r;
-    bool busy = false, noDevice = false;
     if (!fileError.empty()) {
       r.exit = kExitUsage;
       BeginStep("files");
       messages.push_back(fileError);
     } else {
       BeginStep("open");
+      ChooseLink(so);
       r.exit = OpenLink(so, true);
-      noDevice = r.exit != kExitDone && !drivelink::DeviceOpen();
-      busy = noDevice && drivelink::DeviceOpenFailure().code == platform::LineError::kInUse;
-      if (r.exit == kExitDone && !paramsPath.empty()) r.exit = WriteParameterLines(so, lines);
+      if (r.exit == kExitDone && !paramsPath.empty()) r.exit = WriteParameterFile(so, file);
       if (r.exit == kExitDone && !programPath.empty()) {
         r.exit = CheckProgramBytes(programPath, programBytes);
         if (r.exit == kExitDone) r.exit = UploadProgramBuffer(so);
@@ -123,7 +120,7 @@ int BatchLine(const Options& o) {
     r.seconds = static_cast<double>(clock.MonotonicMs() - started) / 1000.0;
     if (r.exit != kExitDone) {
       r.step = CurrentStep();
-      r.kind = KindOf(r.step, r.exit, busy, noDevice);
+      r.kind = KindOf(r.exit);
       for (const std::string& m : messages) r.message += (r.message.empty() ? "" : "; ") + m;
     }
     EndStep();

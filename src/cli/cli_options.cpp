@@ -21,10 +21,12 @@ constexpr char kUsage[] =
     "  get P41 [P42 ...]             query parameters; prints P41=VALUE each\n"
     "  set P41=1000 [P42=5 ...]      set parameters and read them back\n"
     "  params read [FILE]            the drive's parameters as a parameter file (- = stdout)\n"
-    "  params write FILE [--eeprom] [--verify]\n"
+    "  params write FILE [--eeprom] [--partial] [--verify]\n"
     "                                a parameter file into the drive (--eeprom: then store;\n"
+    "                                --partial: a file that names only some parameters;\n"
     "                                --verify: read it back and compare)\n"
-    "  params diff FILE              compare the drive with a parameter file\n"
+    "  params diff FILE [--all]      compare the drive with a parameter file (--all: the live\n"
+    "                                values P51, P336, P1300 too)\n"
     "  program upload FILE [--verify]  a program file into the drive (--verify: list it back)\n"
     "  program download [FILE]       the drive's program as a program file (- = stdout)\n"
     "  program start | program stop  run or stop the drive's program\n"
@@ -32,8 +34,9 @@ constexpr char kUsage[] =
     "                                each station (\"NAME DEVICE BAUD ADDRESS\" a line) gets the\n"
     "                                files, verified; lines in parallel, one bus in turn\n"
     "  FILE - reads standard input (params write, params diff, program upload).\n"
-    "Exit codes: 0 done, 1 refused or different, 2 bad usage or file, 3 no drive or no device,\n"
-    "130 interrupted.\n"
+    "Exit codes: 0 done, 1 refused or different, 2 bad usage or file (nothing sent), 3 no\n"
+    "drive, lost line or no device, 4 device busy, 5 the drive could not be read for a compare,\n"
+    "130/143/129 interrupted (SIGINT/SIGTERM/SIGHUP).\n"
     "\n"
     "Options:\n"
     "  --com1 DEV     serial device behind COM1 (default /dev/ttyS0)\n"
@@ -47,7 +50,8 @@ constexpr char kUsage[] =
     "  --help         this text\n"
     "  --version      the version\n"
     "Options of the commands (default: VEXA.CFG in the working directory, else COM1, 9600, 1):\n"
-    "  --port 1|2     the interface: COM1 or COM2\n"
+    "  --port 1|2     the interface: COM1 or COM2 (--com1 alone means COM1, --com2 alone COM2)\n"
+    "  --no-config    read no VEXA.CFG\n"
     "  --baud N       1200, 2400, 4800, 9600, 19200 or 38400\n"
     "  --address A    the drive's address, 0 to 255\n"
     "  --json         the output as one JSON document\n"
@@ -113,6 +117,10 @@ int CheckCommand(const Options& o) {
   if (o.verify && !paramsWrite && !upload) return UsageError("--verify belongs to 'params write' and 'program upload'");
   if (o.dryRun && !paramsWrite && !upload && !diff)
     return UsageError("--dry-run belongs to 'params write', 'params diff' and 'program upload'");
+  if (o.partial && !(c == "params" && args >= 1 && w[1] == "write"))
+    return UsageError("--partial belongs to 'params write'");
+  if (o.all && !(c == "params" && args >= 1 && w[1] == "diff"))
+    return UsageError("--all belongs to 'params diff'");
   if (c == "scan") {
     if (args != 0) return UsageError("scan takes no arguments");
     return -1;
@@ -125,10 +133,18 @@ int CheckCommand(const Options& o) {
   }
   if (c == "set") {
     if (args == 0) return UsageError("set needs at least one assignment, e.g. P41=1000");
-    std::string name, value;
-    for (size_t i = 1; i < w.size(); ++i)
-      if (!SplitAssignment(w[i], name, value))
-        return UsageError("'" + w[i] + "' is no assignment of the form P41=1000");
+    for (size_t i = 1; i < w.size(); ++i) {
+      std::string name, value;
+      if (SplitAssignment(w[i], name, value)) continue;
+      // Said precisely where the form is right and the value is what is wrong.
+      std::string why;
+      if (IsParameterName(name) && !value.empty()) {
+        why = ValueProblem(value, 255 - 3 - name.size());
+        for (unsigned char ch : value)
+          if (ch >= 0x80) why = "a character outside ASCII in the value";
+      }
+      return UsageError("'" + w[i] + "' is no assignment of the form P41=1000" + (why.empty() ? "" : ": " + why));
+    }
     return -1;
   }
   if (c == "params") {
@@ -172,17 +188,28 @@ bool IsParameterName(const std::string& name) {
   return true;
 }
 
+std::string ValueProblem(std::string_view value, size_t maxLength) {
+  if (value.empty()) return "no value";
+  if (value.size() > maxLength) return "a value of more than " + std::to_string(maxLength) + " characters";
+  for (unsigned char ch : value) {
+    if (ch == '#') return "a \"#\" in the value (it would start another command)";
+    if (ch == ' ') return "a blank in the value";
+    if (ch < 0x20 || ch == 0x7F) return "a control character in the value";
+  }
+  return {};
+}
+
 bool SplitAssignment(const std::string& arg, std::string& name, std::string& value) {
   const size_t eq = arg.find('=');
   if (eq == std::string::npos) return false;
   name = arg.substr(0, eq);
   value = arg.substr(eq + 1);
   if (!IsParameterName(name) || value.empty()) return false;
-  // One command of at most 255 characters: "#", name, "=", value, CR.
-  if (value.size() > 255 - 3 - name.size()) return false;
+  // The command line is UTF-8: only its ASCII part is the same byte in the drive's code page.
   for (unsigned char ch : value)
-    if (ch <= 0x20 || ch >= 0x7F || ch == '#') return false;  // a blank or CR would end it early
-  return true;
+    if (ch >= 0x80) return false;
+  // One command of at most 255 characters: "#", name, "=", value, CR.
+  return ValueProblem(value, 255 - 3 - name.size()).empty();
 }
 
 int ParseArguments(int argc, char** argv, Options& o) {
@@ -265,6 +292,12 @@ int ParseArguments(int argc, char** argv, Options& o) {
       (arg == "--params" ? o.batchParams : arg == "--program" ? o.batchProgram : o.batchReport) = value;
       continue;
     }
+    if (arg == "--partial" && flag(o.partial)) continue;
+    if (arg == "--all" && flag(o.all)) continue;
+    if (arg == "--no-config" && flag(o.noConfig)) {
+      commandOption = true;
+      continue;
+    }
     if (arg == "--trace") {
       if (!take()) return OptionError("option --trace needs a file");
       o.trace = value;
@@ -279,7 +312,7 @@ int ParseArguments(int argc, char** argv, Options& o) {
         return 2;
       }
       if (arg == "--com1") o.com1 = value, o.com1Given = true;
-      else o.com2 = value;
+      else o.com2 = value, o.com2Given = true;
       continue;
     }
     if (arg == "--port") {
@@ -312,10 +345,10 @@ int ParseArguments(int argc, char** argv, Options& o) {
     return 2;
   }
   if (o.words.empty()) {
-    if (commandOption || o.eeprom || o.verify || o.dryRun || o.jobs || !o.batchParams.empty() ||
-        !o.batchProgram.empty() || !o.batchReport.empty())
-      return OptionError("--port, --baud, --address, --json, --quiet, --eeprom, --verify, --dry-run, --wait-lock and "
-                         "the batch options go with a command");
+    if (commandOption || o.eeprom || o.partial || o.all || o.verify || o.dryRun || o.jobs ||
+        !o.batchParams.empty() || !o.batchProgram.empty() || !o.batchReport.empty())
+      return OptionError("--port, --baud, --address, --no-config, --json, --quiet, --eeprom, --partial, --all, "
+                         "--verify, --dry-run, --wait-lock and the batch options go with a command");
     return -1;
   }
   if (o.listPorts) return OptionError("--list-ports takes no command");

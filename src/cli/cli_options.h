@@ -2,6 +2,7 @@
 // with their arguments that run the same transactions without the screen.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -11,6 +12,7 @@ struct Options {
   std::string com1 = "/dev/ttyS0";
   std::string com2 = "/dev/ttyS1";
   bool com1Given = false;
+  bool com2Given = false;
   bool sim = false;
   bool localEcho = false;
   bool listPorts = false;
@@ -23,6 +25,9 @@ struct Options {
   bool json = false;
   bool quiet = false;
   bool eeprom = false;  // params write
+  bool partial = false;  // params write: a file that names only some parameters
+  bool all = false;      // params diff: the live values too
+  bool noConfig = false;  // no VEXA.CFG read at all
   bool verify = false;  // params write, program upload: read the drive back and compare
   bool dryRun = false;  // params write / diff, program upload: print the commands, open nothing
   int waitLock = 0;     // seconds to wait for a device that another program holds
@@ -50,5 +55,9 @@ const char* Usage();
 bool IsParameterName(const std::string& name);
 // "P41=1000": a parameter name, "=", and a value of printable characters without "#".
 bool SplitAssignment(const std::string& arg, std::string& name, std::string& value);
+// A value the drive can be sent as it is (CP437): 1 to maxLength characters, none of them "#"
+// (it would start a new command), a blank (it ends the value for the drive) or a control
+// character. Empty when it can, else why not.
+std::string ValueProblem(std::string_view value, size_t maxLength);
 
 }  // namespace cli

@@ -16,7 +16,24 @@
 
 namespace cli {
 
+namespace {
+
+// What an interrupted command had done, on stderr and kept for the JSON document.
+void TellInterrupt(int signal) {
+  // By number: Windows has no SIGHUP (its console close arrives as 1 all the same).
+  const char* name = signal == 15 ? "SIGTERM" : signal == 1 ? "SIGHUP" : "SIGINT";
+  std::string message = std::string("interrupted (") + name + ")";
+  if (!ProgressDone().empty()) message += ": " + ProgressDone();
+  if (!ProgressAt().empty()) message += ", " + ProgressAt() + " in progress";
+  CommandError e{ErrorKind::kInterrupted, 128 + signal, message, {}, 0, {}, ProgressAt()};
+  Fail(e);
+}
+
+}  // namespace
+
 int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com1Device) {
+  // A closed stdout or stderr must not become the serial device's descriptor.
+  platform::GuardStandardStreams();
   std::unique_ptr<platform::SystemBackend> owner = platform::MakeSystemBackend(options.com1, options.com2);
   platform::SystemBackend& backend = *owner;
   if (com1Device) backend.UseDevice(0, std::move(com1Device));
@@ -25,6 +42,12 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
     std::string error;
     if (!backend.StartTrace(options.trace, error)) {
       Error("cannot write the trace " + options.trace + ": " + error);
+      if (options.json) {
+        CommandError e{ErrorKind::kUsage, kExitUsage, "cannot write the trace " + options.trace + ": " + error, {}, 0, {}, {}};
+        Fail(e);
+        Print(JsonDocument(kExitUsage));
+        (void)StdoutWritten();
+      }
       return kExitUsage;
     }
   }
@@ -48,18 +71,26 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
     }
     backend.Stop();
     platform::RemovePendingTempFile();
-    Error("interrupted");
+    TellInterrupt(t.signal);
     code = 128 + t.signal;
   } catch (const std::exception& e) {
     backend.Stop();
-    Error(e.what());
+    Fail({ErrorKind::kCommError, kExitRefused, e.what(), {}, 0, {}, {}});
     code = 1;
   }
   if (platform::TraceFailure why = backend.TraceFailed(); why.code != platform::TraceError::kNone)
     Error("the trace " + options.trace + " stopped: " + InEnglish(why));
   const int port = drivelink::PortForBase(drivelink::Port.Base);
-  if (port >= 0 && backend.SerialLost(port))
-    Error(std::string(port == 0 ? "COM1 " + options.com1 : "COM2 " + options.com2) + ": the connection to the device was lost");
+  if (port >= 0 && backend.SerialLost(port)) {
+    // The line went away: what went unanswered was the device, not the drive.
+    Fail({ErrorKind::kLost, kExitNoDrive,
+          std::string(port == 0 ? "COM1 " + options.com1 : "COM2 " + options.com2) + ": the connection to the device was lost",
+          {}, 0, {}, ProgressAt()});
+    if (code == kExitDone || code == kExitNoDrive || code == kExitRefused) code = kExitNoDrive;
+  }
+  if (options.json) Print(JsonDocument(code));
+  // Output that did not reach stdout is a failure, also after everything else went well.
+  if (!StdoutWritten() && code == kExitDone) code = kExitUsage;
   drivelink::SetFailureObserver(nullptr);
   drivelink::ResetComPort();
   platform::Install(nullptr);

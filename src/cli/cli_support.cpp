@@ -1,5 +1,6 @@
 #include "cli/cli_support.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,8 +10,8 @@
 #include "link/link_config.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
-#include "platform/cp437.h"
 #include "platform/backend.h"
+#include "platform/cp437.h"
 #include "platform/file_io.h"
 
 namespace cli {
@@ -21,24 +22,17 @@ struct SupportState {
   int worst = kExitDone;
   int failures = 0;
   std::string device;  // "COM1 /dev/ttyUSB0"
+  std::vector<CommandError> errors;
+  std::string result;  // the JSON document's members
+  std::string progressDone, progressAt;
+  bool stdoutFailed = false;
+  int stdoutErrno = 0;
   std::vector<std::string>* capture = nullptr;
 };
 
 SupportState& S() {
   static SupportState state;
   return state;
-}
-
-// The parameter a command concerns: the name after "#" (and after an address put before it,
-// "#1P1028=8"), up to "=" or "?". Empty for a command without one ("#1", "#s").
-std::string ParameterOf(std::string_view command) {
-  size_t i = command.empty() || command[0] != '#' ? 0 : 1;
-  while (i < command.size() && command[i] >= '0' && command[i] <= '9') ++i;
-  size_t end = i;
-  while (end < command.size() && command[end] != '=' && command[end] != '?' && command[end] != '\r') ++end;
-  std::string name(command.substr(i, end - i));
-  if (!IsParameterName(name)) return {};
-  return name;
 }
 
 // Why the device could not be opened, in English; the device itself is named by the caller.
@@ -65,36 +59,53 @@ std::string OpenFailureInEnglish(const platform::LineFailure& failure) {
   return failure.reason;
 }
 
+// A report as shown: without its line end.
+std::string Trimmed(std::string report) {
+  while (!report.empty() && (report.back() == '\r' || report.back() == '\n')) report.pop_back();
+  return report;
+}
+
 void OnFailure(const drivelink::TransactionFailure& f) {
   auto& s = S();
   if (f.quiet) return;  // a probe of the scan: an address where no drive is
   ++s.failures;
   const std::string shown = "\"" + Shown(f.command) + "\"";
+  CommandError e;
+  e.parameter = ParameterOf(f.command);
+  e.stoppedAt = e.parameter;
   switch (f.status) {
     case drivelink::kNoAnswer:
       s.worst = kExitNoDrive;
-      Error(DriveName() + " did not answer " + shown + " in time");
-      return;
-    case drivelink::kDriveError: {
+      e.kind = ErrorKind::kNoAnswer;
+      e.exit = kExitNoDrive;
+      e.message = DriveName() + " did not answer " + shown + " in time";
+      break;
+    case drivelink::kDriveError:
       if (s.worst == kExitDone) s.worst = kExitRefused;
-      std::string name = ParameterOf(f.command);
-      std::string report = f.report;
-      while (!report.empty() && (report.back() == '\r' || report.back() == '\n')) report.pop_back();
-      Error((name.empty() ? "" : name + ": ") + DriveName() + " reported the error \"" + Shown(report) +
-            "\" for " + shown);
-      return;
-    }
+      e.kind = ErrorKind::kRefused;
+      e.exit = kExitRefused;
+      e.reply = Trimmed(f.report);
+      e.message = (e.parameter.empty() ? "" : e.parameter + ": ") + DriveName() + " reported the error \"" +
+                  Shown(e.reply) + "\" for " + shown;
+      break;
     case drivelink::kBadEarlyAck:
     case drivelink::kBadEarlyAckO:
       if (s.worst == kExitDone) s.worst = kExitRefused;
-      Error("communication error with " + DriveName() + " on " + shown + ": a malformed early acknowledgement");
-      return;
+      e.kind = ErrorKind::kCommError;
+      e.exit = kExitRefused;
+      e.message = "communication error with " + DriveName() + " on " + shown + ": a malformed early acknowledgement";
+      break;
     default:
       if (s.worst == kExitDone) s.worst = kExitRefused;
-      Error("communication error with " + DriveName() + " on " + shown + ": a wrong echo or a malformed reply");
-      return;
+      e.kind = ErrorKind::kCommError;
+      e.exit = kExitRefused;
+      e.message = "communication error with " + DriveName() + " on " + shown + ": a wrong echo or a malformed reply";
+      break;
   }
+  Fail(e);
 }
+
+std::string NumberOrNull(int n) { return std::to_string(n); }
 
 }  // namespace
 
@@ -143,8 +154,131 @@ int FailureExit() { return S().worst; }
 int FailureCount() { return S().failures; }
 
 void ForgetFailures() {
-  S().worst = kExitDone;
-  S().failures = 0;
+  auto& s = S();
+  s.worst = kExitDone;
+  s.failures = 0;
+  s.errors.clear();
+  s.result.clear();
+  s.progressDone.clear();
+  s.progressAt.clear();
+  s.stdoutFailed = false;
+  s.stdoutErrno = 0;
+}
+
+const char* KindName(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::kNone: return "none";
+    case ErrorKind::kNoAnswer: return "no_answer";
+    case ErrorKind::kRefused: return "refused";
+    case ErrorKind::kProgramMode: return "program_mode";
+    case ErrorKind::kCommError: return "comm_error";
+    case ErrorKind::kBusy: return "busy";
+    case ErrorKind::kLost: return "lost";
+    case ErrorKind::kBadFile: return "bad_file";
+    case ErrorKind::kUsage: return "usage";
+    case ErrorKind::kInterrupted: return "interrupted";
+    case ErrorKind::kVerifyFailed: return "verify_failed";
+  }
+  return "none";
+}
+
+void Fail(const CommandError& error) {
+  if (!error.message.empty()) Error(error.message);
+  S().errors.push_back(error);
+}
+
+int FailFile(const std::string& message, int line, const std::string& parameter) {
+  CommandError e;
+  e.kind = ErrorKind::kBadFile;
+  e.exit = kExitUsage;
+  e.message = message;
+  e.line = line;
+  e.parameter = parameter;
+  Fail(e);
+  return kExitUsage;
+}
+
+CommandError ErrorFor(int exit) {
+  const auto& errors = S().errors;
+  // An interrupt or a lost line explains the failures it caused.
+  for (const CommandError& e : errors)
+    if (e.exit == exit && (e.kind == ErrorKind::kInterrupted || e.kind == ErrorKind::kLost)) return e;
+  for (const CommandError& e : errors)
+    if (e.exit == exit) return e;
+  if (!errors.empty()) return errors.front();
+  return {};
+}
+
+std::string ParameterOf(std::string_view command) {
+  size_t i = command.empty() || command[0] != '#' ? 0 : 1;
+  while (i < command.size() && command[i] >= '0' && command[i] <= '9') ++i;
+  size_t end = i;
+  while (end < command.size() && command[end] != '=' && command[end] != '?' && command[end] != '\r') ++end;
+  std::string name(command.substr(i, end - i));
+  if (!IsParameterName(name)) return {};
+  return name;
+}
+
+std::string ProgramModeAdvice() {
+  return "the drive is in program mode and stores commands as program lines; leave it with "
+         "'vexa set P0=0' (or 'program upload' of the intended program), then run this again";
+}
+
+bool Acknowledged(const std::string& command) {
+  if (drivelink::SendCommand(command, false) != drivelink::kDone) return false;
+  if (!drivelink::LastCommandAnsweredProgramMode()) return true;
+  auto& s = S();
+  ++s.failures;
+  if (s.worst == kExitDone) s.worst = kExitRefused;
+  CommandError e;
+  e.kind = ErrorKind::kProgramMode;
+  e.exit = kExitRefused;
+  e.parameter = ParameterOf(command);
+  e.stoppedAt = e.parameter;
+  e.reply = "pgm";
+  e.message = (e.parameter.empty() ? "" : e.parameter + ": ") + DriveName() + " answered \"pgm\" to \"" +
+              Shown(command) + "\": " + ProgramModeAdvice();
+  Fail(e);
+  return false;
+}
+
+void SetProgress(const std::string& done, const std::string& inProgress) {
+  S().progressDone = done;
+  S().progressAt = inProgress;
+}
+const std::string& ProgressDone() { return S().progressDone; }
+const std::string& ProgressAt() { return S().progressAt; }
+const std::string& DeviceName() { return S().device; }
+
+void SetResult(const std::string& members) { S().result = members; }
+
+std::string JsonDocument(int exit) {
+  const auto& s = S();
+  // A compare that found differences did its job: exit 1 without an error.
+  const bool ok = exit == kExitDone || (exit == kExitRefused && s.errors.empty());
+  std::string doc = ok ? "{\"ok\": true" : "{\"ok\": false";
+  if (!ok) {
+    CommandError e = ErrorFor(exit);
+    if (e.kind == ErrorKind::kNone) {
+      // Nothing was kept: a difference of a compare, or a failure told elsewhere.
+      e.kind = exit == kExitNoDrive ? ErrorKind::kNoAnswer : exit == kExitUsage ? ErrorKind::kUsage
+             : exit == kExitBusy ? ErrorKind::kBusy : ErrorKind::kRefused;
+    }
+    std::string error = "\"kind\": " + JsonText(KindName(e.kind)) + ", \"message\": " +
+                        JsonText(cp437::FromUtf8(e.message));
+    if (!e.parameter.empty()) error += ", \"parameter\": " + JsonText(e.parameter);
+    if (e.line > 0) error += ", \"line\": " + NumberOrNull(e.line);
+    if (!e.reply.empty()) error += ", \"reply\": " + JsonText(e.reply);
+    if (!e.stoppedAt.empty()) error += ", \"stopped_at\": " + JsonText(e.stoppedAt);
+    doc += ", \"error\": {" + error + "}";
+  }
+  if (!s.result.empty()) doc += ", " + s.result;
+  // A command without a link of its own (the batch: each station names its own) names none.
+  if (!s.device.empty())
+    doc += ", \"device\": " + JsonText(cp437::FromUtf8(s.device)) + ", \"baud\": " + std::to_string(drivelink::Port.Baud) +
+           ", \"address\": " + std::to_string(drivelink::DriveAddress);
+  doc += ", \"version\": \"" VEXA_VERSION "\"}";
+  return doc;
 }
 
 std::string Shown(std::string_view command) {
@@ -167,10 +301,10 @@ std::string DriveName() {
          std::to_string(drivelink::Port.Baud) + " baud)";
 }
 
-int OpenLink(const Options& o, bool address) {
+void ChooseLink(const Options& o) {
   using namespace drivelink;
   LinkDefaults();
-  const bool fromFile = ReadLinkConfig() == 0;
+  const bool fromFile = !o.noConfig && ReadLinkConfig() == 0;
   unsigned baud = 9600;
   if (fromFile) {
     baud = Port.Baud;
@@ -182,7 +316,11 @@ int OpenLink(const Options& o, bool address) {
   if (o.baud) baud = static_cast<unsigned>(o.baud);
   Port.Baud = baud;
 
+  // A device named for one interface alone is the one meant: VEXA.CFG does not send the command
+  // elsewhere. --sim is a device on COM1.
+  const bool com1 = o.com1Given || o.sim;
   int port = o.port;
+  if (port == 0 && com1 != o.com2Given) port = com1 ? 1 : 2;
   if (port == 0) {
     port = 1;
     if (fromFile && Port.Base == 0x2F8) port = 2;
@@ -199,7 +337,26 @@ int OpenLink(const Options& o, bool address) {
   DriveCount = 1;
   DriveList[1] = static_cast<uint8_t>(drive);
   RebuildDriveListTexts();
+}
 
+namespace {
+
+// The line is quiet when nothing has come for this long: longer than a USB adapter holds bytes
+// back (16 ms) and than a few characters at 1200 baud.
+constexpr int kQuietLineMs = 30;
+
+}  // namespace
+
+void WaitForQuietLine() {
+  auto& be = platform::Current();
+  const int64_t limit = be.MonotonicMs() + 2000;
+  do {
+    drivelink::DiscardReceived();
+  } while (be.MonotonicMs() < limit && drivelink::WaitForReceived(std::min(limit, be.MonotonicMs() + kQuietLineMs)));
+}
+
+int OpenLink(const Options& o, bool address) {
+  using namespace drivelink;
   OpenComPort();
   if (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && o.waitLock > 0) {
     // Another program holds the device: tried again every quarter second until it is free.
@@ -212,12 +369,20 @@ int OpenLink(const Options& o, bool address) {
     }
   }
   if (!DeviceOpen()) {
-    Error("cannot open " + S().device + ": " + OpenFailureInEnglish(DeviceOpenFailure()));
-    return kExitNoDrive;
+    const platform::LineFailure& why = DeviceOpenFailure();
+    CommandError e;
+    const bool busy = why.code == platform::LineError::kInUse;
+    e.kind = busy ? ErrorKind::kBusy : ErrorKind::kNoAnswer;
+    e.exit = busy ? kExitBusy : kExitNoDrive;
+    e.message = "cannot open " + S().device + ": " + OpenFailureInEnglish(why);
+    Fail(e);
+    return e.exit;
   }
+  (void)o;
+  WaitForQuietLine();
   DrivePresent = 1;
   if (!address) return kExitDone;
-  if (SendCommand("#" + std::to_string(drive) + "\r", false) != kDone) {
+  if (!Acknowledged("#" + std::to_string(DriveAddress) + "\r")) {
     return FailureExit() == kExitDone ? kExitRefused : FailureExit();
   }
   return kExitDone;
@@ -233,6 +398,7 @@ bool WriteOutput(const std::string& path, std::string_view bytes) {
   if (path.empty() || path == "-") {
     if (!platform::WriteStdoutBytes(bytes, error)) {
       Error("cannot write to stdout: " + error);
+      std::clearerr(stdout);
       return false;
     }
     return true;
@@ -245,8 +411,24 @@ bool WriteOutput(const std::string& path, std::string_view bytes) {
 }
 
 void Print(const std::string& line) {
-  std::fputs(line.c_str(), stdout);
-  std::fputc('\n', stdout);
+  auto& s = S();
+  if (std::fputs(line.c_str(), stdout) < 0 || std::fputc('\n', stdout) == EOF) {
+    if (!s.stdoutFailed) s.stdoutErrno = errno;
+    s.stdoutFailed = true;
+  }
+}
+
+bool StdoutWritten() {
+  auto& s = S();
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (!s.stdoutFailed) s.stdoutErrno = errno;
+    s.stdoutFailed = true;
+  }
+  if (!s.stdoutFailed) return true;
+  Error(std::string("cannot write to stdout: ") + std::strerror(s.stdoutErrno ? s.stdoutErrno : EIO));
+  std::clearerr(stdout);
+  s.stdoutFailed = false;  // told once
+  return false;
 }
 
 std::string JsonText(std::string_view text) {

@@ -2,25 +2,26 @@
 // stations: the input checked before anything is sent, then the write on an addressed link.
 #pragma once
 #include <string>
-#include <vector>
 
 #include "cli/cli_options.h"
+#include "params/param_file_format.h"
 
 namespace cli {
 
-// The parameter file (or "-", standard input) checked and its lines taken; the exit code
-// (kExitUsage with the reason told). bytes receives what was read.
-int LoadParameterInput(const std::string& path, std::string& bytes, std::vector<std::string>& lines);
+// The parameter file (or "-", standard input) read by name and checked; the exit code
+// (kExitUsage with the reason told and kept). bytes receives what was read. A file that lacks
+// parameters is refused unless `partial`, or unless all it lacks are live values (`liveMayLack`).
+int LoadParameterInput(const std::string& path, bool partial, bool liveMayLack, std::string& bytes,
+                       params::ParsedParameterFile& file);
 // The program file (or "-") checked and read into the program buffer; the exit code.
 int LoadProgramInput(const std::string& path, std::string& bytes);
-// The same checks on bytes already read (a batch station's copy of the file).
-int CheckParameterBytes(const std::string& name, const std::string& bytes, std::vector<std::string>& lines);
+// The program checks on bytes already read (a batch station's copy of the file), into the buffer.
 int CheckProgramBytes(const std::string& name, const std::string& bytes);
 
-// On an open, addressed link: the file's lines into the drive, with o.eeprom the EEPROM save,
-// with o.verify the read-back. Prints (unless o.quiet or o.json) what it wrote; with o.json
-// the document. The exit code.
-int WriteParameterLines(const Options& o, const std::vector<std::string>& lines);
+// On an open, addressed link: the file's values into the drive, each acknowledged; with
+// o.eeprom the EEPROM save, with o.verify the read-back. Prints (unless o.quiet or o.json) what
+// it wrote, and keeps the JSON result. The exit code.
+int WriteParameterFile(const Options& o, const params::ParsedParameterFile& file);
 // On an open, addressed link: the program buffer into the drive, with o.verify listed back.
 int UploadProgramBuffer(const Options& o);
 

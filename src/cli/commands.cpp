@@ -11,12 +11,12 @@
 #include "cli/file_input.h"
 #include "cli/progress.h"
 #include "cli/verify.h"
-#include "link/link_config.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "link/queries.h"
 #include "link/transaction.h"
 #include "params/catalogue.h"
+#include "params/param_compare.h"
 #include "params/param_file.h"
 #include "params/param_file_format.h"
 #include "platform/backend.h"
@@ -34,60 +34,82 @@ namespace {
 enum class Underway { kNothing, kProgramMode, kProgramStart };
 Underway gUnderway = Underway::kNothing;
 
-constexpr size_t kParameterLines = 64;
+std::string Names(const std::vector<int>& indices) {
+  std::string text;
+  for (int index : indices) text += (text.empty() ? "" : ", ") + params::ParameterCatalogue[index].Number;
+  return text;
+}
 
-// The parameter file of a command, checked before anything is sent: no bytes a text file does
-// not hold, and at least one line "P<number>=".
-int CheckParameterText(const std::string& name, const std::string& bytes, std::vector<std::string>& lines) {
-  lines = params::SplitLines(bytes, kParameterLines);
+// Why a parameter file's line cannot be taken.
+std::string FaultText(const params::ParsedParameterFile& file) {
+  using params::ParameterFileFault;
+  const std::string name = Shown(file.faultName);
+  switch (file.fault) {
+    case ParameterFileFault::kNone: break;
+    case ParameterFileFault::kNoEquals: return "a line without \"=\"";
+    case ParameterFileFault::kUnknownName: return "\"" + name + "\" is no parameter of the file";
+    case ParameterFileFault::kTwice: return name + " a second time";
+    case ParameterFileFault::kTooLong: return "more lines than a parameter file has";
+  }
+  return {};
+}
+
+// The parameter file of a command, checked before anything is sent: a regular file of text, each
+// line "Number=Value" for a file-borne parameter, every name once, values the drive can be sent.
+// A file that lacks parameters is refused (the missing ones named) unless `partial`, or unless
+// all it lacks are live values that a compare leaves out anyway (`liveMayLack`).
+int CheckParameterText(const std::string& path, const std::string& bytes, bool partial, bool liveMayLack,
+                       params::ParsedParameterFile& file) {
+  const std::vector<std::string> lines = params::SplitLines(bytes, params::kParameterFileMaxLines);
   bool named = false;
   for (const std::string& line : lines) {
     for (unsigned char c : line)
-      if (c < 0x20 && c != '\t') {
-        Error(name + ": not a parameter file (binary content)");
-        return kExitUsage;
-      }
+      if (c < 0x20 && c != '\t') return FailFile(path + ": not a parameter file (binary content)");
     const size_t eq = line.find('=');
     if (eq != std::string::npos && IsParameterName(line.substr(0, eq))) named = true;
   }
-  if (!named) {
-    Error(name + ": not a parameter file (no P...= lines)");
-    return kExitUsage;
+  if (!named) return FailFile(path + ": not a parameter file (no P...= lines)");
+  file = params::ParseParameterLines(lines);
+  if (!file.Readable())
+    return FailFile(path + ": line " + std::to_string(file.faultLine) + ": " + FaultText(file), file.faultLine,
+                    file.fault == params::ParameterFileFault::kTwice ? file.faultName : "");
+  for (const params::ParameterFileLine& v : file.values) {
+    const std::string& name = params::ParameterCatalogue[v.index].Number;
+    if (std::string why = ValueProblem(v.value, params::kValueSize); !why.empty())
+      return FailFile(path + ": line " + std::to_string(v.line) + ": " + name + ": " + why, v.line, name);
   }
-  if (lines.size() < kParameterLines)
-    Warning(name + ": " + std::to_string(lines.size()) + " lines instead of 64; the parameters after them are not in it");
+  std::vector<int> lacking;
+  for (int index : file.missing)
+    if (!(liveMayLack && params::IsLiveValue(index))) lacking.push_back(index);
+  if (!lacking.empty() && !partial)
+    return FailFile(path + ": " + std::to_string(lacking.size()) + " of the " + std::to_string(params::FileOrder().size()) +
+                    " parameters are missing (" + Names(lacking) + "); --partial takes only the ones named");
   return kExitDone;
 }
 
-int ReadParameterFile(const std::string& path, std::vector<std::string>& lines) {
+int ReadParameterFile(const std::string& path, bool partial, bool liveMayLack, params::ParsedParameterFile& file) {
   std::string bytes;
-  return LoadParameterInput(path, bytes, lines);
+  return LoadParameterInput(path, partial, liveMayLack, bytes, file);
 }
 
 // What a dry run prints: the commands as the drive would get them, without their CR.
-void PrintDryRun(const Options& o, const std::vector<std::string>& commands) {
-  if (o.json) {
-    std::string json;
-    for (const std::string& c : commands) json += std::string(json.empty() ? "" : ", ") + JsonText(c);
-    Print("{\"dry_run\": true, \"commands\": [" + json + "]}");
-    return;
+int PrintDryRun(const Options& o, const std::vector<std::string>& commands) {
+  std::string json;
+  for (const std::string& c : commands) {
+    json += std::string(json.empty() ? "" : ", ") + JsonText(c);
+    if (!o.json) Print(Shown(c));
   }
-  for (const std::string& c : commands) Print(Shown(c));
+  SetResult("\"dry_run\": true, \"commands\": [" + json + "]");
+  return kExitDone;
 }
 
-// The drive a dry run names: --address, else VEXA.CFG's first drive, else 1. Nothing is opened.
-std::string DryRunAddress(const Options& o) {
-  if (o.address >= 0) return std::to_string(o.address);
-  drivelink::LinkDefaults();
-  if (drivelink::ReadLinkConfig() == 0 && drivelink::DriveCount > 0) return std::to_string(drivelink::DriveList[1]);
-  return "1";
-}
+// The address command a dry run shows: the drive the link was chosen for. Nothing is opened.
+std::string DryRunAddress() { return "#" + std::to_string(drivelink::DriveAddress); }
 
 int CheckOutput(const std::string& path) {
   std::string reason;
   if (OutputWritable(path, reason)) return kExitDone;
-  Error("cannot write " + path + ": " + reason);
-  return kExitUsage;
+  return FailFile("cannot write " + path + ": " + reason);
 }
 
 // The worse of two exit codes: no drive before refused before done.
@@ -96,33 +118,42 @@ int Worse(int a, int b) {
   return a > b ? a : b;
 }
 
+// The exit code after a failure that the transactions have told and kept.
+int Failed() { return FailureExit() == kExitDone ? kExitRefused : FailureExit(); }
+
 // --- scan ---
 
 int Scan(const Options& o) {
   int code = OpenLink(o, false);
   if (code != kExitDone) return code;
   const uint16_t base = drivelink::Port.Base;
-  const int result = drivelink::ScanDrives(true);
-  // The search takes its interface from VEXA.CFG, as the screen's search does.
-  if (drivelink::Port.Base != base && o.port != 0)
-    Warning("the search ran on the interface of VEXA.CFG (" + Shown(drivelink::Port.BaseText) + "), not on --port " +
-            std::to_string(o.port));
+  // A device named for one interface is searched there; otherwise the search takes its interface
+  // from VEXA.CFG, as the screen's search does.
+  drivelink::ScanSettings settings;
+  settings.fromConfig = !o.noConfig;
+  settings.keepInterface = o.port != 0 || (o.com1Given || o.sim) != o.com2Given;
+  const int result = drivelink::ScanDrives(true, settings);
+  if (drivelink::Port.Base != base)
+    Warning("the search ran on the interface of VEXA.CFG (" + Shown(drivelink::Port.BaseText) + ")");
   if (result == 2) {
-    Error("no drive answered at any baud rate");
+    Fail({ErrorKind::kNoAnswer, kExitNoDrive, "no drive answered at any baud rate on " + DeviceName(), {}, 0, {}, {}});
     return kExitNoDrive;
   }
   const std::string rate = std::to_string(drivelink::Port.Baud);
   if (result == 1) {
-    Error("a drive answers at " + rate + " baud, but none of the addresses 0 to " +
-          std::to_string(drivelink::MaxScanAddress) + " acknowledged");
+    Fail({ErrorKind::kNoAnswer, kExitNoDrive,
+          "a drive answers at " + rate + " baud on " + DeviceName() + ", but none of the addresses 0 to " +
+              std::to_string(drivelink::MaxScanAddress) + " acknowledged",
+          {}, 0, {}, {}});
     return kExitNoDrive;
   }
-  std::string line = rate, json = "{\"baud\": " + rate + ", \"addresses\": [";
+  std::string line = rate, json = "\"addresses\": [";
   for (int k = 1; k <= drivelink::DriveCount; ++k) {
     line += " " + std::to_string(drivelink::DriveList[k]);
     json += (k > 1 ? ", " : "") + std::to_string(drivelink::DriveList[k]);
   }
-  Print(o.json ? json + "]}" : line);
+  SetResult(json + "]");
+  if (!o.json) Print(line);
   return kExitDone;
 }
 
@@ -144,44 +175,72 @@ std::string TrailingReport() {
   return report;
 }
 
-// The value as the drive gave it; false (told) when it gave none.
+// The value as the drive gave it; false (told and kept) when it gave none.
 bool Query(const std::string& name, std::string& value) {
   if (drivelink::QueryValue(name, value) != drivelink::kDone) return false;
-  if (value.empty()) {
-    // An answer without "name=": a parameter the drive does not know answers with its error
-    // report, which the query takes for an empty line.
-    const std::string report = TrailingReport();
-    Error(name + ": " + DriveName() + " gave no value" +
-          (report.empty() ? "" : " (it reported the error \"" + cp437::ToUtf8(report) + "\")"));
-    return false;
-  }
-  return true;
+  if (!value.empty()) return true;
+  // An answer without "name=": a parameter the drive does not know answers with its error
+  // report, which the query takes for an empty line.
+  const std::string report = TrailingReport();
+  CommandError e{ErrorKind::kRefused, kExitRefused,
+                 name + ": " + DriveName() + " gave no value" +
+                     (report.empty() ? "" : " (it reported the error \"" + cp437::ToUtf8(report) + "\")"),
+                 name, 0, report, {}};
+  Fail(e);
+  return false;
+}
+
+// The same parameter however it is written ("p41", "P41").
+std::string Upper(std::string name) {
+  if (!name.empty() && name[0] == 'p') name[0] = 'P';
+  return name;
 }
 
 int GetOrSet(const Options& o, bool set) {
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
-  std::string json;
+  // One key per parameter: a name given twice is asked once (a set sends each value, and the
+  // value read back last stands).
+  std::vector<std::pair<std::string, std::string>> results;
+  auto keep = [&results](const std::string& name, const std::string& value) {
+    for (auto& r : results)
+      if (Upper(r.first) == Upper(name)) {
+        r.second = value;
+        return false;
+      }
+    results.emplace_back(name, value);
+    return true;
+  };
+  auto json = [&results] {
+    std::string members;
+    for (const auto& r : results) members += std::string(members.empty() ? "" : ", ") + JsonText(r.first) + ": " + JsonText(r.second);
+    SetResult(members);
+  };
   for (size_t i = 1; i < o.words.size(); ++i) {
     std::string name = o.words[i], value;
+    if (!set) {
+      bool asked = false;
+      for (const auto& r : results) asked = asked || Upper(r.first) == Upper(name);
+      if (asked) continue;
+    }
     if (set) {
       std::string typed;
-      SplitAssignment(o.words[i], name, typed);
-      if (drivelink::SendCommand("#" + name + "=" + cp437::FromUtf8(typed) + "\r", false) != drivelink::kDone) {
-        code = Worse(code, FailureExit());
-        if (code == kExitNoDrive) break;
+      (void)SplitAssignment(o.words[i], name, typed);
+      if (!Acknowledged("#" + name + "=" + typed + "\r")) {
+        code = Worse(code, Failed());
+        if (code == kExitNoDrive || ErrorFor(kExitRefused).kind == ErrorKind::kProgramMode) break;
         continue;
       }
     }
     if (!Query(name, value)) {
-      code = Worse(code, FailureExit() == kExitDone ? kExitRefused : FailureExit());
+      code = Worse(code, Failed());
       if (code == kExitNoDrive) break;
       continue;
     }
-    if (o.json) json += std::string(json.empty() ? "" : ", ") + JsonText(name) + ": " + JsonText(value);
-    else if (!set || !o.quiet) Print(name + "=" + cp437::ToUtf8(value));
+    const bool first = keep(name, value);
+    json();
+    if (!o.json && (!set || !o.quiet) && (set || first)) Print(name + "=" + cp437::ToUtf8(value));
   }
-  if (o.json) Print("{" + json + "}");
   return code;
 }
 
@@ -196,8 +255,9 @@ std::string ParametersJson() {
   return "{" + json + "}";
 }
 
-// The catalogue read from the drive as the parameter screens read it; false (told) when a
-// query failed, since the entry would then hold its default instead of the drive's value.
+// The catalogue read from the drive as the parameter screens read it (their address command
+// first, and its pause); false (told and kept) when a query failed, since the entry would then
+// hold its default instead of the drive's value.
 bool ReadCatalogue() {
   const int before = FailureCount();
   params::BuildCatalogue();
@@ -207,84 +267,68 @@ bool ReadCatalogue() {
 int ParamsRead(const Options& o) {
   const std::string path = o.words.size() > 2 ? o.words[2] : "-";
   if (int code = CheckOutput(path); code != kExitDone) return code;
-  int code = OpenLink(o, true);
+  // The catalogue's read addresses the drive itself.
+  int code = OpenLink(o, false);
   if (code != kExitDone) return code;
   if (!ReadCatalogue()) {
     Error("the parameters of " + DriveName() + " could not all be read; nothing written");
-    return FailureExit() == kExitDone ? kExitRefused : FailureExit();
+    return Failed();
   }
   const bool toStdout = path == "-";
   if (!toStdout || !o.json) {
     if (!WriteOutput(path, params::FormatParameterFile())) return kExitUsage;
   }
-  if (o.json) {
-    Print(toStdout ? "{\"parameters\": " + ParametersJson() + "}"
-                   : "{\"file\": " + JsonText(cp437::FromUtf8(path)) + ", \"parameters\": " + ParametersJson() + "}");
-  }
+  SetResult(toStdout ? "\"parameters\": " + ParametersJson()
+                     : "\"file\": " + JsonText(cp437::FromUtf8(path)) + ", \"parameters\": " + ParametersJson());
   return kExitDone;
 }
 
 int ParamsWrite(const Options& o) {
-  std::vector<std::string> lines;
-  if (int code = ReadParameterFile(o.words[2], lines); code != kExitDone) return code;
+  params::ParsedParameterFile file;
+  if (int code = ReadParameterFile(o.words[2], o.partial, false, file); code != kExitDone) return code;
   if (o.dryRun) {
-    params::FillCatalogueDefaults();
-    params::ApplyParameterLines(lines);
-    std::vector<std::string> commands = {"#" + DryRunAddress(o)};
-    for (int index : params::FileOrder()) {
-      const params::ParameterEntry& e = params::ParameterCatalogue[index];
-      commands.push_back("#" + e.Number + "=" + e.Value);
-    }
+    std::vector<std::string> commands = {DryRunAddress()};
+    for (const params::ParameterFileLine& v : file.values)
+      commands.push_back("#" + params::ParameterCatalogue[v.index].Number + "=" + v.value);
     if (o.eeprom) commands.push_back("#P1004=2");
     if (o.verify)
-      for (int index : params::FileOrder())
-        if (!IsLiveParameter(params::ParameterCatalogue[index].Number))
-          commands.push_back("#" + params::ParameterCatalogue[index].Number + "?");
-    PrintDryRun(o, commands);
-    return kExitDone;
+      for (const params::ParameterFileLine& v : file.values)
+        if (!params::IsLiveValue(v.index)) commands.push_back("#" + params::ParameterCatalogue[v.index].Number + "?");
+    return PrintDryRun(o, commands);
   }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
-  return WriteParameterLines(o, lines);
+  return WriteParameterFile(o, file);
 }
 
 int ParamsDiff(const Options& o) {
-  std::vector<std::string> lines;
-  if (int code = ReadParameterFile(o.words[2], lines); code != kExitDone) return code;
+  params::ParsedParameterFile file;
+  if (int code = ReadParameterFile(o.words[2], o.partial, !o.all, file); code != kExitDone) return code;
   if (o.dryRun) {
-    // The catalogue read: every parameter of the catalogue queried.
-    std::vector<std::string> commands = {"#" + DryRunAddress(o)};
+    // The catalogue read: the address command, then every parameter of the catalogue asked.
+    std::vector<std::string> commands = {DryRunAddress()};
     for (int index = 1; index <= params::kCatalogueSize; ++index)
       if (!params::ParameterCatalogue[index].Number.empty())
         commands.push_back("#" + params::ParameterCatalogue[index].Number + "?");
-    PrintDryRun(o, commands);
-    return kExitDone;
+    return PrintDryRun(o, commands);
   }
-  int code = OpenLink(o, true);
+  int code = OpenLink(o, false);
   if (code != kExitDone) return code;
   if (!ReadCatalogue()) {
     Error("the parameters of " + DriveName() + " could not all be read; nothing compared");
-    return FailureExit() == kExitDone ? kExitRefused : FailureExit();
+    // Told apart from "different": the compare did not take place.
+    return kExitUnread;
   }
-  std::vector<std::string> drive;
-  for (int index : params::FileOrder()) drive.push_back(params::ParameterCatalogue[index].Value);
-  // The file's values by the reader's own rules (by position, the text after the first "=").
-  params::ApplyParameterLines(lines);
+  const std::vector<params::ValueDifference> differences = params::CompareValues(file, params::CatalogueValues(), o.all);
   std::string json;
-  int differences = 0;
-  const std::vector<int>& order = params::FileOrder();
-  for (size_t k = 0; k < order.size(); ++k) {
-    const params::ParameterEntry& e = params::ParameterCatalogue[order[k]];
-    if (e.Value == drive[k]) continue;
-    ++differences;
-    if (o.json)
-      json += std::string(json.empty() ? "" : ", ") + "{\"parameter\": " + JsonText(e.Number) +
-              ", \"file\": " + JsonText(e.Value) + ", \"drive\": " + JsonText(drive[k]) + "}";
-    else
-      Print(cp437::ToUtf8(e.Number + ": file " + e.Value + ", drive " + drive[k]));
+  for (const params::ValueDifference& d : differences) {
+    const std::string& name = params::ParameterCatalogue[d.index].Number;
+    json += std::string(json.empty() ? "" : ", ") + "{\"parameter\": " + JsonText(name) + ", \"file\": " + JsonText(d.file) +
+            ", \"drive\": " + JsonText(d.drive) + "}";
+    if (!o.json) Print(cp437::ToUtf8(name + ": file " + d.file + ", drive " + d.drive));
   }
-  if (o.json) Print("{\"differences\": [" + json + "]}");
-  return differences ? kExitRefused : kExitDone;
+  SetResult("\"equal\": " + std::string(differences.empty() ? "true" : "false") + ", \"differences\": [" + json + "]");
+  return differences.empty() ? kExitDone : kExitRefused;
 }
 
 // --- program ---
@@ -293,7 +337,7 @@ int ProgramUpload(const Options& o) {
   std::string bytes;
   if (int code = LoadProgramInput(o.words[2], bytes); code != kExitDone) return code;
   if (o.dryRun) {
-    std::vector<std::string> commands = {"#" + DryRunAddress(o), "#p0=2"};
+    std::vector<std::string> commands = {DryRunAddress(), "#p0=0", "#p0=2"};
     for (int line = 1; line <= program::kProgramLines; ++line) {
       const std::string text = program::LineText(line);
       if (text.empty()) break;
@@ -302,11 +346,10 @@ int ProgramUpload(const Options& o) {
     commands.push_back("#p0=0");
     if (o.verify) {
       commands.push_back("#P1028?");
-      commands.push_back("#" + commands.front().substr(1) + "P1028=8");
+      commands.push_back(DryRunAddress() + "P1028=8");
       commands.push_back("#List");
     }
-    PrintDryRun(o, commands);
-    return kExitDone;
+    return PrintDryRun(o, commands);
   }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
@@ -318,177 +361,213 @@ int ProgramDownload(const Options& o) {
   if (int code = CheckOutput(path); code != kExitDone) return code;
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
+  // The listing sets the list option P1028; the drive gets its own value back afterwards.
+  std::string option;
+  if (!Query("P1028", option)) return Failed();
+  {
+    std::string number = option;
+    const size_t end = number.find_first_not_of("-0123456789");
+    if (end != std::string::npos) number.resize(end);
+    option = number;
+  }
   program::ClearProgram();
-  switch (program::ListProgramAt(drivelink::DriveAddress)) {
+  const program::ListResult listed = program::ListProgramAt(drivelink::DriveAddress);
+  drivelink::DrivePresent = 1;
+  const bool restored = Acknowledged("#P1028=" + option + "\r");
+  switch (listed) {
     case program::ListResult::Done: break;
     case program::ListResult::OptionRefused:
       return Worse(kExitRefused, FailureExit());
     case program::ListResult::ExchangeFailed:
-      Error("the listing of " + DriveName() + " broke off (a time-out or an unexpected character); nothing written");
+      Fail({ErrorKind::kCommError, kExitRefused,
+            "the listing of " + DriveName() + " broke off (a time-out or an unexpected character); nothing written",
+            {}, 0, {}, {}});
       return kExitRefused;
+  }
+  if (!restored) {
+    Error("the list option P1028 of " + DriveName() + " could not be set back to " + option + "; nothing written");
+    return Failed();
   }
   const bool toStdout = path == "-";
   if (!toStdout || !o.json) {
     if (!WriteOutput(path, program::FormatProgramFile())) return kExitUsage;
   }
-  if (o.json) {
-    int last = 0;
-    for (int line = 1; line <= program::kProgramLines; ++line)
-      if (!program::LineText(line).empty()) last = line;
-    std::string json;
-    for (int line = 1; line <= last; ++line) json += std::string(line > 1 ? ", " : "") + JsonText(program::LineText(line));
-    Print(std::string("{") + (toStdout ? "" : "\"file\": " + JsonText(cp437::FromUtf8(path)) + ", ") +
-          "\"program\": [" + json + "]}");
-  }
+  int last = 0;
+  for (int line = 1; line <= program::kProgramLines; ++line)
+    if (!program::LineText(line).empty()) last = line;
+  std::string json;
+  for (int line = 1; line <= last; ++line) json += std::string(line > 1 ? ", " : "") + JsonText(program::LineText(line));
+  SetResult((toStdout ? "" : "\"file\": " + JsonText(cp437::FromUtf8(path)) + ", ") + "\"program\": [" + json + "]");
   return kExitDone;
 }
 
 int ProgramStartStop(const Options& o, bool start) {
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
-  const int before = FailureCount();
   if (start) {
     gUnderway = Underway::kProgramStart;
-    program::StartDriveProgram();
+    const bool done = Acknowledged("#p0=1\r");
     gUnderway = Underway::kNothing;
-    drivelink::ProgramRunning = 0;  // nobody here watches its messages
-  } else {
-    program::StopDriveProgram();
+    if (!done) return Failed();
+  } else if (!Acknowledged("#s\r")) {
+    return Failed();
   }
-  if (FailureCount() != before) return Worse(kExitRefused, FailureExit());
-  if (o.json) Print("{}");
   return kExitDone;
 }
 
 }  // namespace
 
-int LoadParameterInput(const std::string& path, std::string& bytes, std::vector<std::string>& lines) {
+int LoadParameterInput(const std::string& path, bool partial, bool liveMayLack, std::string& bytes,
+                       params::ParsedParameterFile& file) {
   std::string reason;
-  if (!ReadInputFile(path, bytes, reason)) {
-    Error(InputName(path) + ": " + reason);
-    return kExitUsage;
-  }
-  return CheckParameterText(InputName(path), bytes, lines);
-}
-
-int CheckParameterBytes(const std::string& name, const std::string& bytes, std::vector<std::string>& lines) {
-  return CheckParameterText(name, bytes, lines);
+  // A directory, a named pipe or a device is refused without waiting.
+  if (!ReadInputFile(path, bytes, reason)) return FailFile(InputName(path) + ": " + reason);
+  return CheckParameterText(InputName(path), bytes, partial, liveMayLack, file);
 }
 
 int CheckProgramBytes(const std::string& name, const std::string& bytes) {
   switch (program::ReadProgramBytes(bytes)) {
     case program::ReadResult::Done: return kExitDone;
     case program::ReadResult::NotProgram:
-      Error(name + ": not a program file (its first character is not \"#\")");
-      return kExitUsage;
+      return FailFile(name + ": not a program file (its first character is not \"#\")");
     case program::ReadResult::Failed: break;
   }
-  Error(name + ": not a readable program file");
-  return kExitUsage;
+  return FailFile(name + ": not a readable program file");
 }
 
 int LoadProgramInput(const std::string& path, std::string& bytes) {
   std::string reason;
-  if (!ReadInputFile(path, bytes, reason)) {
-    Error(InputName(path) + ": not a readable program file (" + reason + ")");
-    return kExitUsage;
-  }
+  if (!ReadInputFile(path, bytes, reason)) return FailFile(InputName(path) + ": not a readable program file (" + reason + ")");
   return CheckProgramBytes(InputName(path), bytes);
 }
 
-int WriteParameterLines(const Options& o, const std::vector<std::string>& lines) {
-  params::FillCatalogueDefaults();
-  params::ApplyParameterLines(lines);
-  const std::vector<int>& order = params::FileOrder();
-  size_t written = 0, refused = 0, tried = 0;
+int WriteParameterFile(const Options& o, const params::ParsedParameterFile& file) {
+  const size_t total = file.values.size();
+  size_t written = 0;
   std::string json;
-  BeginStep("params write", static_cast<int>(order.size()));
-  for (int index : order) {
-    const params::ParameterEntry& e = params::ParameterCatalogue[index];
-    StepProgress(static_cast<int>(tried), e.Number);
-    ++tried;
-    if (params::SendParameterValue(index) == drivelink::kDone) {
-      ++written;
-      if (o.json) json += std::string(json.empty() ? "" : ", ") + JsonText(e.Number) + ": " + JsonText(e.Value);
-      else if (!o.quiet) Print(cp437::ToUtf8(e.Number + "=" + e.Value));
-      continue;
-    }
-    if (FailureExit() == kExitNoDrive) break;  // the drive has gone: the rest would wait in vain
-    ++refused;
-  }
-  EndStep();
   bool stored = false;
-  if (written == order.size() && o.eeprom) {
+  auto result = [&] {
+    SetResult("\"written\": {" + json + "}, \"count\": " + std::to_string(written) + ", \"of\": " +
+              std::to_string(total) + ", \"eeprom\": " + (stored ? "true" : "false"));
+  };
+  BeginStep("params write", static_cast<int>(total));
+  auto progress = [&](const std::string& at) {
+    StepProgress(static_cast<int>(written), at);
+    result();
+    SetProgress("wrote " + std::to_string(written) + " of " + std::to_string(total) + " parameters", at);
+  };
+  // Done only on the drive's "ok": the first value it does not take stops the write, so that
+  // nothing after it (above all no EEPROM save) goes out on a drive in an unknown state.
+  std::string stoppedAt;
+  for (const params::ParameterFileLine& v : file.values) {
+    const std::string& name = params::ParameterCatalogue[v.index].Number;
+    progress(name);
+    if (!Acknowledged("#" + name + "=" + v.value + "\r")) {
+      stoppedAt = name;
+      break;
+    }
+    ++written;
+    json += std::string(json.empty() ? "" : ", ") + JsonText(name) + ": " + JsonText(v.value);
+    if (!o.json && !o.quiet) Print(cp437::ToUtf8(name + "=" + v.value));
+  }
+  if (written == total && o.eeprom) {
     // The EEPROM save of the parameter screens.
     BeginStep("params eeprom");
-    stored = drivelink::SendCommand("#P1004=2\r", false) == drivelink::kDone;
-    EndStep();
+    progress("P1004");
+    if (Acknowledged("#P1004=2\r")) stored = true;
+    else stoppedAt = "P1004";
   }
-  if (written != order.size()) {
-    // How far a half-finished write got.
-    std::string how = "wrote " + std::to_string(written) + " of " + std::to_string(order.size()) + " parameters";
-    if (refused) how += ", " + std::to_string(refused) + " refused";
-    if (FailureExit() == kExitNoDrive && tried > 0)
-      how += ", stopped at " + params::ParameterCatalogue[order[tried - 1]].Number + " (no answer)";
-    if (o.eeprom) how += "; not stored in the EEPROM";
-    Error(how);
-  }
-  int code = FailureExit() == kExitDone ? kExitDone : Worse(kExitRefused, FailureExit());
-  // The read-back, after the EEPROM save: what the drive holds now is what was meant.
-  std::string verified;
-  if (o.verify && code == kExitDone) {
+  progress("");
+  EndStep();
+  if (stoppedAt.empty()) {
+    if (!o.verify) return kExitDone;
+    // The read-back, after the EEPROM save: what the drive holds now is what was meant.
     std::vector<std::string> names, sent;
-    for (int index : order) {
-      names.push_back(params::ParameterCatalogue[index].Number);
-      sent.push_back(params::ParameterCatalogue[index].Value);
+    for (const params::ParameterFileLine& v : file.values) {
+      if (params::IsLiveValue(v.index)) continue;
+      names.push_back(params::ParameterCatalogue[v.index].Number);
+      sent.push_back(v.value);
     }
     std::vector<ValueDifference> differences;
-    code = VerifyParameters(names, sent, differences);
+    const int code = VerifyParameters(names, sent, differences);
     std::string list;
     for (const ValueDifference& d : differences)
       list += std::string(list.empty() ? "" : ", ") + "{\"parameter\": " + JsonText(d.parameter) +
               ", \"sent\": " + JsonText(d.sent) + ", \"drive\": " + JsonText(d.drive) + "}";
-    verified = std::string(", \"verified\": ") + (code == kExitDone ? "true" : "false") +
-               (differences.empty() ? "" : ", \"differences\": [" + list + "]");
+    SetResult("\"written\": {" + json + "}, \"count\": " + std::to_string(written) + ", \"of\": " +
+              std::to_string(total) + ", \"eeprom\": " + (stored ? "true" : "false") +
+              ", \"verified\": " + (code == kExitDone ? "true" : "false") +
+              (code == kExitRefused ? ", \"differences\": [" + list + "]" : ""));
+    return code;
   }
-  if (o.json)
-    Print("{\"written\": {" + json + "}, \"count\": " + std::to_string(written) +
-          ", \"of\": " + std::to_string(order.size()) + ", \"eeprom\": " + (stored ? "true" : "false") + verified + "}");
-  return code;
+  // How far a half-finished write got.
+  const CommandError cause = ErrorFor(FailureExit());
+  std::string how = "wrote " + std::to_string(written) + " of " + std::to_string(total) + " parameters, stopped at " +
+                    stoppedAt + " (" + (cause.kind == ErrorKind::kNoAnswer ? "no answer" : KindName(cause.kind)) + ")";
+  if (o.eeprom) how += stored ? "" : "; not stored in the EEPROM";
+  Error(how);
+  return Failed();
 }
 
 int UploadProgramBuffer(const Options& o) {
   // The lines the upload sends: up to the first empty one, without "pgm" / "new" lines.
-  std::vector<std::string> sent;
+  std::vector<std::string> lines;
   for (int line = 1; line <= program::kProgramLines; ++line) {
     const std::string text = program::LineText(line);
     if (text.empty()) break;
-    if (!program::IsUnsendable(text)) sent.push_back(text);
+    if (!program::IsUnsendable(text)) lines.push_back(text);
   }
-  const int lines = static_cast<int>(sent.size());
-  const int before = FailureCount();
-  BeginStep("program upload");
+  const size_t total = lines.size();
+  size_t sent = 0;
+  BeginStep("program upload", static_cast<int>(total));
+  auto progress = [&](const std::string& at) {
+    StepProgress(static_cast<int>(sent), at);
+    SetResult("\"lines\": " + std::to_string(sent) + ", \"of\": " + std::to_string(total));
+    SetProgress("sent " + std::to_string(sent) + " of " + std::to_string(total) + " program lines", at);
+  };
+  progress("");
+  // From a known state: program mode left first (a drive still in it from an interrupted upload
+  // would store "#p0=2" as a line), then entered, which starts the program anew.
   gUnderway = Underway::kProgramMode;
-  program::WriteProgramToDrive();
-  gUnderway = Underway::kNothing;
-  EndStep();
-  if (FailureCount() != before) {
-    Error("the upload to " + DriveName() + " did not go through without errors");
-    return Worse(kExitRefused, FailureExit());
+  std::string failure;
+  if (!Acknowledged("#p0=0\r") || !Acknowledged("#p0=2\r")) failure = "program mode could not be entered";
+  for (size_t k = 0; failure.empty() && k < total; ++k) {
+    const std::string at = "line " + std::to_string(k + 1);
+    progress(at);
+    const std::string command = lines[k] + "\r";
+    if (drivelink::SendCommand(command, false) != drivelink::kDone) {
+      failure = "stopped at " + at;
+      break;
+    }
+    // In program mode the drive stores a line and answers "pgm"; an "ok" means it carried the
+    // line out instead.
+    if (!drivelink::LastCommandAnsweredProgramMode()) {
+      Fail({ErrorKind::kRefused, kExitRefused,
+            DriveName() + " carried out " + at + " (\"" + Shown(command) + "\") instead of storing it", {}, 0, "ok", at});
+      failure = "stopped at " + at;
+      break;
+    }
+    ++sent;
   }
-  std::string verified;
+  progress(failure.empty() ? "" : "line " + std::to_string(sent + 1));
+  // Program mode is left in every case, and that too must be acknowledged.
+  const bool left = Acknowledged("#p0=0\r");
+  gUnderway = Underway::kNothing;
+  if (failure.empty() && !left) failure = "program mode was not left";
+  if (!failure.empty()) {
+    Error("the upload to " + DriveName() + " failed: " + failure + "; " + std::to_string(sent) + " of " +
+          std::to_string(total) + " lines stored" + (left ? "" : ", and the drive may still be in program mode"));
+    return Failed();
+  }
+  EndStep();
   if (o.verify) {
     std::string difference;
-    const int code = VerifyProgram(sent, difference);
-    if (code != kExitDone) {
-      if (o.json && code == kExitRefused)
-        Print("{\"lines\": " + std::to_string(lines) + ", \"verified\": false, \"difference\": " + JsonText(difference) + "}");
-      return code;
-    }
-    verified = ", \"verified\": true";
+    const int code = VerifyProgram(lines, difference);
+    SetResult("\"lines\": " + std::to_string(sent) + ", \"of\": " + std::to_string(total) + ", \"verified\": " +
+              (code == kExitDone ? "true" : "false") + (difference.empty() ? "" : ", \"difference\": " + JsonText(difference)));
+    if (code != kExitDone) return code;
   }
-  if (o.json) Print("{\"lines\": " + std::to_string(lines) + verified + "}");
-  else if (!o.quiet) Print(std::to_string(lines));
+  if (!o.json && !o.quiet) Print(std::to_string(sent));
   return kExitDone;
 }
 
@@ -499,12 +578,14 @@ int Execute(const Options& o) {
   console::Reset();
   ui::InitWindowStack();
   params::FillCatalogueDefaults();
-
   const std::vector<std::string>& w = o.words;
-  const std::string sub = w.size() > 1 ? w[1] : "";
-  if (w[0] == "scan") return Scan(o);
+  // The batch names a line per station itself; its children choose their own.
   if (w[0] == "batch") return Batch(o);
   if (w[0] == kBatchLineCommand) return BatchLine(o);
+  ChooseLink(o);
+
+  const std::string sub = w.size() > 1 ? w[1] : "";
+  if (w[0] == "scan") return Scan(o);
   if (w[0] == "get") return GetOrSet(o, false);
   if (w[0] == "set") return GetOrSet(o, true);
   if (w[0] == "params") {
@@ -520,12 +601,13 @@ int Execute(const Options& o) {
 void AfterInterrupt() {
   const Underway underway = gUnderway;
   gUnderway = Underway::kNothing;
-  if (underway == Underway::kNothing || !drivelink::DeviceOpen()) return;
+  if (!drivelink::DeviceOpen()) return;
+  // The transaction that was cut short may still have the drive's reply on the way: it is let
+  // in to its end, so that neither the commands below nor the next run take it for an echo.
+  WaitForQuietLine();
+  if (underway == Underway::kNothing) return;
   drivelink::DrivePresent = 1;
   drivelink::ProgramRunning = 0;
-  // The transaction that was cut short may still have the drive's echo of its last character
-  // on the way; the next transaction drops what has come in by then.
-  platform::Current().Pause(100);
   // Program mode left, as F6 during an upload does; a program just started, stopped again. A
   // second try when the drive was still inside the cut command.
   const char* command = underway == Underway::kProgramMode ? "#p0=0\r" : "#s\r";

@@ -6,6 +6,7 @@
 #include "cli/cli_support.h"
 #include "cli/progress.h"
 #include "link/link_settings.h"
+#include "params/param_compare.h"
 #include "link/queries.h"
 #include "link/transaction.h"
 #include "platform/cp437.h"
@@ -15,35 +16,15 @@
 namespace cli {
 namespace {
 
-bool AsNumber(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  value = std::strtod(begin, &end);
-  return end == begin + text.size() && (text[0] == '-' || text[0] == '+' || text[0] == '.' || (text[0] >= '0' && text[0] <= '9'));
-}
-
 std::string Trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
-// The exit code of a read that failed: what the failed transaction said, else refused.
-int ReadFailure() { return FailureExit() == kExitDone ? kExitRefused : FailureExit(); }
+// A read-back that did not take place is told apart from one that found a difference.
+int ReadFailure() { return kExitUnread; }
 
 }  // namespace
-
-bool SameValue(const std::string& sent, const std::string& drive) {
-  if (sent == drive) return true;
-  double a = 0, b = 0;
-  return AsNumber(sent, a) && AsNumber(drive, b) && a == b;
-}
-
-bool IsLiveParameter(const std::string& name) {
-  for (const char* live : {"P51", "P336", "P1300"})
-    if (name.size() == std::string(live).size() && (name[0] == 'P' || name[0] == 'p') && name.substr(1) == live + 1) return true;
-  return false;
-}
 
 int VerifyParameters(const std::vector<std::string>& names, const std::vector<std::string>& sent,
                      std::vector<ValueDifference>& differences) {
@@ -51,18 +32,18 @@ int VerifyParameters(const std::vector<std::string>& names, const std::vector<st
   BeginStep("params verify", static_cast<int>(names.size()));
   for (size_t k = 0; k < names.size(); ++k) {
     StepProgress(static_cast<int>(k), names[k]);
-    if (IsLiveParameter(names[k])) continue;
     std::string value;
     if (drivelink::QueryValue(names[k], value) != drivelink::kDone || value.empty()) {
       Error(names[k] + ": " + DriveName() + " could not be read back; the write is not verified");
       EndStep();
       return ReadFailure();
     }
-    if (!SameValue(sent[k], value)) differences.push_back({names[k], sent[k], value});
+    if (!params::SameValue(sent[k], value)) differences.push_back({names[k], sent[k], value});
   }
   EndStep();
   for (const ValueDifference& d : differences)
-    Error(cp437::ToUtf8("verify: " + d.parameter + ": sent " + d.sent + ", drive " + d.drive));
+    Fail({ErrorKind::kVerifyFailed, kExitRefused, cp437::ToUtf8("verify: " + d.parameter + ": sent " + d.sent + ", drive " + d.drive),
+          d.parameter, 0, d.drive, {}});
   return differences.empty() ? kExitDone : kExitRefused;
 }
 
@@ -86,7 +67,7 @@ int VerifyProgram(const std::vector<std::string>& sent, std::string& difference)
   EndStep();
   if (listed != program::ListResult::Done) {
     Error("the listing of " + DriveName() + " broke off; the upload is not verified");
-    return ReadFailure() == kExitDone ? kExitRefused : ReadFailure();
+    return ReadFailure();
   }
   int last = 0;
   for (int line = 1; line <= program::kProgramLines; ++line)
@@ -100,7 +81,8 @@ int VerifyProgram(const std::vector<std::string>& sent, std::string& difference)
     if (k >= sent.size()) difference = where + "the drive holds \"" + got + "\" past the " + std::to_string(sent.size()) + " lines sent";
     else if (static_cast<int>(k) >= last) difference = where + "sent \"" + want + "\", the drive's program ends before it";
     else difference = where + "sent \"" + want + "\", the drive holds \"" + got + "\"";
-    Error("verify: " + cp437::ToUtf8(difference));
+    Fail({ErrorKind::kVerifyFailed, kExitRefused, "verify: " + cp437::ToUtf8(difference), {}, static_cast<int>(k + 1),
+          {}, {}});
     return kExitRefused;
   }
   return kExitDone;

@@ -49,13 +49,19 @@ void ShowFoundAddresses(int count) {
 
 }  // namespace
 
-int ScanDrives(bool quiet) {
+int ScanDrives(bool quiet, ScanSettings settings) {
   auto& be = platform::Current();
   const unsigned baudBefore = Port.Baud;
+  const PortSettings given = Port;
   DrivePresent = 1;
   int result = 0;
   Port.Baud = 1200;
-  ReadScanSettings();
+  if (settings.fromConfig) ReadScanSettings();
+  else MaxScanAddress = 10;
+  if (settings.keepInterface) {
+    Port.Base = given.Base;
+    Port.BaseText = given.BaseText;
+  }
   OpenComPort();
 
   // Rates A and B start different, so a pass where nothing answers never agrees.

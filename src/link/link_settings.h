@@ -29,7 +29,14 @@ void LinkDefaults();
 void OpenComPort();
 // quiet: no windows and no pauses for the user to read them (for commands without the screen);
 // the search itself, its probes and its waits, are the same.
-[[nodiscard]] int ScanDrives(bool quiet = false);
+// settings: where the search limit and the interface come from. The screens' search takes both
+// from VEXA.CFG; a command may keep the interface it was told to use, or read no file at all
+// (search limit 10).
+struct ScanSettings {
+  bool fromConfig = true;
+  bool keepInterface = false;
+};
+[[nodiscard]] int ScanDrives(bool quiet = false, ScanSettings settings = {});
 void RebuildDriveListTexts();
 
 }  // namespace drivelink

@@ -23,6 +23,7 @@ namespace {
 std::string gMonitorText;  // what the last SendCommand wrote into its Monitor window
 int gReadFailureKey = 0;   // the key that closed the last ReadReply's failure window
 bool gLastUnanswered = false;  // a character wait of the last SendCommand ran out
+bool gLastPgm = false;         // the last SendCommand was closed by "pgm"
 FailureObserver gObserver = nullptr;
 
 constexpr uint8_t kLf = 0x0A;
@@ -45,6 +46,8 @@ struct Exchange {
   // answer are gone with the input it discarded, so the transaction ends without a message.
   unsigned takeovers = gTakeovers;
   bool abandoned = false;
+  bool programMode = false;  // the closing reply was "pgm"
+  bool overlong = false;     // an answer that went on past every limit without its CR
 
   // The character wait: the limit is taken before the character is requested (for an echo,
   // before the command character is sent). A wait entered with the status already set reads
@@ -216,6 +219,7 @@ void ReadClosingReply(Exchange& x) {
     x.Show('m');
     if (x.WaitRead() != kLf) { x.status = kCommError; return; }
     if (x.WaitRead() != kCr) x.status = kCommError;  // a time-out here too
+    else x.programMode = true;
   } else {
     x.status = kCommError;
   }
@@ -266,6 +270,7 @@ LinkStatus SendCommand(std::string_view command, bool quiet) {
   x.quiet = quiet;
   gMonitorText.clear();
   gLastUnanswered = false;
+  gLastPgm = false;
 
   ReportTraceFailure();
   TakeUnsolicitedMessage();
@@ -292,6 +297,7 @@ LinkStatus SendCommand(std::string_view command, bool quiet) {
   }
   if (x.status == kDone) ReadClosingReply(x);
   gLastUnanswered = x.status != kDone && x.timedOut && !x.abandoned;
+  gLastPgm = x.status == kDone && x.programMode;
 
   if (!quiet) ui::CloseWindow();
   if (!quiet && !x.abandoned &&
@@ -323,7 +329,11 @@ void ExchangeReply(const std::string& cmd, Exchange& x, LinkStatus& result, std:
     uint8_t r;
     int n = 0;
     do {
-      if (++n > kMaxCollected) { x.status = kDriveError; break; }
+      if (++n > kMaxCollected) {
+        x.status = kDriveError;
+        x.overlong = true;
+        break;
+      }
       r = x.WaitRead(CharDeadline(), kDriveError);
       AppendLimited(answer, r);
     } while (r != kCr && x.status == kDone);
@@ -360,7 +370,7 @@ LinkStatus ReadReply(std::string_view command, std::string& reply) {
       gReadFailureKey = WaitAnyKey();
       ui::CloseWindow();
     }
-    if (gObserver) gObserver({cmd, x.status == kCommError ? kCommError : kNoAnswer, false, ""});
+    if (gObserver) gObserver({cmd, x.status == kCommError || x.overlong ? kCommError : kNoAnswer, false, ""});
   }
   reply = answer;
   return result;
@@ -432,6 +442,7 @@ const std::string& MonitorText() { return gMonitorText; }
 int ReadFailureKey() { return gReadFailureKey; }
 
 bool LastCommandUnanswered() { return gLastUnanswered; }
+bool LastCommandAnsweredProgramMode() { return gLastPgm; }
 void SetFailureObserver(FailureObserver observer) { gObserver = observer; }
 
 void ResetTransaction() {
@@ -440,6 +451,7 @@ void ResetTransaction() {
   gMonitorText.clear();
   gReadFailureKey = 0;
   gLastUnanswered = false;
+  gLastPgm = false;
 }
 
 }  // namespace drivelink

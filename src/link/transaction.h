@@ -23,6 +23,10 @@ extern uint8_t ProgramRunning;
 // Whether the last SendCommand failed because a character wait ran out: the drive did not
 // answer (it is silent, or its device is gone), as opposed to answering wrongly or refusing.
 [[nodiscard]] bool LastCommandUnanswered();
+// Whether the last SendCommand that ended done was closed by the program-mode answer "pgm"
+// rather than by "ok": a drive in program mode stores a command as a program line instead of
+// carrying it out.
+[[nodiscard]] bool LastCommandAnsweredProgramMode();
 // Sends the command and returns what the drive answers after the echo, up to and including CR.
 [[nodiscard]] LinkStatus ReadReply(std::string_view command, std::string& reply);
 // The key that closed the "Fehler Lesen" window of the last ReadReply (as WaitAnyKey returns
@@ -50,7 +54,8 @@ const std::string& MonitorText();
 struct TransactionFailure {
   std::string command;  // as sent, the final CR included
   LinkStatus status;    // SendCommand's status; for ReadReply kNoAnswer (no echo or no
-                        // answer in time) or kCommError (a wrong echo)
+                        // answer in time) or kCommError (a wrong echo, an answer that
+                        // never ends)
   bool quiet;           // SendCommand called quiet (the scan's address probes)
   std::string report;   // the drive's error report ("*E12" and its CR), when it sent one
 };

@@ -17,8 +17,6 @@
 namespace params {
 namespace {
 
-constexpr size_t kFileLines = 64;
-
 // The name typed in a small window at the given top row.
 std::string AskFileName(int top) {
   OpenDialog(30, top, 50, top + 3);
@@ -48,6 +46,16 @@ bool SaveDespiteMissingValues() {
   return yes;
 }
 
+// A file that names only some entries loads what it names; the others keep the values they had,
+// and the user is told before the editor shows them side by side.
+void TellMissingEntries(const ParsedParameterFile& file) {
+  if (file.missing.empty()) return;
+  const int total = static_cast<int>(FileOrder().size());
+  const std::string count = std::to_string(total - static_cast<int>(file.missing.size()));
+  ShowKeyNotice(18, 10, 63, 14, {"Nur " + count + " von " + std::to_string(total) + " Parametern im File !",
+                                 "Die übrigen bleiben wie sie waren."_cp});
+}
+
 }  // namespace
 
 void SaveParameterFile() {
@@ -68,13 +76,17 @@ void SaveParameterFile() {
 void LoadParameterFile() {
   const std::string name = LoadFileName(AskFileName(5));
   std::vector<std::string> lines;
-  if (!ReadFileLines(PathFor(name), kFileLines, lines)) {
+  ParsedParameterFile file;
+  // A line is matched to its entry by the name before "=": a line that names no file-borne
+  // entry, has no "=", or names one a second time makes the file one this reader cannot take.
+  if (!ReadFileLines(PathFor(name), kParameterFileMaxLines, lines) || !(file = ParseParameterLines(lines)).Readable()) {
     ShowKeyNotice(30, 10, 50, 13, {"   ungültig"_cp});
     return;
   }
   OpenWaitWindow(18, 11, 63, 13, "Bitte warten, Daten werden aus File gelesen");
-  ApplyParameterLines(lines);
+  ApplyParameterFile(file);
   ui::CloseWindow();
+  TellMissingEntries(file);
 
   EditParameters(false);
 

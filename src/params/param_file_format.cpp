@@ -32,12 +32,47 @@ std::string FormatParameterFile() {
   return text;
 }
 
-void ApplyParameterLines(const std::vector<std::string>& lines) {
-  const std::vector<int>& order = FileOrder();
-  for (size_t k = 0; k < order.size() && k < lines.size(); ++k) {
-    const size_t eq = lines[k].find('=');
-    if (eq != std::string::npos) SetValue(order[k], std::string_view(lines[k]).substr(eq + 1));
+int FileBorneIndex(std::string_view name) {
+  if (name.size() < 2 || (name[0] != 'P' && name[0] != 'p')) return 0;
+  for (int index : FileOrder()) {
+    const std::string& number = ParameterCatalogue[index].Number;
+    if (number.size() == name.size() && number.compare(1, std::string::npos, name.substr(1)) == 0) return index;
   }
+  return 0;
+}
+
+ParsedParameterFile ParseParameterLines(const std::vector<std::string>& lines) {
+  ParsedParameterFile file;
+  auto fault = [&file](ParameterFileFault kind, int line, std::string_view name) {
+    file.fault = kind;
+    file.faultLine = line;
+    file.faultName = std::string(name);
+    return file;
+  };
+  std::vector<bool> named(kCatalogueSize + 1, false);
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string& text = lines[k];
+    const int line = static_cast<int>(k) + 1;
+    if (text.empty()) continue;
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) return fault(ParameterFileFault::kNoEquals, line, "");
+    const std::string_view name = std::string_view(text).substr(0, eq);
+    const int index = FileBorneIndex(name);
+    if (index == 0) return fault(ParameterFileFault::kUnknownName, line, name);
+    if (named[index]) return fault(ParameterFileFault::kTwice, line, name);
+    named[index] = true;
+    file.values.push_back({index, text.substr(eq + 1), line});
+  }
+  // A file cut off at the reading limit has lines nobody has looked at.
+  if (lines.size() >= kParameterFileMaxLines)
+    return fault(ParameterFileFault::kTooLong, static_cast<int>(lines.size()), "");
+  for (int index : FileOrder())
+    if (!named[index]) file.missing.push_back(index);
+  return file;
+}
+
+void ApplyParameterFile(const ParsedParameterFile& file) {
+  for (const ParameterFileLine& v : file.values) SetValue(v.index, v.value);
 }
 
 std::vector<std::string> SplitLines(std::string_view text, size_t maxLines) {

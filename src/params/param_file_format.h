@@ -12,10 +12,34 @@ const std::vector<int>& FileOrder();
 // The whole file text from the catalogue's values.
 std::string FormatParameterFile();
 
-// Takes the lines by position: the entry of line k gets the text after the line's first "=",
-// cut to 15 characters. A line without "=" and the entries past the last line keep their values.
+// The most lines a parameter file is read to: its 64 lines and room for the ones a reader must
+// see to refuse (a name twice, an unknown name).
+constexpr size_t kParameterFileMaxLines = 1024;
+
+// A parameter file read by name: each line "Number=Value" gives the entry of that Number (the
+// "P" in either case) the text after the first "=". Empty lines are passed over.
+struct ParameterFileLine {
+  int index = 0;      // the catalogue index
+  std::string value;  // the whole text after the first "=", not yet cut to the field
+  int line = 0;       // 1 = the file's first line
+};
+enum class ParameterFileFault { kNone, kNoEquals, kUnknownName, kTwice, kTooLong };
+struct ParsedParameterFile {
+  std::vector<ParameterFileLine> values;  // in file order
+  std::vector<int> missing;               // the file-borne indices no line names, in file order
+  ParameterFileFault fault = ParameterFileFault::kNone;  // the first line that cannot be taken
+  int faultLine = 0;
+  std::string faultName;  // the text before "=" of that line
+  bool Readable() const { return fault == ParameterFileFault::kNone; }
+};
+ParsedParameterFile ParseParameterLines(const std::vector<std::string>& lines);
+// The file-borne index of a name as a file writes it ("P41", "p41"); 0 for none.
+int FileBorneIndex(std::string_view name);
+
+// Stores the values of a readable file into the catalogue (each cut to 15 characters); the
+// entries it does not name keep their values.
+void ApplyParameterFile(const ParsedParameterFile& file);
 // Lines end with CR LF, LF or CR.
-void ApplyParameterLines(const std::vector<std::string>& lines);
 std::vector<std::string> SplitLines(std::string_view text, size_t maxLines);
 
 // Name rules. Nothing typed: "VEXA.PAR"; 1 to 8 characters without ".": the text + ".par".

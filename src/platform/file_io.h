@@ -47,6 +47,11 @@ bool WriteStdoutBytes(std::string_view bytes, std::string& error);
 // since its code page is the OEM one and not UTF-8; a file or pipe gets the UTF-8 bytes.
 void WriteErrorText(std::string_view text);
 
+// Where the program was started with stdin, stdout or stderr closed, puts a descriptor on the
+// empty slot that takes no writes: a device or file opened later would otherwise get the slot,
+// and what is printed would go into it. Writes to such a stream then fail as on a closed one.
+void GuardStandardStreams();
+
 // Removes the temporary file of a save that is in progress. Async-signal-safe: called when the
 // program is ended by a signal in the middle of a save.
 void RemovePendingTempFile();

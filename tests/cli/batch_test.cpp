@@ -138,7 +138,7 @@ TEST_F(BatchTest, EveryStationGetsTheVerifiedFilesAndItsReportLine) {
               std::string::npos)
         << l;
     EXPECT_NE(l.find("\"seconds\": "), std::string::npos) << l;
-    EXPECT_NE(l.find("\"version\": \"" VEXA_VERSION_TEXT "\"}"), std::string::npos) << l;
+    EXPECT_NE(l.find("\"version\": \"" VEXA_VERSION "\"}"), std::string::npos) << l;
   }
   // Progress: one line per station as it ends.
   for (const char* name : names) EXPECT_NE(r.err.find(std::string("batch: ") + name + " ("), std::string::npos) << r.err;
@@ -152,11 +152,14 @@ TEST_F(BatchTest, AFailingStationIsReportedAndTheOthersStillRun) {
   dir_.Write("stations.txt", Stations());
   Result r = Vexa({"--json", "batch", "stations.txt", "--params", "round.par", "--report", "out.jsonl", "--jobs", "2"});
   EXPECT_EQ(r.exit, 1) << r.err;
-  EXPECT_EQ(r.out, "{\"stations\": 4, \"passed\": 0, \"failed\": [\"bus-1\", \"bus-2\", \"solo-3\", \"solo-4\"], \"report\": \"out.jsonl\"}\n");
+  EXPECT_EQ(r.out,
+            "{\"ok\": false, \"error\": {\"kind\": \"verify_failed\", \"message\": \"4 of 4 stations failed, the first bus-1 "
+            "at params verify\", \"stopped_at\": \"bus-1\"}, \"stations\": 4, \"passed\": 0, \"failed\": [\"bus-1\", \"bus-2\", "
+            "\"solo-3\", \"solo-4\"], \"report\": \"out.jsonl\", \"version\": \"" VEXA_VERSION "\"}\n");
   std::vector<std::string> lines = ReportLines(dir_.Read("out.jsonl"));
   ASSERT_EQ(lines.size(), 4u);
   for (size_t k : {0u, 1u, 3u}) {
-    EXPECT_NE(lines[k].find("\"result\": \"failed\", \"failed_step\": \"params verify\", \"error_kind\": \"different\""),
+    EXPECT_NE(lines[k].find("\"result\": \"failed\", \"failed_step\": \"params verify\", \"error_kind\": \"verify_failed\""),
               std::string::npos)
         << lines[k];
     EXPECT_NE(lines[k].find("P41: sent 1000.00006, drive 1000.0001"), std::string::npos) << lines[k];

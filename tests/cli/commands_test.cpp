@@ -47,10 +47,15 @@ TEST_F(CliTest, SetSendsEachValueAndPrintsWhatItReadsBack) {
   WithDrive([](sim::Drive& d) { EXPECT_EQ(d.Value("P41"), "2000.0000"); });
 }
 
+// The link used closes every document: the device, the rate, the drive and the tool's version.
+std::string Link(const std::string& device) {
+  return "\"device\": \"COM1 " + device + "\", \"baud\": 38400, \"address\": 1, \"version\": \"" VEXA_VERSION "\"}\n";
+}
+
 TEST_F(CliTest, JsonOutputIsOneDocumentWithTheDrivesTexts) {
   Result r = Vexa({"--json", "get", "P41", "P134"});
   EXPECT_EQ(r.exit, 0) << r.err;
-  EXPECT_EQ(r.out, "{\"P41\": \"1000.0000\", \"P134\": \"OFF\"}\n");
+  EXPECT_EQ(r.out, "{\"ok\": true, \"P41\": \"1000.0000\", \"P134\": \"OFF\", " + Link(pty_.DevicePath()));
 }
 
 TEST_F(CliTest, JsonOutputOfDiffAndUpload) {
@@ -58,11 +63,12 @@ TEST_F(CliTest, JsonOutputOfDiffAndUpload) {
   WithDrive([](sim::Drive& d) { ASSERT_TRUE(d.SetValue("P1019", "120")); });
   Result diff = Vexa({"--json", "params", "diff", "saved.par"});
   EXPECT_EQ(diff.exit, 1);
-  EXPECT_EQ(diff.out, "{\"differences\": [{\"parameter\": \"P1019\", \"file\": \"100\", \"drive\": \"120\"}]}\n");
+  EXPECT_EQ(diff.out, "{\"ok\": true, \"equal\": false, \"differences\": [{\"parameter\": \"P1019\", \"file\": \"100\", "
+                      "\"drive\": \"120\"}], " + Link(pty_.DevicePath()));
   dir_.Write("two.prg", "#p1031=1\r\n#p1031=0\r\n");
   Result upload = Vexa({"--json", "program", "upload", "two.prg"});
   EXPECT_EQ(upload.exit, 0) << upload.err;
-  EXPECT_EQ(upload.out, "{\"lines\": 2}\n");
+  EXPECT_EQ(upload.out, "{\"ok\": true, \"lines\": 2, \"of\": 2, " + Link(pty_.DevicePath()));
 }
 
 TEST_F(CliTest, ParamsReadWritesTheEditorsFileByteForByte) {
@@ -121,10 +127,9 @@ TEST_F(CliTest, ProgramUploadStoresTheLinesAndPrintsTheirCount) {
   std::vector<std::string> program;
   WithDrive([&](sim::Drive& d) { program = d.Program(); });
   EXPECT_EQ(program.size(), 3u);
+  // Program mode left first (a known state), entered, the lines, left again.
   std::vector<std::string> c = Commands();
-  ASSERT_GE(c.size(), 6u);
-  EXPECT_EQ(c[1], "#p0=2");
-  EXPECT_EQ(c.back(), "#p0=0");
+  EXPECT_EQ(c, (std::vector<std::string>{"#1", "#p0=0", "#p0=2", "#p1031=1", "#D=100", "#p1031=0", "#p0=0"}));
 }
 
 TEST_F(CliTest, ProgramDownloadWritesTheEditorsProgramFile) {
@@ -139,7 +144,7 @@ TEST_F(CliTest, ProgramDownloadWritesTheEditorsProgramFile) {
   for (int k = 4; k <= 99; ++k) line("");
   EXPECT_EQ(dir_.Read("back.prg"), want);
   Result json = Vexa({"--json", "program", "download"});
-  EXPECT_EQ(json.out, "{\"program\": [\"#p1031=1\", \"#D=250\", \"#p1031=0\"]}\n");
+  EXPECT_EQ(json.out, "{\"ok\": true, \"program\": [\"#p1031=1\", \"#D=250\", \"#p1031=0\"], " + Link(pty_.DevicePath()));
 }
 
 TEST_F(CliTest, ProgramStartRunsTheStoredProgramAndStopEndsIt) {

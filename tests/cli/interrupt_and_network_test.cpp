@@ -30,7 +30,7 @@ TEST_F(CliTest, CtrlCDuringParamsReadLeavesNoFile) {
   Result r = child.Finish();
   EXPECT_EQ(r.signal, 0) << "ended by its own hand, not killed by the signal";
   EXPECT_EQ(r.exit, 130);
-  EXPECT_EQ(r.err, "vexa: interrupted\n");
+  EXPECT_EQ(r.err, "vexa: interrupted (SIGINT)\n");
   EXPECT_EQ(DirectoryEntries(dir_.Path()), std::vector<std::string>{}) << "no file and no temporary file";
 }
 

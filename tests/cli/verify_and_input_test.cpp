@@ -50,7 +50,8 @@ TEST_F(VerifyTest, ParamsWriteReadsTheDriveBackAfterTheEepromSave) {
   dir_.Write("axis.par", File({{"P41", "1500"}, {"P1019", "150"}}));
   Result r = Vexa({"--json", "params", "write", "axis.par", "--eeprom", "--verify"});
   EXPECT_EQ(r.exit, 0) << r.err;
-  EXPECT_NE(r.out.find("\"eeprom\": true, \"verified\": true}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"eeprom\": true, \"verified\": true, "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.rfind("{\"ok\": true, ", 0), 0u) << r.out;
   std::vector<std::string> c = Commands();
   const size_t save = Find(c, "#P1004=2");
   ASSERT_LT(save, c.size());
@@ -73,7 +74,7 @@ TEST_F(VerifyTest, ParamsWriteVerifyNamesWhatTheDriveHoldsOtherwise) {
   ASSERT_TRUE(WaitForCommand([&](const std::vector<std::string>& c) { return Find(c, "#P42?", before) < c.size(); }));
   WithDrive([](sim::Drive& d) { d.faults.silent = true; });
   Result silent = child.Finish();
-  EXPECT_EQ(silent.exit, 3) << silent.err;
+  EXPECT_EQ(silent.exit, 5) << "told apart from a difference: " << silent.err;
   EXPECT_NE(silent.err.find("could not be read back; the write is not verified"), std::string::npos) << silent.err;
 }
 
@@ -82,7 +83,7 @@ TEST_F(VerifyTest, ProgramUploadListsBackAndKeepsTheListOption) {
   dir_.Write("two.prg", "#p1031=1   \r\n#p1031=0\r\n");
   Result r = Vexa({"--json", "program", "upload", "two.prg", "--verify"});
   EXPECT_EQ(r.exit, 0) << r.err;
-  EXPECT_EQ(r.out, "{\"lines\": 2, \"verified\": true}\n");
+  EXPECT_EQ(r.out.rfind("{\"ok\": true, \"lines\": 2, \"of\": 2, \"verified\": true, ", 0), 0u) << r.out;
   std::vector<std::string> c = Commands();
   EXPECT_LT(Find(c, "#p0=0"), Find(c, "#List"));
   WithDrive([](sim::Drive& d) { EXPECT_EQ(d.Value("P1028"), "5") << "the list option as it was found"; });
@@ -99,12 +100,12 @@ TEST_F(VerifyTest, ProgramUploadVerifyNamesTheFirstLineThatDiffers) {
       {"\n\rp1031=1\n\r\nok0\n\r", "line 2: sent \"#p1031=0\", the drive's program ends before it"},
   };
   for (const Case& k : cases) {
-    // The commands before the listing: the address, program mode, two lines, its end, the list
-    // option asked and set.
+    // The commands before the listing: the address, program mode left and entered, two lines,
+    // program mode left, the list option asked and set.
     WithDrive([&](sim::Drive& d) {
       d.faults = {};
       d.faults.closingReply = std::string(k.listing);
-      d.faults.faultSkip = 7;
+      d.faults.faultSkip = 8;
       d.faults.faultTimes = 1;
     });
     Result r = Vexa({"program", "upload", "two.prg", "--verify"});
@@ -160,7 +161,11 @@ TEST_F(CliTest, DryRunPrintsTheCommandsAndOpensNothing) {
 
   Result upload = run({"--json", "program", "upload", "two.prg", "--dry-run"});
   EXPECT_EQ(upload.exit, 0) << upload.err;
-  EXPECT_EQ(upload.out, "{\"dry_run\": true, \"commands\": [\"#7\", \"#p0=2\", \"#p1031=1\", \"#p1031=0\", \"#p0=0\"]}\n");
+  EXPECT_EQ(upload.out.rfind("{\"ok\": true, \"dry_run\": true, \"commands\": [\"#7\", \"#p0=0\", \"#p0=2\", \"#p1031=1\", "
+                             "\"#p1031=0\", \"#p0=0\"], ",
+                             0),
+            0u)
+      << upload.out;
 
   Result diff = run({"params", "diff", "axis.par", "--dry-run"});
   EXPECT_EQ(diff.exit, 0) << diff.err;
@@ -203,7 +208,7 @@ TEST_F(CliTest, ProgressOnATerminalOnly) {
   EXPECT_NE(onTerminal.err.find(" of 64 (P"), std::string::npos) << onTerminal.err;
   // stdout holds the one document and nothing of the progress.
   EXPECT_EQ(onTerminal.out.find("params write"), std::string::npos);
-  EXPECT_EQ(onTerminal.out.rfind("{\"written\": {", 0), 0u);
+  EXPECT_EQ(onTerminal.out.rfind("{\"ok\": true, \"written\": {", 0), 0u) << onTerminal.out;
   EXPECT_EQ(std::count(onTerminal.out.begin(), onTerminal.out.end(), '\n'), 1);
   // Into a pipe or a file: no progress lines.
   Result piped = Vexa({"--quiet", "params", "write", "axis.par"});

@@ -1,5 +1,5 @@
-// The pieces of the batch and of verify that need no drive: the stations file, the grouping by
-// line, the digest, the result line between child and batch, and when two values are the same.
+// The pieces of the batch that need no drive: the stations file, the grouping by line, the
+// digest, and the result line between child and batch.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,7 @@
 #include "cli/batch_protocol.h"
 #include "cli/sha256.h"
 #include "cli/stations.h"
-#include "cli/verify.h"
+#include "params/param_compare.h"
 
 namespace {
 
@@ -96,25 +96,17 @@ TEST(Sha256, KnownDigests) {
   for (const Edge& e : edges) EXPECT_EQ(cli::Sha256Hex(std::string(e.n, 'x')), e.hex) << e.n << " bytes";
 }
 
-TEST(Verify, SameValueComparesNumbersAsNumbers) {
+// The read-back of --verify compares as params diff does: numbers as numbers, exactly.
+TEST(Verify, ComparesNumbersAsNumbersAndExactly) {
   struct Case {
     const char* sent;
     const char* drive;
     bool same;
   } cases[] = {
-      {"1500", "1500.0000", true},
-      {"+5", "5.000", true},
-      {"-0.5", "-.5000", true},
-      {"1000.00006", "1000.0001", false},  // the drive rounded
-      {"1500", "1501.0000", false},
-      {"ON", "ON", true},
-      {"ON", "OFF", false},
-      {"12abc", "12", false},  // not a number: the texts must match
-      {"", "0", false},
+      {"1500", "1500.0000", true},    {"-0", "0.000", true},   {"1000.00006", "1000.0001", false},
+      {"1500", "1501.0000", false},   {"ON", "ON", true},      {"12abc", "12", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(cli::SameValue(c.sent, c.drive), c.same) << c.sent << " / " << c.drive;
-  for (const char* live : {"P51", "p336", "P1300"}) EXPECT_TRUE(cli::IsLiveParameter(live)) << live;
-  for (const char* kept : {"P41", "P5", "P513", "P130"}) EXPECT_FALSE(cli::IsLiveParameter(kept)) << kept;
+  for (const Case& c : cases) EXPECT_EQ(params::SameValue(c.sent, c.drive), c.same) << c.sent << " / " << c.drive;
 }
 
 TEST(BatchProtocol, AResultLineComesBackAsItWasSent) {

@@ -1,7 +1,8 @@
 // Parameter files that are empty, binary, huge, without line ends, with NUL bytes, too long or
-// too short, or no regular file at all, loaded through the Parameter File dialog off-line. Each
-// entry takes the text after its line's first "=", cut to 15 characters; entries without such a
-// line keep their values; the reader takes only the first 64 lines.
+// too short, or no regular file at all, loaded through the Parameter File dialog off-line. A line
+// goes to the entry its name names and gives it the text after the first "=", cut to 15
+// characters; entries without such a line keep their values; a line without "=", with a name of
+// no file-borne entry, or a name twice makes the file one that is refused as a whole.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -47,14 +48,15 @@ TEST_F(ParameterFile, EmptyFileKeepsEveryValue) {
   for (int i = 1; i <= params::kCatalogueSize; ++i) EXPECT_EQ(ParameterCatalogue[i].Value, defaults[i - 1]) << i;
 }
 
-TEST_F(ParameterFile, BinaryFileGivesValuesOfAtMost15Characters) {
+TEST_F(ParameterFile, BinaryFileIsRefusedAndChangesNothing) {
   std::mt19937 random(4);
   std::string bytes(20000, '\0');
   for (auto& b : bytes) b = static_cast<char>(random());
   h.dir.Write("VEXA.PAR", bytes);
   Load();
-  EXPECT_TRUE(EditorOpened());
-  for (int i = 1; i <= params::kCatalogueSize; ++i) EXPECT_LE(ParameterCatalogue[i].Value.size(), 15u) << i;
+  EXPECT_TRUE(Refused());
+  EXPECT_FALSE(EditorOpened());
+  for (int i = 1; i <= params::kCatalogueSize; ++i) EXPECT_EQ(ParameterCatalogue[i].Value, defaults[i - 1]) << i;
   EXPECT_TRUE(ScreenDrawsAsGlyphs());
 }
 
@@ -83,35 +85,52 @@ TEST_F(ParameterFile, HugeFileWithoutLineEnds) {
 }
 
 // 64 lines, then tens of MB: the lines after the 64th are never needed, and never read.
-TEST_F(ParameterFile, HugeTailAfterThe64LinesIsNotRead) {
+// 64 good lines and then 20 MB without a line end: that tail is a line without "=", so the file
+// is refused, and the reader stops at its limit instead of taking the whole file into memory.
+TEST_F(ParameterFile, HugeTailAfterThe64LinesIsRefusedWithinTheReadLimit) {
   std::string file;
   for (size_t k = 0; k < params::FileOrder().size(); ++k) file += ParameterCatalogue[params::FileOrder()[k]].Number + "=7\r\n";
   WriteBigFile("VEXA.PAR", file, 20u << 20, "no line end here ");
   int64_t before = BytesRead();
   Load();
   int64_t read = BytesRead() - before;
-  EXPECT_EQ(ParameterCatalogue[kP1300].Value, "7");
+  EXPECT_TRUE(Refused());
+  EXPECT_EQ(ParameterCatalogue[kP1300].Value, defaults[kP1300 - 1]);
   if (before >= 0) {
-    EXPECT_LT(read, 64 << 10) << "bytes read for 64 short lines";
+    EXPECT_LT(read, 5 << 20) << "bytes read from a file of 20 MB";
   }
 }
 
-TEST_F(ParameterFile, TenThousandLinesOnlyTheFirst64Count) {
+// Ten thousand lines of a name that is no parameter: refused at the first, nothing changed.
+TEST_F(ParameterFile, TenThousandLinesOfNoParameterAreRefused) {
   std::string file;
   for (int k = 0; k < 10000; ++k) file += "X=" + std::to_string(k) + "\r\n";
   h.dir.Write("VEXA.PAR", file);
   Load();
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "0");
-  EXPECT_EQ(ParameterCatalogue[kP1300].Value, "63");
+  EXPECT_TRUE(Refused());
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, defaults[kP41 - 1]);
+  EXPECT_EQ(ParameterCatalogue[kP1300].Value, defaults[kP1300 - 1]);
 }
 
-TEST_F(ParameterFile, LongLinesAndLinesWithoutEquals) {
-  std::string file = "P41" + std::string(1000, 'x') + "\r\n" +   // no "=": P41 keeps its value
-                     "P42=" + std::string(1000, '9') + "\r\n";    // cut to 15
+// The 64 names again and again: the second P41 refuses the file.
+TEST_F(ParameterFile, NamesRepeatedAreRefused) {
+  std::string file;
+  for (int round = 0; round < 100; ++round)
+    for (int index : params::FileOrder()) file += ParameterCatalogue[index].Number + "=" + std::to_string(round) + "\r\n";
   h.dir.Write("VEXA.PAR", file);
   Load();
+  EXPECT_TRUE(Refused());
   EXPECT_EQ(ParameterCatalogue[kP41].Value, defaults[kP41 - 1]);
+}
+
+TEST_F(ParameterFile, LongLinesAreCutAndLinesWithoutEqualsRefused) {
+  h.dir.Write("VEXA.PAR", "P42=" + std::string(1000, '9') + "\r\n");  // cut to 15
+  Load();
   EXPECT_EQ(ParameterCatalogue[kP42].Value, std::string(15, '9'));
+  h.dir.Write("VEXA.PAR", "P41" + std::string(1000, 'x') + "\r\nP42=1\r\n");  // no "="
+  Load();
+  EXPECT_TRUE(Refused());
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, defaults[kP41 - 1]);
 }
 
 TEST_F(ParameterFile, DirectoryIsRefused) {

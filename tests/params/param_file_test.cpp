@@ -1,4 +1,4 @@
-// The parameter file: name rules, the 64 lines, loading by position, the save dialog and its
+// The parameter file: name rules, the 64 lines, loading by name, the save dialog and its
 // failures.
 #include <signal.h>
 #include <sys/resource.h>
@@ -65,6 +65,14 @@ class ParameterFile : public ParamsTest {
   // Loads a file off-line: the name, Esc in the editor, "n" at the file-save question.
   void Load(const std::string& typed) {
     Type(typed + "\r");
+    Type("\x1b");
+    Type("n");
+    params::LoadParameterFile();
+  }
+  // The same for a file that lacks entries: a key for the notice that says so.
+  void LoadPartial(const std::string& typed) {
+    Type(typed + "\r");
+    Type(" ");
     Type("\x1b");
     Type("n");
     params::LoadParameterFile();
@@ -142,7 +150,9 @@ TEST_F(ParameterFile, RoundTripGivesFileBorneEntriesTheirValuesAndLeavesTheOther
   EXPECT_EQ(ui::TopLevel(), 0);
 }
 
-TEST_F(ParameterFile, LinesAreTakenByPosition) {
+// Each line goes to the entry its name names, wherever it stands; what the file does not name
+// keeps its value.
+TEST_F(ParameterFile, LinesAreMatchedByName) {
   struct Case {
     const char* name;
     std::string file;
@@ -150,23 +160,79 @@ TEST_F(ParameterFile, LinesAreTakenByPosition) {
     const char* value;
   } cases[] = {
       {"second = kept", "P41=a=b\r\n", kP41, "a=b"},
-      {"name before = not looked at", "P999=7\r\n", kP41, "7"},
       {"empty value", "P41=\r\n", kP41, ""},
       {"sixteen characters cut", "P41=1234567890123456\r\n", kP41, "123456789012345"},
-      {"line without = keeps the value", "P41 1\r\nP42=3\r\n", kP41, "old"},
-      {"next line still by position", "P41 1\r\nP42=3\r\n", 5, "3"},
+      {"a later line names an earlier entry", "P91=555\r\n", kP41, "old"},
+      {"... and sets its own", "P91=555\r\n", 11, "555"},
+      {"order swapped", "P42=2\r\nP41=1\r\n", kP41, "1"},
+      {"order swapped, second", "P42=2\r\nP41=1\r\n", 5, "2"},
+      {"lower-case p", "p1300=9\r\n", kP1300, "9"},
+      {"empty lines are passed over", "\r\nP42=3\r\n\r\n", 5, "3"},
       {"LF line ends", "P41=1\nP42=2\n", 5, "2"},
       {"CR line ends", "P41=1\rP42=2\r", 5, "2"},
-      {"short file leaves the rest", "P41=1\r\n", kP1300, "old"},
-      {"empty file", "", kP41, "old"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (int index = 1; index <= params::kCatalogueSize; ++index) ParameterCatalogue[index].Value = "old";
     Dir().Write("case.txt", c.file);
-    Load("case.txt");
+    LoadPartial("case.txt");
     EXPECT_EQ(ParameterCatalogue[c.index].Value, c.value);
+    EXPECT_EQ(ui::TopLevel(), 0);
   }
+}
+
+// A line the reader cannot place makes the whole file one it refuses: "   ungültig", and not a
+// single value changes.
+TEST_F(ParameterFile, LinesThatCannotBePlacedRefuseTheFile) {
+  const char* files[] = {
+      "P41=1\r\nP41=2\r\n",          // a name twice
+      "; comment\r\nP41=1\r\n",      // no "="
+      "P41 1\r\nP42=3\r\n",          // no "=" either
+      "P999=7\r\n",                   // no parameter of the catalogue
+      "P0=2\r\n",                     // one that is not in the file
+      "P1004=2\r\n",
+      "X=1\r\n",
+      "P041=1\r\n",                   // not the name as written
+  };
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    for (int index = 1; index <= params::kCatalogueSize; ++index) ParameterCatalogue[index].Value = "old";
+    Dir().Write("bad.txt", file);
+    Type("bad.txt\r");
+    Step([this] {
+      EXPECT_EQ(At(31, 11, 11), Cp("   ungültig"));
+      vb.Keys(" ");
+    });
+    params::LoadParameterFile();
+    EXPECT_EQ(StepsLeft(), 0u) << "the editor opened";
+    for (int index = 1; index <= params::kCatalogueSize; ++index)
+      if (index != params::kNoParameter) EXPECT_EQ(ParameterCatalogue[index].Value, "old") << index;
+    EXPECT_EQ(ui::TopLevel(), 0);
+  }
+}
+
+// A file that names only some entries: they are loaded, the others stay, and the user is told
+// so before the editor opens. A whole file shows no such notice.
+TEST_F(ParameterFile, FileThatLacksEntriesSaysSo) {
+  Dir().Write("some.txt", "P42=5\r\nP41=6\r\n");
+  Type("some.txt\r");
+  Step([this] {
+    EXPECT_TRUE(ScreenHas("Nur 2 von 64 Parametern im File !"));
+    EXPECT_TRUE(ScreenHas(Cp("Die übrigen bleiben wie sie waren.")));
+    vb.Keys(" ");
+  });
+  Type("\x1b");
+  Type("n");
+  params::LoadParameterFile();
+  EXPECT_EQ(StepsLeft(), 0u);
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, "6");
+  EXPECT_EQ(ParameterCatalogue[kP1300].Value, params::DefaultValue(kP1300));
+
+  Save("whole");
+  for (int index : params::FileOrder()) ParameterCatalogue[index].Value = "x";
+  Load("whole");  // no key for a notice: the editor gets the Esc
+  EXPECT_EQ(ParameterCatalogue[kP41].Value, "6");
+  EXPECT_EQ(vb.KeysLeft(), 0u);
 }
 
 TEST_F(ParameterFile, UnreadableNamesShowUngueltigAndChangeNothing) {
@@ -330,7 +396,7 @@ TEST_F(ParameterFile, TypedNameFindsTheFileWrittenInOtherCase) {
     SCOPED_TRACE(typed);
     Dir().Write("VEXA.PAR", "P41=777\r\n");
     ParameterCatalogue[kP41].Value = "before";
-    Load(typed);
+    LoadPartial(typed);
     EXPECT_EQ(ParameterCatalogue[kP41].Value, "777");
     ParameterCatalogue[kP41].Value = "saved";
     Save(typed);

@@ -173,7 +173,7 @@ TEST_F(Transfer, ValuesStoredOverTheMissingOnesAreNoLongerMissing) {
   vb.Keys(" ");
   params::BuildCatalogue();
   EXPECT_EQ(params::ValuesNotRead(), 64);
-  params::ApplyParameterLines(params::SplitLines(params::FormatParameterFile(), 64));
+  params::ApplyParameterFile(params::ParseParameterLines(params::SplitLines(params::FormatParameterFile(), 64)));
   EXPECT_EQ(params::ValuesNotRead(), 0);
 
   drivelink::DrivePresent = 0;

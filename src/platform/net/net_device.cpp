@@ -93,7 +93,8 @@ bool NetDevice::Connect(int timeoutMs, LineFailure& failure) {
       Begin();
       if (!socket_.Valid()) {  // the server closed at once (its port already taken, say)
         lostPending_ = false;
-        failure = ConnectFailure({sock::Error::kReset, 0});
+        // No system error goes with it (errno 0 would read "Success"): say what happened.
+        failure = {LineError::kCannotConnect, "the server closed the connection at once", {}};
         return false;
       }
       return true;

@@ -254,6 +254,19 @@ bool WriteStdoutBytes(std::string_view bytes, std::string& error) {
   return true;
 }
 
+void GuardStandardStreams() {
+  for (int slot = 0; slot <= 2; ++slot) {
+    if (fcntl(slot, F_GETFD) != -1 || errno != EBADF) continue;
+    // Read-only: a write to it fails with EBADF, as it did on the closed descriptor.
+    const int fd = open("/dev/null", O_RDONLY);
+    if (fd < 0) continue;
+    if (fd != slot) {
+      dup2(fd, slot);
+      close(fd);
+    }
+  }
+}
+
 void WriteErrorText(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);

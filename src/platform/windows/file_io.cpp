@@ -290,6 +290,10 @@ bool WriteStdoutBytes(std::string_view bytes, std::string& error) {
   return true;
 }
 
+// COM ports and files are handles here, never the C runtime's descriptors 0 to 2: a closed
+// stream cannot be taken over, and writes to it fail on their own.
+void GuardStandardStreams() {}
+
 void WriteErrorText(std::string_view text) {
   std::fflush(stderr);
   HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
