@@ -67,7 +67,11 @@ std::string Trimmed(std::string report) {
 
 void OnFailure(const drivelink::TransactionFailure& f) {
   auto& s = S();
-  if (f.quiet) return;  // a probe of the scan: an address where no drive is
+  if (f.quiet) {
+    // A probe of the scan: a rate or an address where no drive is. It says how far the search is.
+    StepProgress(0, std::to_string(drivelink::Port.Baud) + " baud, \"" + Shown(f.command) + "\" unanswered");
+    return;
+  }
   ++s.failures;
   const std::string shown = "\"" + Shown(f.command) + "\"";
   CommandError e;

@@ -132,7 +132,9 @@ int Scan(const Options& o) {
   drivelink::ScanSettings settings;
   settings.fromConfig = !o.noConfig;
   settings.keepInterface = o.port != 0 || (o.com1Given || o.sim) != o.com2Given;
+  BeginStep("scan");
   const int result = drivelink::ScanDrives(true, settings);
+  EndStep();
   if (drivelink::Port.Base != base)
     Warning("the search ran on the interface of VEXA.CFG (" + Shown(drivelink::Port.BaseText) + ")");
   if (result == 2) {

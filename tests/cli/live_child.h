@@ -57,6 +57,8 @@ class LiveChild {
     errFd_ = err[0];
   }
 
+  void Signal(int sig) { kill(pid_, sig); }
+
   // Reads stderr until it holds text (true) or limitMs pass or it ends (false).
   bool WaitForErr(const std::string& text, int limitMs = 20000) {
     auto deadline = Clock::now() + std::chrono::milliseconds(limitMs);

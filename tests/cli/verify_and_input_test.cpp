@@ -210,6 +210,12 @@ TEST_F(CliTest, ProgressOnATerminalOnly) {
   EXPECT_EQ(onTerminal.out.find("params write"), std::string::npos);
   EXPECT_EQ(onTerminal.out.rfind("{\"ok\": true, \"written\": {", 0), 0u) << onTerminal.out;
   EXPECT_EQ(std::count(onTerminal.out.begin(), onTerminal.out.end(), '\n'), 1);
+  // The search too tells how far it is, on a terminal.
+  LiveChild scan(Args({"scan"}), dir_.Path(), "", true);
+  EXPECT_TRUE(scan.WaitForErr("vexa: scan: ")) << "no progress line of the search";
+  EXPECT_TRUE(scan.WaitForErr(" unanswered"));
+  scan.Signal(SIGINT);
+  EXPECT_EQ(scan.Finish().exit, 130);
   // Into a pipe or a file: no progress lines.
   Result piped = Vexa({"--quiet", "params", "write", "axis.par"});
   EXPECT_EQ(piped.exit, 0) << piped.err;
