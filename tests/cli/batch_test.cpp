@@ -1,7 +1,11 @@
 // The batch command against four simulated drives on three pseudo-terminals: two drives on one
 // line (a bus), one on each of the others. What reached each drive, the report, the progress,
 // the exit code; a station that fails beside those that pass; a bad stations file.
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -172,6 +176,40 @@ TEST_F(BatchTest, AFailingStationIsReportedAndTheOthersStillRun) {
       << r.err;
   // The silent drive's station did not hold up the station after it on the other line.
   EXPECT_EQ(Value(thirdPty_, 4, "P41"), "1000.0001");
+}
+
+TEST_F(BatchTest, AnInterruptEndsEveryStationCleanlyAndStillWritesTheReport) {
+  // The bus answers slowly, so that its first station is still uploading when Ctrl+C comes.
+  busPty_.WithLine([](sim::Line& l) {
+    l.FindDrive(1)->faults.byteDelayUs = 3000;
+    l.FindDrive(2)->faults.byteDelayUs = 3000;
+  });
+  dir_.Write("stations.txt", Stations());
+  Child batch({"batch", "stations.txt", "--program", "axis.prg", "--report", "out.jsonl"}, dir_.Path());
+  auto heard = [&](const std::string& c) {
+    for (int k = 0; k < 10000; ++k) {
+      std::vector<std::string> h = Heard(busPty_);
+      if (std::find(h.begin(), h.end(), c) != h.end()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  };
+  ASSERT_TRUE(heard("#p1031=1")) << "the first bus station's upload never began";
+  batch.Signal(SIGINT);
+  Result r = batch.Finish();
+  EXPECT_EQ(r.exit, 130) << r.err;
+  // The drive was taken out of program mode by its station's process.
+  busPty_.WithLine([](sim::Line& l) { EXPECT_FALSE(l.FindDrive(1)->ProgramMode()); });
+  std::vector<std::string> lines = ReportLines(dir_.Read("out.jsonl"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_NE(lines[0].find("\"result\": \"failed\", \"failed_step\": \"interrupted\", \"error_kind\": \"interrupted\""),
+            std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[1].find("\"error_kind\": \"interrupted\""), std::string::npos) << "never begun: " << lines[1];
+  for (size_t k : {2u, 3u})
+    EXPECT_TRUE(lines[k].find("\"result\": \"passed\"") != std::string::npos ||
+                lines[k].find("\"error_kind\": \"interrupted\"") != std::string::npos)
+        << lines[k];
 }
 
 TEST_F(BatchTest, ABadStationsFileStartsNothing) {
