@@ -25,7 +25,8 @@ constexpr char kUsage[] =
     "                                a parameter file into the drive (--eeprom: then store;\n"
     "                                --partial: a file that names only some parameters;\n"
     "                                --verify: read it back and compare)\n"
-    "  params diff FILE [--all]      compare the drive with a parameter file (--all: the live\n"
+    "  params diff FILE [--all] [--partial]\n"
+    "                                compare the drive with a parameter file (--all: the live\n"
     "                                values P51, P336, P1300 too)\n"
     "  program upload FILE [--verify]  a program file into the drive (--verify: list it back)\n"
     "  program download [FILE]       the drive's program as a program file (- = stdout)\n"
@@ -63,12 +64,16 @@ constexpr char kCommandList[] =
     "usage: vexa [OPTIONS] scan | get P.. | set P..=V | params read|write|diff FILE |\n"
     "       program upload|download|start|stop | batch STATIONS (vexa --help tells more)\n";
 
+std::string gUsageMessage;
+
 int UsageError(const std::string& message) {
+  gUsageMessage = message;
   platform::WriteErrorText("vexa: " + message + "\n" + kCommandList);
   return 2;
 }
 
 int OptionError(const std::string& message) {
+  gUsageMessage = message;
   platform::WriteErrorText("vexa: " + message + " (try --help)\n");
   return 2;
 }
@@ -117,8 +122,8 @@ int CheckCommand(const Options& o) {
   if (o.verify && !paramsWrite && !upload) return UsageError("--verify belongs to 'params write' and 'program upload'");
   if (o.dryRun && !paramsWrite && !upload && !diff)
     return UsageError("--dry-run belongs to 'params write', 'params diff' and 'program upload'");
-  if (o.partial && !(c == "params" && args >= 1 && w[1] == "write"))
-    return UsageError("--partial belongs to 'params write'");
+  if (o.partial && !(c == "params" && args >= 1 && (w[1] == "write" || w[1] == "diff")))
+    return UsageError("--partial belongs to 'params write' and 'params diff'");
   if (o.all && !(c == "params" && args >= 1 && w[1] == "diff"))
     return UsageError("--all belongs to 'params diff'");
   if (c == "scan") {
@@ -180,6 +185,17 @@ int CheckCommand(const Options& o) {
 }  // namespace
 
 const char* Usage() { return kUsage; }
+
+const std::string& UsageMessage() { return gUsageMessage; }
+
+bool JsonAsked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--") break;
+    if (arg == "--json") return true;
+  }
+  return false;
+}
 
 bool IsParameterName(const std::string& name) {
   if (name.size() < 2 || name.size() > 6 || (name[0] != 'P' && name[0] != 'p')) return false;
@@ -308,7 +324,8 @@ int ParseArguments(int argc, char** argv, Options& o) {
       platform::NetAddress address;
       std::string error;
       if (platform::IsNetAddress(value) && !platform::ParseNetAddress(value, address, error)) {
-        platform::WriteErrorText("vexa: " + arg + ": " + error + "\n");
+        gUsageMessage = arg + ": " + error;
+        platform::WriteErrorText("vexa: " + gUsageMessage + "\n");
         return 2;
       }
       if (arg == "--com1") o.com1 = value, o.com1Given = true;
@@ -341,7 +358,8 @@ int ParseArguments(int argc, char** argv, Options& o) {
     return OptionError("unknown option '" + std::string(argv[i]) + "'");
   }
   if (o.sim && o.com1Given) {
-    platform::WriteErrorText("vexa: --sim and --com1 both name COM1; give one of them\n");
+    gUsageMessage = "--sim and --com1 both name COM1; give one of them";
+    platform::WriteErrorText("vexa: " + gUsageMessage + "\n");
     return 2;
   }
   if (o.words.empty()) {

@@ -50,6 +50,10 @@ inline constexpr char kBatchLineCommand[] = "batch-line";
 
 // The usage text of --help.
 const char* Usage();
+// The message of the last bad option or command ParseArguments told.
+const std::string& UsageMessage();
+// Whether --json stands among the options (for the document of a command line refused).
+bool JsonAsked(int argc, char** argv);
 
 // A parameter name as the drive takes it: "P" (or "p") and 1 to 5 digits.
 bool IsParameterName(const std::string& name);

@@ -153,6 +153,10 @@ void CaptureMessages(std::vector<std::string>* sink) { S().capture = sink; }
 
 void SetQuiet(bool quiet) { S().quiet = quiet; }
 
+void Confirm(const Options& o, const std::string& what) {
+  if (!o.quiet && !o.json) Error(DriveName() + ": " + what);
+}
+
 void WatchTransactions() { drivelink::SetFailureObserver(OnFailure); }
 int FailureExit() { return S().worst; }
 int FailureCount() { return S().failures; }
@@ -256,6 +260,11 @@ const std::string& DeviceName() { return S().device; }
 
 void SetResult(const std::string& members) { S().result = members; }
 
+std::string UsageDocument(const std::string& message) {
+  return "{\"ok\": false, \"error\": {\"kind\": \"usage\", \"message\": " + JsonText(cp437::FromUtf8(message)) +
+         "}, \"device\": null, \"baud\": null, \"address\": null, \"version\": \"" VEXA_VERSION "\"}";
+}
+
 std::string JsonDocument(int exit) {
   const auto& s = S();
   // A compare that found differences did its job: exit 1 without an error.
@@ -346,8 +355,8 @@ void ChooseLink(const Options& o) {
 namespace {
 
 // The line is quiet when nothing has come for this long: longer than a USB adapter holds bytes
-// back (16 ms) and than a few characters at 1200 baud.
-constexpr int kQuietLineMs = 30;
+// back (16 ms) and than two characters at 1200 baud.
+constexpr int kQuietLineMs = 20;
 
 }  // namespace
 
@@ -382,7 +391,7 @@ int OpenLink(const Options& o, bool address) {
     Fail(e);
     return e.exit;
   }
-  (void)o;
+  (void)o;  // ChooseLink has taken what the options say
   WaitForQuietLine();
   DrivePresent = 1;
   if (!address) return kExitDone;

@@ -60,6 +60,10 @@ void SetQuiet(bool quiet);
 // From now on the errors (without "vexa: ") go into sink instead of stderr, warnings nowhere;
 // nullptr: back to stderr. A batch station's messages go into its report.
 void CaptureMessages(std::vector<std::string>* sink);
+// The closing confirmation of a command that changed the drive, naming the drive and the link
+// ("vexa: drive 1 (COM1 /dev/ttyUSB0, 9600 baud): 64 parameters written"); dropped with --quiet
+// and --json (whose document names them).
+void Confirm(const Options& o, const std::string& what);
 
 // Listens to every failed transaction from now on, tells it on stderr, keeps it, and remembers
 // the worst: kExitNoDrive after one that went unanswered, kExitRefused after a refusal or a
@@ -128,5 +132,7 @@ void SetResult(const std::string& members);
 // The one document of --json for the exit code: {"ok": true, the result, the link} or
 // {"ok": false, "error": {...}, the result, the link}.
 std::string JsonDocument(int exit);
+// The document of a command line refused before any link was chosen (kind "usage").
+std::string UsageDocument(const std::string& message);
 
 }  // namespace cli

@@ -61,14 +61,14 @@ std::string FaultText(const params::ParsedParameterFile& file) {
 int CheckParameterText(const std::string& path, const std::string& bytes, bool partial, bool liveMayLack,
                        params::ParsedParameterFile& file) {
   const std::vector<std::string> lines = params::SplitLines(bytes, params::kParameterFileMaxLines);
-  bool named = false;
+  // A file of no "P...=" line at all is something else altogether, and said so.
+  bool named = false, binary = false;
   for (const std::string& line : lines) {
-    for (unsigned char c : line)
-      if (c < 0x20 && c != '\t') return FailFile(path + ": not a parameter file (binary content)");
+    for (unsigned char c : line) binary = binary || (c < 0x20 && c != '\t');
     const size_t eq = line.find('=');
     if (eq != std::string::npos && IsParameterName(line.substr(0, eq))) named = true;
   }
-  if (!named) return FailFile(path + ": not a parameter file (no P...= lines)");
+  if (!named) return FailFile(path + (binary ? ": not a parameter file (binary content)" : ": not a parameter file (no P...= lines)"));
   file = params::ParseParameterLines(lines);
   if (!file.Readable())
     return FailFile(path + ": line " + std::to_string(file.faultLine) + ": " + FaultText(file), file.faultLine,
@@ -117,6 +117,9 @@ int Worse(int a, int b) {
   if (a == kExitNoDrive || b == kExitNoDrive) return kExitNoDrive;
   return a > b ? a : b;
 }
+
+// "1 value", "3 values".
+std::string Counted(size_t n, const std::string& thing) { return std::to_string(n) + " " + thing + (n == 1 ? "" : "s"); }
 
 // The exit code after a failure that the transactions have told and kept.
 int Failed() { return FailureExit() == kExitDone ? kExitRefused : FailureExit(); }
@@ -218,6 +221,7 @@ int GetOrSet(const Options& o, bool set) {
     for (const auto& r : results) members += std::string(members.empty() ? "" : ", ") + JsonText(r.first) + ": " + JsonText(r.second);
     SetResult(members);
   };
+  int setCount = 0;
   for (size_t i = 1; i < o.words.size(); ++i) {
     std::string name = o.words[i], value;
     if (!set) {
@@ -230,7 +234,7 @@ int GetOrSet(const Options& o, bool set) {
       (void)SplitAssignment(o.words[i], name, typed);
       if (!Acknowledged("#" + name + "=" + typed + "\r")) {
         code = Worse(code, Failed());
-        if (code == kExitNoDrive || ErrorFor(kExitRefused).kind == ErrorKind::kProgramMode) break;
+        if (code == kExitNoDrive || drivelink::LastCommandAnsweredProgramMode()) break;
         continue;
       }
     }
@@ -241,8 +245,10 @@ int GetOrSet(const Options& o, bool set) {
     }
     const bool first = keep(name, value);
     json();
+    if (set) ++setCount;
     if (!o.json && (!set || !o.quiet) && (set || first)) Print(name + "=" + cp437::ToUtf8(value));
   }
+  if (set && code == kExitDone) Confirm(o, Counted(setCount, "value") + " set");
   return code;
 }
 
@@ -411,8 +417,11 @@ int ProgramStartStop(const Options& o, bool start) {
     const bool done = Acknowledged("#p0=1\r");
     gUnderway = Underway::kNothing;
     if (!done) return Failed();
+    Confirm(o, "program started");
   } else if (!Acknowledged("#s\r")) {
     return Failed();
+  } else {
+    Confirm(o, "program stopped");
   }
   return kExitDone;
 }
@@ -482,7 +491,10 @@ int WriteParameterFile(const Options& o, const params::ParsedParameterFile& file
   progress("");
   EndStep();
   if (stoppedAt.empty()) {
-    if (!o.verify) return kExitDone;
+    if (!o.verify) {
+      Confirm(o, Counted(written, "parameter") + " written" + (stored ? " and stored in the EEPROM" : ""));
+      return kExitDone;
+    }
     // The read-back, after the EEPROM save: what the drive holds now is what was meant.
     std::vector<std::string> names, sent;
     for (const params::ParameterFileLine& v : file.values) {
@@ -500,6 +512,8 @@ int WriteParameterFile(const Options& o, const params::ParsedParameterFile& file
               std::to_string(total) + ", \"eeprom\": " + (stored ? "true" : "false") +
               ", \"verified\": " + (code == kExitDone ? "true" : "false") +
               (code == kExitRefused ? ", \"differences\": [" + list + "]" : ""));
+    if (code == kExitDone)
+      Confirm(o, Counted(written, "parameter") + " written" + (stored ? " and stored in the EEPROM" : "") + ", verified");
     return code;
   }
   // How far a half-finished write got.
@@ -570,6 +584,7 @@ int UploadProgramBuffer(const Options& o) {
     if (code != kExitDone) return code;
   }
   if (!o.json && !o.quiet) Print(std::to_string(sent));
+  Confirm(o, Counted(sent, "program line") + " stored" + (o.verify ? ", verified" : ""));
   return kExitDone;
 }
 

@@ -96,7 +96,14 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
 
 int main(int argc, char** argv) {
   cli::Options options;
-  if (int code = cli::ParseArguments(argc, argv, options); code >= 0) return code;
+  if (int code = cli::ParseArguments(argc, argv, options); code >= 0) {
+    // A command line refused gets its document too when one was asked for.
+    if (code != 0 && cli::JsonAsked(argc, argv)) {
+      cli::Print(cli::UsageDocument(cli::UsageMessage()));
+      (void)cli::StdoutWritten();
+    }
+    return code;
+  }
 #ifdef _WIN32
   if (options.listPorts) {
     std::fputs(winports::FormatComPortList(winports::ListComPorts()).c_str(), stdout);

@@ -30,10 +30,13 @@ struct Result {
   std::string out, err;
 };
 
+// Where a child's stdout goes: the pipe the test reads, a file that takes no bytes, or nowhere.
+enum class Stdout { kPipe, kFull, kClosed };
+
 // A started child; Finish collects its output and exit code.
 class Child {
  public:
-  Child(const std::vector<std::string>& args, const std::string& dir) {
+  Child(const std::vector<std::string>& args, const std::string& dir, Stdout out1 = Stdout::kPipe) {
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return;
     std::fflush(nullptr);
@@ -41,6 +44,12 @@ class Child {
     if (pid_ == 0) {
       setsid();  // no controlling terminal, as under cron or a deployment tool
       dup2(out[1], 1);
+      if (out1 == Stdout::kFull) {
+        int full = open("/dev/full", O_WRONLY);
+        dup2(full, 1);
+      } else if (out1 == Stdout::kClosed) {
+        close(1);
+      }
       dup2(err[1], 2);
       int null = open("/dev/null", O_RDONLY);
       dup2(null, 0);
@@ -115,7 +124,9 @@ class CliTest : public testing::Test {
     all.insert(all.end(), args.begin(), args.end());
     return all;
   }
-  Result Vexa(const std::vector<std::string>& args) { return Child(Args(args), dir_.Path()).Finish(); }
+  Result Vexa(const std::vector<std::string>& args, Stdout out = Stdout::kPipe) {
+    return Child(Args(args), dir_.Path(), out).Finish();
+  }
   Result VexaRaw(const std::vector<std::string>& args) { return Child(args, dir_.Path()).Finish(); }
 
   void WithDrive(const std::function<void(sim::Drive&)>& fn) {

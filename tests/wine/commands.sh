@@ -40,6 +40,9 @@ on_com6() { vexa --com1 COM6 --baud 19200 --address 1 "$@"; }
 expect_rc() { ((RC == $1)) || fail "exit code $RC, expected $1"; }
 expect_out() { [[ "$OUT" == "$1" ]] || fail "stdout is not $(printf '%q' "$1")"; }
 expect_err() { [[ "$ERR" == "$1" ]] || fail "stderr is not \"$1\""; }
+# Every --json document ends with the link used and the tool's version.
+LINK='"device": "COM1 COM6", "baud": 19200, "address": 1, "version": "'
+expect_json() { [[ "$OUT" == "$1$LINK"*$'"}\r\n' ]] || fail "stdout is not $(printf '%q' "$1")... with the link"; }
 
 sim_start --baud 19200 --control "$PIPE" </dev/null
 [[ -p "$PIPE" ]] || fail "vexa-sim made no named pipe at $PIPE"
@@ -70,7 +73,7 @@ expect_rc 0
 expect_out $'P41=2000.0000\r\nP1019=150\r\n'
 on_com6 --json get P41 P1019
 expect_rc 0
-expect_out $'{"P41": "2000.0000", "P1019": "150"}\r\n'
+expect_json '{"ok": true, "P41": "2000.0000", "P1019": "150", '
 
 step "params read into a file and to stdout, the same bytes"
 on_com6 params read drive.par
@@ -137,7 +140,7 @@ expect_rc 0
 [[ "${OUT}x" == "$want" ]] || fail "the program on stdout is not the program file's bytes"
 on_com6 --json program download
 expect_rc 0
-expect_out $'{"program": ["#p1031=1", "#D=100", "#p1031=0"]}\r\n'
+expect_json '{"ok": true, "program": ["#p1031=1", "#D=100", "#p1031=0"], '
 
 step "a silent drive: exit 3"
 sim_ctl "silent on"
@@ -193,7 +196,7 @@ slow_read cut.par
 kill -INT $pid
 read_ended 30 "vexa.exe did not end on Ctrl+C"
 expect_rc 130
-expect_err "vexa: interrupted"
+expect_err "vexa: interrupted (SIGINT)"
 [[ -z "$(ls "$WORK" | grep -i cut)" ]] || fail "a file of the interrupted read is left: $(ls "$WORK")"
 sim_ctl "baud 19200"
 on_com6 get P41
