@@ -114,15 +114,11 @@ std::vector<std::string> ChildArgs(const Options& o, const std::vector<Station>&
 int Batch(const Options& o) {
   const std::string& stationsPath = o.words[1];
   std::string text, reason;
-  if (!ReadInputFile(stationsPath, text, reason)) {
-    Error(InputName(stationsPath) + ": " + reason);
-    return kExitUsage;
-  }
+  if (!ReadInputFile(stationsPath, text, reason)) return FailFile(InputName(stationsPath) + ": " + reason);
   std::vector<Station> stations;
-  if (!ParseStations(text, stations, reason)) {
-    Error(InputName(stationsPath) + ": " + reason + "; no station started");
-    return kExitUsage;
-  }
+  int badLine = 0;
+  if (!ParseStations(text, stations, reason, badLine))
+    return FailFile(InputName(stationsPath) + ": " + reason + "; no station started", badLine);
   Files f;
   std::string bytes;
   if (!o.batchParams.empty()) {
@@ -138,10 +134,7 @@ int Batch(const Options& o) {
   }
   if (!o.batchReport.empty()) {
     std::string why;
-    if (!OutputWritable(o.batchReport, why)) {
-      Error("cannot write " + o.batchReport + ": " + why);
-      return kExitUsage;
-    }
+    if (!OutputWritable(o.batchReport, why)) return FailFile("cannot write " + o.batchReport + ": " + why);
   }
 
   const std::vector<std::vector<size_t>> groups = GroupByDevice(stations);

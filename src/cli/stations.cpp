@@ -31,8 +31,9 @@ bool Number(const std::string& text, long high, long& value) {
 
 }  // namespace
 
-bool ParseStations(std::string_view text, std::vector<Station>& stations, std::string& error) {
+bool ParseStations(std::string_view text, std::vector<Station>& stations, std::string& error, int& badLine) {
   stations.clear();
+  badLine = 0;
   int number = 0;
   size_t start = 0;
   while (start < text.size()) {
@@ -43,6 +44,7 @@ bool ParseStations(std::string_view text, std::vector<Station>& stations, std::s
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::string where = "line " + std::to_string(number) + ": ";
+    badLine = number;
     for (unsigned char c : line)
       if ((c < 0x20 && c != '\t') || c == 0x7F) {
         error = where + "a control character (this is no stations file)";
@@ -91,6 +93,7 @@ bool ParseStations(std::string_view text, std::vector<Station>& stations, std::s
     }
     stations.push_back(s);
   }
+  badLine = 0;
   if (stations.empty()) {
     error = "no station in it";
     return false;

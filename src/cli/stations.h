@@ -19,7 +19,8 @@ struct Station {
 // first line that is none: a wrong number of fields, a rate other than the six, an address
 // outside 0 to 255, a name twice, the same drive (device and address) twice, a device that is
 // no valid network address; and for a file without any station.
-bool ParseStations(std::string_view text, std::vector<Station>& stations, std::string& error);
+// badLine receives that line's number (0 for a file without any station).
+bool ParseStations(std::string_view text, std::vector<Station>& stations, std::string& error, int& badLine);
 
 // The stations grouped by device, each group in file order (the groups in the order of their
 // first station): what runs one after the other on one open line.

@@ -235,6 +235,14 @@ TEST_F(BatchTest, ABadStationsFileStartsNothing) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+  // A controller gets the bad line in the document.
+  dir_.Write("stations.txt", "bus-1 " + busPty_.DevicePath() + " 38400 1\nbroken line\n");
+  Result json = Vexa({"--json", "batch", "stations.txt", "--params", "axis.par"});
+  EXPECT_EQ(json.exit, 2);
+  EXPECT_EQ(json.out.rfind("{\"ok\": false, \"error\": {\"kind\": \"bad_file\", \"message\": \"stations.txt: line 2: 2 fields", 0),
+            0u)
+      << json.out;
+  EXPECT_NE(json.out.find("\"line\": 2"), std::string::npos) << json.out;
   EXPECT_TRUE(Heard(busPty_).empty());
   EXPECT_TRUE(Heard(secondPty_).empty());
   EXPECT_TRUE(Heard(thirdPty_).empty());

@@ -24,7 +24,9 @@ TEST(Stations, ReadsFieldsCommentsBlankLinesAndLineEnds) {
       "B1 rfc2217:10.0.0.17:2001 38400 0";  // no line end at the end
   std::vector<Station> s;
   std::string error;
-  ASSERT_TRUE(cli::ParseStations(text, s, error)) << error;
+  int bad = -1;
+  ASSERT_TRUE(cli::ParseStations(text, s, error, bad)) << error;
+  EXPECT_EQ(bad, 0);
   ASSERT_EQ(s.size(), 3u);
   EXPECT_EQ(s[0].name, "A1");
   EXPECT_EQ(s[0].device, "/dev/ttyUSB0");
@@ -46,24 +48,27 @@ TEST(Stations, RefusesWhatIsNoStationNamingTheLine) {
   struct Case {
     const char* text;
     const char* error;
+    int line;
   } cases[] = {
-      {"A1 /dev/ttyS0 9600\n", "line 1: 3 fields"},
-      {"A1 /dev/ttyS0 9600 1 extra\n", "line 1: 5 fields"},
-      {"# only comments\n\n", "no station in it"},
-      {"", "no station in it"},
-      {"A1 /dev/ttyS0 9601 1\n", "line 1: baud rate '9601'"},
-      {"A1 /dev/ttyS0 fast 1\n", "line 1: baud rate 'fast'"},
-      {"A1 /dev/ttyS0 9600 256\n", "line 1: address '256'"},
-      {"A1 /dev/ttyS0 9600 -1\n", "line 1: address '-1'"},
-      {"A1 /dev/ttyS0 9600 1\nA1 /dev/ttyS1 9600 1\n", "line 2: the name A1 is already the station of line 1"},
-      {"A1 /dev/ttyS0 9600 1\n\nA2 /dev/ttyS0 19200 1\n", "line 3: drive 1 on /dev/ttyS0 is already station A1"},
-      {"A1 tcp:nohost 9600 1\n", "line 1: tcp:nohost"},
-      {"A1 /dev/ttyS0 9600 1\nA2 /dev/tty\x01S1 9600 2\n", "line 2: a control character"},
+      {"A1 /dev/ttyS0 9600\n", "line 1: 3 fields", 1},
+      {"A1 /dev/ttyS0 9600 1 extra\n", "line 1: 5 fields", 1},
+      {"# only comments\n\n", "no station in it", 0},
+      {"", "no station in it", 0},
+      {"A1 /dev/ttyS0 9601 1\n", "line 1: baud rate '9601'", 1},
+      {"A1 /dev/ttyS0 fast 1\n", "line 1: baud rate 'fast'", 1},
+      {"A1 /dev/ttyS0 9600 256\n", "line 1: address '256'", 1},
+      {"A1 /dev/ttyS0 9600 -1\n", "line 1: address '-1'", 1},
+      {"A1 /dev/ttyS0 9600 1\nA1 /dev/ttyS1 9600 1\n", "line 2: the name A1 is already the station of line 1", 2},
+      {"A1 /dev/ttyS0 9600 1\n\nA2 /dev/ttyS0 19200 1\n", "line 3: drive 1 on /dev/ttyS0 is already station A1", 3},
+      {"A1 tcp:nohost 9600 1\n", "line 1: tcp:nohost", 1},
+      {"A1 /dev/ttyS0 9600 1\nA2 /dev/tty\x01S1 9600 2\n", "line 2: a control character", 2},
   };
   for (const Case& c : cases) {
     std::vector<Station> s;
     std::string error;
-    EXPECT_FALSE(cli::ParseStations(c.text, s, error)) << c.text;
+    int bad = -1;
+    EXPECT_FALSE(cli::ParseStations(c.text, s, error, bad)) << c.text;
+    EXPECT_EQ(bad, c.line) << c.text;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << "file: " << c.text << "\nerror: " << error;
   }
 }
