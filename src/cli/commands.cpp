@@ -11,6 +11,7 @@
 #include "cli/file_input.h"
 #include "cli/progress.h"
 #include "cli/verify.h"
+#include "cli/param_file_check.h"
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "link/queries.h"
@@ -33,59 +34,6 @@ namespace {
 // What a command has set going in the drive, for a Ctrl+C in the middle of it.
 enum class Underway { kNothing, kProgramMode, kProgramStart };
 Underway gUnderway = Underway::kNothing;
-
-std::string Names(const std::vector<int>& indices) {
-  std::string text;
-  for (int index : indices) text += (text.empty() ? "" : ", ") + params::ParameterCatalogue[index].Number;
-  return text;
-}
-
-// Why a parameter file's line cannot be taken.
-std::string FaultText(const params::ParsedParameterFile& file) {
-  using params::ParameterFileFault;
-  const std::string name = Shown(file.faultName);
-  switch (file.fault) {
-    case ParameterFileFault::kNone: break;
-    case ParameterFileFault::kNoEquals: return "a line without \"=\"";
-    case ParameterFileFault::kUnknownName: return "\"" + name + "\" is no parameter of the file";
-    case ParameterFileFault::kTwice: return name + " a second time";
-    case ParameterFileFault::kTooLong: return "more lines than a parameter file has";
-  }
-  return {};
-}
-
-// The parameter file of a command, checked before anything is sent: a regular file of text, each
-// line "Number=Value" for a file-borne parameter, every name once, values the drive can be sent.
-// A file that lacks parameters is refused (the missing ones named) unless `partial`, or unless
-// all it lacks are live values that a compare leaves out anyway (`liveMayLack`).
-int CheckParameterText(const std::string& path, const std::string& bytes, bool partial, bool liveMayLack,
-                       params::ParsedParameterFile& file) {
-  const std::vector<std::string> lines = params::SplitLines(bytes, params::kParameterFileMaxLines);
-  // A file of no "P...=" line at all is something else altogether, and said so.
-  bool named = false, binary = false;
-  for (const std::string& line : lines) {
-    for (unsigned char c : line) binary = binary || (c < 0x20 && c != '\t');
-    const size_t eq = line.find('=');
-    if (eq != std::string::npos && IsParameterName(line.substr(0, eq))) named = true;
-  }
-  if (!named) return FailFile(path + (binary ? ": not a parameter file (binary content)" : ": not a parameter file (no P...= lines)"));
-  file = params::ParseParameterLines(lines);
-  if (!file.Readable())
-    return FailFile(path + ": line " + std::to_string(file.faultLine) + ": " + FaultText(file), file.faultLine,
-                    file.fault == params::ParameterFileFault::kTwice ? file.faultName : "");
-  for (const params::ParameterFileLine& v : file.values) {
-    const std::string& name = params::ParameterCatalogue[v.index].Number;
-    if (std::string why = ValueProblem(v.value, params::kValueSize); !why.empty())
-      return FailFile(path + ": line " + std::to_string(v.line) + ": " + name + ": " + why, v.line, name);
-  }
-  std::vector<int> lacking;
-  for (int index : file.missing)
-    if (!(liveMayLack && params::IsLiveValue(index))) lacking.push_back(index);
-  if (!lacking.empty() && !partial)
-    return FailFile(path + ": " + std::to_string(lacking.size()) + " of the " + std::to_string(params::FileOrder().size()) +
-                    " parameters are missing (" + Names(lacking) + "); --partial takes only the ones named");
-  return kExitDone;
-}
 
 int ReadParameterFile(const std::string& path, bool partial, bool liveMayLack, params::ParsedParameterFile& file) {
   std::string bytes;
@@ -183,6 +131,13 @@ std::string TrailingReport() {
 // The value as the drive gave it; false (told and kept) when it gave none.
 bool Query(const std::string& name, std::string& value) {
   if (drivelink::QueryValue(name, value) != drivelink::kDone) return false;
+  if (drivelink::LastReplyCut()) {
+    // No value is that long: what came is not an answer to trust, whatever its first part says.
+    Fail({ErrorKind::kCommError, kExitRefused,
+          "communication error with " + DriveName() + " on \"#" + name + "?\": an answer longer than 255 characters",
+          name, 0, {}, name});
+    return false;
+  }
   if (!value.empty()) return true;
   // An answer without "name=": a parameter the drive does not know answers with its error
   // report, which the query takes for an empty line.
@@ -433,7 +388,7 @@ int LoadParameterInput(const std::string& path, bool partial, bool liveMayLack, 
   std::string reason;
   // A directory, a named pipe or a device is refused without waiting.
   if (!ReadInputFile(path, bytes, reason)) return FailFile(InputName(path) + ": " + reason);
-  return CheckParameterText(InputName(path), bytes, partial, liveMayLack, file);
+  return CheckParameterBytes(InputName(path), bytes, partial, liveMayLack, file);
 }
 
 int CheckProgramBytes(const std::string& name, const std::string& bytes) {

@@ -24,6 +24,7 @@ std::string gMonitorText;  // what the last SendCommand wrote into its Monitor w
 int gReadFailureKey = 0;   // the key that closed the last ReadReply's failure window
 bool gLastUnanswered = false;  // a character wait of the last SendCommand ran out
 bool gLastPgm = false;         // the last SendCommand was closed by "pgm"
+bool gLastReplyCut = false;    // the last ReadReply's answer was longer than a text holds
 FailureObserver gObserver = nullptr;
 
 constexpr uint8_t kLf = 0x0A;
@@ -155,7 +156,8 @@ void TakeInlineReport(Exchange& x) {
   platform::Current().Pause(200);
   uint8_t last = '*';
   for (int n = 0; last != kCr && x.status == kDone; ++n) {
-    if (n == kMaxCollected) { x.status = kNoAnswer; break; }
+    // A report that never ends is garbled, not missing.
+    if (n == kMaxCollected) { x.status = kCommError; break; }
     last = x.WaitRead();
     if (last != kLf) AppendLimited(message, last);
   }
@@ -337,6 +339,7 @@ void ExchangeReply(const std::string& cmd, Exchange& x, LinkStatus& result, std:
       r = x.WaitRead(CharDeadline(), kDriveError);
       AppendLimited(answer, r);
     } while (r != kCr && x.status == kDone);
+    gLastReplyCut = static_cast<size_t>(n) > kMaxText;
   }
 }
 
@@ -345,6 +348,7 @@ void ExchangeReply(const std::string& cmd, Exchange& x, LinkStatus& result, std:
 LinkStatus ReadReply(std::string_view command, std::string& reply) {
   std::string cmd(command.substr(0, kMaxText));
   gReadFailureKey = 0;
+  gLastReplyCut = false;
   if (DrivePresent != 1) return kOffline;
   LinkStatus result = kDone;
   Exchange x;
@@ -443,6 +447,7 @@ int ReadFailureKey() { return gReadFailureKey; }
 
 bool LastCommandUnanswered() { return gLastUnanswered; }
 bool LastCommandAnsweredProgramMode() { return gLastPgm; }
+bool LastReplyCut() { return gLastReplyCut; }
 void SetFailureObserver(FailureObserver observer) { gObserver = observer; }
 
 void ResetTransaction() {
@@ -452,6 +457,7 @@ void ResetTransaction() {
   gReadFailureKey = 0;
   gLastUnanswered = false;
   gLastPgm = false;
+  gLastReplyCut = false;
 }
 
 }  // namespace drivelink

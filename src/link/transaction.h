@@ -27,6 +27,9 @@ extern uint8_t ProgramRunning;
 // rather than by "ok": a drive in program mode stores a command as a program line instead of
 // carrying it out.
 [[nodiscard]] bool LastCommandAnsweredProgramMode();
+// Whether the answer of the last ReadReply was longer than a text holds (255 characters, its CR
+// counted): the characters after the first 255 were read and dropped.
+[[nodiscard]] bool LastReplyCut();
 // Sends the command and returns what the drive answers after the echo, up to and including CR.
 [[nodiscard]] LinkStatus ReadReply(std::string_view command, std::string& reply);
 // The key that closed the "Fehler Lesen" window of the last ReadReply (as WaitAnyKey returns

@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"partial_still_checks_values", "P91=5#\r\n", {"--partial"}, "line 1: P91: a \"#\"", 1}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
-// The issue's own case: a file of one line sets that parameter and no other, and only with
+// A file of one line sets that parameter and no other, and only with
 // --partial.
 TEST_F(Faults, PartialFileSendsOnlyTheNamedParameters) {
   dir_.Write("p.par", "P91=555\r\n");
@@ -450,18 +450,21 @@ TEST_F(Faults, RunAfterAnInterruptedOneIsNotMisledByItsTail) {
 
 // --- replies and connections ---
 
-// An answer that never ends is garbled, not missing.
-TEST_F(Faults, EndlessAnswerIsACommunicationError) {
-  WithDrive([](sim::Drive& d) {
-    d.faults.closingReply = "\n" + std::string(1500, '7');
-    d.faults.faultSkip = 1;
-    d.faults.faultTimes = 1;
-  });
-  Result r = Vexa({"--json", "get", "P41"});
-  EXPECT_EQ(r.exit, 1) << r.err;
-  EXPECT_TRUE(Has(r.err, "communication error")) << r.err;
-  EXPECT_FALSE(Has(r.err, "in time")) << r.err;
-  EXPECT_TRUE(Has(r.out, "\"kind\": \"comm_error\"")) << r.out;
+// An answer longer than any value, or one that never ends, is garbled, not missing.
+TEST_F(Faults, OverlongAnswerIsACommunicationError) {
+  for (const std::string& reply : {"\nP41=" + std::string(300, '7') + "\n\r", "\n" + std::string(1500, '7')}) {
+    SCOPED_TRACE(reply.size());
+    WithDrive([&](sim::Drive& d) {
+      d.faults.closingReply = reply;
+      d.faults.faultSkip = 1;
+      d.faults.faultTimes = 1;
+    });
+    Result r = Vexa({"--json", "get", "P41"});
+    EXPECT_EQ(r.exit, 1) << r.err;
+    EXPECT_TRUE(Has(r.err, "communication error")) << r.err;
+    EXPECT_FALSE(Has(r.err, "in time")) << r.err;
+    EXPECT_TRUE(Has(r.out, "\"kind\": \"comm_error\"")) << r.out;
+  }
 }
 
 // A serial server that closes the connection at once is told as that, not as "Success".

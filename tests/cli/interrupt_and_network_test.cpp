@@ -50,6 +50,9 @@ TEST_F(CliTest, CtrlCDuringUploadLeavesProgramMode) {
   child.Signal(SIGINT);
   Result r = child.Finish();
   EXPECT_EQ(r.exit, 130) << r.err;
+  // How far it got: the lines stored before the interrupt and the one in progress.
+  EXPECT_NE(r.err.find("vexa: interrupted (SIGINT): sent "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" of 99 program lines, line "), std::string::npos) << r.err;
   std::vector<std::string> c = Commands();
   ASSERT_FALSE(c.empty());
   EXPECT_EQ(c.back(), "#p0=0") << r.err;
