@@ -3,7 +3,8 @@
 # station's result from it. Two drives of the Linux vexa-sim on one bus behind COM8 of the prefix
 # (COM5 to COM7 are the other scripts'), a third station on COM9, where nothing is: the two get
 # the program, verified, one after the other; the third fails at the open; the report has a line
-# for each, with the program's digest. A bad stations file starts nothing (exit 2).
+# for each, with the program's digest. A bad stations file starts nothing (exit 2). A program on
+# standard input (binary: its CR LF kept) goes through --dry-run without a device.
 #
 # usage: bash batch.sh <wine64> <vexa.exe> <source dir>   (WINEPREFIX set by the caller)
 source "$(dirname "$0")/lib/wine.bash" "$@"
@@ -55,4 +56,12 @@ before=$(grep -c . "$CTL/sim.out")
 vexa batch bad.txt --program axis.prg
 ((RC == 2)) || fail "exit code $RC, expected 2"
 grep -q 'bad.txt: line 2: 2 fields' <<<"$ERR" || fail "the line is not named"
+step "a program on stdin, dry run: the commands, nothing opened"
+(cd "$WORK" && timeout -s KILL 120 "$WINE" "$EXE" --com1 COM9 --address 3 program upload - --dry-run \
+  <axis.prg >"$CTL/out" 2>"$CTL/err")
+RC=$?
+OUT=$(tr -d '\r' <"$CTL/out")
+ERR=$(tr -d '\r' <"$CTL/err")
+((RC == 0)) || fail "exit code $RC, expected 0"
+[[ "$OUT" == $'#3\n#p0=0\n#p0=2\n#p1031=1\n#d=5\n#p1031=0\n#p0=0' ]] || fail "dry-run commands"
 echo "PASS"
