@@ -178,6 +178,28 @@ TEST_F(BatchTest, AFailingStationIsReportedAndTheOthersStillRun) {
   EXPECT_EQ(Value(thirdPty_, 4, "P41"), "1000.0001");
 }
 
+TEST_F(BatchTest, JobsLimitsTheLinesAtWork) {
+  // The second line's drive answers slowly: its station takes seconds after its address command,
+  // and with --jobs 1 the third line must not have been started meanwhile.
+  secondPty_.WithLine([](sim::Line& l) { l.FindDrive(3)->faults.byteDelayUs = 20000; });
+  dir_.Write("stations.txt", Stations());
+  Child batch({"batch", "stations.txt", "--program", "axis.prg", "--jobs", "1"}, dir_.Path());
+  bool second = false;
+  for (int k = 0; k < 10000 && !second; ++k) {
+    std::vector<std::string> h = Heard(secondPty_);
+    second = std::find(h.begin(), h.end(), "#3") != h.end();
+    if (!second) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(second) << "the second line was never started";
+  EXPECT_TRUE(Heard(thirdPty_).empty()) << "a second line at work beside it";
+  std::vector<std::string> bus = Heard(busPty_);
+  EXPECT_EQ(std::count(bus.begin(), bus.end(), "#List"), 2) << "the bus was done before the next line began";
+  Result r = batch.Finish();
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "4 stations: 4 passed, 0 failed\n");
+  EXPECT_EQ(Program(thirdPty_, 4), (std::vector<std::string>{"#p1031=1", "#d=5", "#p1031=0"}));
+}
+
 TEST_F(BatchTest, AnInterruptEndsEveryStationCleanlyAndStillWritesTheReport) {
   // The bus answers slowly, so that its first station is still uploading when Ctrl+C comes.
   busPty_.WithLine([](sim::Line& l) {
