@@ -199,6 +199,10 @@ foreach(dir ${test_dirs})
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+# tests/cli_logic/ tests the command mode's own pieces without a drive.
+if(TARGET test_cli_logic)
+  target_link_libraries(test_cli_logic PRIVATE vexa_cli)
+endif()
 
 # The zip packed into a scratch folder of its own, unpacked and checked file by file.
 add_test(NAME windows_zip

@@ -222,7 +222,20 @@ def listing_seeds():
     write(t, "wrong_list_echo", header() + bytes([2 << 1]) + bytes([0x00, 0x60]) + b"X")
 
 
+def stations_seeds():
+    t = "fuzz_stations"
+    write(t, "four_stations", b"# line 4\nA1 /dev/ttyUSB0 9600 1\nA2 /dev/ttyUSB0 9600 2 # bus\n"
+          b"B1\trfc2217:10.0.0.17:2001\t38400\t0\nC1 COM3 1200 255\n")
+    write(t, "crlf_no_end", b"A1 /dev/ttyS0 19200 7\r\nA2 tcp:[::1]:4001 4800 7")
+    write(t, "name_twice", b"A1 d 9600 1\nA1 e 9600 2\n")
+    write(t, "drive_twice", b"A1 d 9600 1\nA2 d 2400 1\n")
+    write(t, "three_fields", b"A1 d 9600\n")
+    write(t, "bad_rate", b"A1 d 9601 1\n")
+    write(t, "comments_only", b"# nothing\n\n  \t\n")
+
+
 def main():
+    stations_seeds()
     config_seeds()
     param_seeds()
     program_seeds()

@@ -21,18 +21,23 @@ constexpr char kUsage[] =
     "  get P41 [P42 ...]             query parameters; prints P41=VALUE each\n"
     "  set P41=1000 [P42=5 ...]      set parameters and read them back\n"
     "  params read [FILE]            the drive's parameters as a parameter file (- = stdout)\n"
-    "  params write FILE [--eeprom] [--partial]\n"
+    "  params write FILE [--eeprom] [--partial] [--verify]\n"
     "                                a parameter file into the drive (--eeprom: then store;\n"
-    "                                --partial: a file that names only some parameters)\n"
+    "                                --partial: a file that names only some parameters;\n"
+    "                                --verify: read it back and compare)\n"
     "  params diff FILE [--all] [--partial]\n"
     "                                compare the drive with a parameter file (--all: the live\n"
     "                                values P51, P336, P1300 too)\n"
-    "  program upload FILE           a program file into the drive\n"
+    "  program upload FILE [--verify]  a program file into the drive (--verify: list it back)\n"
     "  program download [FILE]       the drive's program as a program file (- = stdout)\n"
     "  program start | program stop  run or stop the drive's program\n"
     "  record P51 [P336 P1300 ...]   poll values into CSV (default stdout), JSON or an SVG chart:\n"
     "      [--interval MS] [--duration S] [--until-in-position] [--start move|program|home]\n"
     "      [--csv FILE|-] [--svg FILE]; Ctrl+C ends the recording and keeps it\n"
+    "  batch STATIONS [--params FILE [--eeprom]] [--program FILE] [--report FILE.jsonl] [--jobs N]\n"
+    "                                each station (\"NAME DEVICE BAUD ADDRESS\" a line) gets the\n"
+    "                                files, verified; lines in parallel, one bus in turn\n"
+    "  FILE - reads standard input (params write, params diff, program upload).\n"
     "Exit codes: 0 done, 1 refused or different, 2 bad usage or file (nothing sent), 3 no\n"
     "drive, lost line or no device, 4 device busy, 5 the drive could not be read for a compare,\n"
     "130/143/129 interrupted (SIGINT/SIGTERM/SIGHUP).\n"
@@ -55,11 +60,14 @@ constexpr char kUsage[] =
     "  --baud N       1200, 2400, 4800, 9600, 19200 or 38400\n"
     "  --address A    the drive's address, 0 to 255\n"
     "  --json         the output as one JSON document\n"
-    "  --quiet        no confirmations on stdout (values and files still), no warnings\n";
+    "  --quiet        no confirmations on stdout (values and files still), no warnings\n"
+    "  --dry-run      check the file and print the commands that would be sent; open nothing\n"
+    "  --wait-lock S  wait up to S seconds for a device another program holds\n";
 
 constexpr char kCommandList[] =
     "usage: vexa [OPTIONS] scan | get P.. | set P..=V | params read|write|diff FILE |\n"
-    "       program upload|download|start|stop | record P.. (vexa --help tells more)\n";
+    "       program upload|download|start|stop | record P.. | batch STATIONS\n"
+    "       (vexa --help tells more)\n";
 
 std::string gUsageMessage;
 
@@ -94,10 +102,33 @@ int CheckCommand(const Options& o) {
   const std::vector<std::string>& w = o.words;
   const std::string& c = w[0];
   const size_t args = w.size() - 1;
-  if (o.eeprom && !(c == "params" && args >= 1 && w[1] == "write"))
+  const bool paramsWrite = c == "params" && args >= 1 && w[1] == "write";
+  const bool upload = c == "program" && args >= 1 && w[1] == "upload";
+  const bool diff = c == "params" && args >= 1 && w[1] == "diff";
+  if (c == "batch" || c == kBatchLineCommand) {
+    if (o.verify || o.dryRun) return UsageError("batch always verifies and has no dry run");
+    if (c == "batch") {
+      if (args != 1) return UsageError("batch needs one stations file");
+      if (o.batchParams.empty() && o.batchProgram.empty())
+        return UsageError("batch needs --params FILE, --program FILE or both");
+      if (o.eeprom && o.batchParams.empty()) return UsageError("--eeprom belongs to --params");
+      if (o.batchParams == "-" || o.batchProgram == "-")
+        return UsageError("batch reads its files by name, not from stdin");
+      if (!o.trace.empty() || o.sim || o.com1Given || o.port || o.baud || o.address >= 0)
+        return UsageError("the stations file names each station's device, rate and address; "
+                          "--com1, --port, --baud, --address, --sim and --trace do not go with batch");
+    }
+    return -1;
+  }
+  if (!o.batchParams.empty() || !o.batchProgram.empty() || !o.batchReport.empty() || o.jobs)
+    return UsageError("--params, --program, --report and --jobs belong to 'batch'");
+  if (o.eeprom && !paramsWrite)
     return UsageError("--eeprom belongs to 'params write'");
   if (o.record.given && c != "record")
     return UsageError("--interval, --duration, --until-in-position, --start, --csv and --svg belong to 'record'");
+  if (o.verify && !paramsWrite && !upload) return UsageError("--verify belongs to 'params write' and 'program upload'");
+  if (o.dryRun && !paramsWrite && !upload && !diff)
+    return UsageError("--dry-run belongs to 'params write', 'params diff' and 'program upload'");
   if (o.partial && !(c == "params" && args >= 1 && (w[1] == "write" || w[1] == "diff")))
     return UsageError("--partial belongs to 'params write' and 'params diff'");
   if (o.all && !(c == "params" && args >= 1 && w[1] == "diff"))
@@ -134,8 +165,7 @@ int CheckCommand(const Options& o) {
     if (sub == "read") {
       if (args > 2) return UsageError("params read takes at most one file");
     } else if (sub == "write" || sub == "diff") {
-      if (args != 2) return UsageError("params " + sub + " needs one file");
-      if (w[2] == "-") return UsageError("params " + sub + " reads a file, not stdin");
+      if (args != 2) return UsageError("params " + sub + " needs one file (- for stdin)");
     } else {
       return UsageError("unknown params command '" + sub + "'");
     }
@@ -145,8 +175,7 @@ int CheckCommand(const Options& o) {
     if (args == 0) return UsageError("program needs upload, download, start or stop");
     const std::string& sub = w[1];
     if (sub == "upload") {
-      if (args != 2) return UsageError("program upload needs one file");
-      if (w[2] == "-") return UsageError("program upload reads a file, not stdin");
+      if (args != 2) return UsageError("program upload needs one file (- for stdin)");
     } else if (sub == "download") {
       if (args > 2) return UsageError("program download takes at most one file");
     } else if (sub == "start" || sub == "stop") {
@@ -279,6 +308,26 @@ int ParseArguments(int argc, char** argv, Options& o) {
       continue;
     }
     if (arg == "--eeprom" && flag(o.eeprom)) continue;
+    if (arg == "--verify" && flag(o.verify)) continue;
+    if (arg == "--dry-run" && flag(o.dryRun)) continue;
+    if (arg == "--wait-lock") {
+      long n = 0;
+      if (!take() || !WholeNumber(value, 0, 86400, n)) return OptionError("option --wait-lock needs seconds, 0 to 86400");
+      o.waitLock = static_cast<int>(n);
+      commandOption = true;
+      continue;
+    }
+    if (arg == "--jobs") {
+      long n = 0;
+      if (!take() || !WholeNumber(value, 1, 1000, n)) return OptionError("option --jobs needs a number from 1 to 1000");
+      o.jobs = static_cast<int>(n);
+      continue;
+    }
+    if (arg == "--params" || arg == "--program" || arg == "--report") {
+      if (!take()) return OptionError("option " + arg + " needs a file");
+      (arg == "--params" ? o.batchParams : arg == "--program" ? o.batchProgram : o.batchReport) = value;
+      continue;
+    }
     if (arg == "--partial" && flag(o.partial)) continue;
     if (arg == "--all" && flag(o.all)) continue;
     if (arg == "--no-config" && flag(o.noConfig)) {
@@ -355,8 +404,10 @@ int ParseArguments(int argc, char** argv, Options& o) {
     return 2;
   }
   if (o.words.empty()) {
-    if (commandOption || o.eeprom || o.partial || o.all)
-      return OptionError("--port, --baud, --address, --no-config, --json, --quiet, --eeprom, --partial, --all and the record options go with a command");
+    if (commandOption || o.eeprom || o.partial || o.all || o.verify || o.dryRun || o.jobs ||
+        !o.batchParams.empty() || !o.batchProgram.empty() || !o.batchReport.empty())
+      return OptionError("--port, --baud, --address, --no-config, --json, --quiet, --eeprom, --partial, --all, "
+                         "--verify, --dry-run, --wait-lock, the batch and the record options go with a command");
     return -1;
   }
   if (o.listPorts) return OptionError("--list-ports takes no command");

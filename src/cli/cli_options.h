@@ -33,6 +33,13 @@ struct Options {
   bool partial = false;  // params write: a file that names only some parameters
   bool all = false;      // params diff: the live values too
   bool noConfig = false;  // no VEXA.CFG read at all
+  bool verify = false;  // params write, program upload: read the drive back and compare
+  bool dryRun = false;  // params write / diff, program upload: print the commands, open nothing
+  int waitLock = 0;     // seconds to wait for a device that another program holds
+
+  // batch: the files each station gets, the report, how many lines at once (0: all).
+  std::string batchParams, batchProgram, batchReport;
+  int jobs = 0;
 
   // The command word and its arguments; empty: the full-screen tool.
   std::vector<std::string> words;
@@ -42,6 +49,9 @@ struct Options {
 // many files). Returns -1 to go on, otherwise the exit code: 0 after --help / --version (printed
 // on stdout), 2 after a bad option or command (one line on stderr, with the usage for a command).
 int ParseArguments(int argc, char** argv, Options& o);
+
+// The command a batch starts for the stations of one line (not for users).
+inline constexpr char kBatchLineCommand[] = "batch-line";
 
 // The usage text of --help.
 const char* Usage();

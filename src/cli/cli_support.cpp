@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/progress.h"
 #include "link/com_port.h"
 #include "link/link_config.h"
 #include "link/link_settings.h"
@@ -26,6 +27,7 @@ struct SupportState {
   std::string progressDone, progressAt;
   bool stdoutFailed = false;
   int stdoutErrno = 0;
+  std::vector<std::string>* capture = nullptr;
 };
 
 SupportState& S() {
@@ -65,7 +67,11 @@ std::string Trimmed(std::string report) {
 
 void OnFailure(const drivelink::TransactionFailure& f) {
   auto& s = S();
-  if (f.quiet) return;  // a probe of the scan: an address where no drive is
+  if (f.quiet) {
+    // A probe of the scan: a rate or an address where no drive is. It says how far the search is.
+    StepProgress(0, std::to_string(drivelink::Port.Baud) + " baud, \"" + Shown(f.command) + "\" unanswered");
+    return;
+  }
   ++s.failures;
   const std::string shown = "\"" + Shown(f.command) + "\"";
   CommandError e;
@@ -122,11 +128,29 @@ std::string InEnglish(const platform::TraceFailure& failure) {
   return failure.reason;
 }
 
-void Error(const std::string& text) { platform::WriteErrorText("vexa: " + text + "\n"); }
+void Error(const std::string& text) {
+  if (S().capture) {
+    S().capture->push_back(text);
+    return;
+  }
+  EndStep();  // a progress line on the terminal gives way
+  platform::WriteErrorText("vexa: " + text + "\n");
+}
 
 void Warning(const std::string& text) {
-  if (!S().quiet) platform::WriteErrorText("vexa: warning: " + text + "\n");
+  if (S().capture) return;
+  if (S().quiet) return;
+  EndStep();
+  platform::WriteErrorText("vexa: warning: " + text + "\n");
 }
+
+void Note(const std::string& text) {
+  if (S().capture || S().quiet) return;
+  EndStep();
+  platform::WriteErrorText("vexa: " + text + "\n");
+}
+
+void CaptureMessages(std::vector<std::string>* sink) { S().capture = sink; }
 
 void SetQuiet(bool quiet) { S().quiet = quiet; }
 
@@ -162,6 +186,7 @@ const char* KindName(ErrorKind kind) {
     case ErrorKind::kBadFile: return "bad_file";
     case ErrorKind::kUsage: return "usage";
     case ErrorKind::kInterrupted: return "interrupted";
+    case ErrorKind::kVerifyFailed: return "verify_failed";
   }
   return "none";
 }
@@ -262,8 +287,11 @@ std::string JsonDocument(int exit) {
     doc += ", \"error\": {" + error + "}";
   }
   if (!s.result.empty()) doc += ", " + s.result;
-  doc += ", \"device\": " + JsonText(cp437::FromUtf8(s.device)) + ", \"baud\": " + std::to_string(drivelink::Port.Baud) +
-         ", \"address\": " + std::to_string(drivelink::DriveAddress) + ", \"version\": \"" VEXA_VERSION "\"}";
+  // A command without a link of its own (the batch: each station names its own) names none.
+  if (!s.device.empty())
+    doc += ", \"device\": " + JsonText(cp437::FromUtf8(s.device)) + ", \"baud\": " + std::to_string(drivelink::Port.Baud) +
+           ", \"address\": " + std::to_string(drivelink::DriveAddress);
+  doc += ", \"version\": \"" VEXA_VERSION "\"}";
   return doc;
 }
 
@@ -351,6 +379,16 @@ void WaitForQuietLine() {
 int OpenLink(const Options& o, bool address) {
   using namespace drivelink;
   OpenComPort();
+  if (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && o.waitLock > 0) {
+    // Another program holds the device: tried again every quarter second until it is free.
+    Note(S().device + " is in use by another program; waiting up to " + std::to_string(o.waitLock) + " s");
+    auto& clock = platform::Current();
+    const int64_t deadline = clock.MonotonicMs() + int64_t{o.waitLock} * 1000;
+    while (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && clock.MonotonicMs() < deadline) {
+      clock.Pause(250);
+      OpenComPort();
+    }
+  }
   if (!DeviceOpen()) {
     const platform::LineFailure& why = DeviceOpenFailure();
     CommandError e;

@@ -24,9 +24,10 @@ enum Exit {
 };
 
 // What went wrong, as a controller acts on it (the JSON document's "kind").
-enum class ErrorKind { kNone, kNoAnswer, kRefused, kProgramMode, kCommError, kBusy, kLost, kBadFile, kUsage, kInterrupted };
+enum class ErrorKind { kNone, kNoAnswer, kRefused, kProgramMode, kCommError, kBusy, kLost, kBadFile, kUsage, kInterrupted,
+                       kVerifyFailed };
 // "no_answer", "refused", "program_mode", "comm_error", "busy", "lost", "bad_file", "usage",
-// "interrupted".
+// "interrupted", "verify_failed" (the drive acknowledged, and reading it back found otherwise).
 const char* KindName(ErrorKind kind);
 
 struct CommandError {
@@ -53,7 +54,12 @@ CommandError ErrorFor(int exit);
 // Why the line trace stopped, in English for a command's messages.
 std::string InEnglish(const platform::TraceFailure& failure);
 void Warning(const std::string& text);
+// A word on what the command is doing ("waiting for the device"); dropped with --quiet.
+void Note(const std::string& text);
 void SetQuiet(bool quiet);
+// From now on the errors (without "vexa: ") go into sink instead of stderr, warnings nowhere;
+// nullptr: back to stderr. A batch station's messages go into its report.
+void CaptureMessages(std::vector<std::string>* sink);
 // The closing confirmation of a command that changed the drive, naming the drive and the link
 // ("vexa: drive 1 (COM1 /dev/ttyUSB0, 9600 baud): 64 parameters written"); dropped with --quiet
 // and --json (whose document names them).

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/cli_support.h"
+#include "cli/command_steps.h"
+#include "cli/file_input.h"
+#include "cli/progress.h"
+#include "cli/verify.h"
 #include "cli/param_file_check.h"
 #include "cli/record.h"
 #include "link/com_port.h"
@@ -31,6 +36,25 @@ namespace {
 // What a command has set going in the drive, for a Ctrl+C in the middle of it.
 enum class Underway { kNothing, kProgramMode, kProgramStart };
 Underway gUnderway = Underway::kNothing;
+
+int ReadParameterFile(const std::string& path, bool partial, bool liveMayLack, params::ParsedParameterFile& file) {
+  std::string bytes;
+  return LoadParameterInput(path, partial, liveMayLack, bytes, file);
+}
+
+// What a dry run prints: the commands as the drive would get them, without their CR.
+int PrintDryRun(const Options& o, const std::vector<std::string>& commands) {
+  std::string json;
+  for (const std::string& c : commands) {
+    json += std::string(json.empty() ? "" : ", ") + JsonText(c);
+    if (!o.json) Print(Shown(c));
+  }
+  SetResult("\"dry_run\": true, \"commands\": [" + json + "]");
+  return kExitDone;
+}
+
+// The address command a dry run shows: the drive the link was chosen for. Nothing is opened.
+std::string DryRunAddress() { return "#" + std::to_string(drivelink::DriveAddress); }
 
 int CheckOutput(const std::string& path) {
   std::string reason;
@@ -61,7 +85,9 @@ int Scan(const Options& o) {
   drivelink::ScanSettings settings;
   settings.fromConfig = !o.noConfig;
   settings.keepInterface = o.port != 0 || (o.com1Given || o.sim) != o.com2Given;
+  BeginStep("scan");
   const int result = drivelink::ScanDrives(true, settings);
+  EndStep();
   if (drivelink::Port.Base != base)
     Warning("the search ran on the interface of VEXA.CFG (" + Shown(drivelink::Port.BaseText) + ")");
   if (result == 2) {
@@ -224,59 +250,33 @@ int ParamsRead(const Options& o) {
 
 int ParamsWrite(const Options& o) {
   params::ParsedParameterFile file;
-  if (int code = CheckParameterFile(o.words[2], o.partial, false, file); code != kExitDone) return code;
+  if (int code = ReadParameterFile(o.words[2], o.partial, false, file); code != kExitDone) return code;
+  if (o.dryRun) {
+    std::vector<std::string> commands = {DryRunAddress()};
+    for (const params::ParameterFileLine& v : file.values)
+      commands.push_back("#" + params::ParameterCatalogue[v.index].Number + "=" + v.value);
+    if (o.eeprom) commands.push_back("#P1004=2");
+    if (o.verify)
+      for (const params::ParameterFileLine& v : file.values)
+        if (!params::IsLiveValue(v.index)) commands.push_back("#" + params::ParameterCatalogue[v.index].Number + "?");
+    return PrintDryRun(o, commands);
+  }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
-
-  const size_t total = file.values.size();
-  size_t written = 0;
-  std::string json;
-  bool stored = false;
-  auto result = [&] {
-    SetResult("\"written\": {" + json + "}, \"count\": " + std::to_string(written) + ", \"of\": " +
-              std::to_string(total) + ", \"eeprom\": " + (stored ? "true" : "false"));
-  };
-  auto progress = [&](const std::string& at) {
-    result();
-    SetProgress("wrote " + std::to_string(written) + " of " + std::to_string(total) + " parameters", at);
-  };
-  // Done only on the drive's "ok": the first value it does not take stops the write, so that
-  // nothing after it (above all no EEPROM save) goes out on a drive in an unknown state.
-  std::string stoppedAt;
-  for (const params::ParameterFileLine& v : file.values) {
-    const std::string& name = params::ParameterCatalogue[v.index].Number;
-    progress(name);
-    if (!Acknowledged("#" + name + "=" + v.value + "\r")) {
-      stoppedAt = name;
-      break;
-    }
-    ++written;
-    json += std::string(json.empty() ? "" : ", ") + JsonText(name) + ": " + JsonText(v.value);
-    if (!o.json && !o.quiet) Print(cp437::ToUtf8(name + "=" + v.value));
-  }
-  if (written == total && o.eeprom) {
-    // The EEPROM save of the parameter screens.
-    progress("P1004");
-    if (Acknowledged("#P1004=2\r")) stored = true;
-    else stoppedAt = "P1004";
-  }
-  progress("");
-  if (stoppedAt.empty()) {
-    Confirm(o, Counted(written, "parameter") + " written" + (stored ? " and stored in the EEPROM" : ""));
-    return kExitDone;
-  }
-  // How far a half-finished write got.
-  const CommandError cause = ErrorFor(FailureExit());
-  std::string how = "wrote " + std::to_string(written) + " of " + std::to_string(total) + " parameters, stopped at " +
-                    stoppedAt + " (" + (cause.kind == ErrorKind::kNoAnswer ? "no answer" : KindName(cause.kind)) + ")";
-  if (o.eeprom) how += stored ? "" : "; not stored in the EEPROM";
-  Error(how);
-  return Failed();
+  return WriteParameterFile(o, file);
 }
 
 int ParamsDiff(const Options& o) {
   params::ParsedParameterFile file;
-  if (int code = CheckParameterFile(o.words[2], o.partial, !o.all, file); code != kExitDone) return code;
+  if (int code = ReadParameterFile(o.words[2], o.partial, !o.all, file); code != kExitDone) return code;
+  if (o.dryRun) {
+    // The catalogue read: the address command, then every parameter of the catalogue asked.
+    std::vector<std::string> commands = {DryRunAddress()};
+    for (int index = 1; index <= params::kCatalogueSize; ++index)
+      if (!params::ParameterCatalogue[index].Number.empty())
+        commands.push_back("#" + params::ParameterCatalogue[index].Number + "?");
+    return PrintDryRun(o, commands);
+  }
   int code = OpenLink(o, false);
   if (code != kExitDone) return code;
   if (!ReadCatalogue()) {
@@ -299,71 +299,26 @@ int ParamsDiff(const Options& o) {
 // --- program ---
 
 int ProgramUpload(const Options& o) {
-  const std::string& path = o.words[2];
-  switch (program::ReadProgramFile(path)) {
-    case program::ReadResult::Done: break;
-    case program::ReadResult::NotProgram:
-      return FailFile(path + ": not a program file (its first character is not \"#\")");
-    case program::ReadResult::Failed:
-      return FailFile(path + ": not a readable program file");
-  }
-  if (const program::ForeignByte foreign = program::FindForeignByte(path); foreign.line != 0) {
-    Error(path + ": not a program text (" + program::DescribeForeignByte(foreign) +
-          " is no printable CP437 character); nothing sent");
-    return kExitUsage;
+  std::string bytes;
+  if (int code = LoadProgramInput(o.words[2], bytes); code != kExitDone) return code;
+  if (o.dryRun) {
+    std::vector<std::string> commands = {DryRunAddress(), "#p0=0", "#p0=2"};
+    for (int line = 1; line <= program::kProgramLines; ++line) {
+      const std::string text = program::LineText(line);
+      if (text.empty()) break;
+      if (!program::IsUnsendable(text)) commands.push_back(text);
+    }
+    commands.push_back("#p0=0");
+    if (o.verify) {
+      commands.push_back("#P1028?");
+      commands.push_back(DryRunAddress() + "P1028=8");
+      commands.push_back("#List");
+    }
+    return PrintDryRun(o, commands);
   }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
-  // The lines the upload sends: up to the first empty one, without "pgm" / "new" lines.
-  std::vector<std::string> lines;
-  for (int line = 1; line <= program::kProgramLines; ++line) {
-    const std::string text = program::LineText(line);
-    if (text.empty()) break;
-    if (!program::IsUnsendable(text)) lines.push_back(text);
-  }
-  const size_t total = lines.size();
-  size_t sent = 0;
-  auto progress = [&](const std::string& at) {
-    SetResult("\"lines\": " + std::to_string(sent) + ", \"of\": " + std::to_string(total));
-    SetProgress("sent " + std::to_string(sent) + " of " + std::to_string(total) + " program lines", at);
-  };
-  progress("");
-  // From a known state: program mode left first (a drive still in it from an interrupted upload
-  // would store "#p0=2" as a line), then entered, which starts the program anew.
-  gUnderway = Underway::kProgramMode;
-  std::string failure;
-  if (!Acknowledged("#p0=0\r") || !Acknowledged("#p0=2\r")) failure = "program mode could not be entered";
-  for (size_t k = 0; failure.empty() && k < total; ++k) {
-    const std::string at = "line " + std::to_string(k + 1);
-    progress(at);
-    const std::string command = lines[k] + "\r";
-    if (drivelink::SendCommand(command, false) != drivelink::kDone) {
-      failure = "stopped at " + at;
-      break;
-    }
-    // In program mode the drive stores a line and answers "pgm"; an "ok" means it carried the
-    // line out instead.
-    if (!drivelink::LastCommandAnsweredProgramMode()) {
-      Fail({ErrorKind::kRefused, kExitRefused,
-            DriveName() + " carried out " + at + " (\"" + Shown(command) + "\") instead of storing it", {}, 0, "ok", at});
-      failure = "stopped at " + at;
-      break;
-    }
-    ++sent;
-  }
-  progress(failure.empty() ? "" : "line " + std::to_string(sent + 1));
-  // Program mode is left in every case, and that too must be acknowledged.
-  const bool left = Acknowledged("#p0=0\r");
-  gUnderway = Underway::kNothing;
-  if (failure.empty() && !left) failure = "program mode was not left";
-  if (!failure.empty()) {
-    Error("the upload to " + DriveName() + " failed: " + failure + "; " + std::to_string(sent) + " of " +
-          std::to_string(total) + " lines stored" + (left ? "" : ", and the drive may still be in program mode"));
-    return Failed();
-  }
-  if (!o.json && !o.quiet) Print(std::to_string(sent));
-  Confirm(o, Counted(sent, "program line") + " stored");
-  return kExitDone;
+  return UploadProgramBuffer(o);
 }
 
 int ProgramDownload(const Options& o) {
@@ -430,6 +385,171 @@ int ProgramStartStop(const Options& o, bool start) {
 
 }  // namespace
 
+int LoadParameterInput(const std::string& path, bool partial, bool liveMayLack, std::string& bytes,
+                       params::ParsedParameterFile& file) {
+  std::string reason;
+  // A directory, a named pipe or a device is refused without waiting.
+  if (!ReadInputFile(path, bytes, reason)) return FailFile(InputName(path) + ": " + reason);
+  return CheckParameterBytes(InputName(path), bytes, partial, liveMayLack, file);
+}
+
+int CheckProgramBytes(const std::string& name, const std::string& bytes) {
+  // The drive hears every byte of a line: a NUL, an Esc or a UTF-16 file is refused by its place.
+  if (const program::ForeignByte foreign = program::FindForeignByteIn(bytes); foreign.line != 0)
+    return FailFile(name + ": not a program text (" + program::DescribeForeignByte(foreign) +
+                        " is no printable CP437 character); nothing sent",
+                    foreign.line);
+  switch (program::ReadProgramBytes(bytes)) {
+    case program::ReadResult::Done: return kExitDone;
+    case program::ReadResult::NotProgram:
+      return FailFile(name + ": not a program file (its first character is not \"#\")");
+    case program::ReadResult::Failed: break;
+  }
+  return FailFile(name + ": not a readable program file");
+}
+
+int LoadProgramInput(const std::string& path, std::string& bytes) {
+  std::string reason;
+  if (!ReadInputFile(path, bytes, reason)) return FailFile(InputName(path) + ": not a readable program file (" + reason + ")");
+  return CheckProgramBytes(InputName(path), bytes);
+}
+
+int WriteParameterFile(const Options& o, const params::ParsedParameterFile& file) {
+  const size_t total = file.values.size();
+  size_t written = 0;
+  std::string json;
+  bool stored = false;
+  auto result = [&] {
+    SetResult("\"written\": {" + json + "}, \"count\": " + std::to_string(written) + ", \"of\": " +
+              std::to_string(total) + ", \"eeprom\": " + (stored ? "true" : "false"));
+  };
+  BeginStep("params write", static_cast<int>(total));
+  auto progress = [&](const std::string& at) {
+    StepProgress(static_cast<int>(written), at);
+    result();
+    SetProgress("wrote " + std::to_string(written) + " of " + std::to_string(total) + " parameters", at);
+  };
+  // Done only on the drive's "ok": the first value it does not take stops the write, so that
+  // nothing after it (above all no EEPROM save) goes out on a drive in an unknown state.
+  std::string stoppedAt;
+  for (const params::ParameterFileLine& v : file.values) {
+    const std::string& name = params::ParameterCatalogue[v.index].Number;
+    progress(name);
+    if (!Acknowledged("#" + name + "=" + v.value + "\r")) {
+      stoppedAt = name;
+      break;
+    }
+    ++written;
+    json += std::string(json.empty() ? "" : ", ") + JsonText(name) + ": " + JsonText(v.value);
+    if (!o.json && !o.quiet) Print(cp437::ToUtf8(name + "=" + v.value));
+  }
+  if (written == total && o.eeprom) {
+    // The EEPROM save of the parameter screens.
+    BeginStep("params eeprom");
+    progress("P1004");
+    if (Acknowledged("#P1004=2\r")) stored = true;
+    else stoppedAt = "P1004";
+  }
+  progress("");
+  EndStep();
+  if (stoppedAt.empty()) {
+    if (!o.verify) {
+      Confirm(o, Counted(written, "parameter") + " written" + (stored ? " and stored in the EEPROM" : ""));
+      return kExitDone;
+    }
+    // The read-back, after the EEPROM save: what the drive holds now is what was meant.
+    std::vector<std::string> names, sent;
+    for (const params::ParameterFileLine& v : file.values) {
+      if (params::IsLiveValue(v.index)) continue;
+      names.push_back(params::ParameterCatalogue[v.index].Number);
+      sent.push_back(v.value);
+    }
+    std::vector<ValueDifference> differences;
+    const int code = VerifyParameters(names, sent, differences);
+    std::string list;
+    for (const ValueDifference& d : differences)
+      list += std::string(list.empty() ? "" : ", ") + "{\"parameter\": " + JsonText(d.parameter) +
+              ", \"sent\": " + JsonText(d.sent) + ", \"drive\": " + JsonText(d.drive) + "}";
+    SetResult("\"written\": {" + json + "}, \"count\": " + std::to_string(written) + ", \"of\": " +
+              std::to_string(total) + ", \"eeprom\": " + (stored ? "true" : "false") +
+              ", \"verified\": " + (code == kExitDone ? "true" : "false") +
+              (code == kExitRefused ? ", \"differences\": [" + list + "]" : ""));
+    if (code == kExitDone)
+      Confirm(o, Counted(written, "parameter") + " written" + (stored ? " and stored in the EEPROM" : "") + ", verified");
+    return code;
+  }
+  // How far a half-finished write got.
+  const CommandError cause = ErrorFor(FailureExit());
+  std::string how = "wrote " + std::to_string(written) + " of " + std::to_string(total) + " parameters, stopped at " +
+                    stoppedAt + " (" + (cause.kind == ErrorKind::kNoAnswer ? "no answer" : KindName(cause.kind)) + ")";
+  if (o.eeprom) how += stored ? "" : "; not stored in the EEPROM";
+  Error(how);
+  return Failed();
+}
+
+int UploadProgramBuffer(const Options& o) {
+  // The lines the upload sends: up to the first empty one, without "pgm" / "new" lines.
+  std::vector<std::string> lines;
+  for (int line = 1; line <= program::kProgramLines; ++line) {
+    const std::string text = program::LineText(line);
+    if (text.empty()) break;
+    if (!program::IsUnsendable(text)) lines.push_back(text);
+  }
+  const size_t total = lines.size();
+  size_t sent = 0;
+  BeginStep("program upload", static_cast<int>(total));
+  auto progress = [&](const std::string& at) {
+    StepProgress(static_cast<int>(sent), at);
+    SetResult("\"lines\": " + std::to_string(sent) + ", \"of\": " + std::to_string(total));
+    SetProgress("sent " + std::to_string(sent) + " of " + std::to_string(total) + " program lines", at);
+  };
+  progress("");
+  // From a known state: program mode left first (a drive still in it from an interrupted upload
+  // would store "#p0=2" as a line), then entered, which starts the program anew.
+  gUnderway = Underway::kProgramMode;
+  std::string failure;
+  if (!Acknowledged("#p0=0\r") || !Acknowledged("#p0=2\r")) failure = "program mode could not be entered";
+  for (size_t k = 0; failure.empty() && k < total; ++k) {
+    const std::string at = "line " + std::to_string(k + 1);
+    progress(at);
+    const std::string command = lines[k] + "\r";
+    if (drivelink::SendCommand(command, false) != drivelink::kDone) {
+      failure = "stopped at " + at;
+      break;
+    }
+    // In program mode the drive stores a line and answers "pgm"; an "ok" means it carried the
+    // line out instead.
+    if (!drivelink::LastCommandAnsweredProgramMode()) {
+      Fail({ErrorKind::kRefused, kExitRefused,
+            DriveName() + " carried out " + at + " (\"" + Shown(command) + "\") instead of storing it", {}, 0, "ok", at});
+      failure = "stopped at " + at;
+      break;
+    }
+    ++sent;
+  }
+  progress(failure.empty() ? "" : "line " + std::to_string(sent + 1));
+  // Program mode is left in every case, and that too must be acknowledged.
+  const bool left = Acknowledged("#p0=0\r");
+  gUnderway = Underway::kNothing;
+  if (failure.empty() && !left) failure = "program mode was not left";
+  if (!failure.empty()) {
+    Error("the upload to " + DriveName() + " failed: " + failure + "; " + std::to_string(sent) + " of " +
+          std::to_string(total) + " lines stored" + (left ? "" : ", and the drive may still be in program mode"));
+    return Failed();
+  }
+  EndStep();
+  if (o.verify) {
+    std::string difference;
+    const int code = VerifyProgram(lines, difference);
+    SetResult("\"lines\": " + std::to_string(sent) + ", \"of\": " + std::to_string(total) + ", \"verified\": " +
+              (code == kExitDone ? "true" : "false") + (difference.empty() ? "" : ", \"difference\": " + JsonText(difference)));
+    if (code != kExitDone) return code;
+  }
+  if (!o.json && !o.quiet) Print(std::to_string(sent));
+  Confirm(o, Counted(sent, "program line") + " stored" + (o.verify ? ", verified" : ""));
+  return kExitDone;
+}
+
 int Execute(const Options& o) {
   SetQuiet(o.quiet);
   ForgetFailures();
@@ -437,9 +557,12 @@ int Execute(const Options& o) {
   console::Reset();
   ui::InitWindowStack();
   params::FillCatalogueDefaults();
+  const std::vector<std::string>& w = o.words;
+  // The batch names a line per station itself; its children choose their own.
+  if (w[0] == "batch") return Batch(o);
+  if (w[0] == kBatchLineCommand) return BatchLine(o);
   ChooseLink(o);
 
-  const std::vector<std::string>& w = o.words;
   const std::string sub = w.size() > 1 ? w[1] : "";
   if (w[0] == "scan") return Scan(o);
   if (w[0] == "get") return GetOrSet(o, false);

@@ -31,13 +31,9 @@ std::string FaultText(const params::ParsedParameterFile& file) {
   return {};
 }
 
-}  // namespace
-
-int CheckParameterFile(const std::string& path, bool partial, bool liveMayLack, params::ParsedParameterFile& file) {
-  std::vector<std::string> lines;
-  // A directory, a named pipe or a device is refused without waiting.
-  if (!params::ReadFileLines(path, params::kParameterFileMaxLines, lines))
-    return FailFile(path + ": not a readable regular file");
+// The checks on the lines of a file, named `path` in the messages.
+int CheckLines(const std::string& path, const std::vector<std::string>& lines, bool partial, bool liveMayLack,
+               params::ParsedParameterFile& file) {
   // A file of no "P...=" line at all is something else altogether, and said so.
   bool named = false, binary = false;
   for (const std::string& line : lines) {
@@ -62,6 +58,21 @@ int CheckParameterFile(const std::string& path, bool partial, bool liveMayLack, 
     return FailFile(path + ": " + std::to_string(lacking.size()) + " of the " + std::to_string(params::FileOrder().size()) +
                     " parameters are missing (" + Names(lacking) + "); --partial takes only the ones named");
   return kExitDone;
+}
+
+}  // namespace
+
+int CheckParameterFile(const std::string& path, bool partial, bool liveMayLack, params::ParsedParameterFile& file) {
+  std::vector<std::string> lines;
+  // A directory, a named pipe or a device is refused without waiting.
+  if (!params::ReadFileLines(path, params::kParameterFileMaxLines, lines))
+    return FailFile(path + ": not a readable regular file");
+  return CheckLines(path, lines, partial, liveMayLack, file);
+}
+
+int CheckParameterBytes(const std::string& name, std::string_view bytes, bool partial, bool liveMayLack,
+                        params::ParsedParameterFile& file) {
+  return CheckLines(name, params::SplitLines(bytes, params::kParameterFileMaxLines), partial, liveMayLack, file);
 }
 
 }  // namespace cli

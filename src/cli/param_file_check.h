@@ -2,6 +2,7 @@
 // diff read, and what a job over several drives checks before it starts.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "params/param_file_format.h"
 
@@ -14,5 +15,9 @@ namespace cli {
 // `file`, else kExitUsage with the reason told and kept (kind bad_file, the line named).
 [[nodiscard]] int CheckParameterFile(const std::string& path, bool partial, bool liveMayLack,
                                      params::ParsedParameterFile& file);
+// The same checks on the bytes of a file already read (standard input, a batch station's copy),
+// named `name` in the messages.
+[[nodiscard]] int CheckParameterBytes(const std::string& name, std::string_view bytes, bool partial, bool liveMayLack,
+                                      params::ParsedParameterFile& file);
 
 }  // namespace cli

@@ -21,13 +21,20 @@
 namespace program {
 namespace {
 
-// Reads byte by byte from a file, remembering a read error.
+// Reads byte by byte from a file (or from bytes already read), remembering a read error.
 struct ByteReader {
   FILE* file;
+  std::string_view bytes = {};
+  size_t pos = 0;
   bool failed = false;
   bool atEnd = false;
   int Next() {
     if (atEnd) return EOF;
+    if (!file) {
+      if (pos < bytes.size()) return static_cast<unsigned char>(bytes[pos++]);
+      atEnd = true;
+      return EOF;
+    }
     int c = std::fgetc(file);
     if (c == EOF) {
       atEnd = true;
@@ -74,17 +81,9 @@ bool WriteProgramFile(const std::string& name) {
   return platform::ReplaceFile(name, FormatProgramFile(), error);
 }
 
-ReadResult ReadProgramFile(const std::string& name) {
-  // Only a regular file is a program. Opening without blocking: a named pipe in the directory
-  // would otherwise wait for a writer that never comes, and a device may never end.
-  int fd = platform::OpenRegularFile(name);
-  if (fd < 0) return ReadResult::Failed;
-  FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    ::close(fd);
-    return ReadResult::Failed;
-  }
-  ByteReader in{file};
+namespace {
+
+ReadResult ReadProgramFrom(ByteReader& in) {
   Lines lines;
   std::memset(lines, ' ', sizeof lines);
   int first = in.Next();
@@ -97,11 +96,33 @@ ReadResult ReadProgramFile(const std::string& name) {
     for (int line = 2; line <= kProgramLines; ++line) ReadLine(in, lines[line], 1);
     if (in.failed) result = ReadResult::Failed;
   }
-  std::fclose(file);
   if (result == ReadResult::Done)
     for (int line = 1; line <= kProgramLines; ++line)
       std::memcpy(&ProgramBuffer[line][1], &lines[line][1], kTextColumns);
   return result;
+}
+
+}  // namespace
+
+ReadResult ReadProgramFile(const std::string& name) {
+  // Only a regular file is a program. Opening without blocking: a named pipe in the directory
+  // would otherwise wait for a writer that never comes, and a device may never end.
+  int fd = platform::OpenRegularFile(name);
+  if (fd < 0) return ReadResult::Failed;
+  FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    ::close(fd);
+    return ReadResult::Failed;
+  }
+  ByteReader in{file};
+  const ReadResult result = ReadProgramFrom(in);
+  std::fclose(file);
+  return result;
+}
+
+ReadResult ReadProgramBytes(std::string_view bytes) {
+  ByteReader in{nullptr, bytes};
+  return ReadProgramFrom(in);
 }
 
 std::vector<std::string> ListProgramFiles() {

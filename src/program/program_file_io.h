@@ -2,6 +2,7 @@
 // program module; the dialogs are in program_save.cpp and program_load.cpp).
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace program {
@@ -21,6 +22,8 @@ enum class ReadResult { Done, NotProgram, Failed };
 // Reads `name` into columns 1..24 of the buffer. NotProgram (first character not "#") and
 // Failed (cannot be opened or read) leave the buffer unchanged.
 [[nodiscard]] ReadResult ReadProgramFile(const std::string& name);
+// The same rules for a file's bytes already read (standard input).
+[[nodiscard]] ReadResult ReadProgramBytes(std::string_view bytes);
 
 // The first 95 entries of the working directory that are not directories, sorted by bytes.
 std::vector<std::string> ListProgramFiles();

@@ -10,12 +10,14 @@ namespace program {
 
 bool IsProgramTextByte(uint8_t byte) { return (byte >= 0x20 && byte < 0x7F) || byte >= 0x80; }
 
-ForeignByte FindForeignByte(const std::string& name) {
+namespace {
+
+// Feeds bytes one at a time (EOF: -1) and stops at the first foreign one or past line 99.
+template <typename Next>
+ForeignByte FirstForeign(Next next) {
   ForeignByte foreign;
-  std::FILE* file = platform::OpenRegularFileStream(name);
-  if (!file) return foreign;
   int line = 1, column = 0;
-  for (int c; line <= kProgramLines && (c = std::fgetc(file)) != EOF;) {
+  for (int c; line <= kProgramLines && (c = next()) >= 0;) {
     const auto byte = static_cast<uint8_t>(c);
     ++column;
     if (byte == '\n') {
@@ -26,8 +28,25 @@ ForeignByte FindForeignByte(const std::string& name) {
       break;
     }
   }
+  return foreign;
+}
+
+}  // namespace
+
+ForeignByte FindForeignByte(const std::string& name) {
+  std::FILE* file = platform::OpenRegularFileStream(name);
+  if (!file) return {};
+  const ForeignByte foreign = FirstForeign([file] {
+    const int c = std::fgetc(file);
+    return c == EOF ? -1 : c;
+  });
   std::fclose(file);
   return foreign;
+}
+
+ForeignByte FindForeignByteIn(std::string_view bytes) {
+  size_t at = 0;
+  return FirstForeign([&] { return at < bytes.size() ? static_cast<int>(static_cast<uint8_t>(bytes[at++])) : -1; });
 }
 
 std::string CommandText(int line) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace program {
 
@@ -26,6 +27,8 @@ struct ForeignByte {
 // first foreign one. A file that cannot be opened or read gives none: that is the reader's to
 // report.
 ForeignByte FindForeignByte(const std::string& name);
+// The same on bytes already read (standard input, the batch's copy of a file).
+ForeignByte FindForeignByteIn(std::string_view bytes);
 
 // What the editor sends of a line (a line sent, the upload, the host run): LineText with every
 // control code of columns 1..24 taken as a blank. The editor's keys type only printable
