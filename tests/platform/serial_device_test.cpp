@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "platform/term_clock.h"
+#include "support/real_time.h"
 
 namespace {
 
@@ -270,7 +271,7 @@ TEST(SerialDevice, ReadNeverBlocksAndYieldsNothingWhenEmpty) {
   uint8_t buf[16];
   int64_t start = platform::MonotonicNowMs();
   EXPECT_EQ(dev.Read(buf, sizeof buf), 0u);  // no 1Ah filler: that is the stream's business
-  EXPECT_LT(platform::MonotonicNowMs() - start, 50);
+  EXPECT_LT(platform::MonotonicNowMs() - start, testing_support::kLateMs);  // a blocking read would wait for ever
   pty.WriteMaster(std::string("ok\x1a\0\x1b", 5));
   EXPECT_EQ(ReadAll(dev), std::string("ok\x1a\0\x1b", 5));  // every byte as sent, none translated
   EXPECT_FALSE(dev.Lost());
@@ -305,14 +306,14 @@ TEST(SerialDevice, WaitEndsAtTheDeadlineOrOnTheWakePipe) {
   EXPECT_FALSE(dev.Wait(start + 30));
   int64_t took = platform::MonotonicNowMs() - start;
   EXPECT_GE(took, 30);
-  EXPECT_LT(took, 500);
+  EXPECT_LT(took, 30 + testing_support::kLateMs);
 
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   ASSERT_EQ(write(pipeFds[1], "x", 1), 1);
   start = platform::MonotonicNowMs();
-  EXPECT_FALSE(dev.Wait(start + 5000, pipeFds[0]));
-  EXPECT_LT(platform::MonotonicNowMs() - start, 500);
+  EXPECT_FALSE(dev.Wait(start + testing_support::kFarDeadlineMs, pipeFds[0]));
+  EXPECT_LT(platform::MonotonicNowMs() - start, testing_support::kFarDeadlineMs) << "woken by the pipe";
   close(pipeFds[0]);
   close(pipeFds[1]);
 }
