@@ -10,10 +10,10 @@ libraries of the tool stand in layers
     platform, record <- ui <- link <- params <- manual, program <- app, cli
 
 and a library may use only layers below its own (record, plain code, uses none). The simulated
-drive (sim), the backend for tests (virtual, src/platform/virtual) and the helpers of the tests
-and benchmarks (testkit) stand beside them on the platform: they use the platform only, and no
-library of the tool uses them. Exit code 1 when an arrow points the wrong way or the link graph
-has a cycle.
+drive (sim) and the backend for tests (virtual, src/platform/virtual) stand beside them on the
+platform: they use the platform only, and no library of the tool uses them. The helpers of the
+tests, benchmarks and fuzz targets (testkit) stand above all: they may use any library, and none
+uses them. Exit code 1 when an arrow points the wrong way or the link graph has a cycle.
 """
 import os
 import re
@@ -22,7 +22,8 @@ import sys
 import tempfile
 
 LAYER = {"platform": 0, "record": 0, "ui": 1, "link": 2, "params": 3, "manual": 4, "program": 4, "app": 5, "cli": 5}
-BESIDE = {"sim", "virtual", "testkit"}  # on the platform, used by no library of the tool
+BESIDE = {"sim", "virtual"}  # on the platform, used by no library of the tool
+ABOVE = {"testkit"}  # uses any library, used by none
 
 
 def short(target):
@@ -32,6 +33,10 @@ def short(target):
 def allowed(user, used):
     if user in LAYER and used in LAYER:
         return LAYER[used] < LAYER[user]
+    if used in ABOVE:
+        return user not in LAYER and user not in BESIDE
+    if user in ABOVE:
+        return True
     if user in BESIDE:
         return used == "platform"
     if used in BESIDE:
