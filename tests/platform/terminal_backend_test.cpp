@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,6 +100,16 @@ class TerminalPty : public testing::Test {
     ASSERT_TRUE(WaitForOutput(marker, 10000)) << "the terminal's output did not come through";
     std::lock_guard<std::mutex> lock(mutex_);
     output_.erase(output_.find(marker), marker.size());
+  }
+  // Waits until the backend has read everything typed (the terminal's input queue is empty).
+  bool WaitForInputTaken(int ms = 10000) {
+    int64_t deadline = platform::MonotonicNowMs() + ms;
+    while (platform::MonotonicNowMs() < deadline) {
+      int queued = 0;
+      if (ioctl(slave_, FIONREAD, &queued) == 0 && queued == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
   }
   void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   void Resize(int cols, int rows) {
@@ -324,7 +335,7 @@ TEST_F(TerminalPty, TooSmallTerminalShowsANoticeAndWaitsForTheResize) {
   std::thread helper([this] {
     if (WaitForOutput("Terminal zu klein: 78 x 24")) {
       Type("\r");  // a key at the notice does nothing
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_TRUE(WaitForInputTaken()) << "the backend did not read the key at the notice";
       ClearOutput();
       Resize(80, 25);
     }
