@@ -65,11 +65,18 @@ TEST_P(Flood, TheInboxStaysBoundedTheSenderIsHeldAndNothingIsLost) {
   ASSERT_TRUE(dev.Open(address, platform::SerialLine{9600, 8, 'N', 1}, failure)) << failure;
   ASSERT_TRUE(server.WaitFor([&] { return server.FloodSent() > 0; }));
 
-  // Long enough for every buffer on the way to fill at loopback speed, even on a slow machine.
-  LookFor(dev, 600);
-  const uint64_t held = server.FloodSent();
-  LookFor(dev, 300);
-  EXPECT_EQ(server.FloodSent(), held) << "a full inbox must stop the reading, so that TCP holds the server";
+  // Every buffer on the way fills at loopback speed, and then the server is held: a full inbox
+  // stops the reading, and TCP the server. Looked at until the count stands still for 300 ms (on
+  // a busy machine the filling takes longer); a device that went on reading never gets there.
+  uint64_t held = server.FloodSent();
+  bool stood = false;
+  for (int look = 0; look < 20 && !stood; ++look) {
+    LookFor(dev, 300);
+    const uint64_t now = server.FloodSent();
+    stood = now == held;
+    held = now;
+  }
+  EXPECT_TRUE(stood) << "a full inbox must stop the reading, so that TCP holds the server";
   EXPECT_TRUE(dev.Buffered());
 
   // What is taken out is the server's text, in order: nothing dropped or doubled in the queues.
