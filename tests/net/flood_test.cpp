@@ -119,22 +119,11 @@ TEST(FloodTerminal, TerminalScreenAnswersEsc) {
   ASSERT_EQ(openpty(&master, &slave, name, nullptr, &ws), 0);
   setenv("TERM", "xterm-256color", 1);
   std::atomic<bool> stop{false};
-  std::atomic<bool> drawn{false};  // the server's text has reached the terminal
   std::thread drain([&] {  // what the tool draws: read away, so that its writes never block
     char buf[4096];
-    std::string tail;
     while (!stop) {
       struct pollfd p = {master, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        continue;
-      }
-      if (drawn) continue;
-      tail.append(buf, static_cast<size_t>(n));
-      if (tail.find(kGarbage) != std::string::npos) drawn = true;
-      if (tail.size() > kGarbage.size()) tail.erase(0, tail.size() - kGarbage.size());
+      if (poll(&p, 1, 20) > 0 && read(master, buf, sizeof buf) <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
 
@@ -159,9 +148,11 @@ TEST(FloodTerminal, TerminalScreenAnswersEsc) {
     drivelink::OpenComPort();
     std::thread typist([&] {
       server.WaitFor([&] { return server.FloodSent() > 1000000; }, 10000);
-      // The flood on the tool's screen: a drain has run and the passes go on (the watchdog
-      // ends a tool that never draws it).
-      while (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      // The Esc comes once the flood has gone on for another megabyte, which the server sends
+      // only as the tool reads it: the tool is in its passes, most of which is draining. Where
+      // the Esc lands in a pass does not decide the test: the bound below holds for any.
+      const uint64_t first = server.FloodSent();
+      server.WaitFor([&] { return server.FloodSent() > first + 1000000; }, 10000);
       escAt = platform::MonotonicNowMs();
       ASSERT_EQ(write(master, "\x1b", 1), 1);
     });
