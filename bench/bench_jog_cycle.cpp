@@ -20,6 +20,7 @@
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
+#include "testkit/start_modules.h"
 
 namespace {
 double CpuMs() {
@@ -35,12 +36,7 @@ int main() {
   line.AddDrive(1, 9600);
   vb.AttachPeer(0, &line);
   platform::Install(&vb);
-  app::ResetModules();
-  ui::InitWindowStack();
-  ui::InitCursor();
-  ui::InitKeyReader();
-  ui::InitMenu();
-  drivelink::LinkDefaults();
+  testkit::StartModules();
   drivelink::Port.Baud = 9600;
   drivelink::OpenComPort();
   drivelink::DrivePresent = 1;

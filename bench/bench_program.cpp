@@ -25,17 +25,13 @@
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
+#include "testkit/start_modules.h"
 
 namespace {
 
 void StartToolkit() {
   std::memset(platform::Cells(), 0, platform::kScreenBytes);
-  app::ResetModules();
-  ui::InitWindowStack();
-  ui::InitCursor();
-  ui::InitKeyReader();
-  ui::InitMenu();
-  drivelink::LinkDefaults();
+  testkit::StartModules();
 }
 
 void SetLine(int line, const std::string& text) {

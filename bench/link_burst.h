@@ -26,6 +26,7 @@
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
+#include "testkit/start_modules.h"
 
 namespace bench {
 
@@ -116,12 +117,7 @@ inline Figure QueryBurst(const std::string& spec, unsigned baud) {
   std::unique_ptr<platform::SystemBackend> real = platform::MakeSystemBackend(spec, "");
   CountingBackend counting(*real);
   counting.Install();
-  app::ResetModules();
-  ui::InitWindowStack();
-  ui::InitCursor();
-  ui::InitKeyReader();
-  ui::InitMenu();
-  drivelink::LinkDefaults();
+  testkit::StartModules();
   drivelink::Port.Baud = baud;
   drivelink::OpenComPort();
   params::BuildCatalogue();  // off-line: names and defaults only

@@ -53,49 +53,19 @@ set(VEXA_POSIX_ONLY_TEST_DIRS cli hostile install realtime terminal)
 add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS)
 find_package(Threads REQUIRED)
 
-function(vexa_windows_sources out dir)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  foreach(skip ${VEXA_POSIX_ONLY_SOURCES} ${VEXA_POSIX_ONLY_TESTS})
-    list(REMOVE_ITEM srcs ${CMAKE_SOURCE_DIR}/${skip})
-  endforeach()
-  set(${out} ${srcs} PARENT_SCOPE)
-endfunction()
-
-# The same libraries as on Linux, from the sources that build for Windows.
-function(vexa_windows_library name dir)
-  vexa_windows_sources(srcs ${dir})
-  if(NOT srcs)
-    set(empty ${CMAKE_BINARY_DIR}/empty_${name}.cpp)
-    file(WRITE ${empty} "")
-    set(srcs ${empty})
-  endif()
-  add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARGN})
-endfunction()
-
-vexa_windows_library(vexa_platform src/platform Threads::Threads)
-# Beside the portable core: the Windows parts, the backend for tests and the network serial
-# devices. Nothing of posix/.
-foreach(part windows virtual net)
-  vexa_windows_sources(part_srcs src/platform/${part})
+# The libraries of cmake/libraries.cmake, the same table as on Linux, from the sources that build
+# for Windows.
+set(VEXA_SKIPPED_SOURCES ${VEXA_POSIX_ONLY_SOURCES} ${VEXA_POSIX_ONLY_TESTS})
+include(cmake/libraries.cmake)
+# Beside the portable core: the Windows parts and the network serial devices. Nothing of posix/.
+foreach(part windows net)
+  vexa_sources(part_srcs src/platform/${part})
   target_sources(vexa_platform PRIVATE ${part_srcs})
 endforeach()
 # The COM port listing asks SetupAPI, the network devices Winsock, and the simulated line's
 # thread sets the timer period through winmm (setupapi.dll, ws2_32.dll and winmm.dll, parts of
 # every Windows).
 target_link_libraries(vexa_platform PUBLIC setupapi ws2_32 winmm)
-vexa_windows_library(vexa_sim sim vexa_platform Threads::Threads)
-vexa_windows_library(vexa_ui src/ui vexa_platform)
-vexa_windows_library(vexa_link src/link vexa_ui)
-vexa_windows_library(vexa_params src/params vexa_link)
-target_link_libraries(vexa_link PUBLIC vexa_params)
-vexa_windows_library(vexa_manual src/manual vexa_params)
-vexa_windows_library(vexa_program src/program vexa_params)
-vexa_windows_library(vexa_app src/app vexa_manual vexa_program vexa_sim)
-vexa_windows_library(vexa_record src/record)
-vexa_windows_library(vexa_cli src/cli vexa_params vexa_program vexa_manual vexa_record vexa_sim)
-target_compile_definitions(vexa_cli PRIVATE VEXA_VERSION="${PROJECT_VERSION}")
 
 # The tool itself: the screen, or with a command word the command mode (vexa_cli). Its
 # resources (packaging/windows): the version for Explorer and the manifest (asInvoker, long
@@ -108,7 +78,7 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/vexa.manifest ${VEXA_MANIFE
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/vexa.rc.in ${CMAKE_BINARY_DIR}/vexa.rc @ONLY)
 add_executable(vexa src/main/vexa_main.cpp ${CMAKE_BINARY_DIR}/vexa.rc)
 set_source_files_properties(${CMAKE_BINARY_DIR}/vexa.rc PROPERTIES OBJECT_DEPENDS ${VEXA_MANIFEST})
-target_link_libraries(vexa PRIVATE vexa_app vexa_cli)
+target_link_libraries(vexa PRIVATE vexa_app vexa_cli vexa_sim)
 target_link_options(vexa PRIVATE -municode)
 set_target_properties(vexa PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
@@ -173,7 +143,7 @@ endif()
 file(GLOB support_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(vexa_test_support STATIC ${support_srcs})
 target_include_directories(vexa_test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(vexa_test_support PUBLIC vexa_app vexa_record GTest::gtest)
+target_link_libraries(vexa_test_support PUBLIC vexa_app vexa_record vexa_sim vexa_virtual GTest::gtest)
 
 # One test program per folder, as on Linux. Each runs as one CTest test: a Wine start per test
 # case would cost more than the tests themselves.
@@ -184,7 +154,7 @@ foreach(dir ${test_dirs})
     continue()
   endif()
   file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
-  vexa_windows_sources(srcs ${rel})
+  vexa_sources(srcs ${rel})
   if(NOT srcs)
     continue()
   endif()

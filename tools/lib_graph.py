@@ -3,15 +3,17 @@
 
     tools/lib_graph.py [BUILD_DIR]      (default: build; the tree must be configured)
 
-The link graph comes from `cmake --graphviz`; the include graph from the quoted includes of
-src/ and sim/. The libraries of the tool stand in layers
+BUILD_DIR may be the Linux or the Windows build tree (build-windows). The link graph comes from
+`cmake --graphviz`; the include graph from the quoted includes of src/, sim/ and testkit/. The
+libraries of the tool stand in layers
 
-    platform <- ui <- link <- params <- manual, program <- app, cli
+    platform, record <- ui <- link <- params <- manual, program <- app, cli
 
-and a library may use only layers below its own. The simulated drive (sim) and the helpers of
-the tests and benchmarks (testkit) stand beside them on the platform: they use the platform only,
-and no library of the tool uses them. Exit code 1 when an arrow points the wrong way or the
-link graph has a cycle.
+and a library may use only layers below its own (record, plain code, uses none). The simulated
+drive (sim) and the backend for tests (virtual, src/platform/virtual) stand beside them on the
+platform: they use the platform only, and no library of the tool uses them. The helpers of the
+tests, benchmarks and fuzz targets (testkit) stand above all: they may use any library, and none
+uses them. Exit code 1 when an arrow points the wrong way or the link graph has a cycle.
 """
 import os
 import re
@@ -19,8 +21,9 @@ import subprocess
 import sys
 import tempfile
 
-LAYER = {"platform": 0, "ui": 1, "link": 2, "params": 3, "manual": 4, "program": 4, "app": 5, "cli": 5}
-BESIDE = {"sim", "testkit"}  # on the platform, used by no library of the tool
+LAYER = {"platform": 0, "record": 0, "ui": 1, "link": 2, "params": 3, "manual": 4, "program": 4, "app": 5, "cli": 5}
+BESIDE = {"sim", "virtual"}  # on the platform, used by no library of the tool
+ABOVE = {"testkit"}  # uses any library, used by none
 
 
 def short(target):
@@ -30,6 +33,10 @@ def short(target):
 def allowed(user, used):
     if user in LAYER and used in LAYER:
         return LAYER[used] < LAYER[user]
+    if used in ABOVE:
+        return user not in LAYER and user not in BESIDE
+    if user in ABOVE:
+        return True
     if user in BESIDE:
         return used == "platform"
     if used in BESIDE:
@@ -59,15 +66,26 @@ def include_graph(root):
             rel = os.path.relpath(folder, root).split(os.sep)
             if rel[0] == "src" and (len(rel) < 2 or rel[1] == "main"):
                 continue  # the programs' entry points may use anything
-            user = rel[1] if rel[0] == "src" else rel[0]
+            user = library_of(rel[1:] if rel[0] == "src" else rel)
             for name in files:
                 if not name.endswith((".cpp", ".h")):
                     continue
                 for line in open(os.path.join(folder, name), encoding="utf-8", errors="replace"):
-                    m = re.match(r'\s*#include "([^/"]+)/', line)
-                    if m and m.group(1) != user:
-                        uses.setdefault(user, set()).add(m.group(1))
+                    m = re.match(r'\s*#include "([^"]+)"', line)
+                    if not m or "/" not in m.group(1):
+                        continue
+                    used = library_of(m.group(1).split("/")[:-1])
+                    if used != user:
+                        uses.setdefault(user, set()).add(used)
     return uses
+
+
+def library_of(folders):
+    """The library that a source folder (as a list of names below src/ or the root) builds into:
+    its first folder, except the backend for tests, a library of its own inside platform/."""
+    if folders[:2] == ["platform", "virtual"]:
+        return "virtual"
+    return folders[0]
 
 
 def cycles(edges):

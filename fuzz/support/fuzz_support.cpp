@@ -21,6 +21,7 @@
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
+#include "testkit/start_modules.h"
 
 namespace fuzz {
 namespace {
@@ -72,12 +73,7 @@ void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
 Session::Session(std::string answerKeys, int max) : answer(std::move(answerKeys)), maxAnswers(max) {
   platform::Install(&vb);
   app::BlankScreen();
-  app::ResetModules();
-  ui::InitWindowStack();
-  ui::InitCursor();
-  ui::InitKeyReader();
-  ui::InitMenu();
-  drivelink::LinkDefaults();
+  testkit::StartModules();
   vb.OnKeysExhausted = [this] {
     FUZZ_CHECK(++answers <= maxAnswers, "a window keeps waiting for keys: more than the bound pushed");
     vb.Keys(answer);

@@ -37,6 +37,7 @@
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
+#include "testkit/start_modules.h"
 
 namespace hostile {
 
@@ -46,12 +47,7 @@ class HostileTest : public ::testing::Test {
   static constexpr int64_t kGiveUpMs = 60 * 60 * 1000;
 
   HostileTest() {
-    app::ResetModules();
-    ui::InitWindowStack();
-    ui::InitCursor();
-    ui::InitKeyReader();
-    ui::InitMenu();
-    drivelink::LinkDefaults();
+    testkit::StartModules();
     h.vb.At(kGiveUpMs, [] { throw std::runtime_error("virtual time limit reached: a hang"); });
     h.vb.OnKeysExhausted = [this] {
       waits.push_back(h.Dump());

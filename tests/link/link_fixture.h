@@ -20,6 +20,7 @@
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
+#include "testkit/start_modules.h"
 
 namespace linktest {
 
@@ -56,12 +57,7 @@ inline Screen TakeScreen() {
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetModules();
-    ui::InitWindowStack();
-    ui::InitCursor();
-    ui::InitKeyReader();
-    ui::InitMenu();
-    drivelink::LinkDefaults();
+    testkit::StartModules();
     console::SetTextAttr(0x07);
     console::ClearRegion();
     h.vb.OnKeysExhausted = [this] {

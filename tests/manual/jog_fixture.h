@@ -24,6 +24,7 @@
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
+#include "testkit/start_modules.h"
 
 namespace jog_test {
 
@@ -44,13 +45,8 @@ constexpr Cell kBoxMotorOn{30, 4}, kBoxMotorOff{41, 4}, kBoxSlowLeft{30, 8}, kBo
 class JogTest : public ::testing::Test {
  protected:
   JogTest() {
-    app::ResetModules();
-    ui::InitWindowStack();
-    ui::InitCursor();
-    ui::InitKeyReader();
-    ui::InitMenu();
+    testkit::StartModules();
     drive = &h.line.AddDrive(1, 9600);
-    drivelink::LinkDefaults();
     drivelink::Port.Baud = 9600;
     drivelink::OpenComPort();
     // A screen that never ends fails the test instead of hanging it.

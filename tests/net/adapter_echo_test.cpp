@@ -21,6 +21,7 @@
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
+#include "testkit/start_modules.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ class EchoingAdapter : public testing::Test {
     backend_->SetLocalEcho(localEcho);
     forward_ = std::make_unique<nettest::NoDisplayPauses>(*backend_);
     forward_->Install();
-    app::ResetModules();
-    ui::InitWindowStack();
-    ui::InitCursor();
-    ui::InitKeyReader();
-    ui::InitMenu();
-    drivelink::LinkDefaults();
+    testkit::StartModules();
     drivelink::Port.Baud = 9600;
     drivelink::OpenComPort();
     drivelink::DrivePresent = 1;

@@ -65,11 +65,18 @@ TEST_P(Flood, TheInboxStaysBoundedTheSenderIsHeldAndNothingIsLost) {
   ASSERT_TRUE(dev.Open(address, platform::SerialLine{9600, 8, 'N', 1}, failure)) << failure;
   ASSERT_TRUE(server.WaitFor([&] { return server.FloodSent() > 0; }));
 
-  // Long enough for every buffer on the way to fill at loopback speed, even on a slow machine.
-  LookFor(dev, 600);
-  const uint64_t held = server.FloodSent();
-  LookFor(dev, 300);
-  EXPECT_EQ(server.FloodSent(), held) << "a full inbox must stop the reading, so that TCP holds the server";
+  // Every buffer on the way fills at loopback speed, and then the server is held: a full inbox
+  // stops the reading, and TCP the server. Looked at until the count stands still for 300 ms (on
+  // a busy machine the filling takes longer); a device that went on reading never gets there.
+  uint64_t held = server.FloodSent();
+  bool stood = false;
+  for (int look = 0; look < 20 && !stood; ++look) {
+    LookFor(dev, 300);
+    const uint64_t now = server.FloodSent();
+    stood = now == held;
+    held = now;
+  }
+  EXPECT_TRUE(stood) << "a full inbox must stop the reading, so that TCP holds the server";
   EXPECT_TRUE(dev.Buffered());
 
   // What is taken out is the server's text, in order: nothing dropped or doubled in the queues.
@@ -141,7 +148,11 @@ TEST(FloodTerminal, TerminalScreenAnswersEsc) {
     drivelink::OpenComPort();
     std::thread typist([&] {
       server.WaitFor([&] { return server.FloodSent() > 1000000; }, 10000);
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));  // in the middle of a drain
+      // The Esc comes once the flood has gone on for another megabyte, which the server sends
+      // only as the tool reads it: the tool is in its passes, most of which is draining. Where
+      // the Esc lands in a pass does not decide the test: the bound below holds for any.
+      const uint64_t first = server.FloodSent();
+      server.WaitFor([&] { return server.FloodSent() > first + 1000000; }, 10000);
       escAt = platform::MonotonicNowMs();
       ASSERT_EQ(write(master, "\x1b", 1), 1);
     });

@@ -97,6 +97,9 @@ TEST_F(AdapterPty, TheAdaptersCopyIsDroppedAndDoesNotEndTheEchoWait) {
 // Bytes that come during a pause are traced at their arrival, not when the tool reads them:
 // the scan's probe and its echo stay one transaction.
 TEST_F(AdapterPty, TraceTimesAreArrivalTimes) {
+  // The answer comes at the start of the pause and is read after it: traced at its arrival, it
+  // is less than the pause after the probe, however late a busy machine wakes the wait.
+  constexpr int kPauseMs = 1000;
   {
     TerminalBackend be(path_, "");
     std::string error;
@@ -107,7 +110,7 @@ TEST_F(AdapterPty, TraceTimesAreArrivalTimes) {
     be.SerialWrite(0, '#');
     ASSERT_EQ(Sent(), '#');
     Answer("#");
-    be.Pause(300);
+    be.Pause(kPauseMs);
     uint8_t b[4];
     ASSERT_EQ(be.SerialRead(0, b, sizeof b), 1u) << "still there for the tool";
     EXPECT_EQ(b[0], '#');
@@ -125,7 +128,7 @@ TEST_F(AdapterPty, TraceTimesAreArrivalTimes) {
            std::stoi(l.substr(9, 3));
   };
   int gap = (ms(received) - ms(sent) + 86400000) % 86400000;
-  EXPECT_LT(gap, 100) << sent << "\n" << received;
+  EXPECT_LT(gap, kPauseMs) << sent << "\n" << received;
 }
 
 TEST_F(AdapterPty, WithoutTheOptionEveryByteComesThrough) {

@@ -12,6 +12,7 @@
 #include "platform/line_device.h"
 #include "platform/system_backend.h"
 #include "platform/term_clock.h"
+#include "support/real_time.h"
 
 namespace {
 
@@ -152,8 +153,8 @@ TEST(NetPort, TheWaitEndsForDataAndNotForTelnetCommands) {
     server.SendRaw("z");
   });
   start = be->MonotonicMs();
-  EXPECT_TRUE(be->SerialWait(0, start + 5000));
-  EXPECT_LT(be->MonotonicMs() - start, 4000);
+  EXPECT_TRUE(be->SerialWait(0, start + testing_support::kFarDeadlineMs));
+  EXPECT_LT(be->MonotonicMs() - start, testing_support::kFarDeadlineMs) << "ended by the byte";
   sender.join();
   uint8_t c = 0;
   EXPECT_EQ(be->SerialRead(0, &c, 1), 1u);
@@ -265,13 +266,16 @@ TEST(NetPort, AServerThatNeverConfirmsCostsOneWaitOnly) {
   FakeServer server({.telnet = true, .confirm = false});
   auto be = Backend(server.Spec());
   LineFailure error;
+  // The device waits a second for a confirmation: the open takes one such wait, and the
+  // configures after it none.
+  constexpr int kOneWaitMs = 900;
   int64_t start = be->MonotonicMs();
   ASSERT_TRUE(be->SerialOpen(0, Line(9600), error)) << error;
-  EXPECT_GE(be->MonotonicMs() - start, 900) << "waited for the confirmation once";
+  EXPECT_GE(be->MonotonicMs() - start, kOneWaitMs) << "waited for the confirmation once";
   start = be->MonotonicMs();
   be->SerialConfigure(0, Line(4800));
   be->SerialConfigure(0, Line(2400));
-  EXPECT_LT(be->MonotonicMs() - start, 200);
+  EXPECT_LT(be->MonotonicMs() - start, kOneWaitMs) << "a configure waited for the confirmation again";
   EXPECT_TRUE(server.WaitFor([&] { return server.Settings().size() >= 15; }));
 }
 

@@ -19,6 +19,7 @@
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
+#include "testkit/start_modules.h"
 
 namespace {
 
@@ -38,12 +39,7 @@ class Ser2netLine : public testing::Test {
     backend_ = std::make_unique<platform::TerminalBackend>(spec, "");
     forward_ = std::make_unique<nettest::NoDisplayPauses>(*backend_);
     forward_->Install();
-    app::ResetModules();
-    ui::InitWindowStack();
-    ui::InitCursor();
-    ui::InitKeyReader();
-    ui::InitMenu();
-    drivelink::LinkDefaults();
+    testkit::StartModules();
   }
   void TearDown() override {
     if (!backend_) return;

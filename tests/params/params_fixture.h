@@ -27,6 +27,7 @@
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
+#include "testkit/start_modules.h"
 
 namespace params_test {
 
@@ -51,12 +52,7 @@ inline bool ScreenHas(std::string_view text) {
 class ParamsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::ResetModules();
-    ui::InitWindowStack();
-    ui::InitCursor();
-    ui::InitKeyReader();
-    ui::InitMenu();
-    drivelink::LinkDefaults();
+    testkit::StartModules();
     drivelink::Port.Baud = 9600;
     drivelink::OpenComPort();
     // Steps that only look at the screen are followed by the next one at the same wait.

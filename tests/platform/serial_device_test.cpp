@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include "platform/term_clock.h"
+#include "support/real_time.h"
 
 namespace {
 
@@ -113,6 +115,43 @@ SerialLine Line(unsigned baud, int bits = 8, char parity = 'N', int stop = 1) {
   l.stopCode = stop;
   return l;
 }
+
+// A device opened under a link in a scratch directory (as under /dev/serial/by-id), which then
+// goes away with its link: a USB adapter pulled out.
+struct LinkedDevice {
+  ScratchDir scratch;
+  std::string link = scratch.path + "/ttyVEXA";
+  std::unique_ptr<Pty> pty = std::make_unique<Pty>();
+  SerialDevice dev;
+
+  testing::AssertionResult Open(const SerialLine& line) {
+    if (scratch.path.empty()) return testing::AssertionFailure() << "no scratch directory";
+    testing::AssertionResult linked = PlugIn(*pty);
+    if (!linked) return linked;
+    platform::LineFailure error;
+    if (!dev.Open(link, line, error)) return testing::AssertionFailure() << error;
+    return testing::AssertionSuccess();
+  }
+  // The far side hangs up and the link goes.
+  void Unplug() {
+    pty->CloseAll();
+    unlink(link.c_str());
+  }
+  // Unplugged, and the device has noticed (a read sees the hang-up).
+  testing::AssertionResult UnplugAndNotice() {
+    Unplug();
+    uint8_t buf[4];
+    dev.Read(buf, sizeof buf);
+    if (!dev.Lost()) return testing::AssertionFailure() << "the device did not notice the loss";
+    return testing::AssertionSuccess();
+  }
+  // A device under the link's path (again).
+  testing::AssertionResult PlugIn(const Pty& device) {
+    if (symlink(device.path.c_str(), link.c_str()) != 0)
+      return testing::AssertionFailure() << "symlink " << link << ": " << std::strerror(errno);
+    return testing::AssertionSuccess();
+  }
+};
 
 std::string ReadAll(SerialDevice& dev, int ms = 1000) {
   std::string out;
@@ -232,7 +271,7 @@ TEST(SerialDevice, ReadNeverBlocksAndYieldsNothingWhenEmpty) {
   uint8_t buf[16];
   int64_t start = platform::MonotonicNowMs();
   EXPECT_EQ(dev.Read(buf, sizeof buf), 0u);  // no 1Ah filler: that is the stream's business
-  EXPECT_LT(platform::MonotonicNowMs() - start, 50);
+  EXPECT_LT(platform::MonotonicNowMs() - start, testing_support::kLateMs);  // a blocking read would wait for ever
   pty.WriteMaster(std::string("ok\x1a\0\x1b", 5));
   EXPECT_EQ(ReadAll(dev), std::string("ok\x1a\0\x1b", 5));  // every byte as sent, none translated
   EXPECT_FALSE(dev.Lost());
@@ -267,14 +306,14 @@ TEST(SerialDevice, WaitEndsAtTheDeadlineOrOnTheWakePipe) {
   EXPECT_FALSE(dev.Wait(start + 30));
   int64_t took = platform::MonotonicNowMs() - start;
   EXPECT_GE(took, 30);
-  EXPECT_LT(took, 500);
+  EXPECT_LT(took, 30 + testing_support::kLateMs);
 
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   ASSERT_EQ(write(pipeFds[1], "x", 1), 1);
   start = platform::MonotonicNowMs();
-  EXPECT_FALSE(dev.Wait(start + 5000, pipeFds[0]));
-  EXPECT_LT(platform::MonotonicNowMs() - start, 500);
+  EXPECT_FALSE(dev.Wait(start + testing_support::kFarDeadlineMs, pipeFds[0]));
+  EXPECT_LT(platform::MonotonicNowMs() - start, testing_support::kFarDeadlineMs) << "woken by the pipe";
   close(pipeFds[0]);
   close(pipeFds[1]);
 }
@@ -346,17 +385,10 @@ TEST(SerialDevice, CloseRestoresTheSettingsFoundAtOpen) {
 // A USB adapter pulled out: the far side hangs up. The device is reported lost once, acts as a
 // silent line, and comes back when the path leads to a device again.
 TEST(SerialDevice, LostDeviceIsReportedOnceAndReopenedUnderItsPath) {
-  ScratchDir scratch;
-  ASSERT_FALSE(scratch.path.empty());
-  std::string link = scratch.path + "/ttyVEXA";
-  auto pty = std::make_unique<Pty>();
-  ASSERT_EQ(symlink(pty->path.c_str(), link.c_str()), 0);
-
-  SerialDevice dev;
-  platform::LineFailure error;
-  ASSERT_TRUE(dev.Open(link, Line(9600), error)) << error;
-  pty->CloseAll();  // the device goes away, and with it the link to it
-  unlink(link.c_str());
+  LinkedDevice linked;
+  ASSERT_TRUE(linked.Open(Line(9600)));
+  SerialDevice& dev = linked.dev;
+  linked.Unplug();
 
   int64_t start = platform::MonotonicNowMs();
   EXPECT_FALSE(dev.Wait(start + 40));
@@ -380,7 +412,7 @@ TEST(SerialDevice, LostDeviceIsReportedOnceAndReopenedUnderItsPath) {
 
   // Back under the same path: the next Configure reopens it with the current settings.
   auto again = std::make_unique<Pty>();
-  ASSERT_EQ(symlink(again->path.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(linked.PlugIn(*again));
   dev.Configure(Line(19200));
   EXPECT_FALSE(dev.Lost());
   struct termios t = again->SlaveSettings();
@@ -394,23 +426,14 @@ TEST(SerialDevice, LostDeviceIsReportedOnceAndReopenedUnderItsPath) {
 }
 
 TEST(SerialDevice, LostDeviceComesBackOnAWrite) {
-  ScratchDir scratch;
-  ASSERT_FALSE(scratch.path.empty());
-  std::string link = scratch.path + "/ttyVEXA";
-  auto pty = std::make_unique<Pty>();
-  ASSERT_EQ(symlink(pty->path.c_str(), link.c_str()), 0);
-  SerialDevice dev;
-  platform::LineFailure error;
-  ASSERT_TRUE(dev.Open(link, Line(4800), error)) << error;
-  pty->CloseAll();
-  unlink(link.c_str());
-  uint8_t buf[4];
-  dev.Read(buf, sizeof buf);
-  ASSERT_TRUE(dev.Lost());
+  LinkedDevice linked;
+  ASSERT_TRUE(linked.Open(Line(4800)));
+  SerialDevice& dev = linked.dev;
+  ASSERT_TRUE(linked.UnplugAndNotice());
   int64_t looked = platform::MonotonicNowMs();
   dev.Write('a');  // looks, finds nothing
   auto again = std::make_unique<Pty>();
-  ASSERT_EQ(symlink(again->path.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(linked.PlugIn(*again));
   dev.Write('b');
   // Too soon after the last look: swallowed (known only when the machine was quick enough).
   if (platform::MonotonicNowMs() - looked < SerialDevice::kWriteReopenMs) {
@@ -463,19 +486,10 @@ TEST(SerialDevice, OwnTerminalIsRefused) {
 }
 
 TEST(SerialDevice, LostDeviceIsNotFoundInSomebodysTerminal) {
-  ScratchDir scratch;
-  ASSERT_FALSE(scratch.path.empty());
-  std::string link = scratch.path + "/ttyVEXA";
-  auto pty = std::make_unique<Pty>();
-  ASSERT_EQ(symlink(pty->path.c_str(), link.c_str()), 0);
-  SerialDevice dev;
-  platform::LineFailure error;
-  ASSERT_TRUE(dev.Open(link, Line(9600), error)) << error;
-  pty->CloseAll();
-  unlink(link.c_str());
-  uint8_t buf[4];
-  dev.Read(buf, sizeof buf);
-  ASSERT_TRUE(dev.Lost());
+  LinkedDevice linked;
+  ASSERT_TRUE(linked.Open(Line(9600)));
+  SerialDevice& dev = linked.dev;
+  ASSERT_TRUE(linked.UnplugAndNotice());
 
   // A shell's terminal: a child makes the new pty its controlling terminal.
   Pty terminal;
@@ -493,7 +507,7 @@ TEST(SerialDevice, LostDeviceIsNotFoundInSomebodysTerminal) {
   }
   char c;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
-  ASSERT_EQ(symlink(terminal.path.c_str(), link.c_str()), 0);
+  ASSERT_TRUE(linked.PlugIn(terminal));
   dev.Configure(Line(9600));
   EXPECT_TRUE(dev.Lost());
   // Writes for longer than the reopen interval: at least one of them looks under the path.

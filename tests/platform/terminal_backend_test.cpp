@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,26 @@ class TerminalPty : public testing::Test {
     }
     return false;
   }
+  // Waits until everything the backend has written so far has reached the reader: a marker
+  // written to the terminal after it comes out behind it, and is taken out again. For checks
+  // that something was not sent.
+  void Settle() {
+    std::string marker = "<settled " + std::to_string(++settles_) + ">";
+    ASSERT_EQ(write(slave_, marker.data(), marker.size()), static_cast<ssize_t>(marker.size()));
+    ASSERT_TRUE(WaitForOutput(marker, 10000)) << "the terminal's output did not come through";
+    std::lock_guard<std::mutex> lock(mutex_);
+    output_.erase(output_.find(marker), marker.size());
+  }
+  // Waits until the backend has read everything typed (the terminal's input queue is empty).
+  bool WaitForInputTaken(int ms = 10000) {
+    int64_t deadline = platform::MonotonicNowMs() + ms;
+    while (platform::MonotonicNowMs() < deadline) {
+      int queued = 0;
+      if (ioctl(slave_, FIONREAD, &queued) == 0 && queued == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
   void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
   void Resize(int cols, int rows) {
     struct winsize ws {};
@@ -110,6 +131,7 @@ class TerminalPty : public testing::Test {
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::string output_;
+  int settles_ = 0;
 };
 
 TEST_F(TerminalPty, StartTakesTheTerminalAndStopGivesItBackExactly) {
@@ -161,7 +183,7 @@ TEST_F(TerminalPty, StartFailsClearlyWithoutATerminal) {
     EXPECT_TRUE(t.c_lflag & ICANON) << type;  // left as it was
     EXPECT_TRUE(t.c_lflag & ECHO) << type;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  Settle();
   EXPECT_EQ(Output().find("\033[?1036h"), std::string::npos);  // no mode was switched on
 }
 
@@ -177,11 +199,11 @@ TEST_F(TerminalPty, PresentDrawsUnicodeAndOnlyWhatChanged) {
   EXPECT_EQ(Output().find("\033(0"), std::string::npos);
   EXPECT_EQ(Output().find('\x0e'), std::string::npos);
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  Settle();
   size_t size = Output().size();
   be.Present();  // nothing changed: nothing is sent
   be.WaitKey(10);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  Settle();
   EXPECT_EQ(Output().size(), size);
 
   ClearOutput();
@@ -189,7 +211,7 @@ TEST_F(TerminalPty, PresentDrawsUnicodeAndOnlyWhatChanged) {
   console::Write("Z");
   be.Present();
   EXPECT_TRUE(WaitForOutput("Z"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  Settle();
   EXPECT_EQ(Output().find("ffnen"), std::string::npos);  // the rest of the row was not sent again
   be.Stop();
 }
@@ -220,7 +242,7 @@ TEST_F(TerminalPty, CursorMovesOnlyAtKeyWaits) {
   console::GotoXY(10, 5);
   EXPECT_FALSE(be.WaitKey(5));
   EXPECT_TRUE(WaitForOutput("\033[5;10H"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  Settle();
 
   const std::pair<const char*, std::function<void()>> waits[] = {
       {"Pause", [&] { be.Pause(5); }},
@@ -231,13 +253,13 @@ TEST_F(TerminalPty, CursorMovesOnlyAtKeyWaits) {
     ClearOutput();
     console::GotoXY(40, 20);
     wait();
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Settle();
     EXPECT_EQ(Output(), "") << name;
     // A changed cell is drawn, and the cursor goes back to the key wait's place.
     console::Write(name);
     wait();
     EXPECT_TRUE(WaitForOutput(name)) << name;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Settle();
     std::string out = Output();
     ASSERT_GE(out.size(), 7u) << name;
     EXPECT_EQ(out.substr(out.size() - 7), "\033[5;10H") << name;
@@ -313,7 +335,7 @@ TEST_F(TerminalPty, TooSmallTerminalShowsANoticeAndWaitsForTheResize) {
   std::thread helper([this] {
     if (WaitForOutput("Terminal zu klein: 78 x 24")) {
       Type("\r");  // a key at the notice does nothing
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_TRUE(WaitForInputTaken()) << "the backend did not read the key at the notice";
       ClearOutput();
       Resize(80, 25);
     }
@@ -367,7 +389,7 @@ TEST_F(TerminalPty, SmallTerminalIsAskedToGrow) {
         EXPECT_TRUE(WaitForOutput("Terminal zu klein"));
       }
       be.Stop();
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      Settle();
       EXPECT_EQ(Output().find("Terminal zu klein") != std::string::npos, !grows);
       EXPECT_EQ(Output().find(c.restore) != std::string::npos, grows);
     }

@@ -29,6 +29,7 @@
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
+#include "testkit/start_modules.h"
 
 namespace program_test {
 
@@ -57,13 +58,8 @@ class ProgramTest : public ::testing::Test {
   static constexpr int kGapMs = 5;
 
   ProgramTest() {
-    app::ResetModules();
-    ui::InitWindowStack();
-    ui::InitCursor();
-    ui::InitKeyReader();
-    ui::InitMenu();
+    testkit::StartModules();
     drive = &h.line.AddDrive(1, 9600);
-    drivelink::LinkDefaults();
     drivelink::Port.Baud = 9600;
     drivelink::OpenComPort();
     params::BuildCatalogue();

@@ -9,13 +9,8 @@ source "$(dirname "$0")/lib/tmux.bash"
 vt_init jogidle
 
 vt_cfg 1 9600 1
-vt_start --sim --trace "$CTL/line.trace"
-wait_for "BRAXOLT"
-key Space
-wait_for "(2) oder Daten aus Config-File"
-key 2
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
-wait_at 1 1 "$bar" 15
+vt_start_online --trace "$CTL/line.trace"
+bar=$VT_MENU_BAR
 
 # Polls of the inputs that have reached the line so far.
 polls() { grep -c 'COM1 > .*P1300?' "$CTL/line.trace" 2>/dev/null || true; }

@@ -10,13 +10,8 @@ vt_init params
 
 # The file names drive 1 at 9600 baud: answer "2" brings the simulated drive on-line.
 vt_cfg 1 9600 1
-vt_start --sim
-wait_for "BRAXOLT"
-key Space
-wait_for "(2) oder Daten aus Config-File"
-key 2
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
-wait_at 1 1 "$bar" 15
+vt_start_online
+bar=$VT_MENU_BAR
 
 # The editor's text area starts at column 2, row 3; values stand from its column 50.
 VALUE=51

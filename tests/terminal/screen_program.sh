@@ -9,13 +9,8 @@ source "$(dirname "$0")/lib/tmux.bash"
 vt_init program
 
 vt_cfg 1 9600 1
-vt_start --sim
-wait_for "BRAXOLT"
-key Space
-wait_for "(2) oder Daten aus Config-File"
-key 2
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
-wait_at 1 1 "$bar" 15
+vt_start_online
+bar=$VT_MENU_BAR
 
 # The editor is open once it has written its text window, the last thing it draws.
 wait_editor() {

@@ -11,13 +11,8 @@ source "$(dirname "$0")/lib/device.bash"  # expect_none, dev_end_through_file
 vt_init paste
 
 vt_cfg 1 9600 1
-vt_start --sim
-wait_for "BRAXOLT"
-key Space
-wait_for "(2) oder Daten aus Config-File"
-key 2
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
-wait_at 1 1 "$bar" 15
+vt_start_online
+bar=$VT_MENU_BAR
 
 # Window 2 shows "line:column" of the cursor at the bottom left; line n stands on row n + 2.
 editor_at() { wait_at 1 25 "$1 " "${2:-5}"; }

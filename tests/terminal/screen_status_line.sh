@@ -7,13 +7,8 @@ source "$(dirname "$0")/lib/tmux.bash"
 vt_init status
 
 vt_cfg 1 9600 1
-vt_start --sim
-wait_for "BRAXOLT"
-key Space
-wait_for "(2) oder Daten aus Config-File"
-key 2
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
-wait_at 1 1 "$bar" 15
+vt_start_online
+bar=$VT_MENU_BAR
 
 step "bar with nothing open"
 wait_at 1 25 " COM1 Simulation   9600 Baud   Antrieb 1" 5

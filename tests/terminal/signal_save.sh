@@ -10,16 +10,8 @@
 source "$(dirname "$0")/lib/tmux.bash"
 vt_init sigsave
 
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
+bar=$VT_MENU_BAR
 vt_cfg 1 9600 1
-start_online() {
-  vt_start --sim
-  wait_for "BRAXOLT"
-  key Space
-  wait_for "(2) oder Daten aus Config-File"
-  key 2
-  wait_at 1 1 "$bar" 15
-}
 program_bytes() {
   local n
   for ((n = 1; n <= 99; n++)); do
@@ -88,7 +80,7 @@ expect_held_state() {
 step "program save dialog: SIGTERM with a name typed"
 program_bytes "#p1201=0" >"$WORK/PROG1"
 cp "$WORK/PROG1" "$CTL/prog.old"
-start_online
+vt_start_online
 open_editor
 editor_type "#P47=5"
 key M-s
@@ -104,7 +96,7 @@ vt_end_session
 
 step "program file: SIGINT in the middle of the save"
 traced_env
-start_online
+vt_start_online
 open_editor
 editor_type "#P47=5"
 key M-s
@@ -152,7 +144,7 @@ for n in $(seq 64); do printf 'P0=old%s\r\n' "$n"; done >"$WORK/VEXA.PAR"
 cp "$WORK/VEXA.PAR" "$CTL/par.old"
 
 step "parameter file name question: SIGHUP"
-start_online
+vt_start_online
 to_par_question
 send_signal HUP
 wait_exit 129 3
@@ -163,7 +155,7 @@ vt_end_session
 
 step "parameter file: SIGTERM in the middle of the save"
 traced_env
-start_online
+vt_start_online
 to_par_question
 if hold_fsync; then
   key Enter
@@ -188,7 +180,7 @@ vt_end_session
 step "VEXA.CFG: SIGHUP in the middle of the save of a new search limit"
 cp "$WORK/VEXA.CFG" "$CTL/cfg.old"
 traced_env
-start_online
+vt_start_online
 key O
 wait_for "Max Adr. Auto-Suchen"
 key Enter
@@ -219,7 +211,7 @@ step "VEXA.CFG: a second SIGTERM in the middle of the save"
 if ((STRACE_OK)); then
   cp "$WORK/VEXA.CFG" "$CTL/cfg.old"
   traced_env
-  start_online
+  vt_start_online
   key O
   wait_for "Max Adr. Auto-Suchen"
   key Enter

@@ -9,17 +9,9 @@
 source "$(dirname "$0")/lib/tmux.bash"
 vt_init sigscreens
 
-bar="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
+bar=$VT_MENU_BAR
 vt_cfg 1 9600 1
 cp "$WORK/VEXA.CFG" "$CTL/cfg.before"
-start_online() {
-  vt_start --sim
-  wait_for "BRAXOLT"
-  key Space
-  wait_for "(2) oder Daten aus Config-File"
-  key 2
-  wait_at 1 1 "$bar" 15
-}
 expect_clean_end() {
   wait_exit "$1" 3
   expect_restored
@@ -29,7 +21,7 @@ expect_clean_end() {
 }
 
 step "SIGTERM in the parameter editor"
-start_online
+vt_start_online
 key P
 wait_for "VEXA Parameter"
 key Down
@@ -42,7 +34,7 @@ send_signal TERM
 expect_clean_end 143
 
 step "SIGINT in the program editor"
-start_online
+vt_start_online
 key Enter
 wait_for "Öffnen Programm VEXA"
 key Enter
@@ -52,7 +44,7 @@ send_signal INT
 expect_clean_end 130
 
 step "SIGHUP on the jog screen during a jog"
-start_online
+vt_start_online
 key M
 wait_for "In Position" 10
 key F3
@@ -62,7 +54,7 @@ send_signal HUP
 expect_clean_end 129
 
 step "SIGTERM in the terminal"
-start_online
+vt_start_online
 key T
 wait_for "Beenden mit ESC"
 send_signal TERM

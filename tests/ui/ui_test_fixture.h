@@ -13,6 +13,7 @@
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
+#include "testkit/start_modules.h"
 
 namespace ui_test {
 
@@ -41,10 +42,7 @@ class UiTest : public ::testing::Test {
     platform::Install(&vb);
     FillBasePattern();
     console::Reset();
-    ui::InitWindowStack();
-    ui::InitCursor();
-    ui::InitKeyReader();
-    ui::InitMenu();
+    testkit::StartToolkit();
   }
   void TearDown() override {
     ui::InitWindowStack();

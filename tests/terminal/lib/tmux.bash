@@ -6,6 +6,7 @@
 #   vt_cfg LIMIT BAUD ADDR...    writes VEXA.CFG into the working directory
 #   vt_start ARGS...             starts `vexa ARGS` in the pane (working directory $WORK); the pane
 #                                is 80 x 25 unless VT_COLS / VT_ROWS say otherwise
+#   vt_start_online ARGS...      `vexa --sim ARGS` up to the main menu, the link of VEXA.CFG taken
 #   expect_rendition COL ROW "B U R"  bold, underline, reverse of a cell (terminals without colour)
 #   wait_for TEXT [S]            polls the screen until it shows TEXT (fixed string), fails after S s
 #   wait_at COL ROW TEXT [S]     the same for TEXT standing at a position
@@ -98,6 +99,20 @@ EOF
     sleep 0.1
   done
   [[ -s "$CTL/vexa.pid" ]] || fail "vexa did not start"
+}
+
+# The main menu's bar, as the screen scripts look for it.
+VT_MENU_BAR="   File     Parameter   Manuell   Terminal   Optionen     Hilfe       Ende"
+
+# vt_start_online ARGS...: `vexa --sim ARGS` past the splash, with the link of VEXA.CFG (written
+# by vt_cfg) taken at the start-up question, up to the main menu's bar.
+vt_start_online() {
+  vt_start --sim "$@"
+  wait_for "BRAXOLT"
+  key Space
+  wait_for "(2) oder Daten aus Config-File"
+  key 2
+  wait_at 1 1 "$VT_MENU_BAR" 15
 }
 
 vexa_pid() { cat "$CTL/vexa.pid"; }

@@ -1,0 +1,31 @@
+// The modules as the program starts them, for tests, benchmarks and fuzz targets that drive
+// screens or transactions without Main. Header only: whoever includes it links the tool's
+// libraries anyway, and the Windows tests use it without the rest of testkit.
+#pragma once
+
+#include "app/app.h"
+#include "link/link_settings.h"
+#include "ui/cursor.h"
+#include "ui/menu.h"
+#include "ui/window_stack.h"
+
+namespace testkit {
+
+// The toolkit, in Main's order: window stack (reads FARBEN.PRM), cursor shape memory, key
+// reader, menus (read FARBEN.PRM again).
+inline void StartToolkit() {
+  ui::InitWindowStack();
+  ui::InitCursor();
+  ui::InitKeyReader();
+  ui::InitMenu();
+}
+
+// Every module reset, the toolkit started and the link settings at their defaults (port
+// closed, no drive present).
+inline void StartModules() {
+  app::ResetModules();
+  StartToolkit();
+  drivelink::LinkDefaults();
+}
+
+}  // namespace testkit
