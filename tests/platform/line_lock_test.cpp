@@ -98,6 +98,8 @@ const LockFileRow kLockFileRows[] = {
     {"ProcessGone", [](pid_t, pid_t gone) { return PidText(gone); }, true},
     // The lock is older than the living process of its number: that number was given again.
     {"ProcessNumberGivenAgain", [](pid_t living, pid_t) { return "old:" + PidText(living); }, true},
+    // A process that has ended but is not reaped yet still answers kill(pid, 0).
+    {"ProcessEndedNotReaped", [](pid_t, pid_t) { return std::string("zombie:"); }, true},
     {"NoProcessNamed", [](pid_t, pid_t) { return std::string("garbage\n"); }, true},
     {"Empty", [](pid_t, pid_t) { return std::string("\n"); }, true},
 };
@@ -116,9 +118,17 @@ TEST_P(LockFile, HonouredMadeAndTakenOver) {
   const std::string file = dir.Path() + "/" + platform::UucpLockName(pty.path);
   ASSERT_EQ(file, dir.Path() + "/LCK..pts_" + pty.path.substr(std::strlen("/dev/pts/")));
   Process living(true), gone(false);
-  const std::string before = row.before(living.pid, gone.pid);
+  std::string before = row.before(living.pid, gone.pid);
   const std::string lockName = platform::UucpLockName(pty.path);
-  if (before.rfind("old:", 0) == 0) {
+  pid_t zombie = -1;
+  if (before == "zombie:") {
+    zombie = fork();
+    if (zombie == 0) _exit(0);
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(zombie), &info, WEXITED | WNOWAIT), 0);  // ended, not reaped
+    before = PidText(zombie);
+    dir.Write(lockName, before);
+  } else if (before.rfind("old:", 0) == 0) {
     dir.Write(lockName, before.substr(4));
     // Written an hour before the process started.
     const struct timeval times[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
@@ -140,6 +150,7 @@ TEST_P(LockFile, HonouredMadeAndTakenOver) {
     EXPECT_NE(failure.reason.find(std::to_string(living.pid)), std::string::npos) << failure.reason;
     EXPECT_EQ(Read(file), before) << "another program's lock was touched";
   }
+  if (zombie > 0) waitpid(zombie, nullptr, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LockFile, ::testing::ValuesIn(kLockFileRows),

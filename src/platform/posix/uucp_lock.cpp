@@ -90,11 +90,31 @@ double StartTime(pid_t pid) {
   return std::strtod(all.c_str() + at + 7, nullptr) + static_cast<double>(ticks) / static_cast<double>(hz);
 }
 
+// Whether the process has ended and waits to be reaped (a zombie), as /proc/PID/stat tells;
+// false where the system does not tell.
+bool Ended(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return false;
+  char buf[512];
+  const ssize_t n = ::read(fd.Get(), buf, sizeof buf - 1);
+  if (n <= 0) return false;
+  buf[n] = '\0';
+  const char* rest = std::strrchr(buf, ')');  // the command name may hold blanks and parentheses
+  char state = 0;
+  if (!rest || std::sscanf(rest + 1, " %c", &state) != 1) return false;
+  return state == 'Z' || state == 'X';
+}
+
 // Whether the lock's process still runs. A process id is soon given again (there are only
 // 32768 of them by default): a process that started after the lock was written is not the one
 // that wrote it, and the lock is stale all the same.
 bool Alive(pid_t pid, const std::string& file) {
   if (::kill(pid, 0) != 0 && errno != EPERM) return false;
+  // A process that has ended but is not yet reaped by its parent still answers kill(): it holds
+  // no device any more, and its lock is stale.
+  if (Ended(pid)) return false;
   struct stat st {};
   const double started = StartTime(pid);
   if (started < 0 || ::stat(file.c_str(), &st) != 0) return true;
