@@ -80,6 +80,11 @@ int BatchLine(const Options& o) {
 
   std::vector<std::string> messages;
   CaptureMessages(&messages);
+  // Given back however the line ends: an interrupt leaves by the exception, and the messages told
+  // after it (the interrupt's own) must not go into this frame's vector.
+  struct Release {
+    ~Release() { CaptureMessages(nullptr); }
+  } release;
   // The files, read once for all stations of the line.
   std::string paramsBytes, programBytes, fileError;
   params::ParsedParameterFile file;
@@ -127,7 +132,6 @@ int BatchLine(const Options& o) {
     Print(FormatResultLine(index, r));
     std::fflush(stdout);
   }
-  CaptureMessages(nullptr);
   return kExitDone;
 }
 
