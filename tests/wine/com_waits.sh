@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The COM port's waits under Wine on a line that takes nothing: COM8 of the prefix leads to a
+# The COM port's waits under Wine on a line that takes nothing: COM4 of the prefix leads to a
 # pseudo-terminal whose other end is held open and never read. test_windows.exe (beside vexa.exe)
 # writes into it until every byte has to wait, and each wait, the idle reader and the close must
 # end within their limits (tests/windows/com_device_test.cpp).
@@ -13,7 +13,7 @@ PREFIX=${WINEPREFIX:?WINEPREFIX must be set}
 TEST_EXE=$(dirname "$EXE")/test_windows.exe
 [[ -f "$TEST_EXE" ]] || fail "no $TEST_EXE (make windows)"
 SCRATCH=$(mktemp -d)
-COM_LINK=$PREFIX/dosdevices/com8
+COM_LINK=$PREFIX/dosdevices/com4
 wine_at_exit 'rm -rf "$SCRATCH"'
 
 # The holder makes the link itself once the pseudo-terminal is there, says so, and sleeps.
@@ -35,7 +35,7 @@ for ((i = 0; i < 100; i++)); do
 done
 grep -q ready "$SCRATCH/holder.out" || fail "the pseudo-terminal holder did not start"
 
-VEXA_SILENT_COM=COM8 timeout 120 "$WINE" "$TEST_EXE" --gtest_filter='WindowsComPort.*' --gtest_brief=1 \
+VEXA_SILENT_COM=COM4 timeout 120 "$WINE" "$TEST_EXE" --gtest_filter='WindowsComPort.*' --gtest_brief=1 \
   >"$SCRATCH/test.out" 2>&1 </dev/null
 rc=$?
 grep -v -e '^Running main' -e '^$' "$SCRATCH/test.out"
