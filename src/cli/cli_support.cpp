@@ -376,6 +376,19 @@ void WaitForQuietLine() {
   } while (be.MonotonicMs() < limit && drivelink::WaitForReceived(std::min(limit, be.MonotonicMs() + kQuietLineMs)));
 }
 
+std::string TrailingReport() {
+  std::string report;
+  if (!drivelink::WaitForReceived(drivelink::CharDeadline())) return report;
+  if (drivelink::ReadChar() != '*') return report;
+  report = "*";
+  while (report.size() < 255 && drivelink::WaitForReceived(drivelink::CharDeadline())) {
+    const uint8_t c = drivelink::ReadChar();
+    if (c == '\r') break;
+    if (c != '\n') report += static_cast<char>(c);
+  }
+  return report;
+}
+
 int OpenLink(const Options& o, bool address) {
   using namespace drivelink;
   OpenComPort();

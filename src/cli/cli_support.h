@@ -98,6 +98,10 @@ void ChooseLink(const Options& o);
 // Takes in and drops whatever arrives until the line has been quiet for a moment (at most the
 // character limit): the tail of a reply that nobody waits for any more.
 void WaitForQuietLine();
+// The error report that follows an empty answer line ("*E12" and its CR), taken off the line:
+// the query ends at the first CR, and a report still arriving would be read as the echo of the
+// next command. Empty when none comes within the character wait.
+std::string TrailingReport();
 // "drive 1 (COM1 /dev/ttyUSB0, 9600 baud)".
 std::string DriveName();
 // "COM1 /dev/ttyUSB0": the interface and the device behind it.

@@ -114,22 +114,6 @@ int Scan(const Options& o) {
 
 // --- get, set ---
 
-// The error report that follows an empty answer line ("*E12" and its CR), taken off the line:
-// the query ends at the first CR, and a report still arriving would be read as the echo of the
-// next command. Empty when none comes within the character wait.
-std::string TrailingReport() {
-  std::string report;
-  if (!drivelink::WaitForReceived(drivelink::CharDeadline())) return report;
-  if (drivelink::ReadChar() != '*') return report;
-  report = "*";
-  while (report.size() < 255 && drivelink::WaitForReceived(drivelink::CharDeadline())) {
-    const uint8_t c = drivelink::ReadChar();
-    if (c == '\r') break;
-    if (c != '\n') report += static_cast<char>(c);
-  }
-  return report;
-}
-
 // The value as the drive gave it; false (told and kept) when it gave none.
 bool Query(const std::string& name, std::string& value) {
   if (drivelink::QueryValue(name, value) != drivelink::kDone) return false;

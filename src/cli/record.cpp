@@ -77,21 +77,6 @@ record::Column ColumnFor(const std::string& name, const std::string& speedUnit) 
   return c;
 }
 
-// The error report that follows an empty answer line ("*E12" and its CR), taken off the line
-// before the next query is sent, where it would be read as a wrong echo.
-std::string TrailingReport() {
-  std::string report;
-  if (!drivelink::WaitForReceived(drivelink::CharDeadline())) return report;
-  if (drivelink::ReadChar() != '*') return report;
-  report = "*";
-  while (report.size() < 255 && drivelink::WaitForReceived(drivelink::CharDeadline())) {
-    const uint8_t c = drivelink::ReadChar();
-    if (c == '\r') break;
-    if (c != '\n') report += static_cast<char>(c);
-  }
-  return report;
-}
-
 struct Answer {
   bool answered = false;  // the drive echoed and answered (possibly with no number)
   std::string value;      // canonical number, empty for a gap

@@ -34,6 +34,18 @@ struct Result {
 enum class Stdout { kPipe, kFull, kClosed };
 
 // A started child; Finish collects its output and exit code.
+// In a forked child: becomes the built vexa with args; never returns (127 when it cannot).
+[[noreturn]] inline void ExecVexa(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::string binary = VEXA_BINARY;
+  argv.push_back(binary.data());
+  std::vector<std::string> copy = args;
+  for (std::string& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(binary.c_str(), argv.data());
+  _exit(127);
+}
+
 class Child {
  public:
   Child(const std::vector<std::string>& args, const std::string& dir, Stdout out1 = Stdout::kPipe) {
@@ -54,14 +66,7 @@ class Child {
       int null = open("/dev/null", O_RDONLY);
       dup2(null, 0);
       if (chdir(dir.c_str()) != 0) _exit(126);
-      std::vector<char*> argv;
-      std::string binary = VEXA_BINARY;
-      argv.push_back(binary.data());
-      std::vector<std::string> copy = args;
-      for (std::string& a : copy) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(binary.c_str(), argv.data());
-      _exit(127);
+      ExecVexa(args);
     }
     close(out[1]);
     close(err[1]);

@@ -42,14 +42,7 @@ class LiveChild {
       dup2(in, 0);
       dup2(out[1], 1);
       dup2(err[1], 2);
-      std::vector<char*> argv;
-      std::string binary = VEXA_BINARY;
-      argv.push_back(binary.data());
-      std::vector<std::string> copy = args;
-      for (std::string& a : copy) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(binary.c_str(), argv.data());
-      _exit(127);
+      ExecVexa(args);
     }
     close(out[1]);
     close(err[1]);
