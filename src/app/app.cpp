@@ -6,7 +6,7 @@
 #include "app/main_menu.h"
 #include "app/start_up.h"
 #include "link/com_port.h"
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "link/link_config.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
