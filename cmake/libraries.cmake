@@ -36,7 +36,7 @@ vexa_library(vexa_virtual src/platform/virtual vexa_platform)
 vexa_library(vexa_sim sim vexa_platform Threads::Threads)
 vexa_library(vexa_ui src/ui vexa_platform)
 # The protocol: it draws nothing and reports what the user is to see to a view.
-vexa_library(vexa_link src/link vexa_ui)
+vexa_library(vexa_link src/link vexa_platform)
 # The link's windows: the transaction's and the port's windows, the scan's, drive selection,
 # number entry and the position status.
 vexa_library(vexa_linkview src/linkview vexa_link vexa_ui)

@@ -8,11 +8,8 @@
 
 #include "link/com_port.h"
 #include "link/link_text.h"
+#include "link/transaction_view.h"
 #include "platform/backend.h"
-#include "platform/screen.h"
-#include "platform/texts.h"
-#include "ui/window_colours.h"
-#include "ui/window_stack.h"
 
 namespace drivelink {
 
@@ -26,7 +23,7 @@ int gReadFailureKey = 0;   // the key that closed the last ReadReply's failure w
 bool gLastUnanswered = false;  // a character wait of the last SendCommand ran out
 bool gLastPgm = false;         // the last SendCommand was closed by "pgm"
 bool gLastReplyCut = false;    // the last ReadReply's answer was longer than a text holds
-FailureObserver gObserver = nullptr;
+TransactionView* gView = nullptr;
 
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCr = 0x0D;
@@ -70,29 +67,16 @@ struct Exchange {
   uint8_t WaitRead() { return WaitRead(CharDeadline()); }
 
   void Show(uint8_t c) const {
-    if (quiet) return;
-    console::Write(static_cast<char>(c));
-    gMonitorText.push_back(static_cast<char>(c));
+    const char ch = static_cast<char>(c);
+    Show(std::string_view(&ch, 1));
   }
   void Show(std::string_view text) const {
     if (quiet) return;
-    console::Write(text);
     gMonitorText.append(text);
+    CurrentView().MonitorShown(text);
   }
-  void NewLine() const {
-    if (quiet) return;
-    console::NewLine();
-    gMonitorText.append("\r\n");
-  }
+  void NewLine() const { Show("\r\n"); }
 };
-
-// The drive error window (also used for the unsolicited message of a running program).
-void ShowDriveMessage(int x2, int y2, const std::string& message) {
-  ui::OpenWindow(30, 15, x2, y2, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), texts::Tx(texts::txt::kDriveErrorTitle));
-  console::Write(message);
-  WaitAnyKey();
-  ui::CloseWindow();
-}
 
 // While a program that the tool started runs, the drive may send a message of its own. It
 // begins with LF or CR and ends with LF; any other first character is dropped.
@@ -114,8 +98,7 @@ void TakeUnsolicitedMessage() {
     }
     be.Pause(200);
   }
-  ShowDriveMessage(31 + static_cast<int>(message.size()), 18, message);
-  ui::SelectWindow(1);
+  CurrentView().DriveMessage(31 + static_cast<int>(message.size()), 18, message, true);
   ProgramRunning = 0;
 }
 
@@ -163,7 +146,7 @@ void TakeInlineReport(Exchange& x) {
     if (last != kLf) AppendLimited(message, last);
   }
   if (x.abandoned) return;
-  if (!x.quiet) ShowDriveMessage(30 + static_cast<int>(message.size()), 20, message);
+  if (!x.quiet) CurrentView().DriveMessage(30 + static_cast<int>(message.size()), 20, message, false);
   x.report = message;
   x.status = kDriveError;
 }
@@ -191,7 +174,7 @@ void TakeClosingReport(Exchange& x) {
       x.timedOut = true;
     }
   }
-  ShowDriveMessage(30 + static_cast<int>(message.size()), 18, message);  // in quiet mode too
+  CurrentView().DriveMessage(30 + static_cast<int>(message.size()), 18, message, false);  // in quiet mode too
   x.report = message;
   x.status = kDriveError;
 }
@@ -228,31 +211,6 @@ void ReadClosingReply(Exchange& x) {
   }
 }
 
-// The failure box; only Enter closes it.
-void ShowFailureBox(LinkStatus status) {
-  ui::OpenWindow(30, 10, 47, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
-  if (status == kNoAnswer) {
-    console::WriteLine(texts::Tx(texts::txt::kNoAnswer1));
-    console::WriteLine(texts::Tx(texts::txt::kNoAnswer2));
-    console::Write(texts::Tx(texts::txt::kNoAnswerOk));
-  } else {
-    console::WriteLine(texts::Tx(texts::txt::kCommError1));
-    console::WriteLine(texts::Tx(texts::txt::kCommError2));
-    console::Write(texts::Tx(texts::txt::kCommErrorOk));
-  }
-  auto& be = platform::Current();
-  while (be.KeyAvailable()) be.ReadKey();
-  for (;;) {
-    uint8_t k = be.ReadKey();
-    if (k == 0) {
-      if (be.KeyAvailable()) be.ReadKey();  // an extended key: its scan code is no Enter
-      continue;
-    }
-    if (k == kCr) break;
-  }
-  ui::CloseWindow();
-}
-
 }  // namespace
 
 int64_t CharDeadline() {
@@ -279,7 +237,7 @@ LinkStatus SendCommand(std::string_view command, bool quiet) {
   TakeUnsolicitedMessage();
   if (DrivePresent != 1) return kOffline;
   DiscardInput();
-  if (!quiet) ui::OpenWindow(64, 15, 80, 23, ui::kLightGreenOnCyan, ui::kLightGreenOnCyan, ui::SingleFrame(), "Monitor");
+  if (!quiet) CurrentView().MonitorOpened();
 
   for (size_t i = 0; i < cmd.size() && x.status == kDone; ++i) {
     uint8_t c = static_cast<uint8_t>(cmd[i]);
@@ -302,13 +260,8 @@ LinkStatus SendCommand(std::string_view command, bool quiet) {
   gLastUnanswered = x.status != kDone && x.timedOut && !x.abandoned;
   gLastPgm = x.status == kDone && x.programMode;
 
-  if (!quiet) ui::CloseWindow();
-  if (!quiet && !x.abandoned &&
-      (x.status == kNoAnswer || x.status == kCommError || x.status == kBadEarlyAck ||
-       x.status == kBadEarlyAckO)) {
-    ShowFailureBox(x.status);
-  }
-  if (x.status != kDone && gObserver) gObserver({cmd, x.status, quiet, x.report});
+  if (!quiet) CurrentView().MonitorClosed();
+  if (x.status != kDone) CurrentView().CommandFailed({cmd, x.status, quiet, x.report, x.abandoned});
   return x.status;
 }
 
@@ -369,13 +322,8 @@ LinkStatus ReadReply(std::string_view command, std::string& reply) {
   }
   if (x.status != kDone) {
     result = kNoAnswer;  // whatever went wrong: no usable answer
-    if (!x.abandoned) {
-      ui::OpenWindow(64, 15, 80, 23, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "Monitor");
-      console::Write(texts::Tx(texts::txt::kReadError));
-      gReadFailureKey = WaitAnyKey();
-      ui::CloseWindow();
-    }
-    if (gObserver) gObserver({cmd, x.status == kCommError || x.overlong ? kCommError : kNoAnswer, false, ""});
+    const LinkStatus kind = x.status == kCommError || x.overlong ? kCommError : kNoAnswer;
+    gReadFailureKey = CurrentView().ReplyFailed({cmd, kind, false, "", x.abandoned});
   }
   reply = answer;
   return result;
@@ -449,9 +397,15 @@ int ReadFailureKey() { return gReadFailureKey; }
 bool LastCommandUnanswered() { return gLastUnanswered; }
 bool LastCommandAnsweredProgramMode() { return gLastPgm; }
 bool LastReplyCut() { return gLastReplyCut; }
-void SetFailureObserver(FailureObserver observer) { gObserver = observer; }
+void SetTransactionView(TransactionView* view) { gView = view; }
+
+TransactionView& CurrentView() {
+  static TransactionView none;  // shows nothing, waits for nothing
+  return gView ? *gView : none;
+}
 
 void ResetTransaction() {
+  gView = nullptr;
   DrivePresent = 0;
   ProgramRunning = 0;
   gMonitorText.clear();
