@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "link/closing_reply.h"
 #include "link/com_port.h"
 #include "link/link_text.h"
 #include "link/transaction_view.h"
@@ -104,25 +105,16 @@ void TakeUnsolicitedMessage() {
 
 void DiscardInput() { DiscardReceived(); }
 
-// The drive's "ok" after its "o": "k", a digit 0-4, LF, CR. Where it broke off.
-enum class OkTail { kWhole, kNoK, kNoDigit, kNoLf, kNoCr };
-
-OkTail ReadOkTail(Exchange& x) {
-  x.Show('o');
-  if (x.WaitRead() != 'k') return OkTail::kNoK;
-  x.Show('k');
-  uint8_t d = x.WaitRead();
-  if (d < '0' || d > '4') return OkTail::kNoDigit;
-  if (x.WaitRead() != kLf) return OkTail::kNoLf;
-  if (x.WaitRead() != kCr) return OkTail::kNoCr;
-  x.NewLine();
-  return OkTail::kWhole;
+// The characters of a reply as the transaction reads them: each with the per-character limit,
+// shown in the Monitor window.
+ReplyChars Chars(Exchange& x) {
+  return {[&x] { return x.WaitRead(); }, [&x](std::string_view text) { x.Show(text); }};
 }
 
 // "o" in place of an echo: the drive acknowledged early ("ok", digit, LF, CR) and sends one
 // more character, which is taken unseen; sending goes on.
 void TakeEarlyAck(Exchange& x) {
-  switch (ReadOkTail(x)) {
+  switch (ReadOkTail(Chars(x))) {
     case OkTail::kWhole: x.Show(x.WaitRead()); return;
     case OkTail::kNoK: x.status = kBadEarlyAckO; return;
     case OkTail::kNoDigit:
@@ -179,35 +171,27 @@ void TakeClosingReport(Exchange& x) {
   x.status = kDriveError;
 }
 
-void ReadClosingReply(Exchange& x) {
-  uint8_t r;
+// The closing reply; its error report is taken at the report's own pace.
+void TakeClosingReply(Exchange& x) {
+  ReplyChars chars = Chars(x);
   if (x.quiet) {
     // Quiet callers (the address scan) give the drive 200 ms for its first reply character.
-    platform::Current().Pause(200);
-    if (!CharWaiting()) x.timedOut = true;
-    r = ReadChar();
-  } else {
-    r = x.WaitRead();
+    chars.next = [&x, first = true]() mutable {
+      if (!first) return x.WaitRead();
+      first = false;
+      platform::Current().Pause(200);
+      if (!CharWaiting()) x.timedOut = true;
+      return ReadChar();
+    };
   }
-  if (r != kLf) { x.status = kCommError; return; }
-  r = x.WaitRead();
-  if (r == 'o') {
-    if (ReadOkTail(x) != OkTail::kWhole) { x.status = kCommError; return; }
-    x.Show(kCr);
-  } else if (r == kCr) {
-    if (x.WaitRead() != '*') { x.status = kCommError; return; }
-    TakeClosingReport(x);
-  } else if (r == 'p') {
-    x.Show('p');
-    if (x.WaitRead() != 'g') { x.status = kCommError; return; }
-    x.Show('g');
-    if (x.WaitRead() != 'm') { x.status = kCommError; return; }
-    x.Show('m');
-    if (x.WaitRead() != kLf) { x.status = kCommError; return; }
-    if (x.WaitRead() != kCr) x.status = kCommError;  // a time-out here too
-    else x.programMode = true;
-  } else {
-    x.status = kCommError;
+  switch (ReadClosingReply(chars)) {
+    case ClosingReply::kOk: return;
+    case ClosingReply::kProgramMode: x.programMode = true; return;
+    case ClosingReply::kReport:
+      if (x.WaitRead() != '*') { x.status = kCommError; return; }
+      TakeClosingReport(x);
+      return;
+    case ClosingReply::kBroken: x.status = kCommError; return;  // a time-out too
   }
 }
 
@@ -256,7 +240,7 @@ LinkStatus SendCommand(std::string_view command, bool quiet) {
       x.status = kCommError;
     }
   }
-  if (x.status == kDone) ReadClosingReply(x);
+  if (x.status == kDone) TakeClosingReply(x);
   gLastUnanswered = x.status != kDone && x.timedOut && !x.abandoned;
   gLastPgm = x.status == kDone && x.programMode;
 
@@ -354,26 +338,23 @@ LinkStatus SendOnce(const std::string& cmd, int64_t deadline) {
     if (!ReadBy(deadline, r)) return kNoAnswer;
     if (r != c) return kCommError;
   }
-  // The closing reply: LF, then "ok" digit LF CR, "pgm" LF CR, or CR "*" and a report.
-  if (!ReadBy(deadline, r)) return kNoAnswer;
-  if (r != kLf) return kCommError;
-  if (!ReadBy(deadline, r)) return kNoAnswer;
-  std::string_view rest;
-  if (r == 'o') {
-    rest = "k?\n\r";
-  } else if (r == 'p') {
-    rest = "gm\n\r";
-  } else if (r == kCr) {
-    return kDriveError;  // the report itself is left in the input
-  } else {
-    return kCommError;
+  // The closing reply, each character by the deadline of the whole command.
+  bool silent = false;
+  ReplyChars chars{[&] {
+                     uint8_t c = 0x1A;
+                     if (!ReadBy(deadline, c)) silent = true;
+                     return c;
+                   },
+                   {}};
+  const ClosingReply reply = ReadClosingReply(chars);
+  if (silent) return kNoAnswer;
+  switch (reply) {
+    case ClosingReply::kOk:
+    case ClosingReply::kProgramMode: return kDone;
+    case ClosingReply::kReport: return kDriveError;  // the report itself is left in the input
+    case ClosingReply::kBroken: break;
   }
-  for (char want : rest) {
-    if (!ReadBy(deadline, r)) return kNoAnswer;
-    bool ok = want == '?' ? r >= '0' && r <= '4' : r == static_cast<uint8_t>(want);
-    if (!ok) return kCommError;
-  }
-  return kDone;
+  return kCommError;
 }
 
 }  // namespace
