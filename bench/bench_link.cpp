@@ -8,7 +8,9 @@
 #include "link/link_settings.h"
 #include "link/queries.h"
 #include "link/transaction.h"
+#include "link/transaction_view.h"
 #include "link_wire.h"
+#include "linkview/screen_view.h"
 #include "params/catalogue.h"
 #include "platform/screen.h"
 #include "ui/cursor.h"
@@ -42,6 +44,8 @@ int RunBuildCatalogue(unsigned baud) {
   bench::CountingBackend counting(real);
   counting.Install();
   app::ResetModules();
+  static drivelink::ScreenView screenView;  // the Monitor windows drawn, as on the screens
+  drivelink::SetTransactionView(&screenView);
   ui::InitWindowStack();
   drivelink::LinkDefaults();
   drivelink::Port.Baud = baud;

@@ -11,7 +11,7 @@
 
 #include "app/app.h"
 #include "link/com_port.h"
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
 #include "link_wire.h"

@@ -35,8 +35,12 @@ vexa_library(vexa_virtual src/platform/virtual vexa_platform)
 # The simulated drive, used by the tests, by `vexa --sim` and by vexa-sim.
 vexa_library(vexa_sim sim vexa_platform Threads::Threads)
 vexa_library(vexa_ui src/ui vexa_platform)
-vexa_library(vexa_link src/link vexa_ui)
-vexa_library(vexa_params src/params vexa_link)
+# The protocol: it draws nothing and reports what the user is to see to a view.
+vexa_library(vexa_link src/link vexa_platform)
+# The link's windows: the transaction's and the port's windows, the scan's, drive selection,
+# number entry and the position status.
+vexa_library(vexa_linkview src/linkview vexa_link vexa_ui)
+vexa_library(vexa_params src/params vexa_linkview)
 vexa_library(vexa_manual src/manual vexa_params)
 vexa_library(vexa_program src/program vexa_params)
 vexa_library(vexa_app src/app vexa_manual vexa_program)

@@ -5,15 +5,19 @@
 
 #include "app/app.h"
 #include "link/link_settings.h"
+#include "link/transaction_view.h"
+#include "linkview/screen_view.h"
 #include "ui/cursor.h"
 #include "ui/menu.h"
 #include "ui/window_stack.h"
 
 namespace testkit {
 
-// The toolkit, in Main's order: window stack (reads FARBEN.PRM), cursor shape memory, key
-// reader, menus (read FARBEN.PRM again).
+// The toolkit, in Main's order: the link's windows, window stack (reads FARBEN.PRM), cursor
+// shape memory, key reader, menus (read FARBEN.PRM again).
 inline void StartToolkit() {
+  static drivelink::ScreenView screenView;
+  drivelink::SetTransactionView(&screenView);
   ui::InitWindowStack();
   ui::InitCursor();
   ui::InitKeyReader();

@@ -7,7 +7,7 @@ BUILD_DIR may be the Linux or the Windows build tree (build-windows). The link g
 `cmake --graphviz`; the include graph from the quoted includes of src/, sim/ and testkit/. The
 libraries of the tool stand in layers
 
-    platform, record <- ui <- link <- params <- manual, program <- app, cli
+    platform, record <- ui, link <- linkview <- params <- manual, program <- app, cli
 
 and a library may use only layers below its own (record, plain code, uses none). The simulated
 drive (sim) and the backend for tests (virtual, src/platform/virtual) stand beside them on the
@@ -21,7 +21,8 @@ import subprocess
 import sys
 import tempfile
 
-LAYER = {"platform": 0, "record": 0, "ui": 1, "link": 2, "params": 3, "manual": 4, "program": 4, "app": 5, "cli": 5}
+LAYER = {"platform": 0, "record": 0, "ui": 1, "link": 1, "linkview": 2, "params": 3, "manual": 4, "program": 4,
+         "app": 5, "cli": 5}
 BESIDE = {"sim", "virtual"}  # on the platform, used by no library of the tool
 ABOVE = {"testkit"}  # uses any library, used by none
 

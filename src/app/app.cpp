@@ -6,10 +6,12 @@
 #include "app/main_menu.h"
 #include "app/start_up.h"
 #include "link/com_port.h"
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "link/link_config.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
+#include "link/transaction_view.h"
+#include "linkview/screen_view.h"
 #include "manual/manual_screen.h"
 #include "params/catalogue.h"
 #include "platform/screen.h"
@@ -48,6 +50,8 @@ int Main(texts::Language language) {
   ResetModules();
   texts::SetLanguage(language);
   program::ShowHelpHook = &ShowHelp;
+  static drivelink::ScreenView screenView;  // the link's windows
+  drivelink::SetTransactionView(&screenView);
 
   // The toolkit: window stack (reads FARBEN.PRM), cursor shape memory, key reader, menus
   // (reads FARBEN.PRM again).

@@ -101,7 +101,7 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
   if (options.json) Print(JsonDocument(code));
   // Output that did not reach stdout is a failure, also after everything else went well.
   if (!StdoutWritten() && code == kExitDone) code = kExitUsage;
-  drivelink::SetFailureObserver(nullptr);
+  StopWatchingTransactions();
   drivelink::ResetComPort();
   platform::Install(nullptr);
   return code;

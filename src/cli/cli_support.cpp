@@ -10,6 +10,7 @@
 #include "link/link_config.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
+#include "link/transaction_view.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
@@ -109,6 +110,18 @@ void OnFailure(const drivelink::TransactionFailure& f) {
   Fail(e);
 }
 
+// The command mode's view of the link: no window and no key. A failure is recorded as the
+// command's error (its message on stderr); a quiet probe of the scan goes into the progress. The
+// drive's reports, the device and trace failures are told by the commands themselves.
+class CommandView final : public drivelink::TransactionView {
+ public:
+  void CommandFailed(const drivelink::TransactionFailure& failure) override { OnFailure(failure); }
+  int ReplyFailed(const drivelink::TransactionFailure& failure) override {
+    OnFailure(failure);
+    return 0;  // no window, so no key closed it
+  }
+};
+
 std::string NumberOrNull(int n) { return std::to_string(n); }
 
 }  // namespace
@@ -158,7 +171,12 @@ void Confirm(const Options& o, const std::string& what) {
   if (!o.quiet && !o.json) Error(DriveName() + ": " + what);
 }
 
-void WatchTransactions() { drivelink::SetFailureObserver(OnFailure); }
+void WatchTransactions() {
+  static CommandView view;
+  drivelink::SetTransactionView(&view);
+}
+
+void StopWatchingTransactions() { drivelink::SetTransactionView(nullptr); }
 int FailureExit() { return S().worst; }
 int FailureCount() { return S().failures; }
 

@@ -65,10 +65,12 @@ void CaptureMessages(std::vector<std::string>* sink);
 // and --json (whose document names them).
 void Confirm(const Options& o, const std::string& what);
 
-// Listens to every failed transaction from now on, tells it on stderr, keeps it, and remembers
-// the worst: kExitNoDrive after one that went unanswered, kExitRefused after a refusal or a
-// garbled reply. Quiet transactions (the scan's probes) are not told.
+// Installs the command mode's view of the link: every failed transaction from now on is told
+// on stderr and kept, and the worst remembered: kExitNoDrive after one that went unanswered,
+// kExitRefused after a refusal or a garbled reply. Quiet transactions (the scan's probes) are
+// not told. Nothing is drawn and no key is waited for. StopWatchingTransactions removes it.
 void WatchTransactions();
+void StopWatchingTransactions();
 int FailureExit();         // kExitDone while nothing failed
 int FailureCount();
 void ForgetFailures();     // also the kept failures, the result and the progress

@@ -28,7 +28,6 @@
 #include "program/program_file_io.h"
 #include "program/program_text.h"
 #include "program/program_transfer.h"
-#include "ui/window_stack.h"
 
 namespace cli {
 namespace {
@@ -539,7 +538,6 @@ int Execute(const Options& o) {
   ForgetFailures();
   WatchTransactions();
   console::Reset();
-  ui::InitWindowStack();
   params::FillCatalogueDefaults();
   const std::vector<std::string>& w = o.words;
   // The batch names a line per station itself; its children choose their own.

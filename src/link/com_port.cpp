@@ -9,13 +9,10 @@
 #include <array>
 #include <string>
 
-#include "link/link_text.h"
+#include "link/transaction_view.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
-#include "platform/screen.h"
 #include "platform/texts.h"
-#include "ui/window_colours.h"
-#include "ui/window_stack.h"
 
 namespace drivelink {
 namespace {
@@ -104,26 +101,7 @@ void ReportOpenFailure(int port, const std::string& reason) {
   auto& s = S();
   if (s.reported[port]) return;
   s.reported[port] = true;
-  ui::OpenWindow(11, 9, 70, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), texts::Tx(texts::txt::kPortTitle));
-  std::string device = port == 0 ? "COM1" : "COM2";
-  console::WriteLine(device + std::string(texts::Tx(texts::txt::kPortCannotOpen)));
-  console::Write(std::string_view(reason).substr(0, 116));  // two lines of the window at most
-  if (console::WhereX() != 1) console::NewLine();
-  console::Write(texts::Tx(texts::txt::kPortGoOnWithoutDrive));
-  WaitAnyKey();
-  ui::CloseWindow();
-}
-
-// The line trace could not be written and has stopped: the user is told once, in the form of
-// the device window. Only at points where no character wait runs.
-void ShowTraceFailure(const std::string& text) {
-  ui::OpenWindow(11, 9, 70, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), texts::Tx(texts::txt::kTraceTitle));
-  console::WriteLine(texts::Tx(texts::txt::kTraceCannotWrite));
-  console::Write(std::string_view(text).substr(0, 116));  // two lines of the window at most
-  if (console::WhereX() != 1) console::NewLine();
-  console::Write(texts::Tx(texts::txt::kTraceGoOn));
-  WaitAnyKey();
-  ui::CloseWindow();
+  CurrentView().PortOpenFailed(port, reason);
 }
 
 // Both streams share one device. It stays open while the streams are closed and bound again
@@ -183,7 +161,7 @@ void AssignCom(uint16_t base, unsigned baud, int dataBits, char parity, int stop
 void ReportTraceFailure() {
   platform::TraceFailure failure;
   if (platform::Current().TakeTraceFailure(failure))
-    ShowTraceFailure(cp437::FromUtf8(failure.path) + ": " + TraceFailureText(failure));
+    CurrentView().TraceStopped(cp437::FromUtf8(failure.path) + ": " + TraceFailureText(failure));
 }
 
 std::string TraceFailureText(const platform::TraceFailure& failure) {

@@ -1,5 +1,6 @@
 // The drive search: first the baud rate at which a drive echoes the probe "#", twice over,
 // then the addresses 0 .. MaxScanAddress that acknowledge the address command.
+#include <span>
 #include <string>
 
 #include "link/com_port.h"
@@ -7,11 +8,8 @@
 #include "link/link_settings.h"
 #include "link/link_text.h"
 #include "link/transaction.h"
+#include "link/transaction_view.h"
 #include "platform/backend.h"
-#include "platform/screen.h"
-#include "platform/texts.h"
-#include "ui/window_colours.h"
-#include "ui/window_stack.h"
 
 namespace drivelink {
 namespace {
@@ -31,27 +29,9 @@ unsigned ProbeRates(unsigned found) {
   return found;
 }
 
-// The search window's last lines: the addresses found, shown for 8 s.
-void ShowFoundAddresses(int count) {
-  console::GotoXY(1, console::WhereY() - 1);
-  console::Write(std::string(16, ' '));
-  console::NewLine();
-  console::Write(std::string(16, ' '));
-  console::GotoXY(1, console::WhereY());
-  std::string found(texts::Tx(texts::txt::kScanFound));
-  for (int k = 1; k <= count; ++k) {
-    if (k > 1) found += ",";
-    found += std::to_string(DriveList[k]);
-  }
-  console::Write(std::string_view(found).substr(0, kMaxText));
-  platform::Current().Pause(8000);
-  ui::CloseWindow();
-}
-
 }  // namespace
 
 int ScanDrives(bool quiet, ScanSettings settings) {
-  auto& be = platform::Current();
   const unsigned baudBefore = Port.Baud;
   const PortSettings given = Port;
   DrivePresent = 1;
@@ -70,14 +50,7 @@ int ScanDrives(bool quiet, ScanSettings settings) {
   unsigned rateB = ProbeRates(1);
 
   if (rateA != rateB) {
-    if (!quiet) {
-      ui::OpenWindow(10, 10, 26, 13, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
-      console::SetTextColor(1);
-      console::WriteLine(texts::Tx(texts::txt::kNoDrive1));
-      console::Write(texts::Tx(texts::txt::kNoDrive2));
-      WaitAnyKey();
-      ui::CloseWindow();
-    }
+    if (!quiet) CurrentView().ScanNoDrive();
     // The stepping ended one above 38400, which no divisor covers: the rate goes back to the
     // one before the search and the port is opened with it again.
     Port.Baud = baudBefore;
@@ -89,20 +62,11 @@ int ScanDrives(bool quiet, ScanSettings settings) {
 
   Port.Baud = rateB;
   OpenComPort();
-  if (!quiet) {
-    ui::OpenWindow(30, 10, 48, 14, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
-    console::SetTextColor(1);
-    console::WriteLine(std::string(texts::Tx(texts::txt::kScanBaud)) + std::to_string(rateB));
-    console::WriteLine(texts::Tx(texts::txt::kScanPleaseWait));
-    be.Pause(500);
-  }
+  if (!quiet) CurrentView().ScanStarted(rateB);
 
   int count = 0;
   for (int a = 0; a <= MaxScanAddress; ++a) {
-    if (!quiet) {
-      console::GotoXY(1, console::WhereY());
-      console::Write(std::string(texts::Tx(texts::txt::kScanAddress)) + std::to_string(a));
-    }
+    if (!quiet) CurrentView().ScanAddress(a);
     DrivePresent = 1;
     if (SendCommand("#" + std::to_string(a) + "\r", true) == kDone && count < kMaxDrives) {
       ++count;
@@ -111,7 +75,7 @@ int ScanDrives(bool quiet, ScanSettings settings) {
   }
   DriveCount = count;
 
-  if (!quiet) ShowFoundAddresses(count);
+  if (!quiet) CurrentView().ScanFound(std::span<const uint8_t>(&DriveList[1], static_cast<size_t>(count)));
   if (count == 0) {
     result = 1;
     DrivePresent = 0;

@@ -6,13 +6,11 @@
 #include <algorithm>
 #include <string>
 
+#include "link/closing_reply.h"
 #include "link/com_port.h"
 #include "link/link_text.h"
+#include "link/transaction_view.h"
 #include "platform/backend.h"
-#include "platform/screen.h"
-#include "platform/texts.h"
-#include "ui/window_colours.h"
-#include "ui/window_stack.h"
 
 namespace drivelink {
 
@@ -26,7 +24,7 @@ int gReadFailureKey = 0;   // the key that closed the last ReadReply's failure w
 bool gLastUnanswered = false;  // a character wait of the last SendCommand ran out
 bool gLastPgm = false;         // the last SendCommand was closed by "pgm"
 bool gLastReplyCut = false;    // the last ReadReply's answer was longer than a text holds
-FailureObserver gObserver = nullptr;
+TransactionView* gView = nullptr;
 
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCr = 0x0D;
@@ -70,29 +68,16 @@ struct Exchange {
   uint8_t WaitRead() { return WaitRead(CharDeadline()); }
 
   void Show(uint8_t c) const {
-    if (quiet) return;
-    console::Write(static_cast<char>(c));
-    gMonitorText.push_back(static_cast<char>(c));
+    const char ch = static_cast<char>(c);
+    Show(std::string_view(&ch, 1));
   }
   void Show(std::string_view text) const {
     if (quiet) return;
-    console::Write(text);
     gMonitorText.append(text);
+    CurrentView().MonitorShown(text);
   }
-  void NewLine() const {
-    if (quiet) return;
-    console::NewLine();
-    gMonitorText.append("\r\n");
-  }
+  void NewLine() const { Show("\r\n"); }
 };
-
-// The drive error window (also used for the unsolicited message of a running program).
-void ShowDriveMessage(int x2, int y2, const std::string& message) {
-  ui::OpenWindow(30, 15, x2, y2, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), texts::Tx(texts::txt::kDriveErrorTitle));
-  console::Write(message);
-  WaitAnyKey();
-  ui::CloseWindow();
-}
 
 // While a program that the tool started runs, the drive may send a message of its own. It
 // begins with LF or CR and ends with LF; any other first character is dropped.
@@ -114,32 +99,22 @@ void TakeUnsolicitedMessage() {
     }
     be.Pause(200);
   }
-  ShowDriveMessage(31 + static_cast<int>(message.size()), 18, message);
-  ui::SelectWindow(1);
+  CurrentView().DriveMessage(31 + static_cast<int>(message.size()), 18, message, true);
   ProgramRunning = 0;
 }
 
 void DiscardInput() { DiscardReceived(); }
 
-// The drive's "ok" after its "o": "k", a digit 0-4, LF, CR. Where it broke off.
-enum class OkTail { kWhole, kNoK, kNoDigit, kNoLf, kNoCr };
-
-OkTail ReadOkTail(Exchange& x) {
-  x.Show('o');
-  if (x.WaitRead() != 'k') return OkTail::kNoK;
-  x.Show('k');
-  uint8_t d = x.WaitRead();
-  if (d < '0' || d > '4') return OkTail::kNoDigit;
-  if (x.WaitRead() != kLf) return OkTail::kNoLf;
-  if (x.WaitRead() != kCr) return OkTail::kNoCr;
-  x.NewLine();
-  return OkTail::kWhole;
+// The characters of a reply as the transaction reads them: each with the per-character limit,
+// shown in the Monitor window.
+ReplyChars Chars(Exchange& x) {
+  return {[&x] { return x.WaitRead(); }, [&x](std::string_view text) { x.Show(text); }};
 }
 
 // "o" in place of an echo: the drive acknowledged early ("ok", digit, LF, CR) and sends one
 // more character, which is taken unseen; sending goes on.
 void TakeEarlyAck(Exchange& x) {
-  switch (ReadOkTail(x)) {
+  switch (ReadOkTail(Chars(x))) {
     case OkTail::kWhole: x.Show(x.WaitRead()); return;
     case OkTail::kNoK: x.status = kBadEarlyAckO; return;
     case OkTail::kNoDigit:
@@ -163,7 +138,7 @@ void TakeInlineReport(Exchange& x) {
     if (last != kLf) AppendLimited(message, last);
   }
   if (x.abandoned) return;
-  if (!x.quiet) ShowDriveMessage(30 + static_cast<int>(message.size()), 20, message);
+  if (!x.quiet) CurrentView().DriveMessage(30 + static_cast<int>(message.size()), 20, message, false);
   x.report = message;
   x.status = kDriveError;
 }
@@ -191,66 +166,33 @@ void TakeClosingReport(Exchange& x) {
       x.timedOut = true;
     }
   }
-  ShowDriveMessage(30 + static_cast<int>(message.size()), 18, message);  // in quiet mode too
+  CurrentView().DriveMessage(30 + static_cast<int>(message.size()), 18, message, false);  // in quiet mode too
   x.report = message;
   x.status = kDriveError;
 }
 
-void ReadClosingReply(Exchange& x) {
-  uint8_t r;
+// The closing reply; its error report is taken at the report's own pace.
+void TakeClosingReply(Exchange& x) {
+  ReplyChars chars = Chars(x);
   if (x.quiet) {
     // Quiet callers (the address scan) give the drive 200 ms for its first reply character.
-    platform::Current().Pause(200);
-    if (!CharWaiting()) x.timedOut = true;
-    r = ReadChar();
-  } else {
-    r = x.WaitRead();
+    chars.next = [&x, first = true]() mutable {
+      if (!first) return x.WaitRead();
+      first = false;
+      platform::Current().Pause(200);
+      if (!CharWaiting()) x.timedOut = true;
+      return ReadChar();
+    };
   }
-  if (r != kLf) { x.status = kCommError; return; }
-  r = x.WaitRead();
-  if (r == 'o') {
-    if (ReadOkTail(x) != OkTail::kWhole) { x.status = kCommError; return; }
-    x.Show(kCr);
-  } else if (r == kCr) {
-    if (x.WaitRead() != '*') { x.status = kCommError; return; }
-    TakeClosingReport(x);
-  } else if (r == 'p') {
-    x.Show('p');
-    if (x.WaitRead() != 'g') { x.status = kCommError; return; }
-    x.Show('g');
-    if (x.WaitRead() != 'm') { x.status = kCommError; return; }
-    x.Show('m');
-    if (x.WaitRead() != kLf) { x.status = kCommError; return; }
-    if (x.WaitRead() != kCr) x.status = kCommError;  // a time-out here too
-    else x.programMode = true;
-  } else {
-    x.status = kCommError;
+  switch (ReadClosingReply(chars)) {
+    case ClosingReply::kOk: return;
+    case ClosingReply::kProgramMode: x.programMode = true; return;
+    case ClosingReply::kReport:
+      if (x.WaitRead() != '*') { x.status = kCommError; return; }
+      TakeClosingReport(x);
+      return;
+    case ClosingReply::kBroken: x.status = kCommError; return;  // a time-out too
   }
-}
-
-// The failure box; only Enter closes it.
-void ShowFailureBox(LinkStatus status) {
-  ui::OpenWindow(30, 10, 47, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
-  if (status == kNoAnswer) {
-    console::WriteLine(texts::Tx(texts::txt::kNoAnswer1));
-    console::WriteLine(texts::Tx(texts::txt::kNoAnswer2));
-    console::Write(texts::Tx(texts::txt::kNoAnswerOk));
-  } else {
-    console::WriteLine(texts::Tx(texts::txt::kCommError1));
-    console::WriteLine(texts::Tx(texts::txt::kCommError2));
-    console::Write(texts::Tx(texts::txt::kCommErrorOk));
-  }
-  auto& be = platform::Current();
-  while (be.KeyAvailable()) be.ReadKey();
-  for (;;) {
-    uint8_t k = be.ReadKey();
-    if (k == 0) {
-      if (be.KeyAvailable()) be.ReadKey();  // an extended key: its scan code is no Enter
-      continue;
-    }
-    if (k == kCr) break;
-  }
-  ui::CloseWindow();
 }
 
 }  // namespace
@@ -279,7 +221,7 @@ LinkStatus SendCommand(std::string_view command, bool quiet) {
   TakeUnsolicitedMessage();
   if (DrivePresent != 1) return kOffline;
   DiscardInput();
-  if (!quiet) ui::OpenWindow(64, 15, 80, 23, ui::kLightGreenOnCyan, ui::kLightGreenOnCyan, ui::SingleFrame(), "Monitor");
+  if (!quiet) CurrentView().MonitorOpened();
 
   for (size_t i = 0; i < cmd.size() && x.status == kDone; ++i) {
     uint8_t c = static_cast<uint8_t>(cmd[i]);
@@ -298,17 +240,12 @@ LinkStatus SendCommand(std::string_view command, bool quiet) {
       x.status = kCommError;
     }
   }
-  if (x.status == kDone) ReadClosingReply(x);
+  if (x.status == kDone) TakeClosingReply(x);
   gLastUnanswered = x.status != kDone && x.timedOut && !x.abandoned;
   gLastPgm = x.status == kDone && x.programMode;
 
-  if (!quiet) ui::CloseWindow();
-  if (!quiet && !x.abandoned &&
-      (x.status == kNoAnswer || x.status == kCommError || x.status == kBadEarlyAck ||
-       x.status == kBadEarlyAckO)) {
-    ShowFailureBox(x.status);
-  }
-  if (x.status != kDone && gObserver) gObserver({cmd, x.status, quiet, x.report});
+  if (!quiet) CurrentView().MonitorClosed();
+  if (x.status != kDone) CurrentView().CommandFailed({cmd, x.status, quiet, x.report, x.abandoned});
   return x.status;
 }
 
@@ -369,13 +306,8 @@ LinkStatus ReadReply(std::string_view command, std::string& reply) {
   }
   if (x.status != kDone) {
     result = kNoAnswer;  // whatever went wrong: no usable answer
-    if (!x.abandoned) {
-      ui::OpenWindow(64, 15, 80, 23, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "Monitor");
-      console::Write(texts::Tx(texts::txt::kReadError));
-      gReadFailureKey = WaitAnyKey();
-      ui::CloseWindow();
-    }
-    if (gObserver) gObserver({cmd, x.status == kCommError || x.overlong ? kCommError : kNoAnswer, false, ""});
+    const LinkStatus kind = x.status == kCommError || x.overlong ? kCommError : kNoAnswer;
+    gReadFailureKey = CurrentView().ReplyFailed({cmd, kind, false, "", x.abandoned});
   }
   reply = answer;
   return result;
@@ -406,26 +338,23 @@ LinkStatus SendOnce(const std::string& cmd, int64_t deadline) {
     if (!ReadBy(deadline, r)) return kNoAnswer;
     if (r != c) return kCommError;
   }
-  // The closing reply: LF, then "ok" digit LF CR, "pgm" LF CR, or CR "*" and a report.
-  if (!ReadBy(deadline, r)) return kNoAnswer;
-  if (r != kLf) return kCommError;
-  if (!ReadBy(deadline, r)) return kNoAnswer;
-  std::string_view rest;
-  if (r == 'o') {
-    rest = "k?\n\r";
-  } else if (r == 'p') {
-    rest = "gm\n\r";
-  } else if (r == kCr) {
-    return kDriveError;  // the report itself is left in the input
-  } else {
-    return kCommError;
+  // The closing reply, each character by the deadline of the whole command.
+  bool silent = false;
+  ReplyChars chars{[&] {
+                     uint8_t c = 0x1A;
+                     if (!ReadBy(deadline, c)) silent = true;
+                     return c;
+                   },
+                   {}};
+  const ClosingReply reply = ReadClosingReply(chars);
+  if (silent) return kNoAnswer;
+  switch (reply) {
+    case ClosingReply::kOk:
+    case ClosingReply::kProgramMode: return kDone;
+    case ClosingReply::kReport: return kDriveError;  // the report itself is left in the input
+    case ClosingReply::kBroken: break;
   }
-  for (char want : rest) {
-    if (!ReadBy(deadline, r)) return kNoAnswer;
-    bool ok = want == '?' ? r >= '0' && r <= '4' : r == static_cast<uint8_t>(want);
-    if (!ok) return kCommError;
-  }
-  return kDone;
+  return kCommError;
 }
 
 }  // namespace
@@ -449,9 +378,15 @@ int ReadFailureKey() { return gReadFailureKey; }
 bool LastCommandUnanswered() { return gLastUnanswered; }
 bool LastCommandAnsweredProgramMode() { return gLastPgm; }
 bool LastReplyCut() { return gLastReplyCut; }
-void SetFailureObserver(FailureObserver observer) { gObserver = observer; }
+void SetTransactionView(TransactionView* view) { gView = view; }
+
+TransactionView& CurrentView() {
+  static TransactionView none;  // shows nothing, waits for nothing
+  return gView ? *gView : none;
+}
 
 void ResetTransaction() {
+  gView = nullptr;
   DrivePresent = 0;
   ProgramRunning = 0;
   gMonitorText.clear();

@@ -52,8 +52,7 @@ int64_t CharDeadline();
 // (empty for a quiet one). The window itself is gone when the call returns.
 const std::string& MonitorText();
 
-// A transaction that did not end done, for callers without a screen, which tell the user in
-// words of their own what the windows would have shown.
+// A transaction that did not end done, as told to the view (link/transaction_view.h).
 struct TransactionFailure {
   std::string command;  // as sent, the final CR included
   LinkStatus status;    // SendCommand's status; for ReadReply kNoAnswer (no echo or no
@@ -61,10 +60,9 @@ struct TransactionFailure {
                         // never ends)
   bool quiet;           // SendCommand called quiet (the scan's address probes)
   std::string report;   // the drive's error report ("*E12" and its CR), when it sent one
+  // SendCommandNow took the line during the transaction: it ended without telling the user.
+  bool abandoned = false;
 };
-using FailureObserver = void (*)(const TransactionFailure&);
-// Called once for every failed SendCommand and ReadReply (not for kOffline); nullptr: none.
-void SetFailureObserver(FailureObserver observer);
 
 void ResetTransaction();
 }  // namespace drivelink

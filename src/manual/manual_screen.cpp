@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "link/link_settings.h"
 #include "link/queries.h"
 #include "link/transaction.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "manual/jog_state.h"
 #include "manual/jog_windows.h"
 #include "params/catalogue.h"

@@ -1,7 +1,7 @@
 // Reading all parameters from a drive and writing a file's values into one.
 #include <string>
 
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
 #include "params/catalogue.h"

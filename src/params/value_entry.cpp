@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "link/transaction.h"
 #include "params/catalogue.h"
 #include "params/editor.h"

@@ -23,10 +23,10 @@ class SystemBackend : public Backend {
  public:
   // Takes over the screen; throws std::runtime_error when there is none to take.
   virtual void Start() = 0;
-  // For commands without the screen: the screen is not touched, nothing is drawn, and a key is
-  // never waited for (ReadKey answers Enter at once, so every message box of the transactions
-  // closes by itself). An interrupt (Ctrl+C), a termination or a hang-up ends the waits with
-  // Terminated as after Start.
+  // For commands without the screen: the screen is not touched and nothing is drawn; there is
+  // no key to read (ReadKey throws std::logic_error as before any start: the command mode's
+  // view of the link never asks for one). An interrupt (Ctrl+C), a termination or a hang-up
+  // ends the waits with Terminated as after Start.
   virtual void StartHeadless() = 0;
   // Gives the screen back exactly as it was (and ends a headless start). Safe to call twice.
   virtual void Stop() = 0;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "link/link_text.h"
 #include "link/transaction.h"
+#include "linkview/key_entry.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "link/com_port.h"
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "link/link_settings.h"
 #include "link/queries.h"
 #include "link/transaction.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "link/com_port.h"
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "link/transaction.h"
 #include "platform/backend.h"
 #include "platform/cp437.h"

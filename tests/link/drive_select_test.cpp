@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
 #include "link_fixture.h"

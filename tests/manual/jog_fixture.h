@@ -12,7 +12,7 @@
 
 #include "app/app.h"
 #include "link/com_port.h"
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
 #include "manual/manual_screen.h"

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "link/link_fixture.h"
 #include "link/scripted_peer.h"
 #include "params/catalogue.h"

@@ -13,7 +13,7 @@
 
 #include "app/app.h"
 #include "link/com_port.h"
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
 #include "params/catalogue.h"

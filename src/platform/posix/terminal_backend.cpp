@@ -392,10 +392,6 @@ bool TerminalBackend::KeyAvailable() {
 }
 
 uint8_t TerminalBackend::ReadKey() {
-  if (headless_) {
-    Service();
-    return 0x0D;
-  }
   if (!screen_) throw std::logic_error("ReadKey without a terminal");
   if (!decoder_.KeyAvailable()) Wait(std::numeric_limits<int64_t>::max(), true, -1);
   else Wait(0, true, -1);  // still bring the terminal up to date and notice signals

@@ -356,10 +356,6 @@ bool ConsoleBackend::KeyAvailable() {
 }
 
 uint8_t ConsoleBackend::ReadKey() {
-  if (headless_) {
-    Service();
-    return 0x0D;
-  }
   if (!started_) throw std::logic_error("ReadKey without a console");
   Wait(keys_.empty() ? std::numeric_limits<int64_t>::max() : 0, true);
   uint8_t key = keys_.front();

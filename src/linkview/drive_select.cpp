@@ -1,5 +1,5 @@
 // Drive selection and the position status line of the working screens.
-#include "link/drive_select.h"
+#include "linkview/drive_select.h"
 
 #include <span>
 #include <string>
