@@ -193,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--duration", "86400.001", "record", "P51"}, 2, Form::kOption, kDuration},
         LineCase{{"--duration", "0.0005", "record", "P51"}, 2, Form::kOption, kDuration},
         LineCase{{"--duration", "0", "record", "P51"}, 2, Form::kOption, kDuration},
-        LineCase{{"--duration", ".", "record", "P51"}, 2, Form::kOption, kDuration}),
+        LineCase{{"--duration", ".", "record", "P51"}, 2, Form::kOption, kDuration},
+        // 4294968 s are 2^32 + 704 ms: a 32-bit sum would wrap into the range.
+        LineCase{{"--duration", "4294968", "record", "P51"}, 2, Form::kOption, kDuration},
+        LineCase{{"--duration", "999999999.999", "record", "P51"}, 2, Form::kOption, kDuration}),
     [](const ::testing::TestParamInfo<LineCase>& row) { return "row" + std::to_string(row.index); });
 
 INSTANTIATE_TEST_SUITE_P(
