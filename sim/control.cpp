@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/line_rates.h"
 #include "platform/whole_number.h"
 #include "sim/command_text.h"
 #include "sim/firmware_table.h"
@@ -61,9 +62,8 @@ bool Printable(const std::string& s) {
 }
 
 // Numbers of up to six digits, leading zeros included.
-constexpr long kRates[] = {1200, 2400, 4800, 9600, 19200, 38400};
 constexpr platform::WholeNumberRule kAddressRule = {.low = 0, .high = 255, .maxDigits = 6};
-constexpr platform::WholeNumberRule kBaudRule = {.low = 0, .high = 999999, .maxDigits = 6, .only = kRates};
+constexpr platform::WholeNumberRule kBaudRule = {.low = 0, .high = 999999, .maxDigits = 6, .only = platform::kLineRates};
 
 // The drive the tool talks to: the one its last address command selected, else the first.
 Drive* AddressedDrive(Line& line) {

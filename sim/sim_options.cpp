@@ -1,5 +1,6 @@
 #include "sim/sim_options.h"
 
+#include "platform/line_rates.h"
 #include "platform/option_table.h"
 
 namespace sim {
@@ -19,12 +20,6 @@ const char* const kSimUsage =
     "Runs until interrupted (Ctrl+C, SIGTERM); the end of standard input does not stop it.\n"
     "Each control command is answered on standard output with ok or error: and the reason.\n";
 
-namespace {
-
-constexpr long kRates[] = {1200, 2400, 4800, 9600, 19200, 38400};
-
-}  // namespace
-
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
   using platform::OptionValue;
   options = SimOptions{};
@@ -36,7 +31,7 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, 
       {.names = {"--adapter-echo"}, .action = platform::SetFlag(options.adapterEcho)},
       {.names = {"--baud"},
        .value = OptionValue::kNumber,
-       .number = {.low = 0, .high = 999999999, .maxDigits = 9, .only = kRates},
+       .number = {.low = 0, .high = 999999999, .maxDigits = 9, .only = platform::kLineRates},
        .bad = "bad baud rate '{value}'",
        .action = platform::StoreNumber(options.baud)},
       {.names = {"--address"},

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/file_io.h"
+#include "platform/line_rates.h"
 #include "platform/net/net_address.h"
 #include "platform/option_table.h"
 
@@ -83,8 +84,6 @@ int OptionError(const std::string& message) {
   platform::WriteErrorText("vexa: " + message + " (try --help)\n");
   return 2;
 }
-
-constexpr long kRates[] = {1200, 2400, 4800, 9600, 19200, 38400};
 
 // The command words and their arguments; 2 with the message printed, else -1.
 int CheckCommand(const Options& o) {
@@ -321,7 +320,7 @@ std::vector<platform::OptionEntry> OptionTable(Options& o, bool& languageGiven, 
        .action = command(StoreNumber(o.port))},
       {.names = {"--baud"},
        .value = OptionValue::kNumber,
-       .number = {.low = 1, .high = 999999, .only = kRates},
+       .number = {.low = 1, .high = 999999, .only = platform::kLineRates},
        .missing = "option --baud needs 1200, 2400, 4800, 9600, 19200 or 38400",
        .action = command(StoreNumber(o.baud))},
       {.names = {"--address"},

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/line_rates.h"
 #include "platform/net/net_address.h"
 #include "platform/whole_number.h"
 
@@ -23,8 +24,7 @@ std::vector<std::string> Fields(std::string_view line) {
 }
 
 // Numbers of up to six digits, leading zeros included.
-constexpr long kRates[] = {1200, 2400, 4800, 9600, 19200, 38400};
-constexpr platform::WholeNumberRule kBaudRule = {.low = 0, .high = 999999, .only = kRates};
+constexpr platform::WholeNumberRule kBaudRule = {.low = 0, .high = 999999, .only = platform::kLineRates};
 constexpr platform::WholeNumberRule kAddressRule = {.low = 0, .high = 255};
 
 }  // namespace
