@@ -65,11 +65,11 @@ OptionParse ParseOptions(const std::vector<std::string>& args, const std::vector
     }
     a.name = name;
     const OptionEntry* e = Find(table, name);
-    const std::string unknown = "unknown option '" + std::string(syntax.unknownAsWritten ? arg : name) + "'";
-    if (!e) return refuse(unknown);
+    auto unknown = [&] { return refuse("unknown option '" + std::string(syntax.unknownAsWritten ? arg : name) + "'"); };
+    if (!e) return unknown();
     if (e->value == OptionValue::kNone) {
       if (hasValue && e->flagValue == FlagValue::kRefused) return refuse("option " + std::string(name) + " takes no value");
-      if (hasValue && e->flagValue == FlagValue::kUnknown) return refuse(unknown);
+      if (hasValue && e->flagValue == FlagValue::kUnknown) return unknown();
       a.value.clear();
     } else {
       const std::string missing = e->missing.empty() ? "option " + std::string(name) + " needs a value" : e->missing;
