@@ -1,8 +1,11 @@
 #include "sim/control.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/line_rates.h"
+#include "platform/whole_number.h"
 #include "sim/command_text.h"
 #include "sim/firmware_table.h"
 
@@ -51,16 +54,6 @@ std::string RestAfter(const std::string& line, int n) {
   return line.substr(i, end - i);
 }
 
-bool ParseWhole(const std::string& text, unsigned long limit, unsigned long& value) {
-  if (text.empty() || text.size() > 6) return false;
-  value = 0;
-  for (char c : text) {
-    if (!text::IsDigit(c)) return false;
-    value = value * 10 + static_cast<unsigned long>(c - '0');
-  }
-  return value <= limit;
-}
-
 bool Printable(const std::string& s) {
   for (unsigned char c : s) {
     if (c < 0x20 || c == 0x7F) return false;
@@ -68,9 +61,9 @@ bool Printable(const std::string& s) {
   return true;
 }
 
-bool IsRate(unsigned long n) {
-  return n == 1200 || n == 2400 || n == 4800 || n == 9600 || n == 19200 || n == 38400;
-}
+// Numbers of up to six digits, leading zeros included.
+constexpr platform::WholeNumberRule kAddressRule = {.low = 0, .high = 255, .maxDigits = 6};
+constexpr platform::WholeNumberRule kBaudRule = {.low = 0, .high = 999999, .maxDigits = 6, .only = platform::kLineRates};
 
 // The drive the tool talks to: the one its last address command selected, else the first.
 Drive* AddressedDrive(Line& line) {
@@ -172,27 +165,27 @@ bool Parse(const std::string& line, Command& command, std::string& error) {
     return true;
   }
   if (verb == "ADDRESS") {
-    unsigned long n = 0;
     if (w.size() != 3 || (word(1) != "ADD" && word(1) != "REMOVE")) {
       error = "address takes add N or remove N";
       return false;
     }
-    if (!ParseWhole(w[2], 255, n)) {
+    const std::optional<long> n = platform::ParseWholeNumber(w[2], kAddressRule);
+    if (!n) {
       error = "bad address '" + w[2] + "' (0 to 255)";
       return false;
     }
     command.kind = word(1) == "ADD" ? Kind::kAddressAdd : Kind::kAddressRemove;
-    command.address = static_cast<int>(n);
+    command.address = static_cast<int>(*n);
     return true;
   }
   if (verb == "BAUD") {
-    unsigned long n = 0;
-    if (w.size() != 2 || !ParseWhole(w[1], 999999, n) || !IsRate(n)) {
+    const std::optional<long> n = w.size() == 2 ? platform::ParseWholeNumber(w[1], kBaudRule) : std::nullopt;
+    if (!n) {
       error = "bad baud rate '" + RestAfter(line, 1) + "' (1200, 2400, 4800, 9600, 19200, 38400)";
       return false;
     }
     command.kind = Kind::kBaud;
-    command.baud = static_cast<unsigned>(n);
+    command.baud = static_cast<unsigned>(*n);
     return true;
   }
   error = "unknown command '" + w[0] + "'";

@@ -1,5 +1,8 @@
 #include "sim/sim_options.h"
 
+#include "platform/line_rates.h"
+#include "platform/option_table.h"
+
 namespace sim {
 
 const char* const kSimUsage =
@@ -17,83 +20,38 @@ const char* const kSimUsage =
     "Runs until interrupted (Ctrl+C, SIGTERM); the end of standard input does not stop it.\n"
     "Each control command is answered on standard output with ok or error: and the reason.\n";
 
-namespace {
-
-bool ParseUnsigned(const std::string& text, unsigned long& value) {
-  if (text.empty() || text.size() > 9) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned long>(c - '0');
-  }
-  return true;
-}
-
-}  // namespace
-
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error) {
+  using platform::OptionValue;
   options = SimOptions{};
-  for (size_t i = 0; i < args.size(); ++i) {
-    // "--baud=19200" as well as "--baud 19200", as vexa reads its options.
-    std::string arg = args[i];
-    std::string value;
-    bool hasValue = false;
-    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      hasValue = true;
-    }
-    if (hasValue && (arg == "--help" || arg == "--version" || arg == "--adapter-echo")) {
-      error = "option " + arg + " takes no value";
-      return false;
-    }
-    if (arg == "--help" || arg == "-h") {
-      options.help = true;
-      return true;
-    }
-    if (arg == "--version") {
-      options.version = true;
-      return true;
-    }
-    if (arg == "--adapter-echo") {
-      options.adapterEcho = true;
-      continue;
-    }
-    if (arg != "--baud" && arg != "--address" && arg != "--link" && arg != "--control") {
-      error = "unknown option '" + arg + "'";
-      return false;
-    }
-    if (!hasValue) {
-      if (i + 1 >= args.size()) {
-        error = "option " + arg + " needs a value";
-        return false;
-      }
-      value = args[++i];
-    }
-    if (value.empty()) {
-      error = "option " + arg + " needs a value";
-      return false;
-    }
-    const std::string& v = value;
-    unsigned long n = 0;
-    if (arg == "--baud") {
-      if (!ParseUnsigned(v, n) || (n != 1200 && n != 2400 && n != 4800 && n != 9600 && n != 19200 && n != 38400)) {
-        error = "bad baud rate '" + v + "'";
-        return false;
-      }
-      options.baud = static_cast<unsigned>(n);
-    } else if (arg == "--address") {
-      if (!ParseUnsigned(v, n) || n > 255) {
-        error = "bad address '" + v + "'";
-        return false;
-      }
-      options.addresses.push_back(static_cast<int>(n));
-    } else if (arg == "--link") {
-      options.link = v;
-    } else {
-      options.control = v;
-    }
+  // "--baud=19200" as well as "--baud 19200", as vexa reads its options. Numbers of up to nine
+  // digits, leading zeros included.
+  const std::vector<platform::OptionEntry> table = {
+      {.names = {"--help", "-h"}, .ends = true, .action = platform::SetFlag(options.help)},
+      {.names = {"--version"}, .ends = true, .action = platform::SetFlag(options.version)},
+      {.names = {"--adapter-echo"}, .action = platform::SetFlag(options.adapterEcho)},
+      {.names = {"--baud"},
+       .value = OptionValue::kNumber,
+       .number = {.low = 0, .high = 999999999, .maxDigits = 9, .only = platform::kLineRates},
+       .bad = "bad baud rate '{value}'",
+       .action = platform::StoreNumber(options.baud)},
+      {.names = {"--address"},
+       .value = OptionValue::kNumber,
+       .number = {.low = 0, .high = 255, .maxDigits = 9},
+       .bad = "bad address '{value}'",
+       .action =
+           [&options](const platform::OptionArgument& a) -> std::optional<platform::OptionRefusal> {
+             options.addresses.push_back(static_cast<int>(a.number));
+             return std::nullopt;
+           }},
+      {.names = {"--link"}, .value = OptionValue::kText, .action = platform::StoreText(options.link)},
+      {.names = {"--control"}, .value = OptionValue::kText, .action = platform::StoreText(options.control)},
+  };
+  const platform::OptionParse parsed = platform::ParseOptions(args, table);
+  if (parsed.refusal) {
+    error = parsed.refusal->message;
+    return false;
   }
+  if (!parsed.ended.empty()) return true;
   if (options.addresses.empty()) options.addresses.push_back(1);
   return true;
 }

@@ -5,7 +5,9 @@
 #include <string_view>
 
 #include "platform/file_io.h"
+#include "platform/line_rates.h"
 #include "platform/net/net_address.h"
+#include "platform/option_table.h"
 
 namespace cli {
 namespace {
@@ -81,20 +83,6 @@ int OptionError(const std::string& message) {
   gUsageMessage = message;
   platform::WriteErrorText("vexa: " + message + " (try --help)\n");
   return 2;
-}
-
-bool WholeNumber(const std::string& text, long low, long high, long& value) {
-  if (text.empty() || text.size() > 6) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  value = std::strtol(text.c_str(), nullptr, 10);
-  return value >= low && value <= high;
-}
-
-bool IsRate(long baud) {
-  for (long r : {1200, 2400, 4800, 9600, 19200, 38400})
-    if (baud == r) return true;
-  return false;
 }
 
 // The command words and their arguments; 2 with the message printed, else -1.
@@ -247,149 +235,128 @@ bool ParseLanguageName(const std::string& name, bool& english) {
   return true;
 }
 
+namespace {
+
+// vexa's options. Numbers have at most six digits, leading zeros included. A flag written with
+// "=value" is no option vexa knows; --help and --version drop the value.
+std::vector<platform::OptionEntry> OptionTable(Options& o, bool& languageGiven, bool& commandOption) {
+  using platform::FlagValue;
+  using platform::OptionAction;
+  using platform::OptionArgument;
+  using platform::OptionRefusal;
+  using platform::OptionValue;
+  using platform::SetFlag;
+  using platform::StoreNumber;
+  using platform::StoreText;
+  // The options that only a command takes.
+  auto command = [&commandOption](OptionAction action) -> OptionAction {
+    return [&commandOption, action](const OptionArgument& a) {
+      commandOption = true;
+      return action(a);
+    };
+  };
+  auto device = [&o](const OptionArgument& a) -> std::optional<OptionRefusal> {
+    platform::NetAddress address;
+    std::string error;
+    if (platform::IsNetAddress(a.value) && !platform::ParseNetAddress(a.value, address, error))
+      return OptionRefusal{std::string(a.name) + ": " + error, true};
+    if (a.name == "--com1") o.com1 = a.value, o.com1Given = true;
+    else o.com2 = a.value, o.com2Given = true;
+    return std::nullopt;
+  };
+  auto language = [&o, &languageGiven](const OptionArgument& a) -> std::optional<OptionRefusal> {
+    ParseLanguageName(a.value, o.english);
+    languageGiven = true;
+    return std::nullopt;
+  };
+  std::vector<platform::OptionEntry> table = {
+      {.names = {"--help", "-h"}, .flagValue = FlagValue::kIgnored, .ends = true},
+      {.names = {"--version"}, .flagValue = FlagValue::kIgnored, .ends = true},
+      {.names = {"--sim"}, .flagValue = FlagValue::kUnknown, .action = SetFlag(o.sim)},
+      {.names = {"--local-echo"}, .flagValue = FlagValue::kUnknown, .action = SetFlag(o.localEcho)},
+      {.names = {"--list-ports"}, .flagValue = FlagValue::kUnknown, .action = SetFlag(o.listPorts)},
+      {.names = {"--json"}, .flagValue = FlagValue::kUnknown, .action = command(SetFlag(o.json))},
+      {.names = {"--quiet"}, .flagValue = FlagValue::kUnknown, .action = command(SetFlag(o.quiet))},
+      {.names = {"--eeprom"}, .flagValue = FlagValue::kUnknown, .action = SetFlag(o.eeprom)},
+      {.names = {"--verify"}, .flagValue = FlagValue::kUnknown, .action = SetFlag(o.verify)},
+      {.names = {"--dry-run"}, .flagValue = FlagValue::kUnknown, .action = SetFlag(o.dryRun)},
+      {.names = {"--wait-lock"},
+       .value = OptionValue::kNumber,
+       .number = {.low = 0, .high = 86400},
+       .missing = "option --wait-lock needs seconds, 0 to 86400",
+       .action = command(StoreNumber(o.waitLock))},
+      {.names = {"--jobs"},
+       .value = OptionValue::kNumber,
+       .number = {.low = 1, .high = 1000},
+       .missing = "option --jobs needs a number from 1 to 1000",
+       .action = StoreNumber(o.jobs)},
+      {.names = {"--params"},
+       .value = OptionValue::kText,
+       .missing = "option --params needs a file",
+       .action = StoreText(o.batchParams)},
+      {.names = {"--program"},
+       .value = OptionValue::kText,
+       .missing = "option --program needs a file",
+       .action = StoreText(o.batchProgram)},
+      {.names = {"--report"},
+       .value = OptionValue::kText,
+       .missing = "option --report needs a file",
+       .action = StoreText(o.batchReport)},
+      {.names = {"--partial"}, .flagValue = FlagValue::kUnknown, .action = SetFlag(o.partial)},
+      {.names = {"--all"}, .flagValue = FlagValue::kUnknown, .action = SetFlag(o.all)},
+      {.names = {"--no-config"}, .flagValue = FlagValue::kUnknown, .action = command(SetFlag(o.noConfig))},
+      {.names = {"--trace"}, .value = OptionValue::kText, .missing = "option --trace needs a file", .action = StoreText(o.trace)},
+      {.names = {"--lang"},
+       .value = OptionValue::kChoice,
+       .choices = {"de", "en"},
+       .missing = "option --lang needs de or en",
+       .action = language},
+      {.names = {"--com1"}, .value = OptionValue::kText, .missing = "option --com1 needs a device", .action = device},
+      {.names = {"--com2"}, .value = OptionValue::kText, .missing = "option --com2 needs a device", .action = device},
+      {.names = {"--port"},
+       .value = OptionValue::kNumber,
+       .number = {.low = 1, .high = 2},
+       .missing = "option --port needs 1 or 2",
+       .action = command(StoreNumber(o.port))},
+      {.names = {"--baud"},
+       .value = OptionValue::kNumber,
+       .number = {.low = 1, .high = 999999, .only = platform::kLineRates},
+       .missing = "option --baud needs 1200, 2400, 4800, 9600, 19200 or 38400",
+       .action = command(StoreNumber(o.baud))},
+      {.names = {"--address"},
+       .value = OptionValue::kNumber,
+       .number = {.low = 0, .high = 255},
+       .missing = "option --address needs a drive address from 0 to 255",
+       .action = command(StoreNumber(o.address))},
+  };
+  AddRecordOptions(table, o.record);
+  return table;
+}
+
+}  // namespace
+
 int ParseArguments(int argc, char** argv, Options& o) {
-  bool optionsEnd = false;
   bool languageGiven = false;
   bool commandOption = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (optionsEnd || arg == "-" || arg.rfind("--", 0) != 0) {
-      if (arg.rfind("-", 0) == 0 && arg != "-" && !optionsEnd) {
-        if (arg == "-h") {
-          std::fputs(kUsage, stdout);
-          return 0;
-        }
-        return OptionError("unknown option '" + arg + "'");
-      }
-      o.words.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnd = true;
-      continue;
-    }
-    std::string value;
-    bool hasValue = false;
-    if (size_t eq = arg.find('='); eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      hasValue = true;
-    }
-    auto flag = [&](bool& target) {
-      if (hasValue) return false;
-      target = true;
-      return true;
-    };
-    // The value after "=" or in the next argument.
-    auto take = [&]() {
-      if (!hasValue) {
-        if (i + 1 >= argc) return false;
-        value = argv[++i];
-      }
-      return !value.empty();
-    };
-    if (arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::puts("vexa " VEXA_VERSION);
-      return 0;
-    }
-    if (arg == "--sim" && flag(o.sim)) continue;
-    if (arg == "--local-echo" && flag(o.localEcho)) continue;
-    if (arg == "--list-ports" && flag(o.listPorts)) continue;
-    if (arg == "--json" && flag(o.json)) {
-      commandOption = true;
-      continue;
-    }
-    if (arg == "--quiet" && flag(o.quiet)) {
-      commandOption = true;
-      continue;
-    }
-    if (arg == "--eeprom" && flag(o.eeprom)) continue;
-    if (arg == "--verify" && flag(o.verify)) continue;
-    if (arg == "--dry-run" && flag(o.dryRun)) continue;
-    if (arg == "--wait-lock") {
-      long n = 0;
-      if (!take() || !WholeNumber(value, 0, 86400, n)) return OptionError("option --wait-lock needs seconds, 0 to 86400");
-      o.waitLock = static_cast<int>(n);
-      commandOption = true;
-      continue;
-    }
-    if (arg == "--jobs") {
-      long n = 0;
-      if (!take() || !WholeNumber(value, 1, 1000, n)) return OptionError("option --jobs needs a number from 1 to 1000");
-      o.jobs = static_cast<int>(n);
-      continue;
-    }
-    if (arg == "--params" || arg == "--program" || arg == "--report") {
-      if (!take()) return OptionError("option " + arg + " needs a file");
-      (arg == "--params" ? o.batchParams : arg == "--program" ? o.batchProgram : o.batchReport) = value;
-      continue;
-    }
-    if (arg == "--partial" && flag(o.partial)) continue;
-    if (arg == "--all" && flag(o.all)) continue;
-    if (arg == "--no-config" && flag(o.noConfig)) {
-      commandOption = true;
-      continue;
-    }
-    if (arg == "--trace") {
-      if (!take()) return OptionError("option --trace needs a file");
-      o.trace = value;
-      continue;
-    }
-    if (arg == "--lang") {
-      if (!take() || !ParseLanguageName(value, o.english)) return OptionError("option --lang needs de or en");
-      languageGiven = true;
-      continue;
-    }
-    if (arg == "--com1" || arg == "--com2") {
-      if (!take()) return OptionError("option " + arg + " needs a device");
-      platform::NetAddress address;
-      std::string error;
-      if (platform::IsNetAddress(value) && !platform::ParseNetAddress(value, address, error)) {
-        gUsageMessage = arg + ": " + error;
-        platform::WriteErrorText("vexa: " + gUsageMessage + "\n");
-        return 2;
-      }
-      if (arg == "--com1") o.com1 = value, o.com1Given = true;
-      else o.com2 = value, o.com2Given = true;
-      continue;
-    }
-    if (arg == "--port") {
-      long n = 0;
-      if (!take() || !WholeNumber(value, 1, 2, n)) return OptionError("option --port needs 1 or 2");
-      o.port = static_cast<int>(n);
-      commandOption = true;
-      continue;
-    }
-    if (arg == "--baud") {
-      long n = 0;
-      if (!take() || !WholeNumber(value, 1, 999999, n) || !IsRate(n))
-        return OptionError("option --baud needs 1200, 2400, 4800, 9600, 19200 or 38400");
-      o.baud = n;
-      commandOption = true;
-      continue;
-    }
-    if (arg == "--address") {
-      long n = 0;
-      if (!take() || !WholeNumber(value, 0, 255, n))
-        return OptionError("option --address needs a drive address from 0 to 255");
-      o.address = n;
-      commandOption = true;
-      continue;
-    }
-    if (IsRecordOption(arg)) {
-      if (!RecordOptionTakesValue(arg) && hasValue) return OptionError("option " + arg + " takes no value");
-      if (RecordOptionTakesValue(arg) && !take()) return OptionError("option " + arg + " needs a value");
-      std::string error;
-      if (!SetRecordOption(o.record, arg, value, error)) return OptionError(error);
-      commandOption = true;
-      continue;
-    }
-    return OptionError("unknown option '" + std::string(argv[i]) + "'");
+  const std::vector<platform::OptionEntry> table = OptionTable(o, languageGiven, commandOption);
+  platform::OptionParse parsed = platform::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), table,
+                                                        {.words = true, .unknownAsWritten = true});
+  if (parsed.refusal) {
+    if (!parsed.refusal->plain) return OptionError(parsed.refusal->message);
+    gUsageMessage = parsed.refusal->message;
+    platform::WriteErrorText("vexa: " + gUsageMessage + "\n");
+    return 2;
   }
+  if (parsed.ended == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (parsed.ended == "--version") {
+    std::puts("vexa " VEXA_VERSION);
+    return 0;
+  }
+  o.words = std::move(parsed.words);
+  commandOption = commandOption || o.record.given;
   // The option wins over the environment; an unset or empty variable means the default.
   if (!languageGiven) {
     const char* env = std::getenv("VEXA_LANG");

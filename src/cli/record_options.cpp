@@ -1,6 +1,7 @@
 #include "cli/record_options.h"
 
-#include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <set>
 
 #include "cli/cli_options.h"
@@ -15,7 +16,11 @@ bool SecondsToMs(const std::string& text, long& ms) {
   long whole = 0, fraction = 0, scale = 1000;
   size_t i = 0;
   bool digits = false;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true) whole = whole * 10 + (text[i] - '0');
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true) {
+    whole = whole * 10 + (text[i] - '0');
+    // Past a day already; stopping here keeps the sum below from wrapping a 32-bit long.
+    if (whole > 86400) return false;
+  }
   if (i < text.size() && text[i] == '.') {
     for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, digits = true) {
       if (scale == 1) return false;  // finer than a millisecond
@@ -28,53 +33,66 @@ bool SecondsToMs(const std::string& text, long& ms) {
   return ms > 0 && ms <= 86400L * 1000;
 }
 
-bool WholeMs(const std::string& text, long& ms) {
-  if (text.empty() || text.size() > 8) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  ms = std::strtol(text.c_str(), nullptr, 10);
-  return ms >= 1 && ms <= 3600L * 1000;
-}
-
 }  // namespace
 
-bool IsRecordOption(const std::string& arg) {
-  return arg == "--interval" || arg == "--duration" || arg == "--until-in-position" || arg == "--start" ||
-         arg == "--csv" || arg == "--svg";
-}
-
-bool RecordOptionTakesValue(const std::string& arg) { return arg != "--until-in-position"; }
-
-bool SetRecordOption(RecordOptions& r, const std::string& arg, const std::string& value, std::string& error) {
-  r.given = true;
-  if (arg == "--interval") {
-    if (WholeMs(value, r.intervalMs)) return true;
-    error = "option --interval needs whole milliseconds from 1 to 3600000";
-  } else if (arg == "--duration") {
-    if (SecondsToMs(value, r.durationMs)) return true;
-    error = "option --duration needs seconds above 0 (at most 86400, to the millisecond)";
-  } else if (arg == "--until-in-position") {
-    r.untilInPosition = true;
-    return true;
-  } else if (arg == "--start") {
-    if (value == "move" || value == "program" || value == "home") {
-      r.start = value;
-      return true;
-    }
-    error = value == "jog" ? "option --start takes no jog: nothing would stop it (move, program or home)"
-                           : "option --start needs move, program or home";
-  } else if (arg == "--csv") {
-    r.csv = value;
-    r.csvGiven = true;
-    return true;
-  } else if (arg == "--svg") {
-    if (value != "-") {
-      r.svg = value;
-      return true;
-    }
-    error = "option --svg needs a file (the chart is not written to stdout)";
-  }
-  return false;
+void AddRecordOptions(std::vector<platform::OptionEntry>& table, RecordOptions& r) {
+  using platform::OptionArgument;
+  using platform::OptionRefusal;
+  using platform::OptionValue;
+  using Verdict = std::optional<OptionRefusal>;
+  auto refuse = [](const char* message) { return Verdict(OptionRefusal{message}); };
+  const platform::OptionEntry rows[] = {
+      {.names = {"--interval"},
+       .value = OptionValue::kNumber,
+       .number = {.low = 1, .high = 3600L * 1000, .maxDigits = 8},
+       .bad = "option --interval needs whole milliseconds from 1 to 3600000",
+       .action = [&r](const OptionArgument& a) -> Verdict {
+         r.given = true;
+         r.intervalMs = a.number;
+         return std::nullopt;
+       }},
+      {.names = {"--duration"},
+       .value = OptionValue::kText,
+       .action = [&r, refuse](const OptionArgument& a) -> Verdict {
+         r.given = true;
+         if (SecondsToMs(a.value, r.durationMs)) return std::nullopt;
+         return refuse("option --duration needs seconds above 0 (at most 86400, to the millisecond)");
+       }},
+      {.names = {"--until-in-position"},
+       .action = [&r](const OptionArgument&) -> Verdict {
+         r.given = true;
+         r.untilInPosition = true;
+         return std::nullopt;
+       }},
+      {.names = {"--start"},
+       .value = OptionValue::kText,
+       .action = [&r, refuse](const OptionArgument& a) -> Verdict {
+         r.given = true;
+         if (a.value == "move" || a.value == "program" || a.value == "home") {
+           r.start = a.value;
+           return std::nullopt;
+         }
+         return refuse(a.value == "jog" ? "option --start takes no jog: nothing would stop it (move, program or home)"
+                                        : "option --start needs move, program or home");
+       }},
+      {.names = {"--csv"},
+       .value = OptionValue::kText,
+       .action = [&r](const OptionArgument& a) -> Verdict {
+         r.given = true;
+         r.csv = a.value;
+         r.csvGiven = true;
+         return std::nullopt;
+       }},
+      {.names = {"--svg"},
+       .value = OptionValue::kText,
+       .action = [&r, refuse](const OptionArgument& a) -> Verdict {
+         r.given = true;
+         if (a.value == "-") return refuse("option --svg needs a file (the chart is not written to stdout)");
+         r.svg = a.value;
+         return std::nullopt;
+       }},
+  };
+  table.insert(table.end(), std::begin(rows), std::end(rows));
 }
 
 bool CheckRecordCommand(const RecordOptions& r, const std::vector<std::string>& words, bool json, std::string& error) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/option_table.h"
+
 namespace cli {
 
 struct RecordOptions {
@@ -16,12 +18,9 @@ struct RecordOptions {
   bool csvGiven = false;
 };
 
-// Whether arg (without a value after "=") is one of the record options, and whether it takes a
-// value.
-bool IsRecordOption(const std::string& arg);
-bool RecordOptionTakesValue(const std::string& arg);
-// Stores one option; false with the message (without "vexa: ") for a bad value.
-bool SetRecordOption(RecordOptions& r, const std::string& arg, const std::string& value, std::string& error);
+// The record options as rows of vexa's option table, each storing into r (and marking it
+// given). A refusal is the message without "vexa: ".
+void AddRecordOptions(std::vector<platform::OptionEntry>& table, RecordOptions& r);
 // The record command's words (parameter names after "record") and options together; false with
 // the message. json: --json was given (it writes stdout, as --csv - does).
 bool CheckRecordCommand(const RecordOptions& r, const std::vector<std::string>& words, bool json, std::string& error);

@@ -1,6 +1,10 @@
 #include "cli/stations.h"
 
+#include <optional>
+
+#include "platform/line_rates.h"
 #include "platform/net/net_address.h"
+#include "platform/whole_number.h"
 
 namespace cli {
 namespace {
@@ -19,15 +23,9 @@ std::vector<std::string> Fields(std::string_view line) {
   return fields;
 }
 
-bool Number(const std::string& text, long high, long& value) {
-  if (text.empty() || text.size() > 6) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value <= high;
-}
+// Numbers of up to six digits, leading zeros included.
+constexpr platform::WholeNumberRule kBaudRule = {.low = 0, .high = 999999, .only = platform::kLineRates};
+constexpr platform::WholeNumberRule kAddressRule = {.low = 0, .high = 255};
 
 }  // namespace
 
@@ -60,18 +58,18 @@ bool ParseStations(std::string_view text, std::vector<Station>& stations, std::s
     s.name = f[0];
     s.device = f[1];
     s.line = number;
-    long baud = 0, address = 0;
-    if (!Number(f[2], 999999, baud) ||
-        (baud != 1200 && baud != 2400 && baud != 4800 && baud != 9600 && baud != 19200 && baud != 38400)) {
+    const std::optional<long> baud = platform::ParseWholeNumber(f[2], kBaudRule);
+    if (!baud) {
       error = where + "baud rate '" + f[2] + "' is none of 1200, 2400, 4800, 9600, 19200, 38400";
       return false;
     }
-    if (!Number(f[3], 255, address)) {
+    const std::optional<long> address = platform::ParseWholeNumber(f[3], kAddressRule);
+    if (!address) {
       error = where + "address '" + f[3] + "' is not a drive address from 0 to 255";
       return false;
     }
-    s.baud = static_cast<unsigned>(baud);
-    s.address = static_cast<int>(address);
+    s.baud = static_cast<unsigned>(*baud);
+    s.address = static_cast<int>(*address);
     if (platform::IsNetAddress(s.device)) {
       platform::NetAddress parsed;
       std::string why;

@@ -58,6 +58,11 @@ TEST(Stations, RefusesWhatIsNoStationNamingTheLine) {
       {"A1 /dev/ttyS0 fast 1\n", "line 1: baud rate 'fast'", 1},
       {"A1 /dev/ttyS0 9600 256\n", "line 1: address '256'", 1},
       {"A1 /dev/ttyS0 9600 -1\n", "line 1: address '-1'", 1},
+      // Leading zeros count among the six characters a number may have.
+      {"A1 /dev/ttyS0 0009600 1\n", "line 1: baud rate '0009600' is none of", 1},
+      {"A1 /dev/ttyS0 9600 0000001\n", "line 1: address '0000001' is not a drive address", 1},
+      {"A1 /dev/ttyS0 9600 +1\n", "line 1: address '+1'", 1},
+      {"A1 /dev/ttyS0 99999999999999999999 1\n", "line 1: baud rate '99999999999999999999'", 1},
       {"A1 /dev/ttyS0 9600 1\nA1 /dev/ttyS1 9600 1\n", "line 2: the name A1 is already the station of line 1", 2},
       {"A1 /dev/ttyS0 9600 1\n\nA2 /dev/ttyS0 19200 1\n", "line 3: drive 1 on /dev/ttyS0 is already station A1", 3},
       {"A1 tcp:nohost 9600 1\n", "line 1: tcp:nohost", 1},
@@ -71,6 +76,16 @@ TEST(Stations, RefusesWhatIsNoStationNamingTheLine) {
     EXPECT_EQ(bad, c.line) << c.text;
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << "file: " << c.text << "\nerror: " << error;
   }
+}
+
+TEST(Stations, NumbersWithLeadingZeros) {
+  std::vector<Station> s;
+  std::string error;
+  int bad = -1;
+  ASSERT_TRUE(cli::ParseStations("A1 /dev/ttyS0 009600 000255\n", s, error, bad)) << error;
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].baud, 9600u);
+  EXPECT_EQ(s[0].address, 255);
 }
 
 TEST(Sha256, KnownDigests) {

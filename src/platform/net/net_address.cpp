@@ -1,5 +1,9 @@
 #include "platform/net/net_address.h"
 
+#include <optional>
+
+#include "platform/whole_number.h"
+
 namespace platform {
 namespace {
 
@@ -52,18 +56,13 @@ bool ParseNetAddress(const std::string& text, NetAddress& address, std::string& 
     error = "'" + text + "' has no host";
     return false;
   }
-  unsigned long value = 0;
-  bool digits = !port.empty() && port.size() <= 5;
-  for (char c : port) {
-    if (c < '0' || c > '9') digits = false;
-    else value = value * 10 + static_cast<unsigned long>(c - '0');
-  }
-  if (!digits || value == 0 || value > 65535) {
+  const std::optional<long> value = ParseWholeNumber(port, {.low = 1, .high = 65535, .maxDigits = 5});
+  if (!value) {
     error = "'" + text + "': the port must be a number from 1 to 65535";
     return false;
   }
   address.host = host;
-  address.port = static_cast<uint16_t>(value);
+  address.port = static_cast<uint16_t>(*value);
   return true;
 }
 
