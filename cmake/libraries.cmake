@@ -27,8 +27,23 @@ function(vexa_library name dir)
 endfunction()
 
 # The portable core is src/platform itself; the system's terminal, devices and files come from
-# its own sub-folders, added by the system's part.
+# its own sub-folders, one list per system: posix/ holds what every POSIX system has, linux/
+# what only Linux has (/proc, TIOCGSERIAL, the port list of sysfs and /dev/serial), generic/
+# the answers of a POSIX system without a folder of its own (built on Linux too with
+# VEXA_FORCE_PORTABLE), windows/ the Windows console, COM ports and files; net/ the network
+# serial devices on every system. A port to another system adds its folder here.
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(VEXA_PLATFORM_PARTS windows net)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT VEXA_FORCE_PORTABLE)
+  set(VEXA_PLATFORM_PARTS posix linux net)
+else()
+  set(VEXA_PLATFORM_PARTS posix generic net)
+endif()
 vexa_library(vexa_platform src/platform Threads::Threads)
+foreach(part ${VEXA_PLATFORM_PARTS})
+  vexa_sources(part_srcs src/platform/${part})
+  target_sources(vexa_platform PRIVATE ${part_srcs})
+endforeach()
 # The backend for tests (virtual clock, scripted keys): linked by the tests, the benchmarks and
 # the fuzz targets only, never by a program.
 vexa_library(vexa_virtual src/platform/virtual vexa_platform)

@@ -8,16 +8,16 @@
 # termios, sockets, signals or pseudo-terminals and are left out; each has a Windows counterpart
 # or is still to be given one.
 set(VEXA_POSIX_ONLY_SOURCES
-  src/platform/posix/data_files.cpp  # readlink("/proc/self/exe"), stat (windows/data_files.cpp)
+  src/platform/posix/data_files.cpp  # the program's path, stat (windows/data_files.cpp)
   src/platform/posix/file_io.cpp     # lstat, readlink, fsync, fchown, fchmod (windows/file_io.cpp)
   src/platform/posix/line_devices.cpp      # tty and network devices (windows/line_devices.cpp)
   src/platform/posix/net_socket.cpp        # BSD sockets, poll (windows/net_socket.cpp)
-  src/platform/posix/port_list.cpp         # /sys/class/tty, linux/serial.h
   src/platform/posix/presenter.cpp         # ncursesw
   src/platform/posix/serial_device.cpp     # termios, flock, poll
   src/platform/posix/term_signals.cpp      # sigaction, termios
   src/platform/posix/terminal_backend.cpp  # ncursesw, termios, poll
   sim/pty_server.cpp                 # posix_openpt, poll
+  sim/simulated_pty_port.cpp         # --sim on a pseudo-terminal (sim/simulated_inprocess_port.cpp)
 )
 # Test sources that exercise the POSIX files above; the rest of their folder is built.
 set(VEXA_POSIX_ONLY_TESTS
@@ -38,6 +38,7 @@ set(VEXA_POSIX_ONLY_TESTS
   tests/platform/line_lock_test.cpp      # ptys, UUCP lock files, TIOCEXCL
   tests/platform/presenter_test.cpp
   tests/platform/serial_device_test.cpp
+  tests/platform/sys_calls_test.cpp
   tests/platform/terminal_backend_test.cpp
   tests/platform/unique_fd_test.cpp
   tests/program/program_files_test.cpp
@@ -57,11 +58,8 @@ find_package(Threads REQUIRED)
 # for Windows.
 set(VEXA_SKIPPED_SOURCES ${VEXA_POSIX_ONLY_SOURCES} ${VEXA_POSIX_ONLY_TESTS})
 include(cmake/libraries.cmake)
-# Beside the portable core: the Windows parts and the network serial devices. Nothing of posix/.
-foreach(part windows net)
-  vexa_sources(part_srcs src/platform/${part})
-  target_sources(vexa_platform PRIVATE ${part_srcs})
-endforeach()
+# Beside the portable core: the Windows parts and the network serial devices (the platform's
+# folders in cmake/libraries.cmake). Nothing of posix/ or linux/.
 # The COM port listing asks SetupAPI, the network devices Winsock, and the simulated line's
 # thread sets the timer period through winmm (setupapi.dll, ws2_32.dll and winmm.dll, parts of
 # every Windows).

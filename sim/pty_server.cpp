@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/posix/serial_device.h"
+#include "platform/posix/sys_calls.h"
 #include "platform/service_thread.h"
 
 namespace sim {
@@ -139,7 +140,7 @@ bool PtyServer::Start(Line& line, const std::string& linkPath, std::string& erro
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
   int pipeFds[2];
-  if (pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (platform::sys::Pipe(pipeFds, true) != 0) {
     error = ErrorText("pipe");
     Stop();
     return false;
@@ -331,7 +332,7 @@ void PtyServer::WaitForEvents(int64_t nextUs) {
     timeout = {0, std::min<long>(timeout.tv_nsec + timeout.tv_sec * 1000000000L, 20000000L)};
   }
   bool masterPolled = !masterHungUp_;
-  int n = ppoll(fds.data(), fds.size(), &timeout, nullptr);
+  int n = platform::sys::Poll(fds.data(), fds.size(), timeout);
   masterHungUp_ = false;
   if (n < 0) return;  // EINTR
   if (fds[0].revents & POLLIN) {

@@ -13,7 +13,13 @@ and a library may use only layers below its own (record, plain code, uses none).
 drive (sim) and the backend for tests (virtual, src/platform/virtual) stand beside them on the
 platform: they use the platform only, and no library of the tool uses them. The helpers of the
 tests, benchmarks and fuzz targets (testkit) stand above all: they may use any library, and none
-uses them. Exit code 1 when an arrow points the wrong way or the link graph has a cycle.
+uses them.
+
+Inside the platform, each system's part is a folder of its own (SYSTEM_FOLDERS; cmake/libraries.cmake
+names which a system builds): the portable core and net/ include none of them, posix/ only itself,
+linux/ and generic/ (a POSIX system without a folder) posix/ and themselves, windows/ only itself.
+So a port to another system adds a folder and edits none. Exit code 1 when an arrow points the
+wrong way or the link graph has a cycle.
 """
 import os
 import re
@@ -25,6 +31,11 @@ LAYER = {"platform": 0, "record": 0, "ui": 1, "link": 1, "linkview": 2, "params"
          "app": 5, "cli": 5}
 BESIDE = {"sim", "virtual"}  # on the platform, used by no library of the tool
 ABOVE = {"testkit"}  # uses any library, used by none
+
+
+# The platform's folders by system, and those each may include besides its own and the portable
+# core (src/platform/*.h). Any other folder of src/platform (net/, virtual/) is portable.
+SYSTEM_FOLDERS = {"posix": set(), "linux": {"posix"}, "generic": {"posix"}, "windows": set()}
 
 
 def short(target):
@@ -89,6 +100,25 @@ def library_of(folders):
     return folders[0]
 
 
+def system_folder_misuse(root):
+    """Includes of a system's folder from a platform file that may not use it."""
+    bad = []
+    top = os.path.join(root, "src", "platform")
+    for folder, _, files in os.walk(top):
+        rel = os.path.relpath(folder, top).split(os.sep)
+        here = rel[0] if rel[0] != "." else ""
+        for name in files:
+            if not name.endswith((".cpp", ".h")):
+                continue
+            for line in open(os.path.join(folder, name), encoding="utf-8", errors="replace"):
+                m = re.match(r'\s*#include "platform/([^"/]+)/', line)
+                if not m or m.group(1) not in SYSTEM_FOLDERS or m.group(1) == here:
+                    continue
+                if m.group(1) not in SYSTEM_FOLDERS.get(here, set()):
+                    bad.append(f"include: platform/{here + '/' if here else ''}{name} uses platform/{m.group(1)}/")
+    return bad
+
+
 def cycles(edges):
     state, found = {}, []
 
@@ -138,6 +168,7 @@ def main():
         for used in uses[user]:
             if not allowed(user, used):
                 bad.append(f"include: {user} -> {used}")
+    bad += system_folder_misuse(root)
     for folder in ("bench", "fuzz"):
         for dirpath, _, files in os.walk(os.path.join(root, folder)):
             for name in files:

@@ -16,21 +16,16 @@
 #include "platform/file_io.h"
 #include "platform/line_device.h"
 #include "platform/motion_stop.h"
+#include "platform/process.h"
 #include "platform/system_backend.h"
+#include "platform/system_ports.h"
 #include "platform/texts.h"
+#include "sim/line.h"
+#include "sim/simulated_port.h"
 #ifdef _WIN32
 #include <vector>
 
-#include <windows.h>
-
-#include "platform/windows/port_list.h"
 #include "platform/windows/system_words.h"
-#include "sim/inprocess_line.h"
-#include "sim/line.h"
-#else
-#include "platform/posix/port_list.h"
-#include "sim/line.h"
-#include "sim/pty_server.h"
 #endif
 
 namespace {
@@ -101,22 +96,6 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
   return code;
 }
 
-#ifdef _WIN32
-// UTF-8 text on stdout: a console is given it as characters (its code page is the OEM one, and
-// the device names hold any letter), a file or pipe gets the UTF-8 bytes.
-bool WriteOutputText(const std::string& text) {
-  std::fflush(stdout);
-  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (out != INVALID_HANDLE_VALUE && out != nullptr && GetConsoleMode(out, &mode)) {
-    const std::wstring wide = platform::WideFromUtf8(text);
-    DWORD written = 0;
-    if (WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return true;
-  }
-  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
-}
-#endif
-
 int Run(int argc, char** argv) {
   cli::Options options;
   if (int code = cli::ParseArguments(argc, argv, options); code >= 0) {
@@ -127,41 +106,23 @@ int Run(int argc, char** argv) {
     }
     return code;
   }
-#ifdef _WIN32
   if (options.listPorts) {
-    if (WriteOutputText(winports::FormatComPortList(winports::ListComPorts()))) return 0;
+    if (platform::WriteOutputText(platform::SerialPortListText())) return 0;
     Say("cannot write the list of ports");
     return 1;
   }
-  // The defaults name Linux's first two ttys; Windows calls them COM1 and COM2.
-  if (options.com1 == cli::Options{}.com1) options.com1 = "COM1";
-  if (options.com2 == cli::Options{}.com2) options.com2 = "COM2";
-  // Windows has no pseudo-terminals: the simulated drive of --sim is served on a line inside
-  // the process, with the same drive and the same timing. The line outlives the backend, which
-  // ends the serving thread when it closes the device.
-  sim::Line line;
-  std::unique_ptr<platform::LineDevice> simulated;
-  if (options.sim) {
-    line.AddDrive(1, 9600);
-    simulated = std::make_unique<sim::InProcessLine>(line);
-    options.com1 = "Simulation";  // the name the commands' messages give COM1's device
-  }
-  return options.words.empty() ? RunScreen(options, std::move(simulated))
-                               : cli::RunCommand(options, std::move(simulated));
-#else
-  if (options.listPorts) {
-    std::fputs(platform::FormatPortList(platform::ListSerialPorts()).c_str(), stdout);
-    return 0;
-  }
+  // The defaults name Linux's first two ttys; each system names its own.
+  if (options.com1 == cli::Options{}.com1) options.com1 = platform::DefaultPortName(0);
+  if (options.com2 == cli::Options{}.com2) options.com2 = platform::DefaultPortName(1);
   const bool command = !options.words.empty();
-  // The simulated drive of --sim lives as long as the tool; it is served on a pseudo-terminal
-  // so that the real serial code is the one in use.
+  // The simulated drive of --sim lives as long as the tool.
   sim::Line line;
-  sim::PtyServer server;
+  sim::SimulatedPort simulated(line);
+  std::unique_ptr<platform::LineDevice> com1Device;
   if (options.sim) {
     line.AddDrive(1, 9600);
     std::string error;
-    if (!server.Start(line, "", error)) {
+    if (!simulated.Start(error)) {
       if (command) {
         cli::Error("cannot start the simulated drive: " + error);
         return cli::kExitNoDrive;
@@ -169,12 +130,12 @@ int Run(int argc, char** argv) {
       Say("cannot start the simulated drive: " + error);
       return 1;
     }
-    options.com1 = server.DevicePath();
+    options.com1 = simulated.Name();
+    com1Device = simulated.TakeDevice();
   }
-  const int code = command ? cli::RunCommand(options) : RunScreen(options);
-  server.Stop();  // after the devices are closed
+  const int code = command ? cli::RunCommand(options, std::move(com1Device)) : RunScreen(options, std::move(com1Device));
+  simulated.Stop();  // after the devices are closed
   return code;
-#endif
 }
 
 }  // namespace

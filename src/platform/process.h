@@ -14,6 +14,10 @@ bool ReadStdinBytes(std::string& bytes, std::string& error);
 // Whether stderr is a terminal (a person watches it): progress lines go there only then.
 bool StderrIsTerminal();
 
+// Writes UTF-8 text on stdout in the system's way (a Windows console is given it as characters)
+// and flushes it. False when it could not be written.
+bool WriteOutputText(const std::string& text);
+
 // A running copy of this program. Its stdin is the null device, its stderr this process's,
 // its stdout a pipe read with ReadOutput. On POSIX it has a process group of its own, so that
 // a Ctrl+C at the terminal reaches it only as the parent passes it on (once); a Windows console

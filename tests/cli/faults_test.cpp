@@ -398,6 +398,13 @@ TEST_F(Faults, StdoutThatCannotBeWrittenIsAFailure) {
   }
 }
 
+// The port list is output too: one that cannot be written is not reported as listed.
+TEST_F(Faults, PortListThatCannotBeWrittenIsAFailure) {
+  Result r = Child({"--list-ports"}, dir_.Path(), Stdout::kFull).Finish();
+  EXPECT_EQ(r.exit, 1) << r.err;
+  EXPECT_TRUE(Has(r.err, "cannot write the list of ports")) << r.err;
+}
+
 // --- interrupted ---
 
 struct SignalCase {

@@ -1,5 +1,5 @@
 // --list-ports against a sysfs and /dev tree of our own making.
-#include "platform/posix/port_list.h"
+#include "platform/linux/port_list.h"
 
 #include <gtest/gtest.h>
 

@@ -19,4 +19,21 @@ Socket& Socket::operator=(Socket&& other) noexcept {
   return *this;
 }
 
+bool Socket::Listen(bool ipv6, uint16_t& port) {
+  Close();
+  const Address loopback = LoopbackAddress(ipv6);
+  if (!OpenStream(loopback.family)) return false;
+  if (!BindAndListen(loopback, port)) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+Socket Socket::Accept() {
+  Socket s;
+  s.handle_ = AcceptNext();
+  return s;
+}
+
 }  // namespace platform::sock

@@ -110,6 +110,17 @@ class Socket {
  private:
   using Handle = intptr_t;  // a descriptor, or a Winsock SOCKET
   static constexpr Handle kNone = -1;
+
+  // The system calls under Listen and Accept, one set per system.
+  // The loopback address of the family at port 0 (the system chooses one at bind).
+  static Address LoopbackAddress(bool ipv6);
+  // Makes handle_ a new stream socket of the family, non-blocking and not inherited.
+  bool OpenStream(int family);
+  // bind, listen with a backlog of 4 and the port bound (getsockname). False when one failed.
+  bool BindAndListen(const Address& address, uint16_t& port);
+  // The next waiting connection, non-blocking and not inherited; kNone when none waits.
+  Handle AcceptNext() const;
+
   Handle handle_ = kNone;
   void* event_ = nullptr;
 };

@@ -6,6 +6,8 @@
 #include <climits>
 #include <vector>
 
+#include "platform/posix/process_info.h"
+
 // The data directory relative to the directory of the executable, as the install lays them
 // out; and the absolute one of the configured prefix, for a program started through a link.
 #ifndef VEXA_DATA_FROM_BIN
@@ -18,12 +20,6 @@
 namespace platform {
 namespace {
 
-std::string SelfPath() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
-
 bool IsFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -33,7 +29,7 @@ bool IsFile(const std::string& path) {
 
 std::vector<std::string> DataFolders(const std::string& exePath) {
   std::vector<std::string> dirs;
-  std::string exe = exePath.empty() ? SelfPath() : exePath;
+  std::string exe = exePath.empty() ? ExecutablePath() : exePath;
   if (size_t slash = exe.find_last_of('/'); slash != std::string::npos)
     dirs.push_back(exe.substr(0, slash + 1) + VEXA_DATA_FROM_BIN);
   dirs.push_back(VEXA_DATA_DIR);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/posix/sys_calls.h"
 #include "platform/posix/unique_fd.h"
 
 namespace platform {
@@ -94,8 +95,8 @@ bool FollowLinks(std::string path, std::string& target, std::string& error) {
 // Writes the new contents over the old ones without ever leaving less than the old file behind:
 // the blocks the new contents need are reserved first (a full disk refuses the save here, the old
 // file untouched), the bytes go over the old ones from the start, and the old tail is cut only
-// once all are written and synced. Where the file system reserves nothing (fallocate is not
-// supported), the part beyond the old end is written first instead, which takes the same room.
+// once all are written and synced. Where nothing is reserved ahead (the system or the file system
+// cannot), the part beyond the old end is written first instead, which takes the same room.
 bool WriteInPlace(int fd, std::string_view bytes, std::string& error) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -110,8 +111,7 @@ bool WriteInPlace(int fd, std::string_view bytes, std::string& error) {
     error = std::strerror(reason);
     return false;
   };
-  if (newSize > 0 && ::fallocate(fd, 0, 0, newSize) != 0) {
-    const int reason = errno;
+  if (const int reason = newSize > 0 ? sys::ReserveBlocks(fd, newSize) : 0; reason != 0) {
     if (reason != EOPNOTSUPP && reason != ENOSYS) return fail(reason);
     if (newSize > oldSize) {
       const std::string_view tail = bytes.substr(static_cast<size_t>(oldSize));

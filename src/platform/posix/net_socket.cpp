@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/sys_calls.h"
 #include "platform/posix/term_signals.h"
 #include "platform/term_clock.h"
 #include "platform/termination.h"
@@ -71,7 +72,7 @@ int Socket::Fd() const { return AsFd(handle_); }
 
 bool Socket::StartConnect(const Address& address, Failure& failure) {
   Close();
-  int fd = socket(address.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  int fd = sys::StreamSocket(address.family);
   if (fd < 0) {
     failure = FromErrno(errno);
     return false;
@@ -97,17 +98,14 @@ Failure Socket::ConnectResult() const {
 void Socket::SetStreamOptions(int idleS, int intervalS, int count) {
   int on = 1;
   setsockopt(Fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  setsockopt(Fd(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+  sys::QuickAck(Fd());
   setsockopt(Fd(), SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
   setsockopt(Fd(), IPPROTO_TCP, TCP_KEEPIDLE, &idleS, sizeof idleS);
   setsockopt(Fd(), IPPROTO_TCP, TCP_KEEPINTVL, &intervalS, sizeof intervalS);
   setsockopt(Fd(), IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
 }
 
-void Socket::AckNow() {
-  int on = 1;
-  setsockopt(Fd(), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
-}
+void Socket::AckNow() { sys::QuickAck(Fd()); }
 
 long Socket::Send(const void* data, size_t n, Failure& failure) {
   ssize_t r = send(Fd(), data, n, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -145,38 +143,44 @@ unsigned Socket::TakeEvents(short revents) {
   return 0;
 }
 
-bool Socket::Listen(bool ipv6, uint16_t& port) {
-  Close();
-  int fd = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  handle_ = fd;
-  sockaddr_storage s {};
-  socklen_t len;
+Address Socket::LoopbackAddress(bool ipv6) {
+  Address address;
   if (ipv6) {
-    auto* a = reinterpret_cast<sockaddr_in6*>(&s);
+    auto* a = reinterpret_cast<sockaddr_in6*>(address.bytes);
     a->sin6_family = AF_INET6;
     a->sin6_addr = in6addr_loopback;
-    len = sizeof *a;
+    address.length = sizeof *a;
   } else {
-    auto* a = reinterpret_cast<sockaddr_in*>(&s);
+    auto* a = reinterpret_cast<sockaddr_in*>(address.bytes);
     a->sin_family = AF_INET;
     a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    len = sizeof *a;
+    address.length = sizeof *a;
   }
-  if (bind(fd, reinterpret_cast<sockaddr*>(&s), len) != 0 || listen(fd, 4) != 0 ||
-      getsockname(fd, reinterpret_cast<sockaddr*>(&s), &len) != 0) {
-    Close();
-    return false;
-  }
-  port = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&s)->sin6_port : reinterpret_cast<sockaddr_in*>(&s)->sin_port);
+  address.family = ipv6 ? AF_INET6 : AF_INET;
+  return address;
+}
+
+bool Socket::OpenStream(int family) {
+  int fd = sys::StreamSocket(family);
+  if (fd < 0) return false;
+  handle_ = fd;
   return true;
 }
 
-Socket Socket::Accept() {
-  Socket s;
-  int fd = accept4(Fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (fd >= 0) s.handle_ = fd;
-  return s;
+bool Socket::BindAndListen(const Address& address, uint16_t& port) {
+  sockaddr_storage s {};
+  socklen_t len = static_cast<socklen_t>(sizeof s);
+  if (bind(Fd(), reinterpret_cast<const sockaddr*>(address.bytes), static_cast<socklen_t>(address.length)) != 0 ||
+      listen(Fd(), 4) != 0 || getsockname(Fd(), reinterpret_cast<sockaddr*>(&s), &len) != 0)
+    return false;
+  port = ntohs(s.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&s)->sin6_port
+                                       : reinterpret_cast<sockaddr_in*>(&s)->sin_port);
+  return true;
+}
+
+Socket::Handle Socket::AcceptNext() const {
+  const int fd = sys::Accept(Fd());
+  return fd >= 0 ? fd : kNone;
 }
 
 int Socket::WaitAny(Interest* list, size_t n, int ms) {

@@ -8,7 +8,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+
+#include "platform/posix/process_info.h"
+#include "platform/posix/sys_calls.h"
 
 extern char** environ;
 
@@ -73,16 +77,17 @@ bool ReadStdinBytes(std::string& bytes, std::string& error) {
 
 bool StderrIsTerminal() { return isatty(2) == 1; }
 
+bool WriteOutputText(const std::string& text) { return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0; }
+
 std::unique_ptr<ChildProcess> StartSelf(const std::vector<std::string>& args, std::string& error) {
-  char self[PATH_MAX];
-  ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (len <= 0) {
+  std::string path = ExecutablePath();
+  if (path.empty()) {
     error = std::string("cannot find this program: ") + std::strerror(errno);
     return nullptr;
   }
-  self[len] = '\0';
+  char* self = path.data();
   int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) {
+  if (sys::Pipe(out, false) != 0) {
     error = std::strerror(errno);
     return nullptr;
   }

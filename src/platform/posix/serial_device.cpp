@@ -5,14 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include <dirent.h>
-#include <linux/serial.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/posix/unique_fd.h"
@@ -48,47 +45,13 @@ LineFailure OpenFailure(int err) {
   }
 }
 
-// Whether some process has the tty as its controlling terminal (a shell's window, a getty).
-// Only the owner may ask the tty itself, so the processes' stat files are read.
-bool IsControllingTerminal(int fd) {
-  struct stat st {};
-  if (fstat(fd, &st) != 0) return false;
-  DIR* dir = opendir("/proc");
-  if (!dir) return false;
-  bool found = false;
-  while (struct dirent* e = readdir(dir)) {
-    if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-    char path[300];
-    std::snprintf(path, sizeof path, "/proc/%s/stat", e->d_name);
-    UniqueFd f(::open(path, O_RDONLY | O_CLOEXEC));
-    if (!f.Valid()) continue;
-    char buf[512];
-    ssize_t n = ::read(f.Get(), buf, sizeof buf - 1);
-    f.Reset();
-    if (n <= 0) continue;
-    buf[n] = 0;
-    const char* rest = std::strrchr(buf, ')');  // the command name may hold blanks and parentheses
-    char state;
-    int ppid, pgrp, session;
-    unsigned ttyNr;
-    if (!rest || std::sscanf(rest + 1, " %c %d %d %d %u", &state, &ppid, &pgrp, &session, &ttyNr) != 5) continue;
-    unsigned maj = (ttyNr >> 8) & 0xFFF, min = (ttyNr & 0xFF) | ((ttyNr >> 12) & 0xFFF00);
-    if (ttyNr != 0 && maj == major(st.st_rdev) && min == minor(st.st_rdev)) {
-      found = true;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
-}
-
 // The tool's own terminal: the controlling terminal (also when opened as /dev/tty) or the tty
 // of standard input, output or error. Used as a line, the tool would read its own keys as the
 // drive's answers and leave the terminal in the line's raw settings at exit.
 bool IsOwnTerminal(int fd) {
   struct stat st {};
   if (fstat(fd, &st) != 0) return false;
-  if (major(st.st_rdev) == 5 && minor(st.st_rdev) == 0) return true;  // /dev/tty itself
+  if (IsCurrentTtyDevice(st.st_rdev)) return true;  // /dev/tty itself
   // Only the controlling terminal tells its session to the processes of that session.
   if (pid_t sid = tcgetsid(fd); sid >= 0 && sid == getsid(0)) return true;
   for (int stdFd = 0; stdFd <= 2; ++stdFd) {
@@ -101,15 +64,6 @@ bool IsOwnTerminal(int fd) {
 bool IsGoneError(int err) { return err == EIO || err == ENXIO || err == ENODEV || err == EPIPE || err == EBADF; }
 
 }  // namespace
-
-bool RequestLowLatency(int fd) {
-  struct serial_struct ss {};
-  if (ioctl(fd, TIOCGSERIAL, &ss) != 0) return false;
-  if (ss.flags & ASYNC_LOW_LATENCY) return true;
-  ss.flags |= ASYNC_LOW_LATENCY;
-  if (ioctl(fd, TIOCSSERIAL, &ss) != 0) return false;
-  return ioctl(fd, TIOCGSERIAL, &ss) == 0 && (ss.flags & ASYNC_LOW_LATENCY);
-}
 
 speed_t SpeedForBaud(unsigned baud) {
   for (const RateSpeed& r : kRates)

@@ -15,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/line_device.h"
+#include "platform/posix/tty_system.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/posix/uucp_lock.h"
 
@@ -86,10 +87,6 @@ class SerialDevice : public LineDevice {
   UucpLock uucpLock_;
 };
 
-// Asks the driver to hand received bytes on at once (ASYNC_LOW_LATENCY) instead of after its
-// buffering delay. True when the driver took it; false, and nothing changed, where the driver
-// has no such setting (pseudo-terminals, many USB drivers).
-bool RequestLowLatency(int fd);
 // The termios speed constant for a rate of the divisor table; B0 for any other rate.
 speed_t SpeedForBaud(unsigned baud);
 // The rate of a termios speed constant, 0 when it is none of the divisor table.

@@ -1,9 +1,8 @@
 #include "platform/service_thread.h"
 
 #include <signal.h>
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
+
+#include "platform/posix/timer_slack.h"
 
 namespace platform {
 
@@ -14,9 +13,7 @@ std::thread StartServiceThread(std::function<void()> body) {
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &old);
   std::thread thread([body = std::move(body)] {
-#ifdef __linux__
-    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-#endif
+    RequestExactWakeups();
     body();
   });
   pthread_sigmask(SIG_SETMASK, &old, nullptr);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/file_io.h"
+#include "platform/posix/sys_calls.h"
 #include "platform/posix/uucp_lock.h"
 #include "platform/termination.h"
 
@@ -108,7 +109,7 @@ void Install(int fd, const struct termios& modes) {
   gRestore.length = 0;
   gPending = 0;
   gResize = 0;
-  if (pipe2(gPipe, O_NONBLOCK | O_CLOEXEC) != 0) gPipe[0] = gPipe[1] = -1;
+  if (platform::sys::Pipe(gPipe, true) != 0) gPipe[0] = gPipe[1] = -1;
   gArmed = 1;
   for (int sig : kTerminating) Set(sig, OnTerminate, SA_RESTART);
   for (int sig : kCrashes) Set(sig, OnCrash, SA_RESETHAND | SA_NODEFER);

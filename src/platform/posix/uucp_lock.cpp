@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/posix/process_info.h"
 #include "platform/posix/unique_fd.h"
 
 namespace platform {
@@ -60,53 +61,6 @@ pid_t LockHolder(const std::string& file) {
   return 0;
 }
 
-// When the process started, in seconds since the epoch; -1 when the system does not tell (no
-// /proc). Linux gives it in clock ticks after boot (field 22 of /proc/PID/stat).
-double StartTime(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
-  if (!fd.Valid()) return -1;
-  char buf[1024];
-  const ssize_t n = ::read(fd.Get(), buf, sizeof buf - 1);
-  if (n <= 0) return -1;
-  buf[n] = '\0';
-  const char* rest = std::strrchr(buf, ')');  // the command name may hold blanks and parentheses
-  if (!rest) return -1;
-  unsigned long long ticks = 0;
-  // After the name: state (field 3) ... starttime (field 22), 19 fields on.
-  if (std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d %*d %llu",
-                  &ticks) != 1)
-    return -1;
-  UniqueFd statFd(::open("/proc/stat", O_RDONLY | O_CLOEXEC));
-  if (!statFd.Valid()) return -1;
-  std::string all;
-  char chunk[4096];
-  for (ssize_t got; (got = ::read(statFd.Get(), chunk, sizeof chunk)) > 0;) all.append(chunk, static_cast<size_t>(got));
-  const size_t at = all.find("\nbtime ");
-  if (at == std::string::npos) return -1;
-  const long hz = ::sysconf(_SC_CLK_TCK);
-  if (hz <= 0) return -1;
-  return std::strtod(all.c_str() + at + 7, nullptr) + static_cast<double>(ticks) / static_cast<double>(hz);
-}
-
-// Whether the process has ended and waits to be reaped (a zombie), as /proc/PID/stat tells;
-// false where the system does not tell.
-bool Ended(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
-  if (!fd.Valid()) return false;
-  char buf[512];
-  const ssize_t n = ::read(fd.Get(), buf, sizeof buf - 1);
-  if (n <= 0) return false;
-  buf[n] = '\0';
-  const char* rest = std::strrchr(buf, ')');  // the command name may hold blanks and parentheses
-  char state = 0;
-  if (!rest || std::sscanf(rest + 1, " %c", &state) != 1) return false;
-  return state == 'Z' || state == 'X';
-}
-
 // Whether the lock's process still runs. A process id is soon given again (there are only
 // 32768 of them by default): a process that started after the lock was written is not the one
 // that wrote it, and the lock is stale all the same.
@@ -114,9 +68,9 @@ bool Alive(pid_t pid, const std::string& file) {
   if (::kill(pid, 0) != 0 && errno != EPERM) return false;
   // A process that has ended but is not yet reaped by its parent still answers kill(): it holds
   // no device any more, and its lock is stale.
-  if (Ended(pid)) return false;
+  if (ProcessEnded(pid)) return false;
   struct stat st {};
-  const double started = StartTime(pid);
+  const double started = ProcessStartTime(pid);
   if (started < 0 || ::stat(file.c_str(), &st) != 0) return true;
   return started <= static_cast<double>(st.st_mtime) + 1.0;  // the clock ticks are coarse
 }

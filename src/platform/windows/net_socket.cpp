@@ -210,42 +210,49 @@ unsigned Socket::TakeEvents(short) {
   return (seen.lNetworkEvents & (FD_READ | FD_CLOSE)) ? kReadable : 0;
 }
 
-bool Socket::Listen(bool ipv6, uint16_t& port) {
-  Close();
-  SOCKET s = NewStream(ipv6 ? AF_INET6 : AF_INET);
-  if (s == INVALID_SOCKET) return false;
-  handle_ = static_cast<Handle>(s);
-  sockaddr_storage st{};
-  int len;
+Address Socket::LoopbackAddress(bool ipv6) {
+  Address address;
   if (ipv6) {
-    auto* a = reinterpret_cast<sockaddr_in6*>(&st);
+    auto* a = reinterpret_cast<sockaddr_in6*>(address.bytes);
     a->sin6_family = AF_INET6;
     a->sin6_addr = in6addr_loopback;
-    len = sizeof *a;
+    address.length = sizeof *a;
   } else {
-    auto* a = reinterpret_cast<sockaddr_in*>(&st);
+    auto* a = reinterpret_cast<sockaddr_in*>(address.bytes);
     a->sin_family = AF_INET;
     a->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    len = sizeof *a;
+    address.length = sizeof *a;
   }
-  if (bind(s, reinterpret_cast<sockaddr*>(&st), len) != 0 || listen(s, 4) != 0 ||
-      getsockname(s, reinterpret_cast<sockaddr*>(&st), &len) != 0) {
-    Close();
-    return false;
-  }
-  port = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6*>(&st)->sin6_port : reinterpret_cast<sockaddr_in*>(&st)->sin_port);
+  address.family = ipv6 ? AF_INET6 : AF_INET;
+  return address;
+}
+
+bool Socket::OpenStream(int family) {
+  SOCKET s = NewStream(family);
+  if (s == INVALID_SOCKET) return false;
+  handle_ = static_cast<Handle>(s);
   return true;
 }
 
-Socket Socket::Accept() {
-  Socket out;
+bool Socket::BindAndListen(const Address& address, uint16_t& port) {
+  SOCKET s = AsSocket(handle_);
+  sockaddr_storage st{};
+  int len = sizeof st;
+  if (bind(s, reinterpret_cast<const sockaddr*>(address.bytes), address.length) != 0 || listen(s, 4) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&st), &len) != 0)
+    return false;
+  port = ntohs(st.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&st)->sin6_port
+                                        : reinterpret_cast<sockaddr_in*>(&st)->sin_port);
+  return true;
+}
+
+Socket::Handle Socket::AcceptNext() const {
   SOCKET c = accept(AsSocket(handle_), nullptr, nullptr);
-  if (c == INVALID_SOCKET) return out;
+  if (c == INVALID_SOCKET) return kNone;
   u_long on = 1;
   ioctlsocket(c, FIONBIO, &on);
   SetHandleInformation(reinterpret_cast<HANDLE>(c), HANDLE_FLAG_INHERIT, 0);
-  out.handle_ = static_cast<Handle>(c);
-  return out;
+  return static_cast<Handle>(c);
 }
 
 // select, not WSAPoll: WSAPoll does not report a failed connect on many Windows versions. A

@@ -82,6 +82,20 @@ bool StderrIsTerminal() {
   return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+// A console is given the text as characters (its code page is the OEM one, and the device
+// names hold any letter), a file or pipe gets the UTF-8 bytes.
+bool WriteOutputText(const std::string& text) {
+  std::fflush(stdout);
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (out != INVALID_HANDLE_VALUE && out != nullptr && GetConsoleMode(out, &mode)) {
+    const std::wstring wide = WideFromUtf8(text);
+    DWORD written = 0;
+    if (WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return true;
+  }
+  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+}
+
 std::unique_ptr<ChildProcess> StartSelf(const std::vector<std::string>& args, std::string& error) {
   wchar_t self[MAX_PATH * 4];
   DWORD len = GetModuleFileNameW(nullptr, self, sizeof self / sizeof self[0]);

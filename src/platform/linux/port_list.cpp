@@ -1,4 +1,4 @@
-#include "platform/posix/port_list.h"
+#include "platform/linux/port_list.h"
 
 #include <dirent.h>
 #include <fcntl.h>
