@@ -56,7 +56,8 @@ void MeasureMarkLine() {
   vb.ExtendedKey(0x23);  // Alt+H
   vb.ExtendedKey(0x12);  // Alt+E
   vb.Keys("n");
-  program::EditProgram();
+  ui::MenuState menu;
+  program::EditProgram(menu);
   std::printf("three-row redraw: %.2f us\n", gMarkLineUs);
   program::ShowHelpHook = nullptr;
   ui::CloseAllWindows();
@@ -123,7 +124,8 @@ int MeasureHostRun() {
   for (size_t i = 0; i < lines.size(); ++i) SetLine(static_cast<int>(i + 1), lines[i]);
   program::ShowHelpHook = TimeHostRun;
   counting.keys = {0x00, 0x23};  // Alt+H runs the measurement inside the open editor
-  program::EditProgram();
+  ui::MenuState menu;
+  program::EditProgram(menu);
   std::printf("host run, 20 lines at 9600 baud: %lld transactions, measured %.1f ms, wire limit %.1f ms, "
               "limit/measured %.3f\n",
               gTransactions, gRunMs, gLimitMs, gRunMs > 0 ? gLimitMs / gRunMs : 0.0);

@@ -4,6 +4,7 @@
 
 #include "app/help_viewer.h"
 #include "app/main_menu.h"
+#include "app/session.h"
 #include "app/start_up.h"
 #include "link/com_port.h"
 #include "link/drive_select.h"
@@ -38,12 +39,16 @@ void ResetModules() {
   params::ResetCatalogue();
   manual::ResetManual();
   program::ResetProgramEditor();
-  ResetMainMenu();
   ui::ResetColourProfile();
   texts::SetLanguage(texts::Language::kGerman);
 }
 
 int Main(texts::Language language) {
+  Session session;
+  return Main(session, language);
+}
+
+int Main(Session& session, texts::Language language) {
   BlankScreen();  // whatever a previous run in this process left on it
   ResetModules();
   texts::SetLanguage(language);
@@ -69,7 +74,7 @@ int Main(texts::Language language) {
   ShowSplash();
   StartLink(AskDriveConnection());
 
-  MainMenu();
+  MainMenu(session);
 
   drivelink::CloseComIn();
   drivelink::CloseComOut();

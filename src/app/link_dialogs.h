@@ -3,7 +3,9 @@
 // drive reads its parameters into the catalogue.
 #pragma once
 
+#include "ui/menu.h"
+
 namespace app {
-void ConfigureLink();
-void OptionsDialog();
+void ConfigureLink(ui::MenuState& menu);
+void OptionsDialog(ui::MenuState& menu);
 }  // namespace app

@@ -92,22 +92,22 @@ bool ConfirmStandardValues() {
 
 }  // namespace
 
-bool RunChoiceAction(int index, int row, bool online) {
+bool RunChoiceAction(ui::MenuState& menu, int index, int row, bool online) {
   ParameterEntry& e = ParameterCatalogue[index];
   const int n = KindCount(index);
   OpenDialog(25, 10, 27 + Width(e.ChoicesDe[0]), 11 + n, texts::Tx(texts::txt::kChoiceTitle));
   // The last column stays free: a label written into it would wrap the cursor.
   const ChoiceLabels labels = LabelsFor(index, e.ChoicesDe[0].size());
-  ui::MenuChoice = 1;
+  menu.MenuChoice = 1;
   do {
-    ui::MenuSelect(1, 1, 23, 1, std::span<const std::string>(labels.text), n, ui::MenuChoice,
+    ui::MenuSelect(1, 1, 23, 1, std::span<const std::string>(labels.text), n, menu.MenuChoice,
                    kMenuNormal, kMenuSelected);
-  } while (ui::MenuChoice > n);
-  if (ui::MenuChoice == 0) {
+  } while (menu.MenuChoice > n);
+  if (menu.MenuChoice == 0) {
     ui::CloseWindow();
     return true;
   }
-  int slot = ui::MenuChoice - 1;
+  int slot = menu.MenuChoice - 1;
   const int value = ValueForSlot(index, slot);
   if (index == kP1017 && slot == 2) slot = 1;
   bool sendIt = online;

@@ -76,7 +76,7 @@ void SaveParameterFile() {
   }
 }
 
-void LoadParameterFile() {
+void LoadParameterFile(ui::MenuState& menu) {
   const std::string name = LoadFileName(AskFileName(5));
   std::vector<std::string> lines;
   ParsedParameterFile file;
@@ -91,7 +91,7 @@ void LoadParameterFile() {
   ui::CloseWindow();
   TellMissingEntries(file);
 
-  EditParameters(false);
+  EditParameters(menu, false);
 
   if (AskYesNo(20, 61, texts::Tx(texts::txt::kAskSaveToFile), true)) SaveParameterFile();
   ui::CloseWindow();

@@ -3,10 +3,11 @@
 #include <cstdint>
 
 #include "link/transaction.h"
+#include "ui/menu.h"
 
 namespace params {
-void ReadDriveParameters();
-void LoadParameterFile();
+void ReadDriveParameters(ui::MenuState& menu);
+void LoadParameterFile(ui::MenuState& menu);
 void SaveParameterFile();
 [[nodiscard]] bool WriteParametersToDrive();
 // One file-borne value into the addressed drive: "#" Number "=" Value CR; the transaction's

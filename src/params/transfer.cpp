@@ -23,7 +23,7 @@ namespace {
 
 }  // namespace
 
-void ReadDriveParameters() {
+void ReadDriveParameters(ui::MenuState& menu) {
   drivelink::SelectDriveDialog(36, 15, 0, ui::CurrentLevel(), drivelink::DriveList[1]);
   // A refusal has shown its box; the catalogue build addresses the drive again and reads what it
   // can.
@@ -32,7 +32,7 @@ void ReadDriveParameters() {
   BuildCatalogue();
   ui::CloseWindow();
 
-  EditParameters(true);
+  EditParameters(menu, true);
 
   // Here "j" is not a yes: only "y", "Y" and Return store into the EEPROM.
   if (AskYesNo(18, 63, texts::Tx(texts::txt::kAskSaveEeprom), false)) StoreInEeprom();

@@ -181,7 +181,7 @@ void ActOnCharacter(uint8_t c) {
 }
 
 // Acts on an extended key. Returns true for F1 (the outputs are refreshed after it).
-bool ActOnExtended(uint8_t scan) {
+bool ActOnExtended(ui::MenuState& menu, uint8_t scan) {
   bool drive = drivelink::DrivePresent == 1;
   switch (scan) {
     // A held cursor key does not run on after it is let go: its repeats typed ahead are
@@ -205,7 +205,7 @@ bool ActOnExtended(uint8_t scan) {
       break;
     case kScanAltS: SaveProgramFile(); AfterDialog(); break;
     case kScanAltE: AskSaveBeforeExit(); AfterDialog(); break;
-    case kScanAltB: RunStartSelection(); ui::CursorOff(); AfterDialog(); break;
+    case kScanAltB: RunStartSelection(menu); ui::CursorOff(); AfterDialog(); break;
     case kScanF1:
       if (!drive) break;
       SendProgramLine();
@@ -230,12 +230,12 @@ void ResetProgramEditor() {
   ResetEditorKeys();
 }
 
-void NewProgram() {
+void NewProgram(ui::MenuState& menu) {
   ClearProgram();
-  EditProgram();
+  EditProgram(menu);
 }
 
-void EditProgram() {
+void EditProgram(ui::MenuState& menu) {
   ClearLabelTable();
   // The editor shows its cursor by colour; the hardware cursor, which the menu that led here
   // switched on, stays hidden.
@@ -275,7 +275,7 @@ void EditProgram() {
     bool sentLine = false;
     while (haveKey) {
       if (key.Extended) {
-        sentLine = ActOnExtended(key.Code);
+        sentLine = ActOnExtended(menu, key.Code);
         break;
       }
       drivelink::LastKey = key.Code;

@@ -47,12 +47,12 @@ std::string ListLabel(const std::string& name) {
 
 }  // namespace
 
-void LoadProgramFile() {
+void LoadProgramFile(ui::MenuState& menu) {
   ui::OpenWindow(1, 8, 80, 25, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   std::vector<std::string> names = ListProgramFiles();
   if (names.empty()) {
     ShowFileNotice(texts::Tx(texts::txt::kNoFiles1), texts::Tx(texts::txt::kNoFiles2));
-    ui::MenuChoice = 0;
+    menu.MenuChoice = 0;
     ui::CloseWindow();
     return;
   }
@@ -61,28 +61,28 @@ void LoadProgramFile() {
   for (const auto& name : names) labels.push_back(ListLabel(name));
   int count = static_cast<int>(names.size());
   do {
-    ui::MenuSelect(1, 1, 13, ListColumns(count), labels, count, ui::MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
-  } while (ui::MenuChoice > count);
-  if (ui::MenuChoice != 0) {
-    switch (ReadProgramFile(names[ui::MenuChoice - 1])) {
+    ui::MenuSelect(1, 1, 13, ListColumns(count), labels, count, menu.MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
+  } while (menu.MenuChoice > count);
+  if (menu.MenuChoice != 0) {
+    switch (ReadProgramFile(names[menu.MenuChoice - 1])) {
       case ReadResult::Done: break;
       case ReadResult::NotProgram:
         ShowNotProgram();
-        ui::MenuChoice = 0;
+        menu.MenuChoice = 0;
         break;
       case ReadResult::Failed:
         ShowFileNotice(texts::Tx(texts::txt::kFileNot), texts::Tx(texts::txt::kFileNotReadable2));
-        ui::MenuChoice = 0;
+        menu.MenuChoice = 0;
         break;
     }
   }
   ui::CloseWindow();
 }
 
-void OpenProgramFile() {
+void OpenProgramFile(ui::MenuState& menu) {
   ClearProgram();
-  LoadProgramFile();
-  if (ui::MenuChoice > 0) EditProgram();
+  LoadProgramFile(menu);
+  if (menu.MenuChoice > 0) EditProgram(menu);
 }
 
 }  // namespace program

@@ -22,10 +22,10 @@ bool Answered(drivelink::LinkStatus status) {
 
 }  // namespace
 
-void OpenDriveProgram() {
+void OpenDriveProgram(ui::MenuState& menu) {
   ClearProgram();
   ListDriveProgram();
-  EditProgram();
+  EditProgram(menu);
 }
 
 void WriteProgramToDrive() {

@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "link/transaction.h"
+#include "ui/menu.h"
 
 namespace program {
 
 // File -> "Öffnen Programm VEXA": ClearProgram, ListDriveProgram, EditProgram (also after a
-// failed listing). ui::MenuChoice is left as it was.
-void OpenDriveProgram();
+// failed listing). menu.MenuChoice is left as it was.
+void OpenDriveProgram(ui::MenuState& menu);
 // Reads the drive's stored program into the buffer (drive choice, list option, "#List");
 // a failure is shown in a window, the lines received so far stay.
 void ListDriveProgram();

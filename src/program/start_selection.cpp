@@ -34,7 +34,7 @@ void ShowStartNotice() {
 
 }  // namespace
 
-void RunStartSelection() {
+void RunStartSelection(ui::MenuState& menu) {
   using namespace texts::txt;
   // Built on every visit: the language is chosen at start-up, the labels follow it.
   const std::string labels[kItems] = {
@@ -45,10 +45,10 @@ void RunStartSelection() {
   do {
     // "Antriebs Nr." and the direction and help flags all come back above 4: select again.
     do {
-      ui::MenuSelect(1, 1, 11, 1, labels, kItems, ui::MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
-    } while (ui::MenuChoice > kItems - 1);
-    if (ui::MenuChoice == kStartItem) ShowStartNotice();
-  } while (ui::MenuChoice != 0);
+      ui::MenuSelect(1, 1, 11, 1, labels, kItems, menu.MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
+    } while (menu.MenuChoice > kItems - 1);
+    if (menu.MenuChoice == kStartItem) ShowStartNotice();
+  } while (menu.MenuChoice != 0);
   ui::CloseWindow();
 }
 

@@ -42,7 +42,7 @@ class MainMenuTest : public AppScenario {
   // PgUp in the bar selects its first item.
   void BackToFile() { h.vb.ExtendedKey(kScanPgUp); }
   void Run() {
-    EXPECT_EQ(app::Main(), 0);
+    EXPECT_EQ(app::Main(session), 0);
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
@@ -55,7 +55,7 @@ TEST_P(BarLetterNothing, LeavesTheBarAsItWas) {
   Type(std::string(1, GetParam()));
   Step([&] {
     ExpectBarWaiting(1);
-    EXPECT_EQ(app::MainChoice, 1);
+    EXPECT_EQ(session.Bar.MainChoice, 1);
     EndThroughFile();
   });
   Run();
@@ -169,7 +169,7 @@ TEST_P(BarFlag, RedrawsTheBarOnTheSameItem) {
   });
   Step([&] {
     ExpectBarWaiting(2);
-    EXPECT_EQ(app::MainChoice, 2 | GetParam().flag);
+    EXPECT_EQ(session.Bar.MainChoice, 2 | GetParam().flag);
     h.vb.Keys("\r");
   });
   Step([&] {
@@ -222,7 +222,7 @@ TEST_P(PullDownLeftRight, StaysOpenOnTheSameItem) {
   });
   Step([&] {
     ExpectPullDown(p.x1, 2, 2, p.count);
-    EXPECT_EQ(ui::MenuChoice & 0xFF, 2);
+    EXPECT_EQ(session.Menu.MenuChoice & 0xFF, 2);
     h.vb.Keys("\x1b");
   });
   Step([&] {

@@ -90,6 +90,7 @@ class HostileTest : public ::testing::Test {
   }
 
   testing_support::Harness h;
+  ui::MenuState menu;  // the shared selection, as the application hands it to the screens
   std::deque<std::string> answers;
   std::string fallback = "\r";
   std::vector<std::string> waits;                   // dumps, for failure messages

@@ -41,9 +41,9 @@ class ProgramFile : public HostileTest {
  protected:
   // The pick list with `names` in it: picks the name at `index` (0-based in byte order).
   void Pick(int index) {
-    ui::MenuChoice = 0;  // the list starts on the first name
+    menu.MenuChoice = 0;  // the list starts on the first name
     Answer(Down(index) + "\r");
-    program::LoadProgramFile();
+    program::LoadProgramFile(menu);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
   // Picks the only file of the directory.
@@ -65,7 +65,7 @@ class ProgramFile : public HostileTest {
 TEST_F(ProgramFile, EmptyFileIsRefused) {
   PickOnly("EMPTY", "");
   EXPECT_TRUE(Refused());
-  EXPECT_EQ(ui::MenuChoice, 0);
+  EXPECT_EQ(menu.MenuChoice, 0);
 }
 
 TEST_F(ProgramFile, BinaryFileStartingWithHashFillsOnlyTheColumns) {
@@ -74,7 +74,7 @@ TEST_F(ProgramFile, BinaryFileStartingWithHashFillsOnlyTheColumns) {
   for (int i = 0; i < 30000; ++i) bytes.push_back(static_cast<char>(random()));
   std::memset(&program::ProgramBuffer[1][25], 'k', program::kLineColumns - program::kTextColumns);
   PickOnly("BIN", bytes);
-  EXPECT_EQ(ui::MenuChoice, 1);
+  EXPECT_EQ(menu.MenuChoice, 1);
   EXPECT_EQ(program::ProgramBuffer[1][1], '#');
   for (int line = 1; line <= program::kProgramLines; ++line) {
     std::string cols = Columns(line);
@@ -86,7 +86,7 @@ TEST_F(ProgramFile, BinaryFileStartingWithHashFillsOnlyTheColumns) {
 
 TEST_F(ProgramFile, NulAndEscBytesAreKeptAsCharacters) {
   PickOnly("NUL", Bytes("#p41\0=5\x1b[2J\r\n#e\0\r\n"));
-  EXPECT_EQ(ui::MenuChoice, 1);
+  EXPECT_EQ(menu.MenuChoice, 1);
   EXPECT_EQ(Columns(1), Padded(Bytes("#p41\0=5\x1b[2J  ")));
   EXPECT_EQ(Columns(2), Padded(Bytes("#e\0  ")));
 }
@@ -96,7 +96,7 @@ TEST_F(ProgramFile, HugeFileWithoutLineEnds) {
   WriteBigFile("HUGE", "#", 20u << 20, "abcdefgh");
   program::ClearProgram();
   Pick(0);
-  EXPECT_EQ(ui::MenuChoice, 1);
+  EXPECT_EQ(menu.MenuChoice, 1);
   EXPECT_EQ(Columns(1), "#abcdefghabcdefghabcdefg");
   EXPECT_EQ(Columns(2), Padded(""));
   EXPECT_EQ(Columns(99), Padded(""));
@@ -125,8 +125,8 @@ TEST_F(ProgramFile, ThousandsOfFilesOffer95Sorted) {
     std::fclose(f);
   }
   Answer("\x1b");
-  program::LoadProgramFile();
-  EXPECT_EQ(ui::MenuChoice, 0);
+  program::LoadProgramFile(menu);
+  EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_EQ(ui::TopLevel(), 0);
   ASSERT_FALSE(screens.empty());
   std::vector<std::string> labels;
@@ -168,10 +168,10 @@ TEST_F(ProgramFile, NamesOfEveryKind) {
       EXPECT_EQ(shown, Padded(cp437::FromUtf8(offered[k]).substr(0, 12)).substr(0, 12)) << "item " << k + 1;
     }
     if (offered[i] == "dangling") {
-      EXPECT_EQ(ui::MenuChoice, 0);
+      EXPECT_EQ(menu.MenuChoice, 0);
       EXPECT_TRUE(AnyWaitShowed("Datei nicht"));
     } else {
-      EXPECT_EQ(ui::MenuChoice, i + 1);
+      EXPECT_EQ(menu.MenuChoice, i + 1);
       EXPECT_EQ(Columns(1), Padded("#from " + offered[i].substr(0, 10) + "  "));
     }
   }
@@ -184,7 +184,7 @@ TEST_F(ProgramFile, ControlCharactersInANameStayInTheirCell) {
   const std::vector<std::string> names = {"A\nXXXXXXXXXX", "B1", "C\rYYYY", "D1", "E\bZ", "F1", "G1", "H1"};
   for (const auto& name : names) h.dir.Write(name, "#x\r\n");
   Answer("\x1b");
-  program::LoadProgramFile();
+  program::LoadProgramFile(menu);
   ASSERT_FALSE(screens.empty());
   for (int i : {2, 4, 6, 7, 8})
     EXPECT_EQ(Label(screens.front(), i, 8), Padded(names[i - 1]).substr(0, 12)) << "item " << i;
@@ -200,7 +200,7 @@ TEST_F(ProgramFile, NamedPipeIsRefusedWithoutBlocking) {
   program::ClearProgram();
   Pick(0);
   EXPECT_FALSE(pipe.Stop()) << "the reader blocked on the pipe";
-  EXPECT_EQ(ui::MenuChoice, 0);
+  EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_TRUE(AnyWaitShowed("Datei nicht"));
 }
 

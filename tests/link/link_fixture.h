@@ -82,6 +82,7 @@ class LinkTest : public ::testing::Test {
   }
 
   testing_support::Harness h;
+  ui::MenuState menu;  // the shared selection, as the application hands it to the screens
   std::vector<Screen> waits;
   std::deque<std::string> answers;
 };

@@ -37,7 +37,7 @@ class Editor : public ParamsTest {
   }
   void Run(bool online) {
     Type("\x1b");  // whatever the steps did, the editor ends
-    params::EditParameters(online);
+    params::EditParameters(menu, online);
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
@@ -185,7 +185,7 @@ TEST_F(Editor, ChoiceListStartsOnTheFirstTextAndEscMovesOn) {
   });
   Run(false);
   EXPECT_EQ(ParameterCatalogue[kP44].Value, "66");
-  EXPECT_EQ(ui::MenuChoice, 0);  // the shared selection holds the pick list's result
+  EXPECT_EQ(menu.MenuChoice, 0);  // the shared selection holds the pick list's result
 }
 
 TEST_F(Editor, StandardValuesDeclinedStoreSaveAndSendNothing) {

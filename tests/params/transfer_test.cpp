@@ -63,7 +63,7 @@ TEST_P(ReadDriveEeprom, OnlyYAndReturnStore) {
     nextQuestionAt = vb.NowMs();
     vb.Keys("n");
   });
-  params::ReadDriveParameters();
+  params::ReadDriveParameters(menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
   EXPECT_EQ(testing_support::CountOf(h.line.Commands(), "#P1004=2"), c.stored ? 1 : 0);
@@ -95,7 +95,7 @@ TEST_F(Transfer, ReadDriveAddressesThenReadsAndSavesToAFile) {
     vb.Keys("y");
   });
   Type("\r");  // the file name: VEXA.PAR
-  params::ReadDriveParameters();
+  params::ReadDriveParameters(menu);
   EXPECT_EQ(StepsLeft(), 0u);
   const auto cmds = Commands();
   ASSERT_GE(cmds.size(), 4u);
@@ -139,7 +139,7 @@ TEST_P(HalfReadBackup, SavingDefaultsAsTheDrivesValuesIsAskedFirst) {
     vb.Keys(c.key);
   });
   if (c.saved) Type("\r");  // the file name: VEXA.PAR
-  params::ReadDriveParameters();
+  params::ReadDriveParameters(menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
@@ -274,7 +274,7 @@ TEST_F(Transfer, LoadIntoTheDriveAndItsEeprom) {
     // Well inside the 8 s that the confirmation stands.
     vb.At(vb.NowMs() + 6000, [&shown] { shown = ScreenHas("    Parameter in EEPROM gesichert"); });
   });
-  params::LoadParameterFile();
+  params::LoadParameterFile(menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_EQ(Drive().Value("P41"), "1500.0000");
@@ -296,7 +296,7 @@ TEST_F(Transfer, LoadDeclinedReadsTheDriveBack) {
     vb.Keys("n");
   });
   Type("n");
-  params::LoadParameterFile();
+  params::LoadParameterFile(menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(ParameterCatalogue[kP41].Value, "2000.0000");
   EXPECT_EQ(Drive().Value("P41"), "2000.0000");
@@ -313,7 +313,7 @@ TEST_F(Transfer, LoadWithAWriteThatSentNothingAsksNoMore) {
   Type("y");   // write into the drive
   Type("\r");  // pick list
   Type("n");   // but not into address 1
-  params::LoadParameterFile();
+  params::LoadParameterFile(menu);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_EQ(ParameterCatalogue[kP41].Value, "1500.0000");
   EXPECT_EQ(Drive().Value("P41"), "1000.0000");

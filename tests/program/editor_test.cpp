@@ -11,7 +11,7 @@ class EditorTest : public ProgramTest {
   // Runs the editor on the current buffer with the keys scripted so far, then Alt+E, "n".
   void Run() {
     Leave();
-    program::EditProgram();
+    program::EditProgram(menu);
   }
 };
 
@@ -258,7 +258,7 @@ TEST_F(EditorTest, NextCharacterAfterStartSelectionGoesUnderTheCursorMark) {
   Type("x");
   Run();
   EXPECT_EQ(Columns(1), Padded("#axc"));
-  EXPECT_EQ(ui::MenuChoice, 0);
+  EXPECT_EQ(menu.MenuChoice, 0);
 }
 
 TEST_F(EditorTest, StartSelectionListsItsItemsInsideItsFrame) {

@@ -142,6 +142,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   testing_support::Harness h;
+  ui::MenuState menu;  // the shared selection, as the application hands it to the screens
   sim::Drive* drive = nullptr;
   std::vector<Snapshot> shots;
 

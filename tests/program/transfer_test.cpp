@@ -15,7 +15,7 @@ class TransferTest : public ProgramTest {
   void RunEditor() {
     h.vb.KeyDelay(3000);
     Leave();
-    program::EditProgram();
+    program::EditProgram(menu);
   }
 };
 
@@ -120,7 +120,7 @@ TEST_P(UploadLossTest, OneBoxAndNoFurtherLines) {
   h.vb.KeyDelay(10000);
   Snap();
   Leave();
-  program::EditProgram();
+  program::EditProgram(menu);
 
   ASSERT_TRUE(lost);
   EXPECT_EQ(boxes, 1);
@@ -442,7 +442,7 @@ TEST_F(ProgramTest, OfflineEditorShowsZeroInputsAndTheCatalogueOutputs) {
   params::SetValue(params::kP1204, "1");
   Snap();
   Leave();
-  program::EditProgram();
+  program::EditProgram(menu);
   EXPECT_EQ(Shot(0).rows[13].substr(65, 8), "Out4:Ein");
   EXPECT_EQ(Shot(0).rows[4].substr(65, 8), "Out1:Aus");
   EXPECT_NE(Shot(0).rows[18].find(" 0  0  0  0  0  0  0  0"), std::string::npos);

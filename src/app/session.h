@@ -1,0 +1,15 @@
+// What the screens of one run of the tool keep: the application owns it and hands each screen
+// its part. A fresh one is the state of a tool just started.
+#pragma once
+
+#include "app/main_menu.h"
+#include "ui/menu.h"
+
+namespace app {
+
+struct Session {
+  ui::MenuState Menu;
+  MainMenuState Bar;
+};
+
+}  // namespace app
