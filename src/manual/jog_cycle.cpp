@@ -18,8 +18,6 @@
 namespace manual {
 namespace {
 
-using detail::State;
-
 // Off-line pass: how long to wait for a key. Short enough that the screen answers at once,
 // long enough that an idle screen costs next to no CPU.
 constexpr int kIdleWaitMs = 50;
@@ -28,19 +26,19 @@ constexpr int kReconnectPauseMs = 500;
 
 
 // Reads the keys waiting between two reconnect attempts into LastKey; true on Esc.
-bool EscAmongWaitingKeys() {
+bool EscAmongWaitingKeys(detail::ScreenState& State) {
   auto& keys = platform::Current();
   while (keys.KeyAvailable()) {
-    ReadKeyIntoLastKey();
-    if (LastKeyIsEsc()) return true;
+    ReadKeyIntoLastKey(State);
+    if (LastKeyIsEsc(State)) return true;
   }
   return false;
 }
 
-void TryKnownDrives() {
+void TryKnownDrives(detail::ScreenState& State) {
   bool found = false;
   for (int k = 1; k <= drivelink::DriveCount; ++k) {
-    if (k > 1 && EscAmongWaitingKeys()) break;
+    if (k > 1 && EscAmongWaitingKeys(State)) break;
     drivelink::DrivePresent = 1;
     uint8_t address = drivelink::DriveList[k];
     if (drivelink::SendCommand("#" + std::to_string(address) + "\r", true) == drivelink::kDone) {
@@ -62,7 +60,7 @@ void TryKnownDrives() {
 
 }  // namespace
 
-void PollDrive() {
+void PollDrive(detail::ScreenState& State) {
   auto& s = State;
   if (drivelink::DrivePresent != 1) return;
   std::string answer;
@@ -90,25 +88,25 @@ void PollDrive() {
   }
 }
 
-void HandleKey() {
-  ShowJogStoppedAside();
+void HandleKey(detail::ScreenState& State) {
+  ShowJogStoppedAside(State);
   auto& keys = platform::Current();
   if (drivelink::DrivePresent != 1) keys.WaitKey(kIdleWaitMs);
   if (keys.KeyAvailable()) {
-    ReadKeyIntoLastKey();
+    ReadKeyIntoLastKey(State);
     if (State.LastKeyIsScan) {
-      if (drivelink::DrivePresent == 1) ActOnFunctionKey(drivelink::LastKey);
+      if (drivelink::DrivePresent == 1) ActOnFunctionKey(State, drivelink::LastKey);
       return;
     }
-    if (LastKeyIsEsc()) {
+    if (LastKeyIsEsc(State)) {
       State.Leave = true;
       return;
     }
   }
-  ActOnOrdinaryKey();
+  ActOnOrdinaryKey(State);
 }
 
-void KeepLinkAlive() {
+void KeepLinkAlive(detail::ScreenState& State) {
   auto& s = State;
   if (drivelink::DrivePresent != 1) {
     // However the link went off-line, window 23 says so while the screen tries to reconnect.
@@ -117,7 +115,7 @@ void KeepLinkAlive() {
       s.NoticeShown = true;
       ui::SelectWindow(s.ValueWindow);
     }
-    TryKnownDrives();
+    TryKnownDrives(State);
     return;
   }
   drivelink::ShowPositionStatus(kPositionWindow, kDriveWindow, s.ValueWindow);

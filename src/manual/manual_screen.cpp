@@ -26,13 +26,7 @@
 
 namespace manual {
 
-namespace detail {
-ScreenState State;
-}  // namespace detail
-
 namespace {
-
-using detail::State;
 
 using ui::kKeyEnter;
 constexpr uint8_t kQuestionFrame = ui::kWhiteOnBlue;
@@ -40,7 +34,7 @@ constexpr int kSavedNoticeMs = 8000;
 
 bool Online() { return drivelink::DrivePresent == 1; }
 
-void ShowMotorBoxes() {
+void ShowMotorBoxes(detail::ScreenState& State) {
   std::string answer;
   if (Online() && drivelink::QueryValue("P134", answer) == drivelink::kDone && answer == "ON") {
     State.MotorShownOn = true;
@@ -79,7 +73,7 @@ void ShowPosition() {
   drivelink::InPositionShown = inPosition;
 }
 
-void ShowInputs() {
+void ShowInputs(detail::ScreenState& State) {
   int inputs = 0;
   std::string answer;
   if (drivelink::QueryNumber("P1300", answer) == drivelink::kDone) {
@@ -90,7 +84,7 @@ void ShowInputs() {
   OpenInputsWindow(inputs);
 }
 
-void ShowMessages() {
+void ShowMessages(detail::ScreenState& State) {
   OpenMessagesWindow();
   if (!Online()) return;
   for (int row = 1; row <= 2; ++row) {
@@ -106,7 +100,7 @@ void ShowMessages() {
   }
 }
 
-void ShowDrive() {
+void ShowDrive(detail::ScreenState& State) {
   auto& s = State;
   if (!Online()) {
     OpenNoticeWindow();
@@ -122,27 +116,27 @@ void ShowDrive() {
   (void)drivelink::SendCommand("#" + std::to_string(s.ShownDrive) + "\r", false);
 }
 
-void OpenScreen() {
-  ShowMotorBoxes();
+void OpenScreen(detail::ScreenState& State) {
+  ShowMotorBoxes(State);
   ShowOutputs();
-  OpenValueWindows();
-  SetLastKey(' ');
+  OpenValueWindows(State);
+  SetLastKey(State, ' ');
   State.ValueField = 0;
   State.SlowLeftOn = State.FastLeftOn = State.MoveStarted = false;
   ShowPosition();
-  ShowInputs();
+  ShowInputs(State);
   for (int box = kBoxFastLeft; box <= kBoxResetWarnings; ++box) OpenBox(box, false);
-  ShowMessages();
-  ShowDrive();
+  ShowMessages(State);
+  ShowDrive(State);
   ui::SelectWindow(State.ValueWindow);
 }
 
-void RunCycle() {
+void RunCycle(detail::ScreenState& State) {
   State.Leave = false;
-  while (!State.Leave && !LastKeyIsEsc()) {
-    PollDrive();
-    HandleKey();
-    KeepLinkAlive();
+  while (!State.Leave && !LastKeyIsEsc(State)) {
+    PollDrive(State);
+    HandleKey(State);
+    KeepLinkAlive(State);
   }
 }
 
@@ -160,7 +154,7 @@ void OpenQuestion(int x2, int y2) {
   console::SetTextColor(1);
 }
 
-void AskSaves() {
+void AskSaves(detail::ScreenState& State) {
   if (Online()) {
     OpenQuestion(62, 7);
     console::Write(texts::Tx(texts::txt::kAskSaveEeprom));
@@ -177,28 +171,36 @@ void AskSaves() {
     OpenQuestion(51, 8);
     console::WriteLine(texts::Tx(texts::txt::kAskSaveToFileJog));
     console::Write(texts::Tx(texts::txt::kYesNoKeysJog));
-    ReadKeyIntoLastKey();
+    ReadKeyIntoLastKey(State);
     uint8_t key = State.LastKeyIsScan ? 0 : drivelink::LastKey;
     if (key == 'j' || key == 'J' || key == 'y' || key == 'Y') params::SaveParameterFile();
     ui::CloseWindow();
   }
 }
 
+// A visit that ends by an exception (a terminating signal, a lost terminal) leaves a running
+// jog to the platform, which stops it when the tool ends: the stop it holds then no longer
+// refers to the visit's state.
+struct LeftJogStop {
+  ~LeftJogStop() {
+    if (platform::MotionStopSet()) platform::SetMotionStop(&SendJogStopNow);
+  }
+};
+
 }  // namespace
 
-void ResetManual() {
-  State = detail::ScreenState{};
-  platform::SetMotionStop(nullptr);
-}
+void ResetManual() { platform::SetMotionStop(nullptr); }
 
 void ManualScreen() {
   ResetManual();
+  detail::ScreenState State;
+  LeftJogStop keepStop;
   int below = ui::TopLevel();
-  OpenScreen();
-  RunCycle();
+  OpenScreen(State);
+  RunCycle(State);
   // No jog goes on once the screen whose keys end it is gone.
-  StopJogOnLeave();
-  AskSaves();
+  StopJogOnLeave(State);
+  AskSaves(State);
   while (ui::TopLevel() > below) ui::CloseWindow();
   platform::SetMotionStop(nullptr);
 }

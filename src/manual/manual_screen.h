@@ -8,7 +8,8 @@ namespace manual {
 // Leaves no window open.
 void ManualScreen();
 
-// Back to the state before the first visit (for tests that run the screen repeatedly).
+// No jog stop left with the platform by a visit that ended by an exception (for tests that run
+// the screen repeatedly). Each visit starts from a fresh state of its own.
 void ResetManual();
 
 }  // namespace manual

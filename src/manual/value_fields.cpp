@@ -17,8 +17,6 @@
 namespace manual {
 namespace {
 
-using detail::State;
-
 constexpr int kWhite = 15;
 constexpr int kBlue = 1;
 using ui::kKeyEnter;
@@ -94,26 +92,26 @@ void DrawValueWindow(const ValueWindowSpec& w) {
   }
 }
 
-uint8_t& Marks(int window) { return State.Marks[window - kSpeedWindow]; }
+uint8_t& Marks(detail::ScreenState& State, int window) { return State.Marks[window - kSpeedWindow]; }
 
 // The value window must be current.
-void SetMark(int window, int field, bool on) {
+void SetMark(detail::ScreenState& State, int window, int field, bool on) {
   const ValueWindowSpec& w = Spec(window);
   console::GotoXY(w.markColumn, w.firstRow + field - 1);
   console::Write(on ? '*' : ' ');
   const auto bit = static_cast<uint8_t>(1u << (field - 1));
-  Marks(window) = static_cast<uint8_t>(on ? Marks(window) | bit : Marks(window) & ~bit);
+  Marks(State, window) = static_cast<uint8_t>(on ? Marks(State, window) | bit : Marks(State, window) & ~bit);
 }
 
 // The number input echoes up to 11 characters, and the value written back may be longer still:
 // on the window's last row that scrolls the window. Drawing it again keeps the layout; values
 // stand cut to their field.
-void RedrawValueWindow(int window) {
+void RedrawValueWindow(detail::ScreenState& State, int window) {
   ui::SelectWindow(window);
   console::ClearRegion();
   DrawValueWindow(Spec(window));
   for (int field = 1; field <= Spec(window).count; ++field) {
-    if (Marks(window) & (1u << (field - 1))) SetMark(window, field, true);
+    if (Marks(State, window) & (1u << (field - 1))) SetMark(State, window, field, true);
   }
 }
 
@@ -142,20 +140,20 @@ std::string UnitText(int scalingEntry) {
   return unit;
 }
 
-void OpenValueWindows() {
+void OpenValueWindows(detail::ScreenState& State) {
   for (int window : {kSpeedWindow, kAccelerationWindow, kDistanceWindow}) {
     OpenJogWindow(window);
     DrawValueWindow(Spec(window));
   }
   // At entry the mark stands before the slow manual speed.
   ui::SelectWindow(kSpeedWindow);
-  SetMark(kSpeedWindow, 1, true);
+  SetMark(State, kSpeedWindow, 1, true);
   CursorOnValue(kSpeeds, 1);
 }
 
 void PlaceCursorOnFirstValue(int window) { CursorOnValue(Spec(window), 1); }
 
-void EnterValue() {
+void EnterValue(detail::ScreenState& State) {
   auto& s = State;
   const ValueWindowSpec& w = Spec(s.ValueWindow);
   s.ValueField += 1;
@@ -164,7 +162,7 @@ void EnterValue() {
   drivelink::LinkStatus status = drivelink::kDone;
   if (drivelink::LastKey != kKeyEnter) {
     status = params::SetParameterValue(r.entry, r.decimals, s.ValueWindow);
-    RedrawValueWindow(s.ValueWindow);
+    RedrawValueWindow(State, s.ValueWindow);
   }
   drivelink::LastKey = ' ';
   s.LastKeyIsScan = false;
@@ -175,20 +173,20 @@ void EnterValue() {
     s.ValueField -= 1;
     return;
   }
-  SetMark(s.ValueWindow, s.ValueField, false);
+  SetMark(State, s.ValueWindow, s.ValueField, false);
   if (s.ValueField < w.count) {
-    SetMark(s.ValueWindow, s.ValueField + 1, true);
+    SetMark(State, s.ValueWindow, s.ValueField + 1, true);
     CursorOnValue(w, s.ValueField + 1);
     return;
   }
   s.ValueWindow = NextValueWindow(s.ValueWindow);
   ui::SelectWindow(s.ValueWindow);
-  SetMark(s.ValueWindow, 1, true);
+  SetMark(State, s.ValueWindow, 1, true);
   CursorOnValue(Spec(s.ValueWindow), 1);
   s.ValueField = 0;
 }
 
-void TabToNextValueWindow() {
+void TabToNextValueWindow(detail::ScreenState& State) {
   auto& s = State;
   s.ValueWindow = NextValueWindow(s.ValueWindow);
   ui::SelectWindow(s.ValueWindow);
