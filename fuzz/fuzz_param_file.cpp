@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The loaded values in the off-line editor.
   for (char pick : picks) Press(session.vb, static_cast<uint8_t>(pick));
   const std::string before = fuzz::Session::Screen();
-  params::EditParameters(false);
+  ui::MenuState menu;
+  params::EditParameters(menu, false);
   FUZZ_CHECK(ui::TopLevel() == 0, "a window of the editor stayed open");
   FUZZ_CHECK(fuzz::Session::Screen() == before, "the picture is not restored after the editor");
   return 0;

@@ -38,7 +38,6 @@ void ResetModules() {
   drivelink::ResetDriveSelect();
   params::ResetCatalogue();
   manual::ResetManual();
-  program::ResetProgramEditor();
   ui::ResetColourProfile();
   texts::SetLanguage(texts::Language::kGerman);
 }
@@ -52,7 +51,6 @@ int Main(Session& session, texts::Language language) {
   BlankScreen();  // whatever a previous run in this process left on it
   ResetModules();
   texts::SetLanguage(language);
-  program::ShowHelpHook = &ShowHelp;
 
   // The toolkit: window stack (reads FARBEN.PRM), cursor shape memory, key reader, menus
   // (reads FARBEN.PRM again).
@@ -69,7 +67,7 @@ int Main(Session& session, texts::Language language) {
   drivelink::DriveCount = 0;
   drivelink::DriveList[1] = 0;
   drivelink::LinkConfigured = 0;
-  program::ClearProgram();
+  program::ClearProgram(session.Program);
 
   ShowSplash();
   StartLink(AskDriveConnection());

@@ -59,15 +59,15 @@ void FileLoop(Session& s) {
         break;
       case 1:
         ui::CloseWindow();
-        program::NewProgram(menu);
+        program::NewProgram(s.Program, menu, ShowHelp);
         break;
       case 2:
         ui::CloseWindow();
-        program::OpenProgramFile(menu);
+        program::OpenProgramFile(s.Program, menu, ShowHelp);
         break;
       case 3:
         ui::CloseWindow();
-        program::OpenDriveProgram(menu);
+        program::OpenDriveProgram(s.Program, menu, ShowHelp);
         break;
       case 4:
         ui::CloseWindow();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/main_menu.h"
+#include "program/program_state.h"
 #include "ui/menu.h"
 
 namespace app {
@@ -10,6 +11,7 @@ namespace app {
 struct Session {
   ui::MenuState Menu;
   MainMenuState Bar;
+  program::ProgramState Program;  // the program buffer and editor: a program stays for the run
 };
 
 }  // namespace app

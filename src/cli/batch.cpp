@@ -128,7 +128,8 @@ int Batch(const Options& o) {
     f.paramsSha = Sha256Hex(bytes);
   }
   if (!o.batchProgram.empty()) {
-    if (LoadProgramInput(o.batchProgram, bytes) != kExitDone) return kExitUsage;
+    program::ProgramState programState;  // checked here; each station reads its own copy
+    if (LoadProgramInput(o.batchProgram, bytes, programState) != kExitDone) return kExitUsage;
     f.programPath = o.batchProgram;
     f.programSha = Sha256Hex(bytes);
   }

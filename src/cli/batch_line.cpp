@@ -118,8 +118,9 @@ int BatchLine(const Options& o) {
       r.exit = OpenLink(so, true);
       if (r.exit == kExitDone && !paramsPath.empty()) r.exit = WriteParameterFile(so, file);
       if (r.exit == kExitDone && !programPath.empty()) {
-        r.exit = CheckProgramBytes(programPath, programBytes);
-        if (r.exit == kExitDone) r.exit = UploadProgramBuffer(so);
+        program::ProgramState programState;
+        r.exit = CheckProgramBytes(programPath, programBytes, programState);
+        if (r.exit == kExitDone) r.exit = UploadProgramBuffer(so, programState);
       }
     }
     r.seconds = static_cast<double>(clock.MonotonicMs() - started) / 1000.0;

@@ -284,11 +284,12 @@ int ParamsDiff(const Options& o) {
 
 int ProgramUpload(const Options& o) {
   std::string bytes;
-  if (int code = LoadProgramInput(o.words[2], bytes); code != kExitDone) return code;
+  program::ProgramState programState;
+  if (int code = LoadProgramInput(o.words[2], bytes, programState); code != kExitDone) return code;
   if (o.dryRun) {
     std::vector<std::string> commands = {DryRunAddress(), "#p0=0", "#p0=2"};
     for (int line = 1; line <= program::kProgramLines; ++line) {
-      const std::string text = program::LineText(line);
+      const std::string text = program::LineText(programState, line);
       if (text.empty()) break;
       if (!program::IsUnsendable(text)) commands.push_back(text);
     }
@@ -302,7 +303,7 @@ int ProgramUpload(const Options& o) {
   }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
-  return UploadProgramBuffer(o);
+  return UploadProgramBuffer(o, programState);
 }
 
 int ProgramDownload(const Options& o) {
@@ -319,8 +320,9 @@ int ProgramDownload(const Options& o) {
     if (end != std::string::npos) number.resize(end);
     option = number;
   }
-  program::ClearProgram();
-  const program::ListResult listed = program::ListProgramAt(drivelink::DriveAddress);
+  program::ProgramState programState;
+  program::ClearProgram(programState);
+  const program::ListResult listed = program::ListProgramAt(programState, drivelink::DriveAddress);
   drivelink::DrivePresent = 1;
   const bool restored = Acknowledged("#P1028=" + option + "\r");
   switch (listed) {
@@ -339,13 +341,13 @@ int ProgramDownload(const Options& o) {
   }
   const bool toStdout = path == "-";
   if (!toStdout || !o.json) {
-    if (!WriteOutput(path, program::FormatProgramFile())) return kExitUsage;
+    if (!WriteOutput(path, program::FormatProgramFile(programState))) return kExitUsage;
   }
   int last = 0;
   for (int line = 1; line <= program::kProgramLines; ++line)
-    if (!program::LineText(line).empty()) last = line;
+    if (!program::LineText(programState, line).empty()) last = line;
   std::string json;
-  for (int line = 1; line <= last; ++line) json += std::string(line > 1 ? ", " : "") + JsonText(program::LineText(line));
+  for (int line = 1; line <= last; ++line) json += std::string(line > 1 ? ", " : "") + JsonText(program::LineText(programState, line));
   SetResult((toStdout ? "" : "\"file\": " + JsonText(cp437::FromUtf8(path)) + ", ") + "\"program\": [" + json + "]");
   return kExitDone;
 }
@@ -377,13 +379,13 @@ int LoadParameterInput(const std::string& path, bool partial, bool liveMayLack, 
   return CheckParameterBytes(InputName(path), bytes, partial, liveMayLack, file);
 }
 
-int CheckProgramBytes(const std::string& name, const std::string& bytes) {
+int CheckProgramBytes(const std::string& name, const std::string& bytes, program::ProgramState& programState) {
   // The drive hears every byte of a line: a NUL, an Esc or a UTF-16 file is refused by its place.
   if (const program::ForeignByte foreign = program::FindForeignByteIn(bytes); foreign.line != 0)
     return FailFile(name + ": not a program text (" + program::DescribeForeignByte(foreign) +
                         " is no printable CP437 character); nothing sent",
                     foreign.line);
-  switch (program::ReadProgramBytes(bytes)) {
+  switch (program::ReadProgramBytes(programState, bytes)) {
     case program::ReadResult::Done: return kExitDone;
     case program::ReadResult::NotProgram:
       return FailFile(name + ": not a program file (its first character is not \"#\")");
@@ -392,10 +394,10 @@ int CheckProgramBytes(const std::string& name, const std::string& bytes) {
   return FailFile(name + ": not a readable program file");
 }
 
-int LoadProgramInput(const std::string& path, std::string& bytes) {
+int LoadProgramInput(const std::string& path, std::string& bytes, program::ProgramState& programState) {
   std::string reason;
   if (!ReadInputFile(path, bytes, reason)) return FailFile(InputName(path) + ": not a readable program file (" + reason + ")");
-  return CheckProgramBytes(InputName(path), bytes);
+  return CheckProgramBytes(InputName(path), bytes, programState);
 }
 
 int WriteParameterFile(const Options& o, const params::ParsedParameterFile& file) {
@@ -471,11 +473,11 @@ int WriteParameterFile(const Options& o, const params::ParsedParameterFile& file
   return Failed();
 }
 
-int UploadProgramBuffer(const Options& o) {
+int UploadProgramBuffer(const Options& o, program::ProgramState& programState) {
   // The lines the upload sends: up to the first empty one, without "pgm" / "new" lines.
   std::vector<std::string> lines;
   for (int line = 1; line <= program::kProgramLines; ++line) {
-    const std::string text = program::LineText(line);
+    const std::string text = program::LineText(programState, line);
     if (text.empty()) break;
     if (!program::IsUnsendable(text)) lines.push_back(text);
   }
@@ -524,7 +526,7 @@ int UploadProgramBuffer(const Options& o) {
   EndStep();
   if (o.verify) {
     std::string difference;
-    const int code = VerifyProgram(lines, difference);
+    const int code = VerifyProgram(lines, difference, programState);
     SetResult("\"lines\": " + std::to_string(sent) + ", \"of\": " + std::to_string(total) + ", \"verified\": " +
               (code == kExitDone ? "true" : "false") + (difference.empty() ? "" : ", \"difference\": " + JsonText(difference)));
     if (code != kExitDone) return code;

@@ -17,11 +17,11 @@
 namespace program {
 namespace {
 
-void ShowNotProgram() {
+void ShowNotProgram(ProgramState& ps) {
   ui::OpenWindow(34, 17, 47, 20, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
   console::WriteLine(texts::Tx(texts::txt::kNotProgram1));
   console::Write(texts::Tx(texts::txt::kNotProgram2));
-  ReadWholeKey();
+  ReadWholeKey(ps);
   ui::CloseWindow();
 }
 
@@ -47,11 +47,11 @@ std::string ListLabel(const std::string& name) {
 
 }  // namespace
 
-void LoadProgramFile(ui::MenuState& menu) {
+void LoadProgramFile(ProgramState& ps, ui::MenuState& menu) {
   ui::OpenWindow(1, 8, 80, 25, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   std::vector<std::string> names = ListProgramFiles();
   if (names.empty()) {
-    ShowFileNotice(texts::Tx(texts::txt::kNoFiles1), texts::Tx(texts::txt::kNoFiles2));
+    ShowFileNotice(ps, texts::Tx(texts::txt::kNoFiles1), texts::Tx(texts::txt::kNoFiles2));
     menu.MenuChoice = 0;
     ui::CloseWindow();
     return;
@@ -64,14 +64,14 @@ void LoadProgramFile(ui::MenuState& menu) {
     ui::MenuSelect(1, 1, 13, ListColumns(count), labels, count, menu.MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
   } while (menu.MenuChoice > count);
   if (menu.MenuChoice != 0) {
-    switch (ReadProgramFile(names[menu.MenuChoice - 1])) {
+    switch (ReadProgramFile(ps, names[menu.MenuChoice - 1])) {
       case ReadResult::Done: break;
       case ReadResult::NotProgram:
-        ShowNotProgram();
+        ShowNotProgram(ps);
         menu.MenuChoice = 0;
         break;
       case ReadResult::Failed:
-        ShowFileNotice(texts::Tx(texts::txt::kFileNot), texts::Tx(texts::txt::kFileNotReadable2));
+        ShowFileNotice(ps, texts::Tx(texts::txt::kFileNot), texts::Tx(texts::txt::kFileNotReadable2));
         menu.MenuChoice = 0;
         break;
     }
@@ -79,10 +79,10 @@ void LoadProgramFile(ui::MenuState& menu) {
   ui::CloseWindow();
 }
 
-void OpenProgramFile(ui::MenuState& menu) {
-  ClearProgram();
-  LoadProgramFile(menu);
-  if (menu.MenuChoice > 0) EditProgram(menu);
+void OpenProgramFile(ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
+  ClearProgram(ps);
+  LoadProgramFile(ps, menu);
+  if (menu.MenuChoice > 0) EditProgram(ps, menu, showHelp);
 }
 
 }  // namespace program

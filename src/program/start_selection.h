@@ -4,6 +4,8 @@
 #include "ui/menu.h"
 
 namespace program {
+
+struct ProgramState;
 // Runs the small menu until Esc; exchanges nothing with the drive. Leaves menu.MenuChoice at 0.
-void RunStartSelection(ui::MenuState& menu);
+void RunStartSelection(ProgramState& ps, ui::MenuState& menu);
 }  // namespace program

@@ -344,6 +344,31 @@ TEST_F(MainMenuTest, NewProgramReturnsToTheFilePullDown) {
   Run();
 }
 
+// The editor that the menu opens is given the help viewer for Alt+H.
+TEST_F(MainMenuTest, AltHInTheEditorOpensTheHelpText) {
+  h.dir.Write("VEXAHILF.TXT", "Hilfe zum Editor\r\nEnde Hilfe\r\n");
+  Step([&] {
+    h.vb.Keys("\r\r");  // File -> "Neu"
+    h.vb.KeyDelay(500);
+    h.vb.ExtendedKey(0x23);  // Alt+H
+  });
+  Step([&] {
+    EXPECT_TRUE(h.ScreenHas("Hilfe zum Editor")) << h.Dump();
+    h.vb.Keys("\x1b");
+    h.vb.KeyDelay(500);
+    h.vb.ExtendedKey(0x12);  // Alt+E
+    h.vb.KeyDelay(500);
+    h.vb.Keys("n");
+  });
+  Step([&] {
+    EXPECT_FALSE(h.ScreenHas("Hilfe zum Editor")) << h.Dump();
+    ExpectPullDown(1, 2, 1, 4);
+    h.vb.Keys("\x1b");
+    EndThroughFile();
+  });
+  Run();
+}
+
 // After a File action the pull-down opens again unless MenuChoice is then 0 or 4: the program
 // screens leave their own pick-list results in it.
 TEST_F(MainMenuTest, LoadedProgramFileReopensThePullDownOnItsListPosition) {

@@ -167,7 +167,6 @@ TEST_F(StartUp, SplashQuestionAndBarAreDrawnInOrder) {
     // Row 25: the link, off-line at the defaults.
     EXPECT_EQ(h.Row(25), (std::string(" COM1 /dev/ttyS0   1200 Baud   kein Antrieb") + std::string(80, ' ')).substr(0, 80)) << h.Dump();
     EXPECT_EQ(ui::TopLevel(), 0);
-    EXPECT_EQ(program::ShowHelpHook, &app::ShowHelp);
     h.vb.Keys("\rE\r");
   });
   EXPECT_EQ(app::Main(), 0);

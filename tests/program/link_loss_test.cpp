@@ -48,7 +48,7 @@ class LinkLossTest : public ProgramTest {
   }
 
   void Run() {
-    program::EditProgram(menu);
+    program::EditProgram(ps, menu, help);
     endedAt = Elapsed();
   }
 
