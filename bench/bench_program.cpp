@@ -55,12 +55,13 @@ void MeasureMarkLine() {
   platform::VirtualBackend vb;
   platform::Install(&vb);
   StartToolkit();
+  params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   for (int line = 1; line <= 30; ++line) SetLine(line, "#p41=" + std::to_string(line * 10));
   vb.ExtendedKey(0x23);  // Alt+H
   vb.ExtendedKey(0x12);  // Alt+E
   vb.Keys("n");
   ui::MenuState menu;
-  program::EditProgram(ps, menu, TimeMarkLine);
+  program::EditProgram(cat, ps, menu, TimeMarkLine);
   std::printf("three-row redraw: %.2f us\n", gMarkLineUs);
   ui::CloseAllWindows();
   platform::Install(nullptr);
@@ -110,6 +111,7 @@ int MeasureHostRun() {
   gBackend = &counting;
   counting.Install();
   StartToolkit();
+  params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   drivelink::Port.Baud = 9600;
   drivelink::OpenComPort();
   drivelink::DrivePresent = 1;
@@ -117,7 +119,7 @@ int MeasureHostRun() {
   drivelink::DriveList[1] = 1;
   drivelink::DriveAddress = 1;
   drivelink::RebuildDriveListTexts();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   // Assignments, a call and its return, a jump, the three kinds of condition; no motion.
   const std::vector<std::string> lines = {
       "#p41=100", "#gs 5",     "#p100=1", "#gt 7",   "#L5",      "#rt",     "#L7",
@@ -126,7 +128,7 @@ int MeasureHostRun() {
   for (size_t i = 0; i < lines.size(); ++i) SetLine(static_cast<int>(i + 1), lines[i]);
   counting.keys = {0x00, 0x23};  // Alt+H runs the measurement inside the open editor
   ui::MenuState menu;
-  program::EditProgram(ps, menu, TimeHostRun);
+  program::EditProgram(cat, ps, menu, TimeHostRun);
   std::printf("host run, 20 lines at 9600 baud: %lld transactions, measured %.1f ms, wire limit %.1f ms, "
               "limit/measured %.3f\n",
               gTransactions, gRunMs, gLimitMs, gRunMs > 0 ? gLimitMs / gRunMs : 0.0);

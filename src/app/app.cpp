@@ -36,7 +36,6 @@ void ResetModules() {
   drivelink::ResetComPort();
   drivelink::ResetTransaction();
   drivelink::ResetDriveSelect();
-  params::ResetCatalogue();
   manual::ResetManual();
   ui::ResetColourProfile();
   texts::SetLanguage(texts::Language::kGerman);
@@ -70,7 +69,7 @@ int Main(Session& session, texts::Language language) {
   program::ClearProgram(session.Program);
 
   ShowSplash();
-  StartLink(AskDriveConnection());
+  StartLink(session.Catalogue, AskDriveConnection());
 
   MainMenu(session);
 

@@ -12,9 +12,9 @@ int Main(texts::Language language = texts::Language::kGerman);
 struct Session;
 int Main(Session& session, texts::Language language = texts::Language::kGerman);
 
-// Every module's state as at the start of the process: the console, the link (port closed), the
-// catalogue, no jog stop left with the platform, the colour profile, the language (German).
-// The screens' own state (menus, program buffer and editor, a jog screen's visit) is no
+// Every module's state as at the start of the process: the console, the link (port closed), no
+// jog stop left with the platform, the colour profile, the language (German). The screens' own
+// state (menus, parameter catalogue, program buffer and editor, a jog screen's visit) is no
 // module's: it lives in a Session or in the screen, and each run gets a fresh one. Main starts
 // with it, so that a test can run Main again in the same process; test fixtures, benchmarks and
 // fuzz targets that drive one screen without Main start with it too. The screen cells are left

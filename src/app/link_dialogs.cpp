@@ -33,7 +33,7 @@ void PickMenuItem(ui::MenuState& menu, int columnWidth, int count) {
   } while (menu.MenuChoice > count);
 }
 
-void SetAutomatically() {
+void SetAutomatically(params::CatalogueState& cat) {
   DrivePresent = 1;
   if (ScanDrives() != 0) {
     DrivePresent = 0;
@@ -48,7 +48,7 @@ void SetAutomatically() {
   console::Write(texts::Tx(texts::txt::kPleaseWaitStart));
   (void)PingDrive();
   DriveAddress = DriveList[1];
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   ui::CloseWindow();
 }
 
@@ -86,13 +86,13 @@ void SetManually(ui::MenuState& menu) {
 
 }  // namespace
 
-void ConfigureLink(ui::MenuState& menu) {
+void ConfigureLink(params::CatalogueState& cat, ui::MenuState& menu) {
   ui::OpenWindow(26, 4, 46, 7, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   menu.MenuItems[1] = texts::Tx(texts::txt::kLinkAutomatic);
   menu.MenuItems[2] = texts::Tx(texts::txt::kLinkManual);
   PickMenuItem(menu, 19, 2);
   if (menu.MenuChoice == 1) {
-    SetAutomatically();
+    SetAutomatically(cat);
   } else if (menu.MenuChoice == 2) {
     SetManually(menu);
   }

@@ -50,6 +50,7 @@ void StoreBarLabels(std::string (&MainMenuItems)[8]) {
 
 // File pull-down: new program, program file, program listed out of the drive, end.
 void FileLoop(Session& s) {
+  params::CatalogueState& cat = s.Catalogue;
   ui::MenuState& menu = s.Menu;
   do {
     FileMenu(menu);
@@ -59,15 +60,15 @@ void FileLoop(Session& s) {
         break;
       case 1:
         ui::CloseWindow();
-        program::NewProgram(s.Program, menu, ShowHelp);
+        program::NewProgram(cat, s.Program, menu, ShowHelp);
         break;
       case 2:
         ui::CloseWindow();
-        program::OpenProgramFile(s.Program, menu, ShowHelp);
+        program::OpenProgramFile(cat, s.Program, menu, ShowHelp);
         break;
       case 3:
         ui::CloseWindow();
-        program::OpenDriveProgram(s.Program, menu, ShowHelp);
+        program::OpenDriveProgram(cat, s.Program, menu, ShowHelp);
         break;
       case 4:
         ui::CloseWindow();
@@ -83,6 +84,7 @@ void FileLoop(Session& s) {
 
 // Parameter pull-down: link settings, the drive's parameters, a parameter file.
 void ParameterLoop(Session& s) {
+  params::CatalogueState& cat = s.Catalogue;
   ui::MenuState& menu = s.Menu;
   do {
     ParameterMenu(menu);
@@ -92,17 +94,17 @@ void ParameterLoop(Session& s) {
         break;
       case 1:
         // The link dialog leaves its own window open on top of the pull-down.
-        ConfigureLink(menu);
+        ConfigureLink(cat, menu);
         ui::CloseWindow();
         menu.MenuChoice = 1;
         break;
       case 2:
         ui::CloseWindow();
-        if (drivelink::DrivePresent == 1) params::ReadDriveParameters(menu);
+        if (drivelink::DrivePresent == 1) params::ReadDriveParameters(cat, menu);
         break;
       case 3:
         ui::CloseWindow();
-        params::LoadParameterFile(menu);
+        params::LoadParameterFile(cat, menu);
         break;
       default:
         break;
@@ -143,6 +145,7 @@ void ParameterMenu(ui::MenuState& menu) {
 }
 
 void MainMenu(Session& s) {
+  params::CatalogueState& cat = s.Catalogue;
   uint16_t& MainChoice = s.Bar.MainChoice;
   MainChoice = kBarFile;
   s.Menu.MenuChoice = 1;
@@ -162,7 +165,7 @@ void MainMenu(Session& s) {
         ParameterLoop(s);
         break;
       case kBarManual:
-        manual::ManualScreen();
+        manual::ManualScreen(cat);
         break;
       case kBarTerminal:
         TerminalMode();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/main_menu.h"
+#include "params/catalogue.h"
 #include "program/program_state.h"
 #include "ui/menu.h"
 
@@ -11,6 +12,7 @@ namespace app {
 struct Session {
   ui::MenuState Menu;
   MainMenuState Bar;
+  params::CatalogueState Catalogue;  // built at start-up, read and written by the screens
   program::ProgramState Program;  // the program buffer and editor: a program stays for the run
 };
 

@@ -60,7 +60,7 @@ void TryKnownDrives(detail::ScreenState& State) {
 
 }  // namespace
 
-void PollDrive(detail::ScreenState& State) {
+void PollDrive(params::CatalogueState& cat, detail::ScreenState& State) {
   auto& s = State;
   if (drivelink::DrivePresent != 1) return;
   std::string answer;
@@ -68,7 +68,7 @@ void PollDrive(detail::ScreenState& State) {
     drivelink::DrivePresent = 0;
     return;  // the inputs stay as shown; no further query in this cycle
   }
-  params::SetValue(params::kP1300, answer);
+  params::SetValue(cat, params::kP1300, answer);
   int inputs = params::ValueAsInt16(answer);
   if (inputs != s.LastInputs) {
     s.LastInputs = inputs;
@@ -78,24 +78,24 @@ void PollDrive(detail::ScreenState& State) {
   }
   for (int row = 1; row <= 2; ++row) {
     int entry = row == 1 ? params::kP11 : params::kP12;
-    if (drivelink::QueryValue(params::ParameterCatalogue[entry].Number, answer) != drivelink::kDone) break;
-    if (answer == params::ParameterCatalogue[entry].Value && s.StatusRowShown[row - 1]) continue;
+    if (drivelink::QueryValue(cat.ParameterCatalogue[entry].Number, answer) != drivelink::kDone) break;
+    if (answer == cat.ParameterCatalogue[entry].Value && s.StatusRowShown[row - 1]) continue;
     ui::SelectWindow(kMessagesWindow);
-    params::SetValue(entry, answer);
-    WriteStatusRow(row);
+    params::SetValue(cat, entry, answer);
+    WriteStatusRow(cat, row);
     s.StatusRowShown[row - 1] = true;
     ui::SelectWindow(s.ValueWindow);
   }
 }
 
-void HandleKey(detail::ScreenState& State) {
+void HandleKey(params::CatalogueState& cat, detail::ScreenState& State) {
   ShowJogStoppedAside(State);
   auto& keys = platform::Current();
   if (drivelink::DrivePresent != 1) keys.WaitKey(kIdleWaitMs);
   if (keys.KeyAvailable()) {
     ReadKeyIntoLastKey(State);
     if (State.LastKeyIsScan) {
-      if (drivelink::DrivePresent == 1) ActOnFunctionKey(State, drivelink::LastKey);
+      if (drivelink::DrivePresent == 1) ActOnFunctionKey(cat, State, drivelink::LastKey);
       return;
     }
     if (LastKeyIsEsc(State)) {
@@ -103,7 +103,7 @@ void HandleKey(detail::ScreenState& State) {
       return;
     }
   }
-  ActOnOrdinaryKey(State);
+  ActOnOrdinaryKey(cat, State);
 }
 
 void KeepLinkAlive(detail::ScreenState& State) {

@@ -165,10 +165,10 @@ void Stop(detail::ScreenState& State) {
 }
 
 // The box and the catalogue value change on the key alone, whatever the drive answers.
-void ToggleOutput(int k) {
+void ToggleOutput(params::CatalogueState& cat, int k) {
   ui::SelectWindow(kBoxOutput1 + k - 1);
   console::ClearRegion();
-  std::string& value = params::ParameterCatalogue[params::OutputIndex(k)].Value;
+  std::string& value = cat.ParameterCatalogue[params::OutputIndex(k)].Value;
   bool on = value != "1";
   WriteOutputText(k, on);
   value = on ? "1" : "0";
@@ -251,7 +251,7 @@ void DiscardKeys() {
   while (keys.KeyAvailable()) keys.ReadKey();
 }
 
-void ActOnFunctionKey(detail::ScreenState& State, uint8_t scan) {
+void ActOnFunctionKey(params::CatalogueState& cat, detail::ScreenState& State, uint8_t scan) {
   auto& s = State;
   switch (scan) {
     case kScanF1: MotorOn(State); break;
@@ -273,7 +273,7 @@ void ActOnFunctionKey(detail::ScreenState& State, uint8_t scan) {
     case kScanCtrlF6: ResetStatus(kBoxResetWarnings, "#p12=0\r"); break;
     default:
       if (scan >= kScanCtrlF1 && scan <= kScanCtrlF4) {
-        ToggleOutput(scan - kScanCtrlF1 + 1);
+        ToggleOutput(cat, scan - kScanCtrlF1 + 1);
         break;
       }
       return;  // any other key does nothing
@@ -281,13 +281,13 @@ void ActOnFunctionKey(detail::ScreenState& State, uint8_t scan) {
   ui::SelectWindow(s.ValueWindow);
 }
 
-void ActOnOrdinaryKey(detail::ScreenState& State) {
+void ActOnOrdinaryKey(params::CatalogueState& cat, detail::ScreenState& State) {
   if (State.LastKeyIsScan) return;
   uint8_t key = drivelink::LastKey;
   if (key == kKeyTab) {
     TabToNextValueWindow(State);
   } else if ((key >= '0' && key <= '9') || key == '-' || key == kKeyEnter) {
-    EnterValue(State);
+    EnterValue(cat, State);
     DiscardKeys();
     SetLastKey(State, '~');
   } else if (key == kKeyCtrlA && drivelink::DrivePresent == 1) {

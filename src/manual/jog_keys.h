@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "manual/jog_state.h"
+#include "params/catalogue.h"
 #include "ui/key_codes.h"
 
 namespace manual {
@@ -28,8 +29,8 @@ void SendJogStopNow();
 void UpdateMotionStop(detail::ScreenState& State);
 
 // Second code of an extended key, acted on only with the drive on-line.
-void ActOnFunctionKey(detail::ScreenState& State, uint8_t scan);
+void ActOnFunctionKey(params::CatalogueState& cat, detail::ScreenState& State, uint8_t scan);
 // LastKey as an ordinary key (also when it is still there from an earlier cycle).
-void ActOnOrdinaryKey(detail::ScreenState& State);
+void ActOnOrdinaryKey(params::CatalogueState& cat, detail::ScreenState& State);
 
 }  // namespace manual

@@ -44,13 +44,13 @@ void ShowMotorBoxes(detail::ScreenState& State) {
   }
 }
 
-void ShowOutputs() {
+void ShowOutputs(params::CatalogueState& cat) {
   for (int k = 1; k <= 4; ++k) {
     std::string answer;
     if (drivelink::QueryNumber("O" + std::to_string(k), answer) == drivelink::kDone) {
-      params::SetValue(params::OutputIndex(k), answer);
+      params::SetValue(cat, params::OutputIndex(k), answer);
     }
-    OpenOutputBox(k);
+    OpenOutputBox(cat, k);
   }
 }
 
@@ -73,18 +73,18 @@ void ShowPosition() {
   drivelink::InPositionShown = inPosition;
 }
 
-void ShowInputs(detail::ScreenState& State) {
+void ShowInputs(params::CatalogueState& cat, detail::ScreenState& State) {
   int inputs = 0;
   std::string answer;
   if (drivelink::QueryNumber("P1300", answer) == drivelink::kDone) {
-    params::SetValue(params::kP1300, answer);
+    params::SetValue(cat, params::kP1300, answer);
     inputs = params::ValueAsInt16(answer);
   }
   State.LastInputs = inputs;
   OpenInputsWindow(inputs);
 }
 
-void ShowMessages(detail::ScreenState& State) {
+void ShowMessages(params::CatalogueState& cat, detail::ScreenState& State) {
   OpenMessagesWindow();
   if (!Online()) return;
   for (int row = 1; row <= 2; ++row) {
@@ -92,9 +92,9 @@ void ShowMessages(detail::ScreenState& State) {
     console::GotoXY(1, row);
     console::Write(row == 1 ? texts::Tx(texts::txt::kErrorRow) : texts::Tx(texts::txt::kWarningRow));
     std::string answer;
-    if (drivelink::QueryValue(params::ParameterCatalogue[entry].Number, answer) == drivelink::kDone) {
-      params::SetValue(entry, answer);
-      params::ShowStatusText(entry, true);
+    if (drivelink::QueryValue(cat.ParameterCatalogue[entry].Number, answer) == drivelink::kDone) {
+      params::SetValue(cat, entry, answer);
+      params::ShowStatusText(cat, entry, true);
       State.StatusRowShown[row - 1] = true;
     }
   }
@@ -116,26 +116,26 @@ void ShowDrive(detail::ScreenState& State) {
   (void)drivelink::SendCommand("#" + std::to_string(s.ShownDrive) + "\r", false);
 }
 
-void OpenScreen(detail::ScreenState& State) {
+void OpenScreen(params::CatalogueState& cat, detail::ScreenState& State) {
   ShowMotorBoxes(State);
-  ShowOutputs();
-  OpenValueWindows(State);
+  ShowOutputs(cat);
+  OpenValueWindows(cat, State);
   SetLastKey(State, ' ');
   State.ValueField = 0;
   State.SlowLeftOn = State.FastLeftOn = State.MoveStarted = false;
   ShowPosition();
-  ShowInputs(State);
+  ShowInputs(cat, State);
   for (int box = kBoxFastLeft; box <= kBoxResetWarnings; ++box) OpenBox(box, false);
-  ShowMessages(State);
+  ShowMessages(cat, State);
   ShowDrive(State);
   ui::SelectWindow(State.ValueWindow);
 }
 
-void RunCycle(detail::ScreenState& State) {
+void RunCycle(params::CatalogueState& cat, detail::ScreenState& State) {
   State.Leave = false;
   while (!State.Leave && !LastKeyIsEsc(State)) {
-    PollDrive(State);
-    HandleKey(State);
+    PollDrive(cat, State);
+    HandleKey(cat, State);
     KeepLinkAlive(State);
   }
 }
@@ -154,7 +154,7 @@ void OpenQuestion(int x2, int y2) {
   console::SetTextColor(1);
 }
 
-void AskSaves(detail::ScreenState& State) {
+void AskSaves(params::CatalogueState& cat, detail::ScreenState& State) {
   if (Online()) {
     OpenQuestion(62, 7);
     console::Write(texts::Tx(texts::txt::kAskSaveEeprom));
@@ -173,7 +173,7 @@ void AskSaves(detail::ScreenState& State) {
     console::Write(texts::Tx(texts::txt::kYesNoKeysJog));
     ReadKeyIntoLastKey(State);
     uint8_t key = State.LastKeyIsScan ? 0 : drivelink::LastKey;
-    if (key == 'j' || key == 'J' || key == 'y' || key == 'Y') params::SaveParameterFile();
+    if (key == 'j' || key == 'J' || key == 'y' || key == 'Y') params::SaveParameterFile(cat);
     ui::CloseWindow();
   }
 }
@@ -191,16 +191,16 @@ struct LeftJogStop {
 
 void ResetManual() { platform::SetMotionStop(nullptr); }
 
-void ManualScreen() {
+void ManualScreen(params::CatalogueState& cat) {
   ResetManual();
   detail::ScreenState State;
   LeftJogStop keepStop;
   int below = ui::TopLevel();
-  OpenScreen(State);
-  RunCycle(State);
+  OpenScreen(cat, State);
+  RunCycle(cat, State);
   // No jog goes on once the screen whose keys end it is gone.
   StopJogOnLeave(State);
-  AskSaves(State);
+  AskSaves(cat, State);
   while (ui::TopLevel() > below) ui::CloseWindow();
   platform::SetMotionStop(nullptr);
 }

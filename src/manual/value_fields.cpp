@@ -71,14 +71,14 @@ int NextValueWindow(int window) {
          : window == kAccelerationWindow ? kDistanceWindow : kSpeedWindow;
 }
 
-void DrawValueWindow(const ValueWindowSpec& w) {
+void DrawValueWindow(params::CatalogueState& cat, const ValueWindowSpec& w) {
   if (w.heading != kNone) {
     console::GotoXY(1, 1);
     console::SetTextColor(kWhite);
     console::Write(texts::Tx(w.heading));
     console::SetTextColor(kBlue);
     console::Write(texts::Tx(kUnitIn));
-    console::Write(UnitText(w.scalingEntry));
+    console::Write(UnitText(cat, w.scalingEntry));
   }
   for (int i = 0; i < w.count; ++i) {
     const ValueRow& r = w.rows[i];
@@ -88,7 +88,7 @@ void DrawValueWindow(const ValueWindowSpec& w) {
     console::Write(' ');
     console::SetTextColor(kBlue);
     const int row = w.firstRow + i;
-    console::Write(std::string_view(params::ParameterCatalogue[r.entry].Value).substr(0, ValueWidth(w, row)));
+    console::Write(std::string_view(cat.ParameterCatalogue[r.entry].Value).substr(0, ValueWidth(w, row)));
   }
 }
 
@@ -106,10 +106,10 @@ void SetMark(detail::ScreenState& State, int window, int field, bool on) {
 // The number input echoes up to 11 characters, and the value written back may be longer still:
 // on the window's last row that scrolls the window. Drawing it again keeps the layout; values
 // stand cut to their field.
-void RedrawValueWindow(detail::ScreenState& State, int window) {
+void RedrawValueWindow(params::CatalogueState& cat, detail::ScreenState& State, int window) {
   ui::SelectWindow(window);
   console::ClearRegion();
-  DrawValueWindow(Spec(window));
+  DrawValueWindow(cat, Spec(window));
   for (int field = 1; field <= Spec(window).count; ++field) {
     if (Marks(State, window) & (1u << (field - 1))) SetMark(State, window, field, true);
   }
@@ -121,8 +121,8 @@ void CursorOnValue(const ValueWindowSpec& w, int field) {
 
 }  // namespace
 
-std::string UnitText(int scalingEntry) {
-  int n = params::ValueAsInt16(params::ParameterCatalogue[scalingEntry].Value);
+std::string UnitText(params::CatalogueState& cat, int scalingEntry) {
+  int n = params::ValueAsInt16(cat.ParameterCatalogue[scalingEntry].Value);
   switch (n) {
     case 64: n = 3; break;
     case 66: n = 4; break;
@@ -132,7 +132,7 @@ std::string UnitText(int scalingEntry) {
   }
   std::string unit;
   if (n >= 0 && n <= 7) {
-    const std::string& choice = params::ShownChoices(params::ParameterCatalogue[scalingEntry])[n];
+    const std::string& choice = params::ShownChoices(cat.ParameterCatalogue[scalingEntry])[n];
     if (choice.size() > 7) unit = choice.substr(7, 7);
   }
   if (unit.empty()) return std::string(7, ' ');  // no choice text for this value
@@ -140,10 +140,10 @@ std::string UnitText(int scalingEntry) {
   return unit;
 }
 
-void OpenValueWindows(detail::ScreenState& State) {
+void OpenValueWindows(params::CatalogueState& cat, detail::ScreenState& State) {
   for (int window : {kSpeedWindow, kAccelerationWindow, kDistanceWindow}) {
     OpenJogWindow(window);
-    DrawValueWindow(Spec(window));
+    DrawValueWindow(cat, Spec(window));
   }
   // At entry the mark stands before the slow manual speed.
   ui::SelectWindow(kSpeedWindow);
@@ -153,7 +153,7 @@ void OpenValueWindows(detail::ScreenState& State) {
 
 void PlaceCursorOnFirstValue(int window) { CursorOnValue(Spec(window), 1); }
 
-void EnterValue(detail::ScreenState& State) {
+void EnterValue(params::CatalogueState& cat, detail::ScreenState& State) {
   auto& s = State;
   const ValueWindowSpec& w = Spec(s.ValueWindow);
   s.ValueField += 1;
@@ -161,8 +161,8 @@ void EnterValue(detail::ScreenState& State) {
   const ValueRow& r = w.rows[s.ValueField - 1];
   drivelink::LinkStatus status = drivelink::kDone;
   if (drivelink::LastKey != kKeyEnter) {
-    status = params::SetParameterValue(r.entry, r.decimals, s.ValueWindow);
-    RedrawValueWindow(State, s.ValueWindow);
+    status = params::SetParameterValue(cat, r.entry, r.decimals, s.ValueWindow);
+    RedrawValueWindow(cat, State, s.ValueWindow);
   }
   drivelink::LastKey = ' ';
   s.LastKeyIsScan = false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "params/catalogue.h"
 #include "program/program_editor.h"
 
 namespace program {
@@ -52,6 +53,6 @@ void MarkCurrentLine(ProgramState& ps);
 
 // Opens editor windows 10..16 (position, drive number, outputs, inputs) and fills them;
 // sets the address preset and the shown input word.
-void OpenStatusWindows(ProgramState& ps);
+void OpenStatusWindows(params::CatalogueState& cat, ProgramState& ps);
 
 }  // namespace program

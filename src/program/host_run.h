@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "params/catalogue.h"
+
 namespace program {
 
 constexpr int kMaxLabel = 4095;

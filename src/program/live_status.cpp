@@ -87,7 +87,7 @@ bool ParseInputWord(std::string_view text, int16_t& word) {
   return true;
 }
 
-void OpenStatusWindows(ProgramState& ps) {
+void OpenStatusWindows(params::CatalogueState& cat, ProgramState& ps) {
   OpenPositionWindow();
   if (drivelink::DrivePresent == 1) {
     OpenBox(41, 21, 56, 24, texts::Tx(texts::txt::kKeyCtrlA));
@@ -101,7 +101,7 @@ void OpenStatusWindows(ProgramState& ps) {
   for (int k = 1; k <= 4; ++k) {
     OpenBox(65, 3 * k, 75, 3 * k + 2, "");
     console::Write("Out" + std::to_string(k) + ":");
-    console::Write(params::ParameterCatalogue[params::OutputIndex(k)].Value == "0" ? texts::Tx(texts::txt::kOutputOff) : texts::Tx(texts::txt::kOutputOn));
+    console::Write(cat.ParameterCatalogue[params::OutputIndex(k)].Value == "0" ? texts::Tx(texts::txt::kOutputOff) : texts::Tx(texts::txt::kOutputOn));
   }
 
   OpenBox(42, 16, 67, 19, texts::Tx(texts::txt::kInputsTitle));
@@ -113,7 +113,7 @@ void OpenStatusWindows(ProgramState& ps) {
   int16_t word = 0;
   std::string value;
   if (drivelink::QueryNumber("P1300", value) == drivelink::kDone) {
-    params::SetValue(params::kP1300, value);
+    params::SetValue(cat, params::kP1300, value);
     if (!ParseInputWord(value, word)) word = 0;
   }
   console::GotoXY(1, 2);
@@ -169,12 +169,12 @@ drivelink::LinkStatus ShowOutputs(ProgramState& ps) {
   return result;
 }
 
-drivelink::LinkStatus ShowInputs(ProgramState& ps) {
+drivelink::LinkStatus ShowInputs(params::CatalogueState& cat, ProgramState& ps) {
   int16_t word = ps.Editor.ShownInputs;
   std::string value;
   drivelink::LinkStatus result = drivelink::QueryNumber("P1300", value);
   if (result == drivelink::kDone) {
-    params::SetValue(params::kP1300, value);
+    params::SetValue(cat, params::kP1300, value);
     int16_t parsed = 0;
     // A value that is not a plain 16-bit number leaves the shown bits as they are.
     if (ParseInputWord(value, parsed)) word = parsed;

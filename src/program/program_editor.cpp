@@ -47,7 +47,7 @@ void OpenKeyBox(int x1, int y1, int x2, int y2, std::string_view title, std::str
   }
 }
 
-void OpenEditorWindows(ProgramState& ps) {
+void OpenEditorWindows(params::CatalogueState& cat, ProgramState& ps) {
   ps.Editor.Base = ui::TopLevel();
   ui::OpenWindow(1, 2, 30, 23, ui::kMagentaOnCyan, ui::kDarkGreyOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(kColourLine);
@@ -62,7 +62,7 @@ void OpenEditorWindows(ProgramState& ps) {
   OpenKeyBox(52, 7, 63, 10, "-F4-", texts::Tx(kProgStore1), texts::Tx(kProgStore2));
   OpenKeyBox(40, 11, 51, 14, "-F5-", texts::Tx(kProgVexa), texts::Tx(kProgStart));
   OpenKeyBox(52, 11, 63, 14, "-F6-", texts::Tx(kJogStop), "");
-  OpenStatusWindows(ps);
+  OpenStatusWindows(cat, ps);
   ShowLines(ps, 1);
 }
 
@@ -221,17 +221,17 @@ bool ActOnExtended(ProgramState& ps, ui::MenuState& menu, const HelpViewer& show
 
 }  // namespace
 
-void NewProgram(ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
+void NewProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
   ClearProgram(ps);
-  EditProgram(ps, menu, showHelp);
+  EditProgram(cat, ps, menu, showHelp);
 }
 
-void EditProgram(ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
+void EditProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
   ClearLabelTable(ps);
   // The editor shows its cursor by colour; the hardware cursor, which the menu that led here
   // switched on, stays hidden.
   ui::CursorOff();
-  OpenEditorWindows(ps);
+  OpenEditorWindows(cat, ps);
   StartLinkWatch(ps);
   ps.Editor.L = ps.Editor.C = ps.Editor.R = ps.Editor.T = 1;
   ps.Editor.Exit = false;
@@ -284,7 +284,7 @@ void EditProgram(ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHe
       TakeOfflineOnFailure(ShowOutputs(ps));
     }
     if (sentLine) TakeOfflineOnFailure(ShowOutputs(ps));
-    TakeOfflineOnFailure(ShowInputs(ps));
+    TakeOfflineOnFailure(ShowInputs(cat, ps));
     WatchLink(ps);
   }
   for (int i = 0; i < kEditorWindows; ++i) ui::CloseWindow();

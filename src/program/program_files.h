@@ -1,6 +1,7 @@
 // Program files in the working directory: 99 lines of columns 1..24, each ended by CR LF.
 #pragma once
 
+#include "params/catalogue.h"
 #include "program/program_editor.h"
 #include "ui/menu.h"
 
@@ -16,6 +17,6 @@ void AskSaveBeforeExit(ProgramState& ps);
 // the position of the chosen name when the file was read, 0 otherwise.
 void LoadProgramFile(ProgramState& ps, ui::MenuState& menu);
 // File -> "Öffnen file": ClearProgram, LoadProgramFile, EditProgram when a file was read.
-void OpenProgramFile(ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp);
+void OpenProgramFile(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp);
 
 }  // namespace program

@@ -23,10 +23,10 @@ bool Answered(drivelink::LinkStatus status) {
 
 }  // namespace
 
-void OpenDriveProgram(ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
+void OpenDriveProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
   ClearProgram(ps);
   ListDriveProgram(ps);
-  EditProgram(ps, menu, showHelp);
+  EditProgram(cat, ps, menu, showHelp);
 }
 
 void WriteProgramToDrive(ProgramState& ps) {

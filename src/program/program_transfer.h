@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "link/transaction.h"
+#include "params/catalogue.h"
 #include "program/program_editor.h"
 #include "ui/menu.h"
 
@@ -12,7 +13,7 @@ namespace program {
 
 // File -> "Öffnen Programm VEXA": ClearProgram, ListDriveProgram, EditProgram (also after a
 // failed listing). menu.MenuChoice is left as it was.
-void OpenDriveProgram(ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp);
+void OpenDriveProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp);
 // Reads the drive's stored program into the buffer (drive choice, list option, "#List");
 // a failure is shown in a window, the lines received so far stay.
 void ListDriveProgram(ProgramState& ps);
@@ -38,7 +39,7 @@ void ShowPosition(ProgramState& ps);       // while a drive program runs: positi
 // outputs are not asked), else done.
 [[nodiscard]] drivelink::LinkStatus ShowOutputs(ProgramState& ps);
 // The input word, rewritten only when it changed; the query's status.
-[[nodiscard]] drivelink::LinkStatus ShowInputs(ProgramState& ps);
+[[nodiscard]] drivelink::LinkStatus ShowInputs(params::CatalogueState& cat, ProgramState& ps);
 void CheckDriveMessage(ProgramState& ps);  // a message a running drive program sent on its own
 
 // Lines containing "pgm" or "new" (lower case, anywhere) are never sent to the drive.

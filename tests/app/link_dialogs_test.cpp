@@ -44,7 +44,7 @@ class Dialogs : public LinkTest {
     }
   }
   void RunConfigureLink() {
-    ConfigureLink(menu);
+    ConfigureLink(cat, menu);
     EXPECT_EQ(ui::TopLevel(), 1) << "its window is left for the calling menu";
     ui::CloseWindow();
   }
@@ -167,7 +167,7 @@ TEST_F(Dialogs, AutomaticSettingScansAndBuildsTheCatalogue) {
   EXPECT_EQ(DriveAddress, 3);
   EXPECT_EQ(Port.Baud, 4800u);
   EXPECT_EQ(LinkConfigured, 0) << "only the manual setting marks the link configured";
-  EXPECT_EQ(params::ParameterCatalogue[params::kP51].Number, "P51") << "catalogue built";
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP51].Number, "P51") << "catalogue built";
   int pings = 0;
   for (const auto& c : h.line.Commands()) pings += c == "#3";
   EXPECT_GE(pings, 3) << "found by the scan, then two pings";

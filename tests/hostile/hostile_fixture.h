@@ -91,6 +91,7 @@ class HostileTest : public ::testing::Test {
   }
 
   testing_support::Harness h;
+  params::CatalogueState cat;  // the parameter catalogue, as the application owns it
   ui::MenuState menu;  // the shared selection, as the application hands it to the screens
   program::ProgramState ps;  // the program buffer, as the application owns it
   std::deque<std::string> answers;

@@ -63,7 +63,7 @@ class ProgramTest : public ::testing::Test {
     drive = &h.line.AddDrive(1, 9600);
     drivelink::Port.Baud = 9600;
     drivelink::OpenComPort();
-    params::BuildCatalogue();
+    params::BuildCatalogue(cat);
     // A screen that never ends fails the test instead of hanging it.
     h.vb.At(kGiveUpMs, [] { throw std::runtime_error("the program screen did not end"); });
     start_ = h.vb.NowMs();
@@ -76,7 +76,7 @@ class ProgramTest : public ::testing::Test {
     drivelink::DriveList[1] = 1;
     drivelink::DriveAddress = 1;
     drivelink::RebuildDriveListTexts();
-    params::BuildCatalogue();
+    params::BuildCatalogue(cat);
     h.line.ClearReceived();
     commandsBefore_ = h.line.Commands().size();
     start_ = h.vb.NowMs();
@@ -137,6 +137,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   testing_support::Harness h;
+  params::CatalogueState cat;  // the parameter catalogue, as the application owns it
   ui::MenuState menu;  // the shared selection, as the application hands it to the screens
   program::ProgramState ps;  // the buffer and the editor, as the application owns them
   // Alt+H in the editor takes a snapshot of it.
