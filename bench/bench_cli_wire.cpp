@@ -73,6 +73,7 @@ Run Command(unsigned baud, const std::vector<std::string>& words, std::vector<St
   RecordingBackend counting(real);
   counting.Install();
   app::ResetModules();
+  params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   ui::InitWindowStack();
   cli::Options o;
   o.com1 = server.DevicePath();
@@ -83,7 +84,7 @@ Run Command(unsigned baud, const std::vector<std::string>& words, std::vector<St
   o.noConfig = true;
   o.words = words;
   const double wall0 = bench::WallMs();
-  run.ok = cli::Execute(o) == 0;
+  run.ok = cli::Execute(cat, o) == 0;
   run.measuredMs = bench::WallMs() - wall0;
   run.wireMs = WireMs(counting, baud);
   run.commands = counting.commands;
@@ -108,6 +109,7 @@ Run BareLoop(unsigned baud, const std::vector<Step>& steps) {
   bench::CountingBackend counting(real);
   counting.Install();
   app::ResetModules();
+  params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   platform::Lines& lines = counting;
   // Opening the port is part of either run.
   const double wall0 = bench::WallMs();
@@ -154,8 +156,9 @@ int main() {
   char dir[] = "/tmp/vexa-bench-cli-wire-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
   // The parameter file of the drive's defaults, and the 20-line program of a production line.
-  params::FillCatalogueDefaults();
-  std::string file = params::FormatParameterFile();
+  params::CatalogueState cat;
+  params::FillCatalogueDefaults(cat);
+  std::string file = params::FormatParameterFile(cat);
   if (FILE* f = std::fopen("axis.par", "wb")) {
     std::fwrite(file.data(), 1, file.size(), f);
     std::fclose(f);

@@ -23,6 +23,9 @@
 #include "testkit/start_modules.h"
 
 namespace {
+
+// The parameter catalogue the measurements run on, as the application would own it.
+params::CatalogueState cat;
 double CpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -44,7 +47,7 @@ int main() {
   drivelink::DriveList[1] = 1;
   drivelink::DriveAddress = 1;
   drivelink::RebuildDriveListTexts();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   line.ClearReceived();
 
   // Ten virtual minutes on the screen, then Esc and "no" to both questions.
@@ -53,7 +56,7 @@ int main() {
   vb.OnKeysExhausted = [&vb] { vb.Keys("n"); };
   double cpu0 = CpuMs();
   int64_t virt0 = vb.NowMs();
-  manual::ManualScreen();
+  manual::ManualScreen(cat);
   double cpu = CpuMs() - cpu0;
   int64_t virt = vb.NowMs() - virt0;
 

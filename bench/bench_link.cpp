@@ -46,6 +46,7 @@ int RunBuildCatalogue(unsigned baud) {
   app::ResetModules();
   static drivelink::ScreenView screenView;  // the Monitor windows drawn, as on the screens
   drivelink::SetTransactionView(&screenView);
+  params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   ui::InitWindowStack();
   drivelink::LinkDefaults();
   drivelink::Port.Baud = baud;
@@ -53,7 +54,7 @@ int RunBuildCatalogue(unsigned baud) {
   drivelink::DrivePresent = 1;
   drivelink::DriveAddress = 1;
   double wall0 = bench::WallMs();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   double wall = bench::WallMs() - wall0;
   double limit = bench::WireLimitMs(counting, baud);
   std::printf("BuildCatalogue %5u baud: %3lld transactions, measured %8.1f ms, wire limit %8.1f ms "

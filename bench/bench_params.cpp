@@ -11,13 +11,16 @@
 
 namespace {
 
+// The parameter catalogue the measurements run on, as the application would own it.
+params::CatalogueState cat;
+
 struct EditorWindow {
   platform::VirtualBackend vb;
   EditorWindow() {
     platform::Install(&vb);
     app::ResetModules();  // the link off-line among the rest
     ui::InitWindowStack();
-    params::BuildCatalogue();  // off-line: the defaults
+    params::BuildCatalogue(cat);  // off-line: the defaults
     ui::OpenWindow(1, 2, 77, 25, 0x35, 0x33, ui::SingleFrame(), "");
     console::SetTextColor(1);
   }
@@ -31,7 +34,7 @@ void BM_DrawEditorPage(benchmark::State& state) {
   EditorWindow w;
   const int page = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    params::DrawEditorPage(page);
+    params::DrawEditorPage(cat, page);
     benchmark::DoNotOptimize(platform::Cells());
   }
   state.SetLabel("one page redrawn (goal: under 1 ms)");

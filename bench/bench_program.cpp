@@ -21,6 +21,7 @@
 #include "program/editor_state.h"
 #include "program/host_run.h"
 #include "program/program_editor.h"
+#include "program/program_state.h"
 #include "ui/colour_profile.h"
 #include "ui/cursor.h"
 #include "ui/menu.h"
@@ -29,13 +30,16 @@
 
 namespace {
 
+// The buffer and editor the measurements run on, as the application would own them.
+program::ProgramState ps;
+
 void StartToolkit() {
   std::memset(platform::Cells(), 0, platform::kScreenBytes);
   testkit::StartModules();
 }
 
 void SetLine(int line, const std::string& text) {
-  for (size_t c = 0; c < text.size() && c < program::kTextColumns; ++c) program::ProgramBuffer[line][c + 1] = text[c];
+  for (size_t c = 0; c < text.size() && c < program::kTextColumns; ++c) ps.ProgramBuffer[line][c + 1] = text[c];
 }
 
 // --- three-row redraw, measured from inside the editor (its Alt+H hook) ---
@@ -43,7 +47,7 @@ double gMarkLineUs = 0;
 void TimeMarkLine() {
   constexpr int kRounds = 20000;
   auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRounds; ++i) program::MarkLine(10 + i % 5, 10 + i % 5, 1 + i % 24);
+  for (int i = 0; i < kRounds; ++i) program::MarkLine(ps, 10 + i % 5, 10 + i % 5, 1 + i % 24);
   gMarkLineUs = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count() / kRounds;
 }
 
@@ -51,14 +55,14 @@ void MeasureMarkLine() {
   platform::VirtualBackend vb;
   platform::Install(&vb);
   StartToolkit();
+  params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   for (int line = 1; line <= 30; ++line) SetLine(line, "#p41=" + std::to_string(line * 10));
-  program::ShowHelpHook = TimeMarkLine;
   vb.ExtendedKey(0x23);  // Alt+H
   vb.ExtendedKey(0x12);  // Alt+E
   vb.Keys("n");
-  program::EditProgram();
+  ui::MenuState menu;
+  program::EditProgram(cat, ps, menu, TimeMarkLine);
   std::printf("three-row redraw: %.2f us\n", gMarkLineUs);
-  program::ShowHelpHook = nullptr;
   ui::CloseAllWindows();
   platform::Install(nullptr);
 }
@@ -89,7 +93,7 @@ long long gTransactions = 0;
 void TimeHostRun() {
   gBackend->written = gBackend->read = gBackend->commands = gBackend->pausedMs = 0;
   double t0 = bench::WallMs();
-  program::HostRun(false);
+  program::HostRun(ps, false);
   gRunMs = bench::WallMs() - t0;
   gLimitMs = bench::WireLimitMs(*gBackend, 9600);
   gTransactions = gBackend->commands;
@@ -107,6 +111,7 @@ int MeasureHostRun() {
   gBackend = &counting;
   counting.Install();
   StartToolkit();
+  params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   drivelink::Port.Baud = 9600;
   drivelink::OpenComPort();
   drivelink::DrivePresent = 1;
@@ -114,20 +119,19 @@ int MeasureHostRun() {
   drivelink::DriveList[1] = 1;
   drivelink::DriveAddress = 1;
   drivelink::RebuildDriveListTexts();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   // Assignments, a call and its return, a jump, the three kinds of condition; no motion.
   const std::vector<std::string> lines = {
       "#p41=100", "#gs 5",     "#p100=1", "#gt 7",   "#L5",      "#rt",     "#L7",
       "#IF IN1",  "#p101=2",   "#IF !P1201", "#p102=3", "#gs 5", "#p103=4", "#IF I2",
       "#p41=200", "#p91=500",  "#p138=600", "#p100=0", "#p101=0", "#p102=0"};
   for (size_t i = 0; i < lines.size(); ++i) SetLine(static_cast<int>(i + 1), lines[i]);
-  program::ShowHelpHook = TimeHostRun;
   counting.keys = {0x00, 0x23};  // Alt+H runs the measurement inside the open editor
-  program::EditProgram();
+  ui::MenuState menu;
+  program::EditProgram(cat, ps, menu, TimeHostRun);
   std::printf("host run, 20 lines at 9600 baud: %lld transactions, measured %.1f ms, wire limit %.1f ms, "
               "limit/measured %.3f\n",
               gTransactions, gRunMs, gLimitMs, gRunMs > 0 ? gLimitMs / gRunMs : 0.0);
-  program::ShowHelpHook = nullptr;
   ui::CloseAllWindows();
   platform::Install(nullptr);
   server.Stop();

@@ -120,7 +120,8 @@ inline Figure QueryBurst(const std::string& spec, unsigned baud) {
   testkit::StartModules();
   drivelink::Port.Baud = baud;
   drivelink::OpenComPort();
-  params::BuildCatalogue();  // off-line: names and defaults only
+  params::CatalogueState cat;
+  params::BuildCatalogue(cat);  // off-line: names and defaults only
   drivelink::DrivePresent = 1;
   std::string value;
   (void)drivelink::QueryValue("P41", value);  // settles the line; the figures count what follows
@@ -129,7 +130,7 @@ inline Figure QueryBurst(const std::string& spec, unsigned baud) {
   double wall0 = WallMs(), cpu0 = ThreadCpuMs();
   for (int index = params::kP0 + 1; index <= params::kCatalogueSize; ++index) {  // P0 is never read
     if (index == params::kNoParameter) continue;
-    const std::string& name = params::ParameterCatalogue[index].Number;
+    const std::string& name = cat.ParameterCatalogue[index].Number;
     drivelink::LinkStatus status = index == params::kP134 ? drivelink::QueryValue(name, value)
                                                           : drivelink::QueryNumber(name, value);
     if (status != drivelink::kDone) ++f.failures;

@@ -10,6 +10,7 @@
 
 #include "link/link_settings.h"
 #include "program/program_editor.h"
+#include "program/program_state.h"
 #include "program/program_transfer.h"
 #include "support/drive_session.h"
 
@@ -25,19 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   drivelink::DriveCount = (s.targetBits & 1) ? 1 : 0;
   drivelink::RebuildDriveListTexts();
   s.AttachDrive(in);
-  program::ClearProgram();
+  program::ProgramState ps;
+  program::ClearProgram(ps);
 
   s.Begin();
-  program::ListDriveProgram();
+  program::ListDriveProgram(ps);
   // Every cell of the buffer is still a byte of a line; the lines past 24 columns may hold
   // what the drive listed there, but index 0 of each line is never written.
   for (int line = 1; line <= program::kProgramLines; ++line) {
-    FUZZ_CHECK(program::ProgramBuffer[line][0] == ' ' || program::ProgramBuffer[line][0] == 0,
+    FUZZ_CHECK(ps.ProgramBuffer[line][0] == ' ' || ps.ProgramBuffer[line][0] == 0,
                "column 0 of a line was written");
   }
   if (std::getenv("VEXA_FUZZ_SHOW")) {
     for (int line = 1; line <= 4; ++line)
-      std::fprintf(stderr, "line %d: [%.40s]\n", line, &program::ProgramBuffer[line][1]);
+      std::fprintf(stderr, "line %d: [%.40s]\n", line, &ps.ProgramBuffer[line][1]);
   }
   const std::string expected = "#1\r#1P1028=8\r#List\r";
   // Three transactions and a listing whose lines each get one character wait; every window

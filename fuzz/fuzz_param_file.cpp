@@ -40,9 +40,9 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
-std::vector<std::string> Values() {
+std::vector<std::string> Values(const params::CatalogueState& cat) {
   std::vector<std::string> v;
-  for (int index = 1; index <= params::kCatalogueSize; ++index) v.push_back(params::ParameterCatalogue[index].Value);
+  for (int index = 1; index <= params::kCatalogueSize; ++index) v.push_back(cat.ParameterCatalogue[index].Value);
   return v;
 }
 
@@ -70,14 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view file = in.Rest();
   fuzz::WriteFile("VEXA.PAR", file);
 
-  params::BuildCatalogue();  // off-line: every value its default
-  const std::vector<std::string> defaults = Values();
+  params::CatalogueState cat;  // a fresh catalogue for each input
+  params::BuildCatalogue(cat);  // off-line: every value its default
+  const std::vector<std::string> defaults = Values(cat);
 
   std::vector<std::string> lines;
   FUZZ_CHECK(params::ReadFileLines("VEXA.PAR", kFileLines, lines), "a readable file is refused");
   FUZZ_CHECK(lines == Lines(file), "the lines are not the file's lines");
-  const params::ParsedParameterFile parsed = params::ParseParameterLines(lines);
-  if (parsed.Readable()) params::ApplyParameterFile(parsed);
+  const params::ParsedParameterFile parsed = params::ParseParameterLines(cat, lines);
+  if (parsed.Readable()) params::ApplyParameterFile(cat, parsed);
 
   const std::vector<int>& order = params::FileOrder();
   FUZZ_CHECK(order.size() == 64, "the file does not have 64 entries");
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int i : order) {
         std::string name = line.substr(0, eq);
         if (!name.empty() && name[0] == 'p') name[0] = 'P';
-        if (params::ParameterCatalogue[i].Number == name) index = i;
+        if (cat.ParameterCatalogue[i].Number == name) index = i;
       }
     if (index == 0 || seen[index]) {
       readable = false;
@@ -104,23 +105,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(parsed.Readable() == readable, "the file is taken or refused against the rules");
   if (!readable) expected = defaults;
-  const std::vector<std::string> loaded = Values();
+  const std::vector<std::string> loaded = Values(cat);
   FUZZ_CHECK(loaded == expected, "the values are not the named lines' texts after the first \"=\"");
 
   // Written back and read again: the same values.
-  fuzz::WriteFile("COPY.PAR", params::FormatParameterFile());
-  params::BuildCatalogue();
+  fuzz::WriteFile("COPY.PAR", params::FormatParameterFile(cat));
+  params::BuildCatalogue(cat);
   std::vector<std::string> again;
   FUZZ_CHECK(params::ReadFileLines("COPY.PAR", kFileLines, again), "the written file is refused");
-  const params::ParsedParameterFile copy = params::ParseParameterLines(again);
+  const params::ParsedParameterFile copy = params::ParseParameterLines(cat, again);
   FUZZ_CHECK(copy.Readable() && copy.missing.empty(), "the written file is not a whole file");
-  params::ApplyParameterFile(copy);
-  FUZZ_CHECK(Values() == loaded, "the file written back reads to other values");
+  params::ApplyParameterFile(cat, copy);
+  FUZZ_CHECK(Values(cat) == loaded, "the file written back reads to other values");
 
   // The loaded values in the off-line editor.
   for (char pick : picks) Press(session.vb, static_cast<uint8_t>(pick));
   const std::string before = fuzz::Session::Screen();
-  params::EditParameters(false);
+  ui::MenuState menu;
+  params::EditParameters(cat, menu, false);
   FUZZ_CHECK(ui::TopLevel() == 0, "a window of the editor stayed open");
   FUZZ_CHECK(fuzz::Session::Screen() == before, "the picture is not restored after the editor");
   return 0;

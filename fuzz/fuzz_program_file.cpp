@@ -12,6 +12,7 @@
 #include "program/editor_keys.h"
 #include "program/program_editor.h"
 #include "program/program_file_io.h"
+#include "program/program_state.h"
 #include "support/fuzz_support.h"
 #include "ui/window_stack.h"
 
@@ -19,9 +20,9 @@ namespace {
 
 using Buffer = std::string;  // columns 1..24 of lines 1..99, one after the other
 
-Buffer Take() {
+Buffer Take(const program::ProgramState& ps) {
   Buffer b;
-  for (int line = 1; line <= program::kProgramLines; ++line) b.append(&program::ProgramBuffer[line][1], program::kTextColumns);
+  for (int line = 1; line <= program::kProgramLines; ++line) b.append(&ps.ProgramBuffer[line][1], program::kTextColumns);
   return b;
 }
 
@@ -79,23 +80,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view picks = in.Bytes(keys);
   std::string_view file = in.Rest();
   fuzz::WriteFile("PROG", file);
+  program::ProgramState ps;  // a fresh buffer and editor for each input
 
-  std::memset(&program::ProgramBuffer[1][1], 'q', program::kTextColumns);  // something to keep
-  const Buffer before = Take();
-  program::ReadResult result = program::ReadProgramFile("PROG");
+  std::memset(&ps.ProgramBuffer[1][1], 'q', program::kTextColumns);  // something to keep
+  const Buffer before = Take(ps);
+  program::ReadResult result = program::ReadProgramFile(ps, "PROG");
   if (file.empty() || file[0] != '#') {
     FUZZ_CHECK(result == program::ReadResult::NotProgram, "a file without \"#\" first is not refused");
-    FUZZ_CHECK(Take() == before, "a refused file changed the buffer");
+    FUZZ_CHECK(Take(ps) == before, "a refused file changed the buffer");
     return 0;
   }
   FUZZ_CHECK(result == program::ReadResult::Done, "a file starting with \"#\" is not read");
-  const Buffer loaded = Take();
+  const Buffer loaded = Take(ps);
   FUZZ_CHECK(loaded == Expected(file), "the buffer is not the file by the line rules");
 
-  FUZZ_CHECK(program::WriteProgramFile("COPY"), "the program cannot be written back");
-  program::ClearProgram();
-  FUZZ_CHECK(program::ReadProgramFile("COPY") == program::ReadResult::Done, "the written file is refused");
-  FUZZ_CHECK(Take() == loaded, "the file written back reads to another program");
+  FUZZ_CHECK(program::WriteProgramFile(ps, "COPY"), "the program cannot be written back");
+  program::ClearProgram(ps);
+  FUZZ_CHECK(program::ReadProgramFile(ps, "COPY") == program::ReadResult::Done, "the written file is refused");
+  FUZZ_CHECK(Take(ps) == loaded, "the file written back reads to another program");
 
   for (char pick : picks) Press(session.vb, static_cast<uint8_t>(pick));
   // Alt+E, "n" leaves the editor. A notice that a key closes ("geht nicht") may take one of
@@ -103,7 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // that waits finds Enter (the session's answer).
   LeaveEditor(session.vb, 0);
   const std::string screen = fuzz::Session::Screen();
-  program::EditProgram();
+  ui::MenuState menu;
+  params::CatalogueState cat;  // off-line and never built: as after a reset
+  program::EditProgram(cat, ps, menu, {});
   FUZZ_CHECK(ui::TopLevel() == 0, "a window of the editor stayed open");
   FUZZ_CHECK(fuzz::Session::Screen() == screen, "the picture is not restored after the editor");
   return 0;

@@ -4,6 +4,7 @@
 
 #include "app/help_viewer.h"
 #include "app/main_menu.h"
+#include "app/session.h"
 #include "app/start_up.h"
 #include "link/com_port.h"
 #include "linkview/drive_select.h"
@@ -37,19 +38,20 @@ void ResetModules() {
   drivelink::ResetComPort();
   drivelink::ResetTransaction();
   drivelink::ResetDriveSelect();
-  params::ResetCatalogue();
   manual::ResetManual();
-  program::ResetProgramEditor();
-  ResetMainMenu();
   ui::ResetColourProfile();
   texts::SetLanguage(texts::Language::kGerman);
 }
 
 int Main(texts::Language language) {
+  Session session;
+  return Main(session, language);
+}
+
+int Main(Session& session, texts::Language language) {
   BlankScreen();  // whatever a previous run in this process left on it
   ResetModules();
   texts::SetLanguage(language);
-  program::ShowHelpHook = &ShowHelp;
   static drivelink::ScreenView screenView;  // the link's windows
   drivelink::SetTransactionView(&screenView);
 
@@ -68,12 +70,12 @@ int Main(texts::Language language) {
   drivelink::DriveCount = 0;
   drivelink::DriveList[1] = 0;
   drivelink::LinkConfigured = 0;
-  program::ClearProgram();
+  program::ClearProgram(session.Program);
 
   ShowSplash();
-  StartLink(AskDriveConnection());
+  StartLink(session.Catalogue, AskDriveConnection());
 
-  MainMenu();
+  MainMenu(session);
 
   drivelink::CloseComIn();
   drivelink::CloseComOut();

@@ -7,10 +7,15 @@ namespace app {
 // Runs the tool on the installed platform backend with its screens in the given language;
 // returns the exit code (0).
 int Main(texts::Language language = texts::Language::kGerman);
+// The same on the screens' state that the caller hands in (fresh for a run as a user meets it;
+// a test keeps it to look at the screens' choices while they run).
+struct Session;
+int Main(Session& session, texts::Language language = texts::Language::kGerman);
 
-// Every module's state as at the start of the process: the console, the link (port closed), the
-// catalogue, the jog screen, the program editor, the main menu, the colour profile, the
-// language (German). Main starts
+// Every module's state as at the start of the process: the console, the link (port closed), no
+// jog stop left with the platform, the colour profile, the language (German). The screens' own
+// state (menus, parameter catalogue, program buffer and editor, a jog screen's visit) is no
+// module's: it lives in a Session or in the screen, and each run gets a fresh one. Main starts
 // with it, so that a test can run Main again in the same process; test fixtures, benchmarks and
 // fuzz targets that drive one screen without Main start with it too. The screen cells are left
 // as they are, and the toolkit is not started (the callers start it after, as Main does).

@@ -24,16 +24,16 @@ using namespace drivelink;
 
 namespace {
 
-// Picks one of MenuItems 1..count into MenuChoice, again while the result carries a direction
+// Picks one of menu.MenuItems 1..count into MenuChoice, again while the result carries a direction
 // or help flag.
-void PickMenuItem(int columnWidth, int count) {
-  std::span<const std::string> labels(&ui::MenuItems[1], static_cast<size_t>(count));
+void PickMenuItem(ui::MenuState& menu, int columnWidth, int count) {
+  std::span<const std::string> labels(&menu.MenuItems[1], static_cast<size_t>(count));
   do {
-    ui::MenuSelect(1, 1, columnWidth, 1, labels, count, ui::MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
-  } while (ui::MenuChoice > count);
+    ui::MenuSelect(1, 1, columnWidth, 1, labels, count, menu.MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
+  } while (menu.MenuChoice > count);
 }
 
-void SetAutomatically() {
+void SetAutomatically(params::CatalogueState& cat) {
   DrivePresent = 1;
   if (ScanDrives() != 0) {
     DrivePresent = 0;
@@ -48,7 +48,7 @@ void SetAutomatically() {
   console::Write(texts::Tx(texts::txt::kPleaseWaitStart));
   (void)PingDrive();
   DriveAddress = DriveList[1];
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   ui::CloseWindow();
 }
 
@@ -60,15 +60,15 @@ void AddToDriveList(uint8_t address) {
   DriveList[++DriveCount] = address;
 }
 
-void SetManually() {
+void SetManually(ui::MenuState& menu) {
   ui::OpenWindow(26, 10, 33, 17, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), texts::Tx(texts::txt::kLinkBaudTitle));
   const char* rates[] = {"1200", "2400", "4800", "9600", "19200", "38400"};
-  for (int i = 0; i < 6; ++i) ui::MenuItems[i + 1] = rates[i];
-  ui::MenuChoice = 1;
-  PickMenuItem(19, 6);
+  for (int i = 0; i < 6; ++i) menu.MenuItems[i + 1] = rates[i];
+  menu.MenuChoice = 1;
+  PickMenuItem(menu, 19, 6);
   ui::CloseWindow();
-  if (ui::MenuChoice >= 1 && ui::MenuChoice <= 6) {
-    Port.Baud = 1200u << (ui::MenuChoice - 1);
+  if (menu.MenuChoice >= 1 && menu.MenuChoice <= 6) {
+    Port.Baud = 1200u << (menu.MenuChoice - 1);
     OpenComPort();
   }
 
@@ -86,39 +86,39 @@ void SetManually() {
 
 }  // namespace
 
-void ConfigureLink() {
+void ConfigureLink(params::CatalogueState& cat, ui::MenuState& menu) {
   ui::OpenWindow(26, 4, 46, 7, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
-  ui::MenuItems[1] = texts::Tx(texts::txt::kLinkAutomatic);
-  ui::MenuItems[2] = texts::Tx(texts::txt::kLinkManual);
-  PickMenuItem(19, 2);
-  if (ui::MenuChoice == 1) {
-    SetAutomatically();
-  } else if (ui::MenuChoice == 2) {
-    SetManually();
+  menu.MenuItems[1] = texts::Tx(texts::txt::kLinkAutomatic);
+  menu.MenuItems[2] = texts::Tx(texts::txt::kLinkManual);
+  PickMenuItem(menu, 19, 2);
+  if (menu.MenuChoice == 1) {
+    SetAutomatically(cat);
+  } else if (menu.MenuChoice == 2) {
+    SetManually(menu);
   }
 }
 
-void OptionsDialog() {
+void OptionsDialog(ui::MenuState& menu) {
   ui::OpenWindow(45, 2, 68, 5, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
-  ui::MenuItems[1] = texts::Tx(texts::txt::kOptionsMaxAddress);
-  ui::MenuItems[2] = texts::Tx(texts::txt::kOptionsInterface);
+  menu.MenuItems[1] = texts::Tx(texts::txt::kOptionsMaxAddress);
+  menu.MenuItems[2] = texts::Tx(texts::txt::kOptionsInterface);
   console::ClearRegion();
-  PickMenuItem(21, 2);
-  if (ui::MenuChoice == 1) {
+  PickMenuItem(menu, 21, 2);
+  if (menu.MenuChoice == 1) {
     // Without a file the settings stay as they are; the dialog changes one and saves them all.
     if (!LinkConfigured) (void)LoadLinkConfig();
     MaxScanAddress = static_cast<int>(AskNumber(45, 10, 55, 13, texts::Tx(texts::txt::kOptionsMaxTitle), 1, 127));
     SaveLinkConfig();
-  } else if (ui::MenuChoice == 2) {
+  } else if (menu.MenuChoice == 2) {
     if (!LinkConfigured) (void)LoadLinkConfig();  // as above
-    ui::MenuItems[1] = "COM1-3F8(hex)";
-    ui::MenuItems[2] = "COM2-2F8(hex)";
+    menu.MenuItems[1] = "COM1-3F8(hex)";
+    menu.MenuItems[2] = "COM2-2F8(hex)";
     console::ClearRegion();
-    PickMenuItem(21, 2);
-    if (ui::MenuChoice == 1) {
+    PickMenuItem(menu, 21, 2);
+    if (menu.MenuChoice == 1) {
       Port.BaseText = "$3F8";
       Port.Base = 0x3F8;
-    } else if (ui::MenuChoice == 2) {
+    } else if (menu.MenuChoice == 2) {
       Port.BaseText = "$2F8";
       Port.Base = 0x2F8;
     }

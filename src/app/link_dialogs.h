@@ -3,7 +3,10 @@
 // drive reads its parameters into the catalogue.
 #pragma once
 
+#include "params/catalogue.h"
+#include "ui/menu.h"
+
 namespace app {
-void ConfigureLink();
-void OptionsDialog();
+void ConfigureLink(params::CatalogueState& cat, ui::MenuState& menu);
+void OptionsDialog(ui::MenuState& menu);
 }  // namespace app

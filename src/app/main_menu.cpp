@@ -5,6 +5,7 @@
 
 #include "app/help_viewer.h"
 #include "app/link_dialogs.h"
+#include "app/session.h"
 #include "app/status_line.h"
 #include "app/terminal_mode.h"
 #include "link/com_port.h"
@@ -24,9 +25,6 @@
 
 namespace app {
 
-uint16_t MainChoice = 1;
-std::string MainMenuItems[8];
-
 namespace {
 
 using ui::kMenuNormal, ui::kMenuSelected;
@@ -40,7 +38,7 @@ std::span<const std::string> Labels(const std::string* table, int count) {
   return std::span<const std::string>(table + 1, static_cast<size_t>(count));
 }
 
-void StoreBarLabels() {
+void StoreBarLabels(std::string (&MainMenuItems)[8]) {
   MainMenuItems[1] = texts::Tx(texts::txt::kBarFile);
   MainMenuItems[2] = texts::Tx(texts::txt::kBarParameter);
   MainMenuItems[3] = texts::Tx(texts::txt::kBarManual);
@@ -51,58 +49,62 @@ void StoreBarLabels() {
 }
 
 // File pull-down: new program, program file, program listed out of the drive, end.
-void FileLoop() {
+void FileLoop(Session& s) {
+  params::CatalogueState& cat = s.Catalogue;
+  ui::MenuState& menu = s.Menu;
   do {
-    FileMenu();
-    switch (ui::MenuChoice) {
+    FileMenu(menu);
+    switch (menu.MenuChoice) {
       case 0:
         ui::CloseWindow();
         break;
       case 1:
         ui::CloseWindow();
-        program::NewProgram();
+        program::NewProgram(cat, s.Program, menu, ShowHelp);
         break;
       case 2:
         ui::CloseWindow();
-        program::OpenProgramFile();
+        program::OpenProgramFile(cat, s.Program, menu, ShowHelp);
         break;
       case 3:
         ui::CloseWindow();
-        program::OpenDriveProgram();
+        program::OpenDriveProgram(cat, s.Program, menu, ShowHelp);
         break;
       case 4:
         ui::CloseWindow();
-        MainChoice = kBarEnd;
+        s.Bar.MainChoice = kBarEnd;
         break;
       default:
         break;
     }
     // The program screens leave their own pick-list results in MenuChoice; the pull-down
     // opens again unless that is 0 or 4.
-  } while (ui::MenuChoice != 0 && ui::MenuChoice != 4);
+  } while (menu.MenuChoice != 0 && menu.MenuChoice != 4);
 }
 
 // Parameter pull-down: link settings, the drive's parameters, a parameter file.
-void ParameterLoop() {
+void ParameterLoop(Session& s) {
+  params::CatalogueState& cat = s.Catalogue;
+  ui::MenuState& menu = s.Menu;
   do {
-    ParameterMenu();
-    switch (ui::MenuChoice) {
+    ParameterMenu(menu);
+    switch (menu.MenuChoice) {
       case 0:
         ui::CloseWindow();
         break;
       case 1:
         // The link dialog leaves its own window open on top of the pull-down.
-        ConfigureLink();
+        ConfigureLink(cat, menu);
         ui::CloseWindow();
-        ui::MenuChoice = 1;
+        menu.MenuChoice = 1;
         break;
       case 2:
         ui::CloseWindow();
-        if (drivelink::DrivePresent == 1) params::ReadDriveParameters();
+        if (drivelink::DrivePresent == 1) params::ReadDriveParameters(cat, menu);
         break;
       case 3:
         ui::CloseWindow();
-        params::LoadParameterFile();
+        params::LoadParameterFile(cat, menu);
         break;
       default:
         break;
@@ -110,7 +112,7 @@ void ParameterLoop() {
     // Closes the pull-down after the link dialog, or whatever an action left open; with no
     // window open it does nothing.
     ui::CloseWindow();
-  } while (ui::MenuChoice != 0);
+  } while (menu.MenuChoice != 0);
 }
 
 }  // namespace
@@ -119,56 +121,58 @@ namespace {
 
 // A pull-down below the bar on the items MenuItems[1..]. Left, Right and "?" come back with a
 // flag above lastChoice: the pull-down stays open on the same item.
-void PullDown(int left, int right, int bottom, int width, std::initializer_list<std::string> items,
+void PullDown(ui::MenuState& menu, int left, int right, int bottom, int width, std::initializer_list<std::string> items,
               uint16_t lastChoice) {
   ui::OpenWindow(left, 2, right, bottom, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   int count = 0;
-  for (const std::string& item : items) ui::MenuItems[++count] = item;
+  for (const std::string& item : items) menu.MenuItems[++count] = item;
   console::ClearRegion();
   do {
-    ui::MenuSelect(1, 1, width, 1, Labels(ui::MenuItems, count), count, ui::MenuChoice, kMenuNormal, kMenuSelected);
-  } while (ui::MenuChoice > lastChoice);
+    ui::MenuSelect(1, 1, width, 1, Labels(menu.MenuItems, count), count, menu.MenuChoice, kMenuNormal, kMenuSelected);
+  } while (menu.MenuChoice > lastChoice);
 }
 
 }  // namespace
 
-void FileMenu() {
-  PullDown(1, 22, 7, 22, {std::string(texts::Tx(texts::txt::kFileNew)), std::string(texts::Tx(texts::txt::kFileOpen)),
+void FileMenu(ui::MenuState& menu) {
+  PullDown(menu, 1, 22, 7, 22, {std::string(texts::Tx(texts::txt::kFileNew)), std::string(texts::Tx(texts::txt::kFileOpen)),
                          std::string(texts::Tx(texts::txt::kFileOpenDrive)), std::string(texts::Tx(texts::txt::kFileEnd))}, 5);
 }
 
-void ParameterMenu() {
-  PullDown(12, 30, 6, 16, {std::string(texts::Tx(texts::txt::kParamInterface)), std::string(texts::Tx(texts::txt::kParamDrive)),
+void ParameterMenu(ui::MenuState& menu) {
+  PullDown(menu, 12, 30, 6, 16, {std::string(texts::Tx(texts::txt::kParamInterface)), std::string(texts::Tx(texts::txt::kParamDrive)),
                            std::string(texts::Tx(texts::txt::kParamFile))}, 3);
 }
 
-void MainMenu() {
+void MainMenu(Session& s) {
+  params::CatalogueState& cat = s.Catalogue;
+  uint16_t& MainChoice = s.Bar.MainChoice;
   MainChoice = kBarFile;
-  ui::MenuChoice = 1;
-  StoreBarLabels();
+  s.Menu.MenuChoice = 1;
+  StoreBarLabels(s.Bar.MainMenuItems);
   do {
     drivelink::ReportTraceFailure();
     // The bar goes into the current window, the whole screen: row 1, columns 1-77. Below it,
     // on row 25, the link as it is now (a screen or dialog may have changed it).
     ShowLinkStatus();
-    ui::MenuSelect(1, 1, 11, 7, Labels(MainMenuItems, 7), 7, MainChoice, kMenuNormal, kMenuSelected);
+    ui::MenuSelect(1, 1, 11, 7, Labels(s.Bar.MainMenuItems, 7), 7, MainChoice, kMenuNormal, kMenuSelected);
     ClearLinkStatus();
     switch (MainChoice) {
       case kBarFile:
-        FileLoop();
+        FileLoop(s);
         break;
       case kBarParameter:
-        ParameterLoop();
+        ParameterLoop(s);
         break;
       case kBarManual:
-        manual::ManualScreen();
+        manual::ManualScreen(cat);
         break;
       case kBarTerminal:
         TerminalMode();
         console::ClearRegion();
         break;
       case kBarOptions:
-        OptionsDialog();
+        OptionsDialog(s.Menu);
         break;
       case kBarHelp:
         ShowHelp();
@@ -179,11 +183,6 @@ void MainMenu() {
         break;
     }
   } while (MainChoice != 0 && MainChoice != kBarEnd);
-}
-
-void ResetMainMenu() {
-  MainChoice = kBarFile;
-  for (auto& label : MainMenuItems) label.clear();
 }
 
 }  // namespace app

@@ -3,20 +3,24 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/menu.h"
+
 namespace app {
 
-// Selection of the bar, 1..7 (7 ends the program); set to 1 when the main menu starts.
-extern uint16_t MainChoice;
-// Labels of the bar, entries 1..7 (index 0 unused).
-extern std::string MainMenuItems[8];
+struct Session;
+
+struct MainMenuState {
+  // Selection of the bar, 1..7 (7 ends the program); set to 1 when the main menu starts.
+  uint16_t MainChoice = 1;
+  // Labels of the bar, entries 1..7 (index 0 unused).
+  std::string MainMenuItems[8];
+};
 
 // Runs the bar until " Ende" or File -> "Ende".
-void MainMenu();
+void MainMenu(Session& session);
 // Open their pull-down window, run the selection and leave the window open with the
-// choice in ui::MenuChoice.
-void FileMenu();
-void ParameterMenu();
-
-void ResetMainMenu();
+// choice in menu.MenuChoice.
+void FileMenu(ui::MenuState& menu);
+void ParameterMenu(ui::MenuState& menu);
 
 }  // namespace app

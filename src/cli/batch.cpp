@@ -111,7 +111,7 @@ std::vector<std::string> ChildArgs(const Options& o, const std::vector<Station>&
 
 }  // namespace
 
-int Batch(const Options& o) {
+int Batch(params::CatalogueState& cat, const Options& o) {
   const std::string& stationsPath = o.words[1];
   std::string text, reason;
   if (!ReadInputFile(stationsPath, text, reason)) return FailFile(InputName(stationsPath) + ": " + reason);
@@ -123,12 +123,13 @@ int Batch(const Options& o) {
   std::string bytes;
   if (!o.batchParams.empty()) {
     params::ParsedParameterFile file;
-    if (LoadParameterInput(o.batchParams, false, false, bytes, file) != kExitDone) return kExitUsage;
+    if (LoadParameterInput(cat, o.batchParams, false, false, bytes, file) != kExitDone) return kExitUsage;
     f.paramsPath = o.batchParams;
     f.paramsSha = Sha256Hex(bytes);
   }
   if (!o.batchProgram.empty()) {
-    if (LoadProgramInput(o.batchProgram, bytes) != kExitDone) return kExitUsage;
+    program::ProgramState programState;  // checked here; each station reads its own copy
+    if (LoadProgramInput(o.batchProgram, bytes, programState) != kExitDone) return kExitUsage;
     f.programPath = o.batchProgram;
     f.programSha = Sha256Hex(bytes);
   }

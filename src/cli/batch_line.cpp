@@ -64,7 +64,7 @@ bool ParseResultLine(const std::string& line, size_t& index, StationResult& r) {
   return true;
 }
 
-int BatchLine(const Options& o) {
+int BatchLine(params::CatalogueState& cat, const Options& o) {
   const std::vector<std::string>& w = o.words;
   if (w.size() < 9 || (w.size() - 5) % 4 != 0) {
     Error("batch-line is started by batch, not by hand");
@@ -89,7 +89,7 @@ int BatchLine(const Options& o) {
   std::string paramsBytes, programBytes, fileError;
   params::ParsedParameterFile file;
   if (!paramsPath.empty()) {
-    if (LoadParameterInput(paramsPath, false, false, paramsBytes, file) != kExitDone)
+    if (LoadParameterInput(cat, paramsPath, false, false, paramsBytes, file) != kExitDone)
       fileError = paramsPath + ": no longer a parameter file";
     else if (Sha256Hex(paramsBytes) != paramsSha) fileError = paramsPath + ": changed since the batch began";
   }
@@ -116,10 +116,11 @@ int BatchLine(const Options& o) {
       BeginStep("open");
       ChooseLink(so);
       r.exit = OpenLink(so, true);
-      if (r.exit == kExitDone && !paramsPath.empty()) r.exit = WriteParameterFile(so, file);
+      if (r.exit == kExitDone && !paramsPath.empty()) r.exit = WriteParameterFile(cat, so, file);
       if (r.exit == kExitDone && !programPath.empty()) {
-        r.exit = CheckProgramBytes(programPath, programBytes);
-        if (r.exit == kExitDone) r.exit = UploadProgramBuffer(so);
+        program::ProgramState programState;
+        r.exit = CheckProgramBytes(programPath, programBytes, programState);
+        if (r.exit == kExitDone) r.exit = UploadProgramBuffer(so, programState);
       }
     }
     r.seconds = static_cast<double>(clock.MonotonicMs() - started) / 1000.0;

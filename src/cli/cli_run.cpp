@@ -11,6 +11,7 @@
 #include "link/com_port.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
+#include "params/catalogue.h"
 #include "platform/backend.h"
 #include "platform/file_io.h"
 #include "platform/system_backend.h"
@@ -63,9 +64,10 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
   platform::Install(&backend);
   ResetCommands();
   int code;
+  params::CatalogueState cat;  // this command's catalogue
   try {
     backend.StartHeadless();
-    code = Execute(options);
+    code = Execute(cat, options);
     backend.Stop();
     for (const drivelink::ConfigWarning& w : drivelink::TakeConfigWarnings()) Warning(w.text);  // the scan's reader
   } catch (const platform::Terminated& t) {

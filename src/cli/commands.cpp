@@ -36,9 +36,9 @@ namespace {
 enum class Underway { kNothing, kProgramMode, kProgramStart };
 Underway gUnderway = Underway::kNothing;
 
-int ReadParameterFile(const std::string& path, bool partial, bool liveMayLack, params::ParsedParameterFile& file) {
+int ReadParameterFile(params::CatalogueState& cat, const std::string& path, bool partial, bool liveMayLack, params::ParsedParameterFile& file) {
   std::string bytes;
-  return LoadParameterInput(path, partial, liveMayLack, bytes, file);
+  return LoadParameterInput(cat, path, partial, liveMayLack, bytes, file);
 }
 
 // What a dry run prints: the commands as the drive would get them, without their CR.
@@ -194,10 +194,10 @@ int GetOrSet(const Options& o, bool set) {
 
 // --- params ---
 
-std::string ParametersJson() {
+std::string ParametersJson(params::CatalogueState& cat) {
   std::string json;
   for (int index : params::FileOrder()) {
-    const params::ParameterEntry& e = params::ParameterCatalogue[index];
+    const params::ParameterEntry& e = cat.ParameterCatalogue[index];
     json += std::string(json.empty() ? "" : ", ") + JsonText(e.Number) + ": " + JsonText(e.Value);
   }
   return "{" + json + "}";
@@ -206,71 +206,71 @@ std::string ParametersJson() {
 // The catalogue read from the drive as the parameter screens read it (their address command
 // first, and its pause); false (told and kept) when a query failed, since the entry would then
 // hold its default instead of the drive's value.
-bool ReadCatalogue() {
+bool ReadCatalogue(params::CatalogueState& cat) {
   const int before = FailureCount();
-  params::BuildCatalogue();
-  return FailureCount() == before && params::ValuesNotRead() == 0;
+  params::BuildCatalogue(cat);
+  return FailureCount() == before && params::ValuesNotRead(cat) == 0;
 }
 
-int ParamsRead(const Options& o) {
+int ParamsRead(params::CatalogueState& cat, const Options& o) {
   const std::string path = o.words.size() > 2 ? o.words[2] : "-";
   if (int code = CheckOutput(path); code != kExitDone) return code;
   // The catalogue's read addresses the drive itself.
   int code = OpenLink(o, false);
   if (code != kExitDone) return code;
-  if (!ReadCatalogue()) {
+  if (!ReadCatalogue(cat)) {
     Error("the parameters of " + DriveName() + " could not all be read; nothing written");
     return Failed();
   }
   const bool toStdout = path == "-";
   if (!toStdout || !o.json) {
-    if (!WriteOutput(path, params::FormatParameterFile())) return kExitUsage;
+    if (!WriteOutput(path, params::FormatParameterFile(cat))) return kExitUsage;
   }
-  SetResult(toStdout ? "\"parameters\": " + ParametersJson()
-                     : "\"file\": " + JsonText(cp437::FromUtf8(path)) + ", \"parameters\": " + ParametersJson());
+  SetResult(toStdout ? "\"parameters\": " + ParametersJson(cat)
+                     : "\"file\": " + JsonText(cp437::FromUtf8(path)) + ", \"parameters\": " + ParametersJson(cat));
   return kExitDone;
 }
 
-int ParamsWrite(const Options& o) {
+int ParamsWrite(params::CatalogueState& cat, const Options& o) {
   params::ParsedParameterFile file;
-  if (int code = ReadParameterFile(o.words[2], o.partial, false, file); code != kExitDone) return code;
+  if (int code = ReadParameterFile(cat, o.words[2], o.partial, false, file); code != kExitDone) return code;
   if (o.dryRun) {
     std::vector<std::string> commands = {DryRunAddress()};
     for (const params::ParameterFileLine& v : file.values)
-      commands.push_back("#" + params::ParameterCatalogue[v.index].Number + "=" + v.value);
+      commands.push_back("#" + cat.ParameterCatalogue[v.index].Number + "=" + v.value);
     if (o.eeprom) commands.push_back("#P1004=2");
     if (o.verify)
       for (const params::ParameterFileLine& v : file.values)
-        if (!params::IsLiveValue(v.index)) commands.push_back("#" + params::ParameterCatalogue[v.index].Number + "?");
+        if (!params::IsLiveValue(v.index)) commands.push_back("#" + cat.ParameterCatalogue[v.index].Number + "?");
     return PrintDryRun(o, commands);
   }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
-  return WriteParameterFile(o, file);
+  return WriteParameterFile(cat, o, file);
 }
 
-int ParamsDiff(const Options& o) {
+int ParamsDiff(params::CatalogueState& cat, const Options& o) {
   params::ParsedParameterFile file;
-  if (int code = ReadParameterFile(o.words[2], o.partial, !o.all, file); code != kExitDone) return code;
+  if (int code = ReadParameterFile(cat, o.words[2], o.partial, !o.all, file); code != kExitDone) return code;
   if (o.dryRun) {
     // The catalogue read: the address command, then every parameter of the catalogue asked.
     std::vector<std::string> commands = {DryRunAddress()};
     for (int index = 1; index <= params::kCatalogueSize; ++index)
-      if (!params::ParameterCatalogue[index].Number.empty())
-        commands.push_back("#" + params::ParameterCatalogue[index].Number + "?");
+      if (!cat.ParameterCatalogue[index].Number.empty())
+        commands.push_back("#" + cat.ParameterCatalogue[index].Number + "?");
     return PrintDryRun(o, commands);
   }
   int code = OpenLink(o, false);
   if (code != kExitDone) return code;
-  if (!ReadCatalogue()) {
+  if (!ReadCatalogue(cat)) {
     Error("the parameters of " + DriveName() + " could not all be read; nothing compared");
     // Told apart from "different": the compare did not take place.
     return kExitUnread;
   }
-  const std::vector<params::ValueDifference> differences = params::CompareValues(file, params::CatalogueValues(), o.all);
+  const std::vector<params::ValueDifference> differences = params::CompareValues(file, params::CatalogueValues(cat), o.all);
   std::string json;
   for (const params::ValueDifference& d : differences) {
-    const std::string& name = params::ParameterCatalogue[d.index].Number;
+    const std::string& name = cat.ParameterCatalogue[d.index].Number;
     json += std::string(json.empty() ? "" : ", ") + "{\"parameter\": " + JsonText(name) + ", \"file\": " + JsonText(d.file) +
             ", \"drive\": " + JsonText(d.drive) + "}";
     if (!o.json) Print(cp437::ToUtf8(name + ": file " + d.file + ", drive " + d.drive));
@@ -283,11 +283,12 @@ int ParamsDiff(const Options& o) {
 
 int ProgramUpload(const Options& o) {
   std::string bytes;
-  if (int code = LoadProgramInput(o.words[2], bytes); code != kExitDone) return code;
+  program::ProgramState programState;
+  if (int code = LoadProgramInput(o.words[2], bytes, programState); code != kExitDone) return code;
   if (o.dryRun) {
     std::vector<std::string> commands = {DryRunAddress(), "#p0=0", "#p0=2"};
     for (int line = 1; line <= program::kProgramLines; ++line) {
-      const std::string text = program::LineText(line);
+      const std::string text = program::LineText(programState, line);
       if (text.empty()) break;
       if (!program::IsUnsendable(text)) commands.push_back(text);
     }
@@ -301,7 +302,7 @@ int ProgramUpload(const Options& o) {
   }
   int code = OpenLink(o, true);
   if (code != kExitDone) return code;
-  return UploadProgramBuffer(o);
+  return UploadProgramBuffer(o, programState);
 }
 
 int ProgramDownload(const Options& o) {
@@ -318,8 +319,9 @@ int ProgramDownload(const Options& o) {
     if (end != std::string::npos) number.resize(end);
     option = number;
   }
-  program::ClearProgram();
-  const program::ListResult listed = program::ListProgramAt(drivelink::DriveAddress);
+  program::ProgramState programState;
+  program::ClearProgram(programState);
+  const program::ListResult listed = program::ListProgramAt(programState, drivelink::DriveAddress);
   drivelink::DrivePresent = 1;
   const bool restored = Acknowledged("#P1028=" + option + "\r");
   switch (listed) {
@@ -338,13 +340,13 @@ int ProgramDownload(const Options& o) {
   }
   const bool toStdout = path == "-";
   if (!toStdout || !o.json) {
-    if (!WriteOutput(path, program::FormatProgramFile())) return kExitUsage;
+    if (!WriteOutput(path, program::FormatProgramFile(programState))) return kExitUsage;
   }
   int last = 0;
   for (int line = 1; line <= program::kProgramLines; ++line)
-    if (!program::LineText(line).empty()) last = line;
+    if (!program::LineText(programState, line).empty()) last = line;
   std::string json;
-  for (int line = 1; line <= last; ++line) json += std::string(line > 1 ? ", " : "") + JsonText(program::LineText(line));
+  for (int line = 1; line <= last; ++line) json += std::string(line > 1 ? ", " : "") + JsonText(program::LineText(programState, line));
   SetResult((toStdout ? "" : "\"file\": " + JsonText(cp437::FromUtf8(path)) + ", ") + "\"program\": [" + json + "]");
   return kExitDone;
 }
@@ -368,21 +370,21 @@ int ProgramStartStop(const Options& o, bool start) {
 
 }  // namespace
 
-int LoadParameterInput(const std::string& path, bool partial, bool liveMayLack, std::string& bytes,
+int LoadParameterInput(params::CatalogueState& cat, const std::string& path, bool partial, bool liveMayLack, std::string& bytes,
                        params::ParsedParameterFile& file) {
   std::string reason;
   // A directory, a named pipe or a device is refused without waiting.
   if (!ReadInputFile(path, bytes, reason)) return FailFile(InputName(path) + ": " + reason);
-  return CheckParameterBytes(InputName(path), bytes, partial, liveMayLack, file);
+  return CheckParameterBytes(cat, InputName(path), bytes, partial, liveMayLack, file);
 }
 
-int CheckProgramBytes(const std::string& name, const std::string& bytes) {
+int CheckProgramBytes(const std::string& name, const std::string& bytes, program::ProgramState& programState) {
   // The drive hears every byte of a line: a NUL, an Esc or a UTF-16 file is refused by its place.
   if (const program::ForeignByte foreign = program::FindForeignByteIn(bytes); foreign.line != 0)
     return FailFile(name + ": not a program text (" + program::DescribeForeignByte(foreign) +
                         " is no printable CP437 character); nothing sent",
                     foreign.line);
-  switch (program::ReadProgramBytes(bytes)) {
+  switch (program::ReadProgramBytes(programState, bytes)) {
     case program::ReadResult::Done: return kExitDone;
     case program::ReadResult::NotProgram:
       return FailFile(name + ": not a program file (its first character is not \"#\")");
@@ -391,13 +393,13 @@ int CheckProgramBytes(const std::string& name, const std::string& bytes) {
   return FailFile(name + ": not a readable program file");
 }
 
-int LoadProgramInput(const std::string& path, std::string& bytes) {
+int LoadProgramInput(const std::string& path, std::string& bytes, program::ProgramState& programState) {
   std::string reason;
   if (!ReadInputFile(path, bytes, reason)) return FailFile(InputName(path) + ": not a readable program file (" + reason + ")");
-  return CheckProgramBytes(InputName(path), bytes);
+  return CheckProgramBytes(InputName(path), bytes, programState);
 }
 
-int WriteParameterFile(const Options& o, const params::ParsedParameterFile& file) {
+int WriteParameterFile(params::CatalogueState& cat, const Options& o, const params::ParsedParameterFile& file) {
   const size_t total = file.values.size();
   size_t written = 0;
   std::string json;
@@ -416,7 +418,7 @@ int WriteParameterFile(const Options& o, const params::ParsedParameterFile& file
   // nothing after it (above all no EEPROM save) goes out on a drive in an unknown state.
   std::string stoppedAt;
   for (const params::ParameterFileLine& v : file.values) {
-    const std::string& name = params::ParameterCatalogue[v.index].Number;
+    const std::string& name = cat.ParameterCatalogue[v.index].Number;
     progress(name);
     if (!Acknowledged("#" + name + "=" + v.value + "\r")) {
       stoppedAt = name;
@@ -444,7 +446,7 @@ int WriteParameterFile(const Options& o, const params::ParsedParameterFile& file
     std::vector<std::string> names, sent;
     for (const params::ParameterFileLine& v : file.values) {
       if (params::IsLiveValue(v.index)) continue;
-      names.push_back(params::ParameterCatalogue[v.index].Number);
+      names.push_back(cat.ParameterCatalogue[v.index].Number);
       sent.push_back(v.value);
     }
     std::vector<ValueDifference> differences;
@@ -470,11 +472,11 @@ int WriteParameterFile(const Options& o, const params::ParsedParameterFile& file
   return Failed();
 }
 
-int UploadProgramBuffer(const Options& o) {
+int UploadProgramBuffer(const Options& o, program::ProgramState& programState) {
   // The lines the upload sends: up to the first empty one, without "pgm" / "new" lines.
   std::vector<std::string> lines;
   for (int line = 1; line <= program::kProgramLines; ++line) {
-    const std::string text = program::LineText(line);
+    const std::string text = program::LineText(programState, line);
     if (text.empty()) break;
     if (!program::IsUnsendable(text)) lines.push_back(text);
   }
@@ -523,7 +525,7 @@ int UploadProgramBuffer(const Options& o) {
   EndStep();
   if (o.verify) {
     std::string difference;
-    const int code = VerifyProgram(lines, difference);
+    const int code = VerifyProgram(lines, difference, programState);
     SetResult("\"lines\": " + std::to_string(sent) + ", \"of\": " + std::to_string(total) + ", \"verified\": " +
               (code == kExitDone ? "true" : "false") + (difference.empty() ? "" : ", \"difference\": " + JsonText(difference)));
     if (code != kExitDone) return code;
@@ -533,27 +535,27 @@ int UploadProgramBuffer(const Options& o) {
   return kExitDone;
 }
 
-int Execute(const Options& o) {
+int Execute(params::CatalogueState& cat, const Options& o) {
   SetQuiet(o.quiet);
   ForgetFailures();
   WatchTransactions();
   console::Reset();
-  params::FillCatalogueDefaults();
+  params::FillCatalogueDefaults(cat);
   const std::vector<std::string>& w = o.words;
   // The batch names a line per station itself; its children choose their own.
-  if (w[0] == "batch") return Batch(o);
-  if (w[0] == kBatchLineCommand) return BatchLine(o);
+  if (w[0] == "batch") return Batch(cat, o);
+  if (w[0] == kBatchLineCommand) return BatchLine(cat, o);
   ChooseLink(o);
 
   const std::string sub = w.size() > 1 ? w[1] : "";
   if (w[0] == "scan") return Scan(o);
   if (w[0] == "get") return GetOrSet(o, false);
   if (w[0] == "set") return GetOrSet(o, true);
-  if (w[0] == "record") return Record(o);
+  if (w[0] == "record") return Record(cat, o);
   if (w[0] == "params") {
-    if (sub == "read") return ParamsRead(o);
-    if (sub == "write") return ParamsWrite(o);
-    return ParamsDiff(o);
+    if (sub == "read") return ParamsRead(cat, o);
+    if (sub == "write") return ParamsWrite(cat, o);
+    return ParamsDiff(cat, o);
   }
   if (sub == "upload") return ProgramUpload(o);
   if (sub == "download") return ProgramDownload(o);

@@ -3,12 +3,13 @@
 // would have told the user is told on stderr in English.
 #pragma once
 #include "cli/cli_options.h"
+#include "params/catalogue.h"
 
 namespace cli {
 
 // Checks the command's files, opens the link and runs the command; the exit code (see
 // cli_support.h). o.words is not empty and has been checked by ParseArguments.
-int Execute(const Options& o);
+int Execute(params::CatalogueState& cat, const Options& o);
 
 // After an interrupt (Ctrl+C) inside Execute, with the backend's signal handling given back:
 // stops what the command had set going in the drive (a program it started, program mode).

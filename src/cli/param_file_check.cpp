@@ -11,9 +11,9 @@
 namespace cli {
 namespace {
 
-std::string Names(const std::vector<int>& indices) {
+std::string Names(params::CatalogueState& cat, const std::vector<int>& indices) {
   std::string text;
-  for (int index : indices) text += (text.empty() ? "" : ", ") + params::ParameterCatalogue[index].Number;
+  for (int index : indices) text += (text.empty() ? "" : ", ") + cat.ParameterCatalogue[index].Number;
   return text;
 }
 
@@ -32,7 +32,7 @@ std::string FaultText(const params::ParsedParameterFile& file) {
 }
 
 // The checks on the lines of a file, named `path` in the messages.
-int CheckLines(const std::string& path, const std::vector<std::string>& lines, bool partial, bool liveMayLack,
+int CheckLines(params::CatalogueState& cat, const std::string& path, const std::vector<std::string>& lines, bool partial, bool liveMayLack,
                params::ParsedParameterFile& file) {
   // A file of no "P...=" line at all is something else altogether, and said so.
   bool named = false, binary = false;
@@ -42,12 +42,12 @@ int CheckLines(const std::string& path, const std::vector<std::string>& lines, b
     if (eq != std::string::npos && IsParameterName(line.substr(0, eq))) named = true;
   }
   if (!named) return FailFile(path + (binary ? ": not a parameter file (binary content)" : ": not a parameter file (no P...= lines)"));
-  file = params::ParseParameterLines(lines);
+  file = params::ParseParameterLines(cat, lines);
   if (!file.Readable())
     return FailFile(path + ": line " + std::to_string(file.faultLine) + ": " + FaultText(file), file.faultLine,
                     file.fault == params::ParameterFileFault::kTwice ? file.faultName : "");
   for (const params::ParameterFileLine& v : file.values) {
-    const std::string& name = params::ParameterCatalogue[v.index].Number;
+    const std::string& name = cat.ParameterCatalogue[v.index].Number;
     if (std::string why = ValueProblem(v.value, params::kValueSize); !why.empty())
       return FailFile(path + ": line " + std::to_string(v.line) + ": " + name + ": " + why, v.line, name);
   }
@@ -56,23 +56,23 @@ int CheckLines(const std::string& path, const std::vector<std::string>& lines, b
     if (!(liveMayLack && params::IsLiveValue(index))) lacking.push_back(index);
   if (!lacking.empty() && !partial)
     return FailFile(path + ": " + std::to_string(lacking.size()) + " of the " + std::to_string(params::FileOrder().size()) +
-                    " parameters are missing (" + Names(lacking) + "); --partial takes only the ones named");
+                    " parameters are missing (" + Names(cat, lacking) + "); --partial takes only the ones named");
   return kExitDone;
 }
 
 }  // namespace
 
-int CheckParameterFile(const std::string& path, bool partial, bool liveMayLack, params::ParsedParameterFile& file) {
+int CheckParameterFile(params::CatalogueState& cat, const std::string& path, bool partial, bool liveMayLack, params::ParsedParameterFile& file) {
   std::vector<std::string> lines;
   // A directory, a named pipe or a device is refused without waiting.
   if (!params::ReadFileLines(path, params::kParameterFileMaxLines, lines))
     return FailFile(path + ": not a readable regular file");
-  return CheckLines(path, lines, partial, liveMayLack, file);
+  return CheckLines(cat, path, lines, partial, liveMayLack, file);
 }
 
-int CheckParameterBytes(const std::string& name, std::string_view bytes, bool partial, bool liveMayLack,
+int CheckParameterBytes(params::CatalogueState& cat, const std::string& name, std::string_view bytes, bool partial, bool liveMayLack,
                         params::ParsedParameterFile& file) {
-  return CheckLines(name, params::SplitLines(bytes, params::kParameterFileMaxLines), partial, liveMayLack, file);
+  return CheckLines(cat, name, params::SplitLines(bytes, params::kParameterFileMaxLines), partial, liveMayLack, file);
 }
 
 }  // namespace cli

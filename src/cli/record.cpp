@@ -35,9 +35,9 @@ constexpr int kLostAfterAtLeast = 3;
 
 int64_t NowMs() { return platform::Current().MonotonicMs(); }
 
-int CatalogueIndex(const std::string& name) {
+int CatalogueIndex(params::CatalogueState& cat, const std::string& name) {
   for (int i = 1; i <= params::kCatalogueSize; ++i)
-    if (params::ParameterCatalogue[i].Number == name) return i;
+    if (cat.ParameterCatalogue[i].Number == name) return i;
   return 0;
 }
 
@@ -54,13 +54,13 @@ bool IsSpeed(int index) {
 }
 
 // How the catalogue's entry is drawn and named. speedUnit: the unit P44 gives speeds.
-record::Column ColumnFor(const std::string& name, const std::string& speedUnit) {
+record::Column ColumnFor(params::CatalogueState& cat, const std::string& name, const std::string& speedUnit) {
   using namespace params;
   record::Column c;
   c.name = name;
-  const int index = CatalogueIndex(name);
+  const int index = CatalogueIndex(cat, name);
   if (index == 0) return c;  // not in the catalogue: a plain number under its name
-  const ParameterEntry& e = ParameterCatalogue[index];
+  const ParameterEntry& e = cat.ParameterCatalogue[index];
   c.title = cp437::ToUtf8(Trimmed(ShownName(e)));  // the English name with --lang en
   if (IsSpeed(index)) c.unit = speedUnit;
   const ParameterKind kind = KindOf(index);
@@ -119,7 +119,7 @@ struct ColumnStats {
 
 }  // namespace
 
-int Record(const Options& o) {
+int Record(params::CatalogueState& cat, const Options& o) {
   const RecordOptions& ro = o.record;
   std::vector<std::string> names;
   for (size_t i = 1; i < o.words.size(); ++i) names.push_back(RecordedName(o.words[i]));
@@ -139,19 +139,19 @@ int Record(const Options& o) {
   // Speeds are shown in the unit the drive's speed scaling (P44) gives them.
   std::string speedUnit;
   bool speeds = false;
-  for (const std::string& name : names) speeds = speeds || IsSpeed(CatalogueIndex(name));
+  for (const std::string& name : names) speeds = speeds || IsSpeed(CatalogueIndex(cat, name));
   if (speeds) {
     std::string scaling;
     if (drivelink::QueryNumber("P44", scaling) == drivelink::kDone && !scaling.empty()) {
-      params::SetValue(params::kP44, scaling);
-      speedUnit = cp437::ToUtf8(Trimmed(manual::UnitText(params::kP44)));
+      params::SetValue(cat, params::kP44, scaling);
+      speedUnit = cp437::ToUtf8(Trimmed(manual::UnitText(cat, params::kP44)));
     } else {
       Warning("the speed scaling P44 could not be read: the speeds are drawn without a unit");
     }
   }
 
   record::Recording rec;
-  for (const std::string& name : names) rec.columns.push_back(ColumnFor(name, speedUnit));
+  for (const std::string& name : names) rec.columns.push_back(ColumnFor(cat, name, speedUnit));
   const size_t n = names.size();
   std::vector<ColumnStats> stats(n);
   const auto inPositionColumn = std::find(names.begin(), names.end(), "P336") - names.begin();

@@ -2,8 +2,9 @@
 // chart, optionally around a motion it starts.
 #pragma once
 #include "cli/cli_options.h"
+#include "params/catalogue.h"
 
 namespace cli {
 // o.words is "record" and the parameter names, checked by ParseArguments. The exit code.
-int Record(const Options& o);
+int Record(params::CatalogueState& cat, const Options& o);
 }  // namespace cli

@@ -47,13 +47,13 @@ int VerifyParameters(const std::vector<std::string>& names, const std::vector<st
   return differences.empty() ? kExitDone : kExitRefused;
 }
 
-int VerifyProgram(const std::vector<std::string>& sent, std::string& difference) {
+int VerifyProgram(const std::vector<std::string>& sent, std::string& difference, program::ProgramState& programState) {
   difference.clear();
   BeginStep("program verify");
   std::string option;
   const bool optionRead = drivelink::QueryValue("P1028", option) == drivelink::kDone && !option.empty();
-  program::ClearProgram();
-  const program::ListResult listed = program::ListProgramAt(drivelink::DriveAddress);
+  program::ClearProgram(programState);
+  const program::ListResult listed = program::ListProgramAt(programState, drivelink::DriveAddress);
   if (listed == program::ListResult::OptionRefused) {
     EndStep();
     return ReadFailure();
@@ -71,11 +71,11 @@ int VerifyProgram(const std::vector<std::string>& sent, std::string& difference)
   }
   int last = 0;
   for (int line = 1; line <= program::kProgramLines; ++line)
-    if (!Trimmed(program::LineText(line)).empty()) last = line;
+    if (!Trimmed(program::LineText(programState, line)).empty()) last = line;
   const size_t count = std::max(static_cast<size_t>(last), sent.size());
   for (size_t k = 0; k < count; ++k) {
     const std::string want = k < sent.size() ? Trimmed(sent[k]) : "";
-    const std::string got = static_cast<int>(k) < last ? Trimmed(program::LineText(static_cast<int>(k) + 1)) : "";
+    const std::string got = static_cast<int>(k) < last ? Trimmed(program::LineText(programState, static_cast<int>(k) + 1)) : "";
     if (want == got) continue;
     const std::string where = "line " + std::to_string(k + 1) + ": ";
     if (k >= sent.size()) difference = where + "the drive holds \"" + got + "\" past the " + std::to_string(sent.size()) + " lines sent";

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "program/program_state.h"
+
 namespace cli {
 
 struct ValueDifference {
@@ -20,6 +22,6 @@ int VerifyParameters(const std::vector<std::string>& names, const std::vector<st
 // pad a line and the empty lines after the last ignored). The list option is put back as it was
 // found. kExitDone when equal; kExitRefused with the first difference told and kept; kExitUnread
 // when the listing failed.
-int VerifyProgram(const std::vector<std::string>& sent, std::string& difference);
+int VerifyProgram(const std::vector<std::string>& sent, std::string& difference, program::ProgramState& programState);
 
 }  // namespace cli

@@ -18,8 +18,6 @@
 namespace manual {
 namespace {
 
-using detail::State;
-
 // Off-line pass: how long to wait for a key. Short enough that the screen answers at once,
 // long enough that an idle screen costs next to no CPU.
 constexpr int kIdleWaitMs = 50;
@@ -28,19 +26,19 @@ constexpr int kReconnectPauseMs = 500;
 
 
 // Reads the keys waiting between two reconnect attempts into LastKey; true on Esc.
-bool EscAmongWaitingKeys() {
+bool EscAmongWaitingKeys(detail::ScreenState& State) {
   auto& keys = platform::Current();
   while (keys.KeyAvailable()) {
-    ReadKeyIntoLastKey();
-    if (LastKeyIsEsc()) return true;
+    ReadKeyIntoLastKey(State);
+    if (LastKeyIsEsc(State)) return true;
   }
   return false;
 }
 
-void TryKnownDrives() {
+void TryKnownDrives(detail::ScreenState& State) {
   bool found = false;
   for (int k = 1; k <= drivelink::DriveCount; ++k) {
-    if (k > 1 && EscAmongWaitingKeys()) break;
+    if (k > 1 && EscAmongWaitingKeys(State)) break;
     drivelink::DrivePresent = 1;
     uint8_t address = drivelink::DriveList[k];
     if (drivelink::SendCommand("#" + std::to_string(address) + "\r", true) == drivelink::kDone) {
@@ -62,7 +60,7 @@ void TryKnownDrives() {
 
 }  // namespace
 
-void PollDrive() {
+void PollDrive(params::CatalogueState& cat, detail::ScreenState& State) {
   auto& s = State;
   if (drivelink::DrivePresent != 1) return;
   std::string answer;
@@ -70,7 +68,7 @@ void PollDrive() {
     drivelink::DrivePresent = 0;
     return;  // the inputs stay as shown; no further query in this cycle
   }
-  params::SetValue(params::kP1300, answer);
+  params::SetValue(cat, params::kP1300, answer);
   int inputs = params::ValueAsInt16(answer);
   if (inputs != s.LastInputs) {
     s.LastInputs = inputs;
@@ -80,35 +78,35 @@ void PollDrive() {
   }
   for (int row = 1; row <= 2; ++row) {
     int entry = row == 1 ? params::kP11 : params::kP12;
-    if (drivelink::QueryValue(params::ParameterCatalogue[entry].Number, answer) != drivelink::kDone) break;
-    if (answer == params::ParameterCatalogue[entry].Value && s.StatusRowShown[row - 1]) continue;
+    if (drivelink::QueryValue(cat.ParameterCatalogue[entry].Number, answer) != drivelink::kDone) break;
+    if (answer == cat.ParameterCatalogue[entry].Value && s.StatusRowShown[row - 1]) continue;
     ui::SelectWindow(kMessagesWindow);
-    params::SetValue(entry, answer);
-    WriteStatusRow(row);
+    params::SetValue(cat, entry, answer);
+    WriteStatusRow(cat, row);
     s.StatusRowShown[row - 1] = true;
     ui::SelectWindow(s.ValueWindow);
   }
 }
 
-void HandleKey() {
-  ShowJogStoppedAside();
+void HandleKey(params::CatalogueState& cat, detail::ScreenState& State) {
+  ShowJogStoppedAside(State);
   auto& keys = platform::Current();
   if (drivelink::DrivePresent != 1) keys.WaitKey(kIdleWaitMs);
   if (keys.KeyAvailable()) {
-    ReadKeyIntoLastKey();
+    ReadKeyIntoLastKey(State);
     if (State.LastKeyIsScan) {
-      if (drivelink::DrivePresent == 1) ActOnFunctionKey(drivelink::LastKey);
+      if (drivelink::DrivePresent == 1) ActOnFunctionKey(cat, State, drivelink::LastKey);
       return;
     }
-    if (LastKeyIsEsc()) {
+    if (LastKeyIsEsc(State)) {
       State.Leave = true;
       return;
     }
   }
-  ActOnOrdinaryKey();
+  ActOnOrdinaryKey(cat, State);
 }
 
-void KeepLinkAlive() {
+void KeepLinkAlive(detail::ScreenState& State) {
   auto& s = State;
   if (drivelink::DrivePresent != 1) {
     // However the link went off-line, window 23 says so while the screen tries to reconnect.
@@ -117,7 +115,7 @@ void KeepLinkAlive() {
       s.NoticeShown = true;
       ui::SelectWindow(s.ValueWindow);
     }
-    TryKnownDrives();
+    TryKnownDrives(State);
     return;
   }
   drivelink::ShowPositionStatus(kPositionWindow, kDriveWindow, s.ValueWindow);

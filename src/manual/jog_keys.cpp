@@ -20,8 +20,6 @@
 namespace manual {
 namespace {
 
-using detail::State;
-
 using ui::kScanF1, ui::kScanF2, ui::kScanF3, ui::kScanF4, ui::kScanF5, ui::kScanF6, ui::kScanF7, ui::kScanF8;
 using ui::kScanShiftF3, ui::kScanShiftF4, ui::kScanCtrlF1, ui::kScanCtrlF4, ui::kScanCtrlF5, ui::kScanCtrlF6;
 using ui::kKeyTab, ui::kKeyEnter, ui::kKeyCtrlA;
@@ -39,12 +37,20 @@ constexpr std::string_view kJogStop = "#p1031=0\r";
 // take it anyway, and the tool must not hang on its way out.
 constexpr int kJogStopLimitMs = 1000;
 
+}  // namespace
+
+void SendJogStopNow() {
+  // Nothing can be shown or done about a stop the drive did not take: the tool is on its way out.
+  (void)drivelink::SendCommandNow(kJogStop, kJogStopLimitMs);
+}
+
+namespace {
+
 // Called by the platform (terminal too small, tool ending), maybe inside a wait of another
 // transaction: only the line and the flags, nothing drawn. The flags go off at once, so that a
 // key read after the terminal is back acts on a screen without a jog.
-void StopJogAside() {
-  // Nothing can be shown or done about a stop the drive did not take: the tool is on its way out.
-  (void)drivelink::SendCommandNow(kJogStop, kJogStopLimitMs);
+void StopJogAside(detail::ScreenState& State) {
+  SendJogStopNow();
   State.SlowLeftOn = State.FastLeftOn = State.RightJogOn = false;
   State.JogStoppedAside = true;
 }
@@ -52,51 +58,51 @@ void StopJogAside() {
 // After a command of F1, F2, F5-F8: a key typed meanwhile is read into LastKey. When it is the
 // same function key and yet another key waits (the keyboard repeating), the key acts again.
 // Anything else stays in LastKey; an ordinary key is acted on in the next cycle.
-bool RepeatRule(uint8_t scan) {
+bool RepeatRule(detail::ScreenState& State, uint8_t scan) {
   auto& keys = platform::Current();
   if (!keys.KeyAvailable()) return false;
-  ReadKeyIntoLastKey();
+  ReadKeyIntoLastKey(State);
   return keys.KeyAvailable() && State.LastKeyIsScan && drivelink::LastKey == scan;
 }
 
-void RefreshPositionAfterJog() {
+void RefreshPositionAfterJog(detail::ScreenState& State) {
   drivelink::ShowPositionStatus(kPositionWindow, kInputsWindow, State.ValueWindow);
   if (drivelink::DrivePresent != 1) State.NoticeShown = true;
 }
 
 // The end of every jog: stop command, position, keys typed during the jog dropped.
-void StopJog() {
+void StopJog(detail::ScreenState& State) {
   SendAndGoOn(kJogStop);
-  if (State.MoveStarted) RefreshPositionAfterJog();
+  if (State.MoveStarted) RefreshPositionAfterJog(State);
   DiscardKeys();
   State.MoveStarted = false;
 }
 
-void EndLeftJogs() {
+void EndLeftJogs(detail::ScreenState& State) {
   if (State.SlowLeftOn) DrawBox(kBoxSlowLeft, false);
   if (State.FastLeftOn) DrawBox(kBoxFastLeft, false);
   State.SlowLeftOn = State.FastLeftOn = false;
 }
 
 // F1/F2: the motor box lit and the command sent for as long as the key repeats.
-void SwitchMotor(bool on) {
+void SwitchMotor(detail::ScreenState& State, bool on) {
   const auto lit = on ? kBoxMotorOn : kBoxMotorOff;
   do {
     State.MotorShownOn = on;
     DrawBox(on ? kBoxMotorOff : kBoxMotorOn, false);
     DrawBox(lit, true);
     SendAndGoOn(on ? "#ON\r" : "#OFF\r");
-  } while (RepeatRule(on ? kScanF1 : kScanF2));
+  } while (RepeatRule(State, on ? kScanF1 : kScanF2));
   DrawBox(lit, true);
 }
 
-void MotorOn() { SwitchMotor(true); }
+void MotorOn(detail::ScreenState& State) { SwitchMotor(State, true); }
 
-void MotorOff() { SwitchMotor(false); }
+void MotorOff(detail::ScreenState& State) { SwitchMotor(State, false); }
 
 // F3 / Shift+F3: a left jog that runs until the same key again. Switching between slow and fast
 // sends no stop: the new jog command replaces the running one in the drive.
-void ToggleLeftJog(bool fast) {
+void ToggleLeftJog(detail::ScreenState& State, bool fast) {
   bool& mine = fast ? State.FastLeftOn : State.SlowLeftOn;
   bool& other = fast ? State.SlowLeftOn : State.FastLeftOn;
   int myBox = fast ? kBoxFastLeft : kBoxSlowLeft;
@@ -107,22 +113,22 @@ void ToggleLeftJog(bool fast) {
   mine = !mine;
   if (mine) {
     DrawBox(myBox, true);
-    UpdateMotionStop();  // before the command: the tool may be ended while it is on its way
+    UpdateMotionStop(State);  // before the command: the tool may be ended while it is on its way
     if (Send(fast ? "#p1031=4\r" : "#p1031=1\r") != drivelink::kDone) mine = false;
     State.MoveStarted = true;
   } else {
-    StopJog();
+    StopJog(State);
   }
   if (!mine) DrawBox(myBox, false);
-  UpdateMotionStop();
+  UpdateMotionStop(State);
 }
 
 // F4 / Shift+F4: a right jog while the program waits for the next key. That key only stops
 // the jog (a keyboard repeat of the same key too); it is not acted on otherwise.
-void RightJogUntilKey(bool fast) {
+void RightJogUntilKey(detail::ScreenState& State, bool fast) {
   State.RightJogOn = true;
-  UpdateMotionStop();
-  EndLeftJogs();
+  UpdateMotionStop(State);
+  EndLeftJogs(State);
   int box = fast ? kBoxFastRight : kBoxSlowRight;
   if (Send(fast ? "#p1031=8\r" : "#p1031=2\r") == drivelink::kDone) {
     DrawBox(box, true);
@@ -130,39 +136,39 @@ void RightJogUntilKey(bool fast) {
     auto& keys = platform::Current();
     if (keys.ReadKey() == 0) keys.ReadKey();
   }
-  StopJog();
+  StopJog(State);
   State.RightJogOn = false;
-  UpdateMotionStop();
+  UpdateMotionStop(State);
   DrawBox(box, false);
 }
 
 // F5, F6, F7: light the box, send, repeat rule, restore. The status of the last command tells
 // whether a motion was started.
-[[nodiscard]] drivelink::LinkStatus PulseBox(int box, std::string_view command, uint8_t scan) {
+[[nodiscard]] drivelink::LinkStatus PulseBox(detail::ScreenState& State, int box, std::string_view command, uint8_t scan) {
   drivelink::LinkStatus status;
   do {
     DrawBox(box, true);
     status = Send(command);
-  } while (RepeatRule(scan));
+  } while (RepeatRule(State, scan));
   DrawBox(box, false);
   return status;
 }
 
-void Stop() {
+void Stop(detail::ScreenState& State) {
   do {
-    EndLeftJogs();
+    EndLeftJogs(State);
     DrawBox(kBoxStop, true);
     SendAndGoOn("#s\r");
-    UpdateMotionStop();  // only now: "#s" has stopped the drive
-  } while (RepeatRule(kScanF8));
+    UpdateMotionStop(State);  // only now: "#s" has stopped the drive
+  } while (RepeatRule(State, kScanF8));
   DrawBox(kBoxStop, false);
 }
 
 // The box and the catalogue value change on the key alone, whatever the drive answers.
-void ToggleOutput(int k) {
+void ToggleOutput(params::CatalogueState& cat, int k) {
   ui::SelectWindow(kBoxOutput1 + k - 1);
   console::ClearRegion();
-  std::string& value = params::ParameterCatalogue[params::OutputIndex(k)].Value;
+  std::string& value = cat.ParameterCatalogue[params::OutputIndex(k)].Value;
   bool on = value != "1";
   WriteOutputText(k, on);
   value = on ? "1" : "0";
@@ -175,7 +181,7 @@ void ResetStatus(int box, std::string_view command) {
   DrawBox(box, false);
 }
 
-void SelectDrive() {
+void SelectDrive(detail::ScreenState& State) {
   auto& s = State;
   drivelink::SelectDriveDialog(71, 19, kDriveWindow, s.ValueWindow, s.ShownDrive);
   s.LastKeyIsScan = false;
@@ -185,19 +191,23 @@ void SelectDrive() {
 
 }  // namespace
 
-void UpdateMotionStop() {
+void UpdateMotionStop(detail::ScreenState& State) {
   // Called after the command that ends a jog has gone (F8 clears the flags before its "#s").
   const auto& s = State;
-  platform::SetMotionStop(s.SlowLeftOn || s.FastLeftOn || s.RightJogOn ? &StopJogAside : nullptr);
+  if (s.SlowLeftOn || s.FastLeftOn || s.RightJogOn) {
+    platform::SetMotionStop([&State] { StopJogAside(State); });
+  } else {
+    platform::SetMotionStop(nullptr);
+  }
 }
 
-void StopJogOnLeave() {
+void StopJogOnLeave(detail::ScreenState& State) {
   auto& s = State;
   if (!s.SlowLeftOn && !s.FastLeftOn) return;
   if (drivelink::DrivePresent == 1) {
     // As the jog's second key, but the keys typed after Esc stay: they answer the questions.
     SendAndGoOn(kJogStop);
-    if (s.MoveStarted) RefreshPositionAfterJog();
+    if (s.MoveStarted) RefreshPositionAfterJog(State);
     s.MoveStarted = false;
   } else {
     // Off-line the screen's commands are refused; the drive may only have seemed silent. The
@@ -207,63 +217,63 @@ void StopJogOnLeave() {
   if (s.SlowLeftOn) DrawBox(kBoxSlowLeft, false);
   if (s.FastLeftOn) DrawBox(kBoxFastLeft, false);
   s.SlowLeftOn = s.FastLeftOn = false;
-  UpdateMotionStop();
+  UpdateMotionStop(State);
   ui::SelectWindow(s.ValueWindow);
 }
 
-void ShowJogStoppedAside() {
+void ShowJogStoppedAside(detail::ScreenState& State) {
   auto& s = State;
   if (!s.JogStoppedAside) return;
   s.JogStoppedAside = false;
   DrawBox(kBoxSlowLeft, false);
   DrawBox(kBoxFastLeft, false);
-  if (s.MoveStarted && drivelink::DrivePresent == 1) RefreshPositionAfterJog();
+  if (s.MoveStarted && drivelink::DrivePresent == 1) RefreshPositionAfterJog(State);
   s.MoveStarted = false;
   ui::SelectWindow(s.ValueWindow);
 }
 
-void ReadKeyIntoLastKey() {
+void ReadKeyIntoLastKey(detail::ScreenState& State) {
   auto& keys = platform::Current();
   uint8_t key = keys.ReadKey();
   State.LastKeyIsScan = key == 0;
   drivelink::LastKey = key == 0 ? keys.ReadKey() : key;
 }
 
-void SetLastKey(uint8_t key) {
+void SetLastKey(detail::ScreenState& State, uint8_t key) {
   drivelink::LastKey = key;
   State.LastKeyIsScan = false;
 }
 
-bool LastKeyIsEsc() { return drivelink::LastKey == kKeyEsc && !State.LastKeyIsScan; }
+bool LastKeyIsEsc(const detail::ScreenState& State) { return drivelink::LastKey == kKeyEsc && !State.LastKeyIsScan; }
 
 void DiscardKeys() {
   auto& keys = platform::Current();
   while (keys.KeyAvailable()) keys.ReadKey();
 }
 
-void ActOnFunctionKey(uint8_t scan) {
+void ActOnFunctionKey(params::CatalogueState& cat, detail::ScreenState& State, uint8_t scan) {
   auto& s = State;
   switch (scan) {
-    case kScanF1: MotorOn(); break;
-    case kScanF2: MotorOff(); break;
-    case kScanF3: ToggleLeftJog(false); break;
-    case kScanShiftF3: ToggleLeftJog(true); break;
-    case kScanF4: RightJogUntilKey(false); break;
-    case kScanShiftF4: RightJogUntilKey(true); break;
+    case kScanF1: MotorOn(State); break;
+    case kScanF2: MotorOff(State); break;
+    case kScanF3: ToggleLeftJog(State, false); break;
+    case kScanShiftF3: ToggleLeftJog(State, true); break;
+    case kScanF4: RightJogUntilKey(State, false); break;
+    case kScanShiftF4: RightJogUntilKey(State, true); break;
     // A refusal has shown its box; a homing run leaves MoveStarted as it is.
-    case kScanF5: (void)PulseBox(kBoxHoming, "#h\r", kScanF5); break;
+    case kScanF5: (void)PulseBox(State, kBoxHoming, "#h\r", kScanF5); break;
     case kScanF6:
-      if (PulseBox(kBoxProgram, "#p0=1\r", kScanF6) == drivelink::kDone) s.MoveStarted = true;
+      if (PulseBox(State, kBoxProgram, "#p0=1\r", kScanF6) == drivelink::kDone) s.MoveStarted = true;
       break;
     case kScanF7:
-      if (PulseBox(kBoxMove, "#e\r", kScanF7) == drivelink::kDone) s.MoveStarted = true;
+      if (PulseBox(State, kBoxMove, "#e\r", kScanF7) == drivelink::kDone) s.MoveStarted = true;
       break;
-    case kScanF8: Stop(); break;
+    case kScanF8: Stop(State); break;
     case kScanCtrlF5: ResetStatus(kBoxResetErrors, "#p11=0\r"); break;
     case kScanCtrlF6: ResetStatus(kBoxResetWarnings, "#p12=0\r"); break;
     default:
       if (scan >= kScanCtrlF1 && scan <= kScanCtrlF4) {
-        ToggleOutput(scan - kScanCtrlF1 + 1);
+        ToggleOutput(cat, scan - kScanCtrlF1 + 1);
         break;
       }
       return;  // any other key does nothing
@@ -271,17 +281,17 @@ void ActOnFunctionKey(uint8_t scan) {
   ui::SelectWindow(s.ValueWindow);
 }
 
-void ActOnOrdinaryKey() {
+void ActOnOrdinaryKey(params::CatalogueState& cat, detail::ScreenState& State) {
   if (State.LastKeyIsScan) return;
   uint8_t key = drivelink::LastKey;
   if (key == kKeyTab) {
-    TabToNextValueWindow();
+    TabToNextValueWindow(State);
   } else if ((key >= '0' && key <= '9') || key == '-' || key == kKeyEnter) {
-    EnterValue();
+    EnterValue(cat, State);
     DiscardKeys();
-    SetLastKey('~');
+    SetLastKey(State, '~');
   } else if (key == kKeyCtrlA && drivelink::DrivePresent == 1) {
-    SelectDrive();
+    SelectDrive(State);
   }
 }
 

@@ -1,4 +1,5 @@
-// State of one visit of the jog screen, shared by its files. Lives in manual_screen.cpp.
+// State of one visit of the jog screen, shared by its files. The screen creates it for each
+// visit and hands it to the routines of its cycle.
 #pragma once
 #include <cstdint>
 
@@ -29,7 +30,5 @@ struct ScreenState {
   bool NoticeShown = false;            // window 23 holds "kein Antrieb" / "  vorhanden"
   bool StatusRowShown[2] = {false, false};  // rows "F:" / "W:" of window 22 carry a text
 };
-
-extern ScreenState State;
 
 }  // namespace manual::detail

@@ -99,10 +99,10 @@ void WriteOutputText(int k, bool on) {
   WriteAt(1, text);
 }
 
-void OpenOutputBox(int k) {
+void OpenOutputBox(params::CatalogueState& cat, int k) {
   int box = kBoxOutput1 + k - 1;
   Open(box, texts::Tx(kWindows[box].title));
-  WriteOutputText(k, params::ParameterCatalogue[params::OutputIndex(k)].Value != "0");
+  WriteOutputText(k, cat.ParameterCatalogue[params::OutputIndex(k)].Value != "0");
 }
 
 void OpenPositionWindow() { Open(kPositionWindow, ""); }
@@ -125,12 +125,12 @@ void OpenInputsWindow(int inputs) {
 
 void OpenMessagesWindow() { Open(kMessagesWindow, texts::Tx(kWindows[kMessagesWindow].title)); }
 
-void WriteStatusRow(int row) {
+void WriteStatusRow(params::CatalogueState& cat, int row) {
   // The texts differ in length: clear the old one first.
   console::GotoXY(1, row);
   console::ClearToLineEnd();
   console::Write(texts::Tx(row == 1 ? kErrorRow : kWarningRow));
-  params::ShowStatusText(row == 1 ? 2 : 3, true);
+  params::ShowStatusText(cat, row == 1 ? 2 : 3, true);
 }
 
 void OpenDriveWindow(uint16_t address) {

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "params/catalogue.h"
+
 namespace manual {
 
 // Window numbers = stack levels: the screen opens them in this order with no window below.
@@ -25,7 +27,7 @@ void DrawBox(int box, bool lit);
 
 // Output box of output k = 1..4 (window 8 + k): opens it, or rewrites its text in place from the
 // catalogue value of P1201..P1204 ("Out1:Aus" for "0", "Out1:Ein" otherwise).
-void OpenOutputBox(int k);
+void OpenOutputBox(params::CatalogueState& cat, int k);
 void WriteOutputText(int k, bool on);
 
 // Window 16: position and "In Position"; window 17: the eight inputs; window 22: error and
@@ -35,7 +37,7 @@ void OpenInputsWindow(int inputs);
 void WriteInputBits(int inputs);  // row 2 of the current window (17)
 void OpenMessagesWindow();
 // Rewrites one row of window 22 (row 1 for P11, 2 for P12) from the catalogue entry's value.
-void WriteStatusRow(int row);
+void WriteStatusRow(params::CatalogueState& cat, int row);
 
 // Window 23: the drive number with title "Strg A", or the "kein Antrieb" notice. The Replace forms
 // close window 23 (the topmost) and open it again.

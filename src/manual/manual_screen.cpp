@@ -26,13 +26,7 @@
 
 namespace manual {
 
-namespace detail {
-ScreenState State;
-}  // namespace detail
-
 namespace {
-
-using detail::State;
 
 using ui::kKeyEnter;
 constexpr uint8_t kQuestionFrame = ui::kWhiteOnBlue;
@@ -40,7 +34,7 @@ constexpr int kSavedNoticeMs = 8000;
 
 bool Online() { return drivelink::DrivePresent == 1; }
 
-void ShowMotorBoxes() {
+void ShowMotorBoxes(detail::ScreenState& State) {
   std::string answer;
   if (Online() && drivelink::QueryValue("P134", answer) == drivelink::kDone && answer == "ON") {
     State.MotorShownOn = true;
@@ -50,13 +44,13 @@ void ShowMotorBoxes() {
   }
 }
 
-void ShowOutputs() {
+void ShowOutputs(params::CatalogueState& cat) {
   for (int k = 1; k <= 4; ++k) {
     std::string answer;
     if (drivelink::QueryNumber("O" + std::to_string(k), answer) == drivelink::kDone) {
-      params::SetValue(params::OutputIndex(k), answer);
+      params::SetValue(cat, params::OutputIndex(k), answer);
     }
-    OpenOutputBox(k);
+    OpenOutputBox(cat, k);
   }
 }
 
@@ -79,18 +73,18 @@ void ShowPosition() {
   drivelink::InPositionShown = inPosition;
 }
 
-void ShowInputs() {
+void ShowInputs(params::CatalogueState& cat, detail::ScreenState& State) {
   int inputs = 0;
   std::string answer;
   if (drivelink::QueryNumber("P1300", answer) == drivelink::kDone) {
-    params::SetValue(params::kP1300, answer);
+    params::SetValue(cat, params::kP1300, answer);
     inputs = params::ValueAsInt16(answer);
   }
   State.LastInputs = inputs;
   OpenInputsWindow(inputs);
 }
 
-void ShowMessages() {
+void ShowMessages(params::CatalogueState& cat, detail::ScreenState& State) {
   OpenMessagesWindow();
   if (!Online()) return;
   for (int row = 1; row <= 2; ++row) {
@@ -98,15 +92,15 @@ void ShowMessages() {
     console::GotoXY(1, row);
     console::Write(row == 1 ? texts::Tx(texts::txt::kErrorRow) : texts::Tx(texts::txt::kWarningRow));
     std::string answer;
-    if (drivelink::QueryValue(params::ParameterCatalogue[entry].Number, answer) == drivelink::kDone) {
-      params::SetValue(entry, answer);
-      params::ShowStatusText(entry, true);
+    if (drivelink::QueryValue(cat.ParameterCatalogue[entry].Number, answer) == drivelink::kDone) {
+      params::SetValue(cat, entry, answer);
+      params::ShowStatusText(cat, entry, true);
       State.StatusRowShown[row - 1] = true;
     }
   }
 }
 
-void ShowDrive() {
+void ShowDrive(detail::ScreenState& State) {
   auto& s = State;
   if (!Online()) {
     OpenNoticeWindow();
@@ -122,27 +116,27 @@ void ShowDrive() {
   (void)drivelink::SendCommand("#" + std::to_string(s.ShownDrive) + "\r", false);
 }
 
-void OpenScreen() {
-  ShowMotorBoxes();
-  ShowOutputs();
-  OpenValueWindows();
-  SetLastKey(' ');
+void OpenScreen(params::CatalogueState& cat, detail::ScreenState& State) {
+  ShowMotorBoxes(State);
+  ShowOutputs(cat);
+  OpenValueWindows(cat, State);
+  SetLastKey(State, ' ');
   State.ValueField = 0;
   State.SlowLeftOn = State.FastLeftOn = State.MoveStarted = false;
   ShowPosition();
-  ShowInputs();
+  ShowInputs(cat, State);
   for (int box = kBoxFastLeft; box <= kBoxResetWarnings; ++box) OpenBox(box, false);
-  ShowMessages();
-  ShowDrive();
+  ShowMessages(cat, State);
+  ShowDrive(State);
   ui::SelectWindow(State.ValueWindow);
 }
 
-void RunCycle() {
+void RunCycle(params::CatalogueState& cat, detail::ScreenState& State) {
   State.Leave = false;
-  while (!State.Leave && !LastKeyIsEsc()) {
-    PollDrive();
-    HandleKey();
-    KeepLinkAlive();
+  while (!State.Leave && !LastKeyIsEsc(State)) {
+    PollDrive(cat, State);
+    HandleKey(cat, State);
+    KeepLinkAlive(State);
   }
 }
 
@@ -160,7 +154,7 @@ void OpenQuestion(int x2, int y2) {
   console::SetTextColor(1);
 }
 
-void AskSaves() {
+void AskSaves(params::CatalogueState& cat, detail::ScreenState& State) {
   if (Online()) {
     OpenQuestion(62, 7);
     console::Write(texts::Tx(texts::txt::kAskSaveEeprom));
@@ -177,28 +171,36 @@ void AskSaves() {
     OpenQuestion(51, 8);
     console::WriteLine(texts::Tx(texts::txt::kAskSaveToFileJog));
     console::Write(texts::Tx(texts::txt::kYesNoKeysJog));
-    ReadKeyIntoLastKey();
+    ReadKeyIntoLastKey(State);
     uint8_t key = State.LastKeyIsScan ? 0 : drivelink::LastKey;
-    if (key == 'j' || key == 'J' || key == 'y' || key == 'Y') params::SaveParameterFile();
+    if (key == 'j' || key == 'J' || key == 'y' || key == 'Y') params::SaveParameterFile(cat);
     ui::CloseWindow();
   }
 }
 
+// A visit that ends by an exception (a terminating signal, a lost terminal) leaves a running
+// jog to the platform, which stops it when the tool ends: the stop it holds then no longer
+// refers to the visit's state.
+struct LeftJogStop {
+  ~LeftJogStop() {
+    if (platform::MotionStopSet()) platform::SetMotionStop(&SendJogStopNow);
+  }
+};
+
 }  // namespace
 
-void ResetManual() {
-  State = detail::ScreenState{};
-  platform::SetMotionStop(nullptr);
-}
+void ResetManual() { platform::SetMotionStop(nullptr); }
 
-void ManualScreen() {
+void ManualScreen(params::CatalogueState& cat) {
   ResetManual();
+  detail::ScreenState State;
+  LeftJogStop keepStop;
   int below = ui::TopLevel();
-  OpenScreen();
-  RunCycle();
+  OpenScreen(cat, State);
+  RunCycle(cat, State);
   // No jog goes on once the screen whose keys end it is gone.
-  StopJogOnLeave();
-  AskSaves();
+  StopJogOnLeave(State);
+  AskSaves(cat, State);
   while (ui::TopLevel() > below) ui::CloseWindow();
   platform::SetMotionStop(nullptr);
 }

@@ -17,8 +17,6 @@
 namespace manual {
 namespace {
 
-using detail::State;
-
 constexpr int kWhite = 15;
 constexpr int kBlue = 1;
 using ui::kKeyEnter;
@@ -73,14 +71,14 @@ int NextValueWindow(int window) {
          : window == kAccelerationWindow ? kDistanceWindow : kSpeedWindow;
 }
 
-void DrawValueWindow(const ValueWindowSpec& w) {
+void DrawValueWindow(params::CatalogueState& cat, const ValueWindowSpec& w) {
   if (w.heading != kNone) {
     console::GotoXY(1, 1);
     console::SetTextColor(kWhite);
     console::Write(texts::Tx(w.heading));
     console::SetTextColor(kBlue);
     console::Write(texts::Tx(kUnitIn));
-    console::Write(UnitText(w.scalingEntry));
+    console::Write(UnitText(cat, w.scalingEntry));
   }
   for (int i = 0; i < w.count; ++i) {
     const ValueRow& r = w.rows[i];
@@ -90,30 +88,30 @@ void DrawValueWindow(const ValueWindowSpec& w) {
     console::Write(' ');
     console::SetTextColor(kBlue);
     const int row = w.firstRow + i;
-    console::Write(std::string_view(params::ParameterCatalogue[r.entry].Value).substr(0, ValueWidth(w, row)));
+    console::Write(std::string_view(cat.ParameterCatalogue[r.entry].Value).substr(0, ValueWidth(w, row)));
   }
 }
 
-uint8_t& Marks(int window) { return State.Marks[window - kSpeedWindow]; }
+uint8_t& Marks(detail::ScreenState& State, int window) { return State.Marks[window - kSpeedWindow]; }
 
 // The value window must be current.
-void SetMark(int window, int field, bool on) {
+void SetMark(detail::ScreenState& State, int window, int field, bool on) {
   const ValueWindowSpec& w = Spec(window);
   console::GotoXY(w.markColumn, w.firstRow + field - 1);
   console::Write(on ? '*' : ' ');
   const auto bit = static_cast<uint8_t>(1u << (field - 1));
-  Marks(window) = static_cast<uint8_t>(on ? Marks(window) | bit : Marks(window) & ~bit);
+  Marks(State, window) = static_cast<uint8_t>(on ? Marks(State, window) | bit : Marks(State, window) & ~bit);
 }
 
 // The number input echoes up to 11 characters, and the value written back may be longer still:
 // on the window's last row that scrolls the window. Drawing it again keeps the layout; values
 // stand cut to their field.
-void RedrawValueWindow(int window) {
+void RedrawValueWindow(params::CatalogueState& cat, detail::ScreenState& State, int window) {
   ui::SelectWindow(window);
   console::ClearRegion();
-  DrawValueWindow(Spec(window));
+  DrawValueWindow(cat, Spec(window));
   for (int field = 1; field <= Spec(window).count; ++field) {
-    if (Marks(window) & (1u << (field - 1))) SetMark(window, field, true);
+    if (Marks(State, window) & (1u << (field - 1))) SetMark(State, window, field, true);
   }
 }
 
@@ -123,8 +121,8 @@ void CursorOnValue(const ValueWindowSpec& w, int field) {
 
 }  // namespace
 
-std::string UnitText(int scalingEntry) {
-  int n = params::ValueAsInt16(params::ParameterCatalogue[scalingEntry].Value);
+std::string UnitText(params::CatalogueState& cat, int scalingEntry) {
+  int n = params::ValueAsInt16(cat.ParameterCatalogue[scalingEntry].Value);
   switch (n) {
     case 64: n = 3; break;
     case 66: n = 4; break;
@@ -134,7 +132,7 @@ std::string UnitText(int scalingEntry) {
   }
   std::string unit;
   if (n >= 0 && n <= 7) {
-    const std::string& choice = params::ShownChoices(params::ParameterCatalogue[scalingEntry])[n];
+    const std::string& choice = params::ShownChoices(cat.ParameterCatalogue[scalingEntry])[n];
     if (choice.size() > 7) unit = choice.substr(7, 7);
   }
   if (unit.empty()) return std::string(7, ' ');  // no choice text for this value
@@ -142,20 +140,20 @@ std::string UnitText(int scalingEntry) {
   return unit;
 }
 
-void OpenValueWindows() {
+void OpenValueWindows(params::CatalogueState& cat, detail::ScreenState& State) {
   for (int window : {kSpeedWindow, kAccelerationWindow, kDistanceWindow}) {
     OpenJogWindow(window);
-    DrawValueWindow(Spec(window));
+    DrawValueWindow(cat, Spec(window));
   }
   // At entry the mark stands before the slow manual speed.
   ui::SelectWindow(kSpeedWindow);
-  SetMark(kSpeedWindow, 1, true);
+  SetMark(State, kSpeedWindow, 1, true);
   CursorOnValue(kSpeeds, 1);
 }
 
 void PlaceCursorOnFirstValue(int window) { CursorOnValue(Spec(window), 1); }
 
-void EnterValue() {
+void EnterValue(params::CatalogueState& cat, detail::ScreenState& State) {
   auto& s = State;
   const ValueWindowSpec& w = Spec(s.ValueWindow);
   s.ValueField += 1;
@@ -163,8 +161,8 @@ void EnterValue() {
   const ValueRow& r = w.rows[s.ValueField - 1];
   drivelink::LinkStatus status = drivelink::kDone;
   if (drivelink::LastKey != kKeyEnter) {
-    status = params::SetParameterValue(r.entry, r.decimals, s.ValueWindow);
-    RedrawValueWindow(s.ValueWindow);
+    status = params::SetParameterValue(cat, r.entry, r.decimals, s.ValueWindow);
+    RedrawValueWindow(cat, State, s.ValueWindow);
   }
   drivelink::LastKey = ' ';
   s.LastKeyIsScan = false;
@@ -175,20 +173,20 @@ void EnterValue() {
     s.ValueField -= 1;
     return;
   }
-  SetMark(s.ValueWindow, s.ValueField, false);
+  SetMark(State, s.ValueWindow, s.ValueField, false);
   if (s.ValueField < w.count) {
-    SetMark(s.ValueWindow, s.ValueField + 1, true);
+    SetMark(State, s.ValueWindow, s.ValueField + 1, true);
     CursorOnValue(w, s.ValueField + 1);
     return;
   }
   s.ValueWindow = NextValueWindow(s.ValueWindow);
   ui::SelectWindow(s.ValueWindow);
-  SetMark(s.ValueWindow, 1, true);
+  SetMark(State, s.ValueWindow, 1, true);
   CursorOnValue(Spec(s.ValueWindow), 1);
   s.ValueField = 0;
 }
 
-void TabToNextValueWindow() {
+void TabToNextValueWindow(detail::ScreenState& State) {
   auto& s = State;
   s.ValueWindow = NextValueWindow(s.ValueWindow);
   ui::SelectWindow(s.ValueWindow);

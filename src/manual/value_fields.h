@@ -3,19 +3,22 @@
 #pragma once
 #include <string>
 
+#include "manual/jog_state.h"
+#include "params/catalogue.h"
+
 namespace manual {
 
 // Characters 8 to 14 of the German choice text that a scaling entry's value selects (P44 for
 // speeds, P160 for accelerations); seven blanks when the value selects no choice text.
-std::string UnitText(int scalingEntry);
+std::string UnitText(params::CatalogueState& cat, int scalingEntry);
 
-void OpenValueWindows();
+void OpenValueWindows(params::CatalogueState& cat, detail::ScreenState& State);
 // Cursor on the first value of a value window (the window must be current).
 void PlaceCursorOnFirstValue(int window);
 
 // The ordinary keys of the value windows: a digit, "-" or Enter in drivelink::LastKey starts an
 // entry on the marked value; Tab moves to the next value window.
-void EnterValue();
-void TabToNextValueWindow();
+void EnterValue(params::CatalogueState& cat, detail::ScreenState& State);
+void TabToNextValueWindow(detail::ScreenState& State);
 
 }  // namespace manual

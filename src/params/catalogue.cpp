@@ -12,12 +12,7 @@
 
 namespace params {
 
-ParameterEntry ParameterCatalogue[kCatalogueSize + 1];
-
 namespace {
-
-// Per index: the drive's value was to be read and was not.
-std::array<bool, kCatalogueSize + 1> gNotRead{};
 
 // Row of each index in the entry table, -1 for index 9 and 0.
 const std::array<int, kCatalogueSize + 1>& RowOfIndex() {
@@ -41,8 +36,8 @@ std::string Cut(std::string_view text, size_t size) {
   return std::string(text.substr(0, size));
 }
 
-void FillTexts(int index, const EntryRow& row) {
-  ParameterEntry& e = ParameterCatalogue[index];
+void FillTexts(params::CatalogueState& cat, int index, const EntryRow& row) {
+  ParameterEntry& e = cat.ParameterCatalogue[index];
   e.Number = Cut(row.Number, kNumberSize);
   e.NameDe = Cut(row.NameDe, kNameSize);
   e.NameEn = Cut(row.NameEn, kNameSize);
@@ -85,43 +80,38 @@ const std::string& DefaultValue(int index) {
   return index >= 1 && index <= kCatalogueSize ? defaults[index] : none;
 }
 
-void SetValue(int index, std::string_view value) {
+void SetValue(params::CatalogueState& cat, int index, std::string_view value) {
   if (index < 1 || index > kCatalogueSize) return;
-  ParameterCatalogue[index].Value = Cut(value, kValueSize);
-  gNotRead[index] = false;
+  cat.ParameterCatalogue[index].Value = Cut(value, kValueSize);
+  cat.NotRead[index] = false;
 }
 
-int ValuesNotRead() {
+int ValuesNotRead(const params::CatalogueState& cat) {
   int n = 0;
-  for (int index = 1; index <= kCatalogueSize; ++index) n += gNotRead[index] && IsFileBorne(index);
+  for (int index = 1; index <= kCatalogueSize; ++index) n += cat.NotRead[index] && IsFileBorne(index);
   return n;
 }
 
-void ResetCatalogue() {
-  for (ParameterEntry& e : ParameterCatalogue) e = ParameterEntry{};
-  gNotRead.fill(false);
+void FillCatalogueDefaults(params::CatalogueState& cat) {
+  cat.NotRead.fill(false);  // nothing was to be read: plainly the defaults
+  cat.ParameterCatalogue[kNoParameter] = ParameterEntry{};
+  for (const EntryRow& row : EntryRows()) FillTexts(cat, row.Index, row);
 }
 
-void FillCatalogueDefaults() {
-  gNotRead.fill(false);  // nothing was to be read: plainly the defaults
-  ParameterCatalogue[kNoParameter] = ParameterEntry{};
-  for (const EntryRow& row : EntryRows()) FillTexts(row.Index, row);
-}
-
-void BuildCatalogue() {
+void BuildCatalogue(params::CatalogueState& cat) {
   // Off-line nothing is read and nothing is missing: the catalogue plainly holds defaults.
   const bool reading = drivelink::DrivePresent == 1;
-  gNotRead.fill(false);
+  cat.NotRead.fill(false);
   drivelink::LinkStatus status =
       drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", false);
   // A pause after the address command before the first query.
   platform::Current().Pause(500);
 
-  ParameterCatalogue[kNoParameter] = ParameterEntry{};
+  cat.ParameterCatalogue[kNoParameter] = ParameterEntry{};
   for (const EntryRow& row : EntryRows()) {
     const int index = row.Index;
-    FillTexts(index, row);
-    ParameterEntry& e = ParameterCatalogue[index];
+    FillTexts(cat, index, row);
+    ParameterEntry& e = cat.ParameterCatalogue[index];
     // P0 is the EEPROM mode switch; reading it back tells nothing useful, so it is never asked.
     if (index != kP0 && status == drivelink::kDone) {
       std::string answer;
@@ -130,7 +120,7 @@ void BuildCatalogue() {
                               : drivelink::QueryNumber(e.Number, answer);
       if (status == drivelink::kDone) e.Value = Cut(answer, kValueSize);
     }
-    gNotRead[index] = reading && index != kP0 && status != drivelink::kDone;
+    cat.NotRead[index] = reading && index != kP0 && status != drivelink::kDone;
     // Warning 16 alone is the write-error warning; it is cleared in the drive at once.
     if (index == kP12 && e.Value == "16") {
       status = drivelink::SendCommand("#P12=0\r", false);

@@ -24,10 +24,10 @@ int SlotForValue(int index, std::string_view value) {
   return n >= 0 && n <= 7 ? n : -1;
 }
 
-std::string_view ChoiceTextForValue(int index, std::string_view value) {
+std::string_view ChoiceTextForValue(params::CatalogueState& cat, int index, std::string_view value) {
   const int slot = SlotForValue(index, value);
   if (slot < 0 || index < 1 || index > kCatalogueSize) return value;
-  const std::string& text = ShownChoices(ParameterCatalogue[index])[slot];
+  const std::string& text = ShownChoices(cat.ParameterCatalogue[index])[slot];
   return text.empty() ? value : std::string_view(text);
 }
 

@@ -29,11 +29,11 @@ int IndexAt(int page, int row) {
 
 }  // namespace
 
-void DrawEditorPage(int page) {
+void DrawEditorPage(params::CatalogueState& cat, int page) {
   console::ClearRegion();
   for (int index = kPages[page].First; index <= kPages[page].Last; ++index) {
     if (index == kNoParameter) continue;
-    const ParameterEntry& e = ParameterCatalogue[index];
+    const ParameterEntry& e = cat.ParameterCatalogue[index];
     console::Write(e.Number + ": " + ShownName(e) + ": ");
     const int y = console::WhereY();
     console::GotoXY(kValueColumn, y);
@@ -42,11 +42,11 @@ void DrawEditorPage(int page) {
       case ParameterKind::Choice:
       case ParameterKind::Display:
         console::GotoXY(kValueColumn, y);
-        console::Write(ChoiceTextForValue(index, e.Value));
+        console::Write(ChoiceTextForValue(cat, index, e.Value));
         console::NewLine();
         break;
       case ParameterKind::Status:
-        ShowStatusText(index, false);
+        ShowStatusText(cat, index, false);
         break;
       default:
         console::NewLine();
@@ -61,17 +61,17 @@ void DrawEditorPage(int page) {
 namespace {
 
 // Space on an entry; true when the row moves on.
-bool RunAction(int index, int row, bool online) {
+bool RunAction(params::CatalogueState& cat, ui::MenuState& menu, int index, int row, bool online) {
   switch (KindOf(index)) {
     case ParameterKind::Choice:
     case ParameterKind::Command:
-      return RunChoiceAction(index, row, online);
+      return RunChoiceAction(cat, menu, index, row, online);
     case ParameterKind::Flags:
-      return RunFlagsAction(index, row, online);
+      return RunFlagsAction(cat, index, row, online);
     case ParameterKind::Status:
-      return RunResetAction(index, row, online);
+      return RunResetAction(cat, index, row, online);
     case ParameterKind::Number:
-      return RunNumberAction(index, row, online);
+      return RunNumberAction(cat, index, row, online);
     case ParameterKind::Display:
     case ParameterKind::NotShown:
       break;
@@ -81,7 +81,7 @@ bool RunAction(int index, int row, bool online) {
 
 }  // namespace
 
-void EditParameters(bool online) {
+void EditParameters(params::CatalogueState& cat, ui::MenuState& menu, bool online) {
   ui::OpenWindow(1, 2, 77, 25, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(1);
   int page = 0;
@@ -89,14 +89,14 @@ void EditParameters(bool online) {
   bool redraw = true;
   for (;;) {
     if (redraw) {
-      DrawEditorPage(page);
+      DrawEditorPage(cat, page);
       row = 1;
       redraw = false;
     }
     console::GotoXY(kValueColumn, row);
     const int key = ReadKeyCode();
     if (key == ' ') {
-      if (RunAction(IndexAt(page, row), row, online)) ++row;
+      if (RunAction(cat, menu, IndexAt(page, row), row, online)) ++row;
     } else if (key == kKeyReturn) {
       ++row;
     } else if (key == kKeyPgDn) {

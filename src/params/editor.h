@@ -4,9 +4,12 @@
 #include <string_view>
 #include <string>
 
+#include "params/catalogue.h"
+#include "ui/menu.h"
+
 namespace params {
-void EditParameters(bool online);
-void ShowStatusText(int index, bool keepPosition);
+void EditParameters(params::CatalogueState& cat, ui::MenuState& menu, bool online);
+void ShowStatusText(params::CatalogueState& cat, int index, bool keepPosition);
 // Reads a number typed at the cursor; firstKey is the key that started the entry (0 = none).
 std::string ReadNumberInput(uint8_t firstKey);
 void FormatDecimals(std::string& number, int decimals);

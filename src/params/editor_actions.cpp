@@ -45,8 +45,8 @@ struct ChoiceLabels {
   std::string text[8];
 };
 // room: the columns a label has beside what stands in front of it.
-ChoiceLabels LabelsFor(int index, size_t room) {
-  const ParameterEntry& e = ParameterCatalogue[index];
+ChoiceLabels LabelsFor(params::CatalogueState& cat, int index, size_t room) {
+  const ParameterEntry& e = cat.ParameterCatalogue[index];
   ChoiceLabels labels;
   const std::string (&shown)[8] = ShownChoices(e);
   for (int k = 0; k < 8; ++k) {
@@ -92,22 +92,22 @@ bool ConfirmStandardValues() {
 
 }  // namespace
 
-bool RunChoiceAction(int index, int row, bool online) {
-  ParameterEntry& e = ParameterCatalogue[index];
+bool RunChoiceAction(params::CatalogueState& cat, ui::MenuState& menu, int index, int row, bool online) {
+  ParameterEntry& e = cat.ParameterCatalogue[index];
   const int n = KindCount(index);
   OpenDialog(25, 10, 27 + Width(e.ChoicesDe[0]), 11 + n, texts::Tx(texts::txt::kChoiceTitle));
   // The last column stays free: a label written into it would wrap the cursor.
-  const ChoiceLabels labels = LabelsFor(index, e.ChoicesDe[0].size());
-  ui::MenuChoice = 1;
+  const ChoiceLabels labels = LabelsFor(cat, index, e.ChoicesDe[0].size());
+  menu.MenuChoice = 1;
   do {
-    ui::MenuSelect(1, 1, 23, 1, std::span<const std::string>(labels.text), n, ui::MenuChoice,
+    ui::MenuSelect(1, 1, 23, 1, std::span<const std::string>(labels.text), n, menu.MenuChoice,
                    kMenuNormal, kMenuSelected);
-  } while (ui::MenuChoice > n);
-  if (ui::MenuChoice == 0) {
+  } while (menu.MenuChoice > n);
+  if (menu.MenuChoice == 0) {
     ui::CloseWindow();
     return true;
   }
-  int slot = ui::MenuChoice - 1;
+  int slot = menu.MenuChoice - 1;
   const int value = ValueForSlot(index, slot);
   if (index == kP1017 && slot == 2) slot = 1;
   bool sendIt = online;
@@ -125,7 +125,7 @@ bool RunChoiceAction(int index, int row, bool online) {
       return false;
     }
   }
-  SetValue(index, std::to_string(written));
+  SetValue(cat, index, std::to_string(written));
   ui::CloseWindow();
   ClearValueField(row, 25);
   console::Write(ShownChoices(e)[slot]);
@@ -133,14 +133,14 @@ bool RunChoiceAction(int index, int row, bool online) {
   return true;
 }
 
-bool RunFlagsAction(int index, int row, bool online) {
-  ParameterEntry& e = ParameterCatalogue[index];
+bool RunFlagsAction(params::CatalogueState& cat, int index, int row, bool online) {
+  ParameterEntry& e = cat.ParameterCatalogue[index];
   const int n = KindCount(index);
   OpenDialog(12, 12 + n, 68, 14 + n, "");
   console::Write(texts::Tx(texts::txt::kFlagsFooter));
   OpenDialog(25, 10, 31 + Width(e.ChoicesDe[0]), 11 + n, texts::Tx(texts::txt::kChoiceTitle));
   // Inside: "[x] " and the label, the last column left free as in the choice list.
-  const ChoiceLabels labels = LabelsFor(index, e.ChoicesDe[0].size());
+  const ChoiceLabels labels = LabelsFor(cat, index, e.ChoicesDe[0].size());
 
   int16_t sum = ValueAsInt16(e.Value);
   bool ticked[8];
@@ -181,7 +181,7 @@ bool RunFlagsAction(int index, int row, bool online) {
     ui::CloseWindow();
     return false;
   }
-  SetValue(index, value);
+  SetValue(cat, index, value);
   ui::CloseWindow();
   ui::CloseWindow();
   ClearValueField(row, 22);
@@ -190,8 +190,8 @@ bool RunFlagsAction(int index, int row, bool online) {
   return false;
 }
 
-bool RunResetAction(int index, int row, bool /*online*/) {
-  ParameterEntry& e = ParameterCatalogue[index];
+bool RunResetAction(params::CatalogueState& cat, int index, int row, bool /*online*/) {
+  ParameterEntry& e = cat.ParameterCatalogue[index];
   OpenDialog(25, 10, 56, 12, texts::Tx(texts::txt::kChoiceTitle));
   console::Write(texts::Tx(texts::txt::kResetConfirm));
   const int key = ReadKeyCode();
@@ -201,28 +201,28 @@ bool RunResetAction(int index, int row, bool /*online*/) {
   if (SendValue(e, "0") == drivelink::kDone) {
     std::string answer;
     if (drivelink::QueryNumber(e.Number, answer) == drivelink::kDone) {
-      SetValue(index, answer);
+      SetValue(cat, index, answer);
       ClearValueField(row, 22);
-      ShowStatusText(index, false);
+      ShowStatusText(cat, index, false);
     }
   }
   return true;
 }
 
-bool RunNumberAction(int index, int row, bool online) {
-  ParameterEntry& e = ParameterCatalogue[index];
+bool RunNumberAction(params::CatalogueState& cat, int index, int row, bool online) {
+  ParameterEntry& e = cat.ParameterCatalogue[index];
   console::GotoXY(kValueColumn, row);
   const std::string text = ReadNumberInput(0);
   if (online) {
     (void)SendValue(e, text);  // whatever the outcome, the read-back shows what the drive holds
     ClearValueField(row, 22);
     std::string answer;
-    if (drivelink::QueryNumber(e.Number, answer) == drivelink::kDone) SetValue(index, answer);
+    if (drivelink::QueryNumber(e.Number, answer) == drivelink::kDone) SetValue(cat, index, answer);
     console::Write(FieldText(answer));
   } else {
     ClearValueField(row, 22);
     console::Write(text);
-    SetValue(index, text);
+    SetValue(cat, index, text);
   }
   console::NewLine();
   return false;

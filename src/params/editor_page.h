@@ -2,10 +2,12 @@
 // open for measuring its cost).
 #pragma once
 
+#include "params/catalogue.h"
+
 namespace params {
 
 constexpr int kEditorPages = 3;
 // Clears the current window and draws page 0, 1 or 2 with its help line.
-void DrawEditorPage(int page);
+void DrawEditorPage(params::CatalogueState& cat, int page);
 
 }  // namespace params

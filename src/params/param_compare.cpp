@@ -60,9 +60,9 @@ std::vector<ValueDifference> CompareValues(const ParsedParameterFile& file, cons
   return differences;
 }
 
-std::vector<std::string> CatalogueValues() {
+std::vector<std::string> CatalogueValues(params::CatalogueState& cat) {
   std::vector<std::string> values(kCatalogueSize + 1);
-  for (int index = 1; index <= kCatalogueSize; ++index) values[index] = ParameterCatalogue[index].Value;
+  for (int index = 1; index <= kCatalogueSize; ++index) values[index] = cat.ParameterCatalogue[index].Value;
   return values;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "params/catalogue.h"
 #include "params/param_file_format.h"
 
 namespace params {
@@ -30,6 +31,6 @@ std::vector<ValueDifference> CompareValues(const ParsedParameterFile& file, cons
                                            bool live);
 
 // The catalogue's current values as that vector (after BuildCatalogue: the drive's).
-std::vector<std::string> CatalogueValues();
+std::vector<std::string> CatalogueValues(params::CatalogueState& cat);
 
 }  // namespace params

@@ -33,8 +33,8 @@ std::string PathFor(const std::string& name) { return cp437::ToUtf8(name); }
 // A read from the drive that stopped part-way left defaults in the entries after the failure. A
 // file of them would look like a whole backup of the drive: the user is told, and only a plain
 // yes (not Return) saves it.
-bool SaveDespiteMissingValues() {
-  const int missing = ValuesNotRead();
+bool SaveDespiteMissingValues(params::CatalogueState& cat) {
+  const int missing = ValuesNotRead(cat);
   if (missing == 0) return true;
   const int total = static_cast<int>(FileOrder().size());
   OpenDialog(18, 10, 63, 14);
@@ -61,8 +61,8 @@ void TellMissingEntries(const ParsedParameterFile& file) {
 
 }  // namespace
 
-void SaveParameterFile() {
-  if (!SaveDespiteMissingValues()) return;
+void SaveParameterFile(params::CatalogueState& cat) {
+  if (!SaveDespiteMissingValues(cat)) return;
   const std::string typed = AskFileName(10);
   std::string name;
   if (!SaveFileName(typed, name)) {
@@ -70,43 +70,43 @@ void SaveParameterFile() {
     return;
   }
   std::string error;
-  if (!ReplaceFile(PathFor(name), FormatParameterFile(), error)) {
+  if (!ReplaceFile(PathFor(name), FormatParameterFile(cat), error)) {
     // Told, not hidden: the values are not in the file, and an earlier file is left as it was.
     ShowKeyNotice(27, 10, 53, 14, {texts::Tx(texts::txt::kFileNotSaved), name});
   }
 }
 
-void LoadParameterFile() {
+void LoadParameterFile(params::CatalogueState& cat, ui::MenuState& menu) {
   const std::string name = LoadFileName(AskFileName(5));
   std::vector<std::string> lines;
   ParsedParameterFile file;
   // A line is matched to its entry by the name before "=": a line that names no file-borne
   // entry, has no "=", or names one a second time makes the file one this reader cannot take.
-  if (!ReadFileLines(PathFor(name), kParameterFileMaxLines, lines) || !(file = ParseParameterLines(lines)).Readable()) {
+  if (!ReadFileLines(PathFor(name), kParameterFileMaxLines, lines) || !(file = ParseParameterLines(cat, lines)).Readable()) {
     ShowKeyNotice(30, 10, 50, 13, {texts::Tx(texts::txt::kInvalid)});
     return;
   }
   OpenWaitWindow(18, 11, 63, 13, texts::Tx(texts::txt::kReadingFile));
-  ApplyParameterFile(file);
+  ApplyParameterFile(cat, file);
   ui::CloseWindow();
   TellMissingEntries(file);
 
-  EditParameters(false);
+  EditParameters(cat, menu, false);
 
-  if (AskYesNo(20, 61, texts::Tx(texts::txt::kAskSaveToFile), true)) SaveParameterFile();
+  if (AskYesNo(20, 61, texts::Tx(texts::txt::kAskSaveToFile), true)) SaveParameterFile(cat);
   ui::CloseWindow();
   if (drivelink::DrivePresent != 1) return;
 
   const bool write = AskYesNo(18, 65, texts::Tx(texts::txt::kAskSaveEeprom), true);
   ui::CloseWindow();
   if (write) {
-    if (!WriteParametersToDrive()) return;
+    if (!WriteParametersToDrive(cat)) return;
     if (AskYesNo(18, 65, texts::Tx(texts::txt::kAskSaveEeprom), true)) StoreInEeprom();
     ui::CloseWindow();
     return;
   }
   OpenWaitWindow(15, 11, 68, 13, texts::Tx(texts::txt::kRereadingDrive));
-  BuildCatalogue();
+  BuildCatalogue(cat);
   ui::CloseWindow();
 }
 

@@ -3,13 +3,15 @@
 #include <cstdint>
 
 #include "link/transaction.h"
+#include "params/catalogue.h"
+#include "ui/menu.h"
 
 namespace params {
-void ReadDriveParameters();
-void LoadParameterFile();
-void SaveParameterFile();
-[[nodiscard]] bool WriteParametersToDrive();
+void ReadDriveParameters(params::CatalogueState& cat, ui::MenuState& menu);
+void LoadParameterFile(params::CatalogueState& cat, ui::MenuState& menu);
+void SaveParameterFile(params::CatalogueState& cat);
+[[nodiscard]] bool WriteParametersToDrive(params::CatalogueState& cat);
 // One file-borne value into the addressed drive: "#" Number "=" Value CR; the transaction's
 // status (a refusal is reported by the transaction).
-[[nodiscard]] drivelink::LinkStatus SendParameterValue(int index);
+[[nodiscard]] drivelink::LinkStatus SendParameterValue(params::CatalogueState& cat, int index);
 }  // namespace params

@@ -23,25 +23,25 @@ const std::vector<int>& FileOrder() {
   return order;
 }
 
-std::string FormatParameterFile() {
+std::string FormatParameterFile(params::CatalogueState& cat) {
   std::string text;
   for (int index : FileOrder()) {
-    const ParameterEntry& e = ParameterCatalogue[index];
+    const ParameterEntry& e = cat.ParameterCatalogue[index];
     text += e.Number + "=" + e.Value + "\r\n";
   }
   return text;
 }
 
-int FileBorneIndex(std::string_view name) {
+int FileBorneIndex(params::CatalogueState& cat, std::string_view name) {
   if (name.size() < 2 || (name[0] != 'P' && name[0] != 'p')) return 0;
   for (int index : FileOrder()) {
-    const std::string& number = ParameterCatalogue[index].Number;
+    const std::string& number = cat.ParameterCatalogue[index].Number;
     if (number.size() == name.size() && number.compare(1, std::string::npos, name.substr(1)) == 0) return index;
   }
   return 0;
 }
 
-ParsedParameterFile ParseParameterLines(const std::vector<std::string>& lines) {
+ParsedParameterFile ParseParameterLines(params::CatalogueState& cat, const std::vector<std::string>& lines) {
   ParsedParameterFile file;
   auto fault = [&file](ParameterFileFault kind, int line, std::string_view name) {
     file.fault = kind;
@@ -57,7 +57,7 @@ ParsedParameterFile ParseParameterLines(const std::vector<std::string>& lines) {
     const size_t eq = text.find('=');
     if (eq == std::string::npos) return fault(ParameterFileFault::kNoEquals, line, "");
     const std::string_view name = std::string_view(text).substr(0, eq);
-    const int index = FileBorneIndex(name);
+    const int index = FileBorneIndex(cat, name);
     if (index == 0) return fault(ParameterFileFault::kUnknownName, line, name);
     if (named[index]) return fault(ParameterFileFault::kTwice, line, name);
     named[index] = true;
@@ -71,8 +71,8 @@ ParsedParameterFile ParseParameterLines(const std::vector<std::string>& lines) {
   return file;
 }
 
-void ApplyParameterFile(const ParsedParameterFile& file) {
-  for (const ParameterFileLine& v : file.values) SetValue(v.index, v.value);
+void ApplyParameterFile(params::CatalogueState& cat, const ParsedParameterFile& file) {
+  for (const ParameterFileLine& v : file.values) SetValue(cat, v.index, v.value);
 }
 
 std::vector<std::string> SplitLines(std::string_view text, size_t maxLines) {

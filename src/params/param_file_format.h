@@ -4,13 +4,15 @@
 #include <string_view>
 #include <vector>
 
+#include "params/catalogue.h"
+
 namespace params {
 
 // The file-borne catalogue indices in file order (64 of them).
 const std::vector<int>& FileOrder();
 
 // The whole file text from the catalogue's values.
-std::string FormatParameterFile();
+std::string FormatParameterFile(params::CatalogueState& cat);
 
 // The most lines a parameter file is read to: its 64 lines and room for the ones a reader must
 // see to refuse (a name twice, an unknown name).
@@ -32,13 +34,13 @@ struct ParsedParameterFile {
   std::string faultName;  // the text before "=" of that line
   bool Readable() const { return fault == ParameterFileFault::kNone; }
 };
-ParsedParameterFile ParseParameterLines(const std::vector<std::string>& lines);
+ParsedParameterFile ParseParameterLines(params::CatalogueState& cat, const std::vector<std::string>& lines);
 // The file-borne index of a name as a file writes it ("P41", "p41"); 0 for none.
-int FileBorneIndex(std::string_view name);
+int FileBorneIndex(params::CatalogueState& cat, std::string_view name);
 
 // Stores the values of a readable file into the catalogue (each cut to 15 characters); the
 // entries it does not name keep their values.
-void ApplyParameterFile(const ParsedParameterFile& file);
+void ApplyParameterFile(params::CatalogueState& cat, const ParsedParameterFile& file);
 // Lines end with CR LF, LF or CR.
 std::vector<std::string> SplitLines(std::string_view text, size_t maxLines);
 

@@ -26,9 +26,9 @@ int FirstSetSlot(uint16_t bits, const uint16_t (&masks)[N]) {
 
 }  // namespace
 
-void ShowStatusText(int index, bool keepPosition) {
+void ShowStatusText(params::CatalogueState& cat, int index, bool keepPosition) {
   if (index != kP11 && index != kP12) return;
-  const ParameterEntry& e = ParameterCatalogue[index];
+  const ParameterEntry& e = cat.ParameterCatalogue[index];
   const auto bits = static_cast<uint16_t>(ValueAsInt16(e.Value));
   if (!keepPosition) console::GotoXY(kValueColumn, console::WhereY());
   if (index == kP11) {

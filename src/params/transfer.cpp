@@ -23,25 +23,25 @@ namespace {
 
 }  // namespace
 
-void ReadDriveParameters() {
+void ReadDriveParameters(params::CatalogueState& cat, ui::MenuState& menu) {
   drivelink::SelectDriveDialog(36, 15, 0, ui::CurrentLevel(), drivelink::DriveList[1]);
   // A refusal has shown its box; the catalogue build addresses the drive again and reads what it
   // can.
   (void)AddressDrive();
   OpenWaitWindow(18, 11, 63, 13, texts::Tx(texts::txt::kReadingDrive));
-  BuildCatalogue();
+  BuildCatalogue(cat);
   ui::CloseWindow();
 
-  EditParameters(true);
+  EditParameters(cat, menu, true);
 
   // Here "j" is not a yes: only "y", "Y" and Return store into the EEPROM.
   if (AskYesNo(18, 63, texts::Tx(texts::txt::kAskSaveEeprom), false)) StoreInEeprom();
   ui::CloseWindow();
-  if (AskYesNo(20, 61, texts::Tx(texts::txt::kAskSaveToFile), false)) SaveParameterFile();
+  if (AskYesNo(20, 61, texts::Tx(texts::txt::kAskSaveToFile), false)) SaveParameterFile(cat);
   ui::CloseWindow();
 }
 
-bool WriteParametersToDrive() {
+bool WriteParametersToDrive(params::CatalogueState& cat) {
   drivelink::DriveAddress = drivelink::DriveList[1];
   drivelink::SelectDriveDialog(30, 20, 0, ui::CurrentLevel(), drivelink::DriveAddress);
 
@@ -58,13 +58,13 @@ bool WriteParametersToDrive() {
   // The same text whatever file was loaded.
   console::Write(texts::Tx(texts::txt::kWritingToDrive));
   // A value the drive refuses is reported by the transaction; the next one follows.
-  for (int index : FileOrder()) (void)SendParameterValue(index);
+  for (int index : FileOrder()) (void)SendParameterValue(cat, index);
   ui::CloseWindow();
   return true;
 }
 
-drivelink::LinkStatus SendParameterValue(int index) {
-  const ParameterEntry& e = ParameterCatalogue[index];
+drivelink::LinkStatus SendParameterValue(params::CatalogueState& cat, int index) {
+  const ParameterEntry& e = cat.ParameterCatalogue[index];
   return drivelink::SendCommand("#" + e.Number + "=" + e.Value + "\r", false);
 }
 

@@ -11,12 +11,12 @@
 
 namespace params {
 
-drivelink::LinkStatus SetParameterValue(int index, int decimals, int level) {
-  ParameterEntry& entry = ParameterCatalogue[index];
+drivelink::LinkStatus SetParameterValue(params::CatalogueState& cat, int index, int decimals, int level) {
+  ParameterEntry& entry = cat.ParameterCatalogue[index];
   const std::string old = entry.Value;
   std::string number = ReadNumberInput(drivelink::LastKey);
   FormatDecimals(number, decimals);
-  SetValue(index, number);  // the entry holds at most 15 characters of it
+  SetValue(cat, index, number);  // the entry holds at most 15 characters of it
   // The drive gets the whole value as typed and formatted; only the entry's copy is cut.
   drivelink::LinkStatus status = drivelink::SendCommand("#" + entry.Number + "=" + number + "\r", false);
   if (status != drivelink::kDone) entry.Value = old;

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "link/transaction.h"
+#include "params/catalogue.h"
 
 namespace params {
 // index: catalogue index; decimals: digits after the point; level: the window to write in.
 // Starts the entry with drivelink::LastKey. Returns the link status of the set command; a
 // refused value is put back in the entry.
-[[nodiscard]] drivelink::LinkStatus SetParameterValue(int index, int decimals, int level);
+[[nodiscard]] drivelink::LinkStatus SetParameterValue(params::CatalogueState& cat, int index, int decimals, int level);
 }  // namespace params

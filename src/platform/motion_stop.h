@@ -5,9 +5,11 @@
 // signal or an error, before the terminal is given back.
 #pragma once
 
+#include <functional>
+
 namespace platform {
 
-using MotionStop = void (*)();
+using MotionStop = std::function<void()>;
 
 // The stop for the motion now running; nullptr when none runs.
 void SetMotionStop(MotionStop stop);

@@ -1,15 +1,11 @@
 // Reading keys for the program screens.
 #include "program/editor_keys.h"
+#include "program/program_state.h"
 
 #include "platform/backend.h"
 
 namespace program {
 namespace {
-
-// A key read while dropping the repeats of a cursor key that was not one of them: it is the
-// next key the screens get.
-bool gHeld = false;
-Key gHeldKey;
 
 Key ReadFromKeyboard() {
   auto& backend = platform::Current();
@@ -25,41 +21,39 @@ Key ReadFromKeyboard() {
 
 }  // namespace
 
-Key ReadWholeKey() {
-  if (gHeld) {
-    gHeld = false;
-    return gHeldKey;
+Key ReadWholeKey(ProgramState& ps) {
+  if (ps.KeyHeld) {
+    ps.KeyHeld = false;
+    return ps.HeldKey;
   }
   return ReadFromKeyboard();
 }
 
-bool KeyWaiting() { return gHeld || platform::Current().KeyAvailable(); }
+bool KeyWaiting(ProgramState& ps) { return ps.KeyHeld || platform::Current().KeyAvailable(); }
 
-bool PollKey(Key& key) {
-  if (!KeyWaiting()) return false;
-  key = ReadWholeKey();
+bool PollKey(ProgramState& ps, Key& key) {
+  if (!KeyWaiting(ps)) return false;
+  key = ReadWholeKey(ps);
   return true;
 }
 
-void DropWaitingKeys() {
-  gHeld = false;
+void DropWaitingKeys(ProgramState& ps) {
+  ps.KeyHeld = false;
   auto& backend = platform::Current();
   while (backend.KeyAvailable()) backend.ReadKey();
 }
 
-void DropRepeatsOf(const Key& key) {
-  if (gHeld) return;  // the key behind the repeats is already found
+void DropRepeatsOf(ProgramState& ps, const Key& key) {
+  if (ps.KeyHeld) return;  // the key behind the repeats is already found
   auto& backend = platform::Current();
   while (backend.KeyAvailable()) {
     Key next = ReadFromKeyboard();
     if (next.Extended != key.Extended || next.Code != key.Code) {
-      gHeld = true;
-      gHeldKey = next;
+      ps.KeyHeld = true;
+      ps.HeldKey = next;
       return;
     }
   }
 }
-
-void ResetEditorKeys() { gHeld = false; }
 
 }  // namespace program

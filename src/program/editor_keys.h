@@ -5,6 +5,10 @@
 #include "ui/key_codes.h"
 
 namespace program {
+struct ProgramState;
+}
+
+namespace program {
 
 // The keys the program screens act on.
 using ui::kScanF1, ui::kScanF2, ui::kScanF3, ui::kScanF4, ui::kScanF5, ui::kScanF6;
@@ -19,17 +23,14 @@ struct Key {
 };
 
 // Blocking read of one whole key (both codes of an extended key).
-Key ReadWholeKey();
+Key ReadWholeKey(ProgramState& ps);
 // If a key is waiting, reads it whole into key and returns true.
-bool PollKey(Key& key);
+bool PollKey(ProgramState& ps, Key& key);
 // Whether a key is waiting for PollKey / ReadWholeKey.
-bool KeyWaiting();
+bool KeyWaiting(ProgramState& ps);
 // Reads and drops every key already waiting.
-void DropWaitingKeys();
+void DropWaitingKeys(ProgramState& ps);
 // Reads and drops the waiting keys that repeat `key` (a held cursor key repeats faster than the
 // editor passes); the first other key is kept, in its place, for the next read.
-void DropRepeatsOf(const Key& key);
-// Forgets a kept key (start-up).
-void ResetEditorKeys();
-
+void DropRepeatsOf(ProgramState& ps, const Key& key);
 }  // namespace program

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "params/catalogue.h"
 #include "program/program_editor.h"
 
 namespace program {
@@ -25,8 +26,6 @@ struct EditorState {
   int64_t NextAttemptMs = 0;
 };
 
-extern EditorState Editor;
-
 constexpr int kWindowRows = 20;
 constexpr int kLastTop = kProgramLines - kWindowRows + 1;  // 80: line 99 in row 20
 
@@ -36,24 +35,24 @@ constexpr int kColourCurrent = 15; // white: the current line
 constexpr int kColourCursor = 1;   // blue: the cell at the cursor
 
 // Stack level of the editor's window n (1..16).
-int EditorLevel(int n);
+int EditorLevel(ProgramState& ps, int n);
 // Brings editor window n to the front (nothing when it already is).
-void FrontWindow(int n);
+void FrontWindow(ProgramState& ps, int n);
 
 // A line in display format: number right-aligned in two, ":" and columns 1..24 (27 characters).
-std::string DisplayLine(int line);
+std::string DisplayLine(const ProgramState& ps, int line);
 // Writes line `line` in display format into row `row` of window 1 in the colour.
-void WriteLineAt(int line, int row, int colour);
+void WriteLineAt(ProgramState& ps, int line, int row, int colour);
 // Full redraw: window 1 shows lines top..top+19 in colour 0; T := top.
-void ShowLines(int top);
+void ShowLines(ProgramState& ps, int top);
 // Three-row redraw around `line` in `row`: neighbours in colour 0, the line in colour 15, the
 // cell of `column` in colour 1 ("_" for a blank), the cursor left on that cell.
-void MarkLine(int line, int row, int column);
+void MarkLine(ProgramState& ps, int line, int row, int column);
 // The three-row redraw of the editor's current line.
-void MarkCurrentLine();
+void MarkCurrentLine(ProgramState& ps);
 
 // Opens editor windows 10..16 (position, drive number, outputs, inputs) and fills them;
 // sets the address preset and the shown input word.
-void OpenStatusWindows();
+void OpenStatusWindows(params::CatalogueState& cat, ProgramState& ps);
 
 }  // namespace program

@@ -15,15 +15,14 @@
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/flow_analysis.h"
+#include "program/program_state.h"
 #include "program/program_text.h"
 #include "program/program_transfer.h"
 
 namespace program {
 
-uint8_t LabelTable[kMaxLabel + 1];
-ReturnStackState ReturnStack;
 
-void ClearLabelTable() { std::memset(LabelTable, 0, sizeof LabelTable); }
+void ClearLabelTable(ProgramState& ps) { std::memset(ps.LabelTable, 0, sizeof ps.LabelTable); }
 
 namespace {
 
@@ -38,14 +37,14 @@ constexpr size_t kInPositionFlagAt = 6;  // "\np336=1"
 constexpr size_t kInputDigitAt = 7;      // "\np1300=5"
 
 // A waiting key is read whole; F6 stops the run.
-void KeyCheck(int& stop) {
+void KeyCheck(ProgramState& ps, int& stop) {
   Key key;
-  if (PollKey(key) && key.Extended && key.Code == kScanF6) stop = kStopped;
+  if (PollKey(ps, key) && key.Extended && key.Code == kScanF6) stop = kStopped;
 }
 
-void WaitInPosition(int& stop) {
+void WaitInPosition(ProgramState& ps, int& stop) {
   for (;;) {
-    KeyCheck(stop);
+    KeyCheck(ps, stop);
     if (stop == kStopped) return;
     std::string reply;
     drivelink::LinkStatus result = drivelink::ReadReply("#p336?\r", reply);
@@ -110,27 +109,27 @@ bool ConditionSkips(std::string_view t) {
   return skip;
 }
 
-void ScanLabels() {
+void ScanLabels(ProgramState& ps) {
   for (int line = 1; line <= kProgramLines; ++line) {
-    int label = LabelOfLine(CommandText(line));
-    if (label >= 1 && label <= kMaxLabel) LabelTable[label] = static_cast<uint8_t>(line);
+    int label = LabelOfLine(CommandText(ps, line));
+    if (label >= 1 && label <= kMaxLabel) ps.LabelTable[label] = static_cast<uint8_t>(line);
   }
 }
 
-int LabelLine(int label) { return label >= 1 && label <= kMaxLabel ? LabelTable[label] : 0; }
+int LabelLine(ProgramState& ps, int label) { return label >= 1 && label <= kMaxLabel ? ps.LabelTable[label] : 0; }
 
-void Push(int line) {
+void Push(ReturnStackState& ReturnStack, int line) {
   // A fifth nested call still jumps, without a way back.
   if (ReturnStack.Depth < kReturnDepth) ReturnStack.Lines[ReturnStack.Depth++] = line;
 }
 
-void MarkKeyBox(bool stepMode, int background) {
-  FrontWindow(stepMode ? 5 : 6);
+void MarkKeyBox(ProgramState& ps, bool stepMode, int background) {
+  FrontWindow(ps, stepMode ? 5 : 6);
   console::SetTextBackground(background);
   console::ClearRegion();
   console::WriteLine(texts::Tx(texts::txt::kProgProgram));
   console::Write(stepMode ? texts::Tx(texts::txt::kProgStep) : texts::Tx(texts::txt::kProgRun));
-  FrontWindow(1);
+  FrontWindow(ps, 1);
 }
 
 // Window position that shows `line` when it lies outside the window: from it on, or the last
@@ -147,23 +146,23 @@ struct LineFlow {
 // Executes line pc: waits for the drive to stand in position, follows the line's flow, sends it,
 // refreshes the outputs after an output command, runs its delay and waits for in-position again.
 // F6 on the way, the program's first empty line or a refused line set stop.
-LineFlow ExecuteLine(int pc, int& stop) {
+LineFlow ExecuteLine(ProgramState& ps, ReturnStackState& ReturnStack, int pc, int& stop) {
   LineFlow flow;
-  KeyCheck(stop);
+  KeyCheck(ps, stop);
   if (stop != kRunning) return flow;
-  std::string t = CommandText(pc);
+  std::string t = CommandText(ps, pc);
   if (t.empty()) {
     stop = kEnded;  // the program ends at its first empty line
   } else {
-    WaitInPosition(stop);
+    WaitInPosition(ps, stop);
   }
   if (stop == kRunning) {
     FlowLine line = AnalyseFlow(t);
     switch (line.Kind) {
-      case FlowKind::Jump: flow.target = LabelLine(line.Label); break;
+      case FlowKind::Jump: flow.target = LabelLine(ps, line.Label); break;
       case FlowKind::Call:
-        Push(pc + 1);
-        flow.target = LabelLine(line.Label);
+        Push(ReturnStack, pc + 1);
+        flow.target = LabelLine(ps, line.Label);
         break;
       case FlowKind::Return:
         if (ReturnStack.Depth > 0) flow.target = ReturnStack.Lines[--ReturnStack.Depth];
@@ -181,18 +180,18 @@ LineFlow ExecuteLine(int pc, int& stop) {
     }
     if (t.find("#O") != std::string::npos) {
       // A failed query has shown its box; the run goes on with the outputs as they stood.
-      (void)ShowOutputs();
-      FrontWindow(1);
+      (void)ShowOutputs(ps);
+      FrontWindow(ps, 1);
     }
     if (stop == kRunning) {
       for (long n = DelayCountOf(t); n > 0; --n) {
-        KeyCheck(stop);
+        KeyCheck(ps, stop);
         if (stop == kStopped) break;
         platform::Current().Pause(kDelayStepMs);
       }
     }
   }
-  if (stop != kStopped) WaitInPosition(stop);
+  if (stop != kStopped) WaitInPosition(ps, stop);
   return flow;
 }
 
@@ -205,7 +204,7 @@ struct RunPlace {
 
 // After line `from` (shown on row fromRow) ran: moves to the next line by the line's flow,
 // scrolls or redraws the window when that line is outside it, and moves the marking.
-void AdvanceDisplay(const LineFlow& flow, int from, int fromRow, int stop, RunPlace& at) {
+void AdvanceDisplay(ProgramState& ps, const LineFlow& flow, int from, int fromRow, int stop, RunPlace& at) {
   bool jumped = flow.target != 0;
   bool redrawn = false;
   if (jumped) {
@@ -223,40 +222,40 @@ void AdvanceDisplay(const LineFlow& flow, int from, int fromRow, int stop, RunPl
   }
   if (jumped && (at.row < 1 || at.row > kWindowRows)) {
     int top = TopShowing(at.pc);
-    ShowLines(top);
+    ShowLines(ps, top);
     at.row = at.pc - top + 1;
     redrawn = true;
   }
   if (at.row > kWindowRows) {
-    ShowLines(at.pc - kWindowRows + 1);
+    ShowLines(ps, at.pc - kWindowRows + 1);
     at.row = kWindowRows;
     redrawn = true;
   }
-  MarkLine(at.pc, at.row, Editor.C);
+  MarkLine(ps, at.pc, at.row, ps.Editor.C);
   // The line that was left loses its marking; the three-row redraw covers it only when pc is
   // its neighbour. After the double step of a malformed jump keyword it would stay marked too.
   if ((jumped || at.pc - from > 1) && !redrawn && at.pc != from) {
-    WriteLineAt(from, fromRow, kColourLine);
+    WriteLineAt(ps, from, fromRow, kColourLine);
   }
 }
 
 }  // namespace
 
-void HostRun(bool stepMode) {
-  MarkKeyBox(stepMode, 7);
-  ScanLabels();
-  ReturnStack.Depth = 0;
+void HostRun(ProgramState& ps, bool stepMode) {
+  MarkKeyBox(ps, stepMode, 7);
+  ScanLabels(ps);
+  ReturnStackState ReturnStack;  // this run's calls
   int stop = kRunning;
-  if (Editor.T == 1) WriteLineAt(Editor.L, Editor.R, kColourLine);
-  else ShowLines(1);
+  if (ps.Editor.T == 1) WriteLineAt(ps, ps.Editor.L, ps.Editor.R, kColourLine);
+  else ShowLines(ps, 1);
   RunPlace at;
 
   while (stop == kRunning && !at.pastEnd) {
     const int line = at.pc, lineRow = at.row;
-    LineFlow flow = ExecuteLine(line, stop);
-    AdvanceDisplay(flow, line, lineRow, stop, at);
+    LineFlow flow = ExecuteLine(ps, ReturnStack, line, stop);
+    AdvanceDisplay(ps, flow, line, lineRow, stop, at);
     if (stepMode && stop == kRunning && !at.pastEnd) {
-      Key key = ReadWholeKey();
+      Key key = ReadWholeKey(ps);
       if (!(key.Extended && key.Code == kScanF2)) stop = kEnded;
     }
   }
@@ -266,14 +265,14 @@ void HostRun(bool stepMode) {
     // its box; the link goes off-line, so that the editor says so in window 11 and tries the
     // drive quietly instead of showing one more box for its next query.
     if (drivelink::SendCommand("#s\r", false) == drivelink::kNoAnswer) drivelink::DrivePresent = 0;
-    FrontWindow(1);
+    FrontWindow(ps, 1);
     drivelink::ProgramRunning = 0;
   }
-  Editor.L = at.pc;
-  Editor.R = at.row;
-  Editor.T = at.pc - at.row + 1;
-  MarkKeyBox(stepMode, 3);
-  Editor.Redraw = true;
+  ps.Editor.L = at.pc;
+  ps.Editor.R = at.row;
+  ps.Editor.T = at.pc - at.row + 1;
+  MarkKeyBox(ps, stepMode, 3);
+  ps.Editor.Redraw = true;
 }
 
 }  // namespace program

@@ -10,6 +10,7 @@
 #include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
+#include "program/program_state.h"
 
 namespace program {
 namespace {
@@ -18,11 +19,11 @@ namespace {
 // and keys wait meanwhile; between two attempts the editor answers keys at once.
 constexpr int kAttemptIntervalMs = 2000;
 
-void RewriteDriveWindow(void (*write)()) {
-  FrontWindow(11);
+void RewriteDriveWindow(ProgramState& ps, void (*write)()) {
+  FrontWindow(ps, 11);
   console::ClearRegion();
   write();
-  FrontWindow(1);
+  FrontWindow(ps, 1);
 }
 
 }  // namespace
@@ -39,40 +40,40 @@ void WriteNoDriveNotice() {
   console::Write(texts::Tx(texts::txt::kNoDrive2));
 }
 
-void StartLinkWatch() {
-  Editor.Online = drivelink::DrivePresent == 1;
-  Editor.LinkLost = false;
-  Editor.NextAttemptMs = 0;
+void StartLinkWatch(ProgramState& ps) {
+  ps.Editor.Online = drivelink::DrivePresent == 1;
+  ps.Editor.LinkLost = false;
+  ps.Editor.NextAttemptMs = 0;
 }
 
-void WatchLink() {
+void WatchLink(ProgramState& ps) {
   auto& backend = platform::Current();
   if (drivelink::DrivePresent == 1) {
-    Editor.Online = true;
+    ps.Editor.Online = true;
     return;
   }
-  if (Editor.Online) {
+  if (ps.Editor.Online) {
     // Whatever took the link off-line (the inputs poll, the position refresh, the drive choice)
     // has shown its own message; window 11 now says that no drive answers.
-    Editor.Online = false;
-    Editor.LinkLost = true;
-    RewriteDriveWindow(&WriteNoDriveNotice);
-    Editor.NextAttemptMs = backend.MonotonicMs() + kAttemptIntervalMs;
+    ps.Editor.Online = false;
+    ps.Editor.LinkLost = true;
+    RewriteDriveWindow(ps, &WriteNoDriveNotice);
+    ps.Editor.NextAttemptMs = backend.MonotonicMs() + kAttemptIntervalMs;
     return;
   }
-  if (!Editor.LinkLost || Editor.Exit) return;
+  if (!ps.Editor.LinkLost || ps.Editor.Exit) return;
   // A key that waits goes first: the attempt blocks while the drive is still away.
-  if (backend.MonotonicMs() < Editor.NextAttemptMs || KeyWaiting()) return;
+  if (backend.MonotonicMs() < ps.Editor.NextAttemptMs || KeyWaiting(ps)) return;
 
   drivelink::DrivePresent = 1;
   drivelink::LinkStatus status = drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", true);
-  Editor.NextAttemptMs = backend.MonotonicMs() + kAttemptIntervalMs;
+  ps.Editor.NextAttemptMs = backend.MonotonicMs() + kAttemptIntervalMs;
   if (status != drivelink::kDone) {
     drivelink::DrivePresent = 0;
     return;
   }
-  Editor.Online = true;
-  RewriteDriveWindow(&WriteDriveNumber);
+  ps.Editor.Online = true;
+  RewriteDriveWindow(ps, &WriteDriveNumber);
 }
 
 }  // namespace program

@@ -17,6 +17,7 @@
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
 #include "program/link_watch.h"
+#include "program/program_state.h"
 #include "program/program_transfer.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
@@ -86,7 +87,7 @@ bool ParseInputWord(std::string_view text, int16_t& word) {
   return true;
 }
 
-void OpenStatusWindows() {
+void OpenStatusWindows(params::CatalogueState& cat, ProgramState& ps) {
   OpenPositionWindow();
   if (drivelink::DrivePresent == 1) {
     OpenBox(41, 21, 56, 24, texts::Tx(texts::txt::kKeyCtrlA));
@@ -95,12 +96,12 @@ void OpenStatusWindows() {
     OpenBox(41, 21, 56, 24, "");
     WriteNoDriveNotice();
   }
-  Editor.AddressPreset = drivelink::DriveAddress;
+  ps.Editor.AddressPreset = drivelink::DriveAddress;
 
   for (int k = 1; k <= 4; ++k) {
     OpenBox(65, 3 * k, 75, 3 * k + 2, "");
     console::Write("Out" + std::to_string(k) + ":");
-    console::Write(params::ParameterCatalogue[params::OutputIndex(k)].Value == "0" ? texts::Tx(texts::txt::kOutputOff) : texts::Tx(texts::txt::kOutputOn));
+    console::Write(cat.ParameterCatalogue[params::OutputIndex(k)].Value == "0" ? texts::Tx(texts::txt::kOutputOff) : texts::Tx(texts::txt::kOutputOn));
   }
 
   OpenBox(42, 16, 67, 19, texts::Tx(texts::txt::kInputsTitle));
@@ -112,12 +113,12 @@ void OpenStatusWindows() {
   int16_t word = 0;
   std::string value;
   if (drivelink::QueryNumber("P1300", value) == drivelink::kDone) {
-    params::SetValue(params::kP1300, value);
+    params::SetValue(cat, params::kP1300, value);
     if (!ParseInputWord(value, word)) word = 0;
   }
   console::GotoXY(1, 2);
   WriteInputBits(word);
-  Editor.ShownInputs = word;
+  ps.Editor.ShownInputs = word;
 }
 
 // The position refresh of the working screens, with the editor's own way of going off-line: the
@@ -125,11 +126,11 @@ void OpenStatusWindows() {
 // in the editor would take away the input window and cover the outputs. Here the link only goes
 // off-line; the editor then turns its drive-number window 11 into the notice (link_watch.h), as
 // window 11' reads when the editor opens without a drive.
-void ShowPosition() {
+void ShowPosition(ProgramState& ps) {
   std::string value;
   bool answered = drivelink::QueryValue("P51", value) == drivelink::kDone;
   if (answered) {
-    FrontWindow(10);
+    FrontWindow(ps, 10);
     console::GotoXY(1, 1);
     console::Write(std::string(kPositionRowWidth, ' '));
     console::GotoXY(1, 1);
@@ -139,7 +140,7 @@ void ShowPosition() {
     answered = drivelink::QueryNumber("P336", value) == drivelink::kDone;
   }
   if (answered) {
-    FrontWindow(10);
+    FrontWindow(ps, 10);
     if (value == "1") {
       // Written once on arrival, so that it does not flicker while the drive stays in position.
       if (!drivelink::InPositionShown) console::Write(texts::Tx(texts::txt::kInPosition));
@@ -151,45 +152,45 @@ void ShowPosition() {
   } else {
     drivelink::DrivePresent = 0;
   }
-  FrontWindow(1);
+  FrontWindow(ps, 1);
 }
 
-drivelink::LinkStatus ShowOutputs() {
+drivelink::LinkStatus ShowOutputs(ProgramState& ps) {
   drivelink::LinkStatus result = drivelink::kDone;
   for (int k = 1; k <= 4 && result == drivelink::kDone; ++k) {
     std::string value;
     result = drivelink::QueryNumber(kOutputNames[k - 1], value);
-    FrontWindow(11 + k);
+    FrontWindow(ps, 11 + k);
     console::GotoXY(6, 1);
     // A drive that did not answer is not asked for the rest.
     console::Write(result == drivelink::kDone && value == "1" ? texts::Tx(texts::txt::kOutputOn) : texts::Tx(texts::txt::kOutputOff));
   }
-  FrontWindow(1);
+  FrontWindow(ps, 1);
   return result;
 }
 
-drivelink::LinkStatus ShowInputs() {
-  int16_t word = Editor.ShownInputs;
+drivelink::LinkStatus ShowInputs(params::CatalogueState& cat, ProgramState& ps) {
+  int16_t word = ps.Editor.ShownInputs;
   std::string value;
   drivelink::LinkStatus result = drivelink::QueryNumber("P1300", value);
   if (result == drivelink::kDone) {
-    params::SetValue(params::kP1300, value);
+    params::SetValue(cat, params::kP1300, value);
     int16_t parsed = 0;
     // A value that is not a plain 16-bit number leaves the shown bits as they are.
     if (ParseInputWord(value, parsed)) word = parsed;
   } else {
-    FrontWindow(1);
+    FrontWindow(ps, 1);
   }
-  if (word == Editor.ShownInputs) return result;
-  Editor.ShownInputs = word;
-  FrontWindow(16);
+  if (word == ps.Editor.ShownInputs) return result;
+  ps.Editor.ShownInputs = word;
+  FrontWindow(ps, 16);
   console::GotoXY(1, 2);
   WriteInputBits(word);
-  FrontWindow(1);
+  FrontWindow(ps, 1);
   return result;
 }
 
-void CheckDriveMessage() {
+void CheckDriveMessage(ProgramState& ps) {
   if (!drivelink::CharWaiting()) return;
   uint8_t first = drivelink::ReadChar();
   if (first != '\n' && first != '\r') return;  // anything else is line noise: dropped
@@ -209,9 +210,9 @@ void CheckDriveMessage() {
   ui::OpenWindow(30, 15, 31 + static_cast<int>(message.size()), 18, kMessageAttr, kMessageAttr,
                  ui::SingleFrame(), texts::Tx(texts::txt::kDriveErrorTitle));
   console::Write(message);
-  ReadWholeKey();
+  ReadWholeKey(ps);
   ui::CloseWindow();
-  FrontWindow(1);
+  FrontWindow(ps, 1);
   drivelink::ProgramRunning = 0;
 }
 

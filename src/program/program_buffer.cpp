@@ -1,23 +1,21 @@
 // The program buffer and the command text of a line.
 #include <cstring>
 
-#include "program/program_editor.h"
+#include "program/program_state.h"
 
 namespace program {
 
-char ProgramBuffer[kProgramLines + 1][kLineColumns + 1];
-
-std::string LineText(int line) {
+std::string LineText(const ProgramState& ps, int line) {
   if (line < 1 || line > kProgramLines) return {};
-  const char* cells = ProgramBuffer[line];
+  const char* cells = ps.ProgramBuffer[line];
   auto blank = [cells](int column) { return column > kTextColumns || cells[column] == ' '; };
   int end = 1;
   while (end <= kTextColumns && !(blank(end) && blank(end + 1))) ++end;
   return std::string(cells + 1, static_cast<size_t>(end - 1));
 }
 
-void ClearProgram() {
-  for (int line = 1; line <= kProgramLines; ++line) std::memset(&ProgramBuffer[line][1], ' ', kTextColumns);
+void ClearProgram(ProgramState& ps) {
+  for (int line = 1; line <= kProgramLines; ++line) std::memset(&ps.ProgramBuffer[line][1], ' ', kTextColumns);
 }
 
 }  // namespace program

@@ -14,6 +14,7 @@
 #include "program/host_run.h"
 #include "program/link_watch.h"
 #include "program/program_files.h"
+#include "program/program_state.h"
 #include "program/program_transfer.h"
 #include "program/start_selection.h"
 #include "ui/cursor.h"
@@ -21,8 +22,6 @@
 #include "ui/window_stack.h"
 
 namespace program {
-
-void (*ShowHelpHook)() = nullptr;
 
 namespace {
 
@@ -48,8 +47,8 @@ void OpenKeyBox(int x1, int y1, int x2, int y2, std::string_view title, std::str
   }
 }
 
-void OpenEditorWindows() {
-  Editor.Base = ui::TopLevel();
+void OpenEditorWindows(params::CatalogueState& cat, ProgramState& ps) {
+  ps.Editor.Base = ui::TopLevel();
   ui::OpenWindow(1, 2, 30, 23, ui::kMagentaOnCyan, ui::kDarkGreyOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(kColourLine);
   ui::OpenWindow(1, 25, 8, 25, ui::kBlueOnCyan, 0, ui::SingleFrame(), "");
@@ -63,91 +62,91 @@ void OpenEditorWindows() {
   OpenKeyBox(52, 7, 63, 10, "-F4-", texts::Tx(kProgStore1), texts::Tx(kProgStore2));
   OpenKeyBox(40, 11, 51, 14, "-F5-", texts::Tx(kProgVexa), texts::Tx(kProgStart));
   OpenKeyBox(52, 11, 63, 14, "-F6-", texts::Tx(kJogStop), "");
-  OpenStatusWindows();
-  ShowLines(1);
+  OpenStatusWindows(cat, ps);
+  ShowLines(ps, 1);
 }
 
-void ShowCursorPosition() {
-  FrontWindow(2);
+void ShowCursorPosition(ProgramState& ps) {
+  FrontWindow(ps, 2);
   console::ClearRegion();
-  console::Write(std::to_string(Editor.L) + ":" + std::to_string(Editor.C));
-  FrontWindow(1);
+  console::Write(std::to_string(ps.Editor.L) + ":" + std::to_string(ps.Editor.C));
+  FrontWindow(ps, 1);
 }
 
-void TypeCharacter(uint8_t c) {
-  ProgramBuffer[Editor.L][Editor.C] = static_cast<char>(c);
-  FrontWindow(1);
-  console::GotoXY(Editor.C + 3, Editor.R);
+void TypeCharacter(ProgramState& ps, uint8_t c) {
+  ps.ProgramBuffer[ps.Editor.L][ps.Editor.C] = static_cast<char>(c);
+  FrontWindow(ps, 1);
+  console::GotoXY(ps.Editor.C + 3, ps.Editor.R);
   console::SetTextColor(kColourCurrent);
   console::Write(static_cast<char>(c));
-  if (Editor.C < kTextColumns) ++Editor.C;  // in column 24 the next character overwrites it
+  if (ps.Editor.C < kTextColumns) ++ps.Editor.C;  // in column 24 the next character overwrites it
 }
 
 // Rewrites row R of the current line from column `from` on, in the current line's colour.
-void RewriteFrom(int from) {
-  FrontWindow(1);
-  console::GotoXY(from + 3, Editor.R);
+void RewriteFrom(ProgramState& ps, int from) {
+  FrontWindow(ps, 1);
+  console::GotoXY(from + 3, ps.Editor.R);
   console::SetTextColor(kColourCurrent);
-  console::WriteGlyphs(std::string_view(&ProgramBuffer[Editor.L][from], kTextColumns - from + 1));
+  console::WriteGlyphs(std::string_view(&ps.ProgramBuffer[ps.Editor.L][from], kTextColumns - from + 1));
 }
 
-void Backspace() {
-  if (Editor.C <= 1) return;
-  char* line = ProgramBuffer[Editor.L];
-  std::memmove(&line[Editor.C - 1], &line[Editor.C], kTextColumns - Editor.C + 1);
+void Backspace(ProgramState& ps) {
+  if (ps.Editor.C <= 1) return;
+  char* line = ps.ProgramBuffer[ps.Editor.L];
+  std::memmove(&line[ps.Editor.C - 1], &line[ps.Editor.C], kTextColumns - ps.Editor.C + 1);
   line[kTextColumns] = ' ';
-  --Editor.C;
-  RewriteFrom(Editor.C);
+  --ps.Editor.C;
+  RewriteFrom(ps, ps.Editor.C);
 }
 
-void InsertBlank() {
-  char* line = ProgramBuffer[Editor.L];
-  std::memmove(&line[Editor.C + 1], &line[Editor.C], kTextColumns - Editor.C);
-  line[Editor.C] = ' ';
-  RewriteFrom(Editor.C);
+void InsertBlank(ProgramState& ps) {
+  char* line = ps.ProgramBuffer[ps.Editor.L];
+  std::memmove(&line[ps.Editor.C + 1], &line[ps.Editor.C], kTextColumns - ps.Editor.C);
+  line[ps.Editor.C] = ' ';
+  RewriteFrom(ps, ps.Editor.C);
 }
 
-void Enter() {
-  Editor.C = 1;
-  if (Editor.L < kProgramLines) {
-    ++Editor.L;
-    if (Editor.R < kWindowRows) ++Editor.R;
-    else ShowLines(Editor.T + 1);
+void Enter(ProgramState& ps) {
+  ps.Editor.C = 1;
+  if (ps.Editor.L < kProgramLines) {
+    ++ps.Editor.L;
+    if (ps.Editor.R < kWindowRows) ++ps.Editor.R;
+    else ShowLines(ps, ps.Editor.T + 1);
   }
 }
 
-void Up() {
-  if (Editor.R > 1) {
-    --Editor.L;
-    --Editor.R;
-  } else if (Editor.L > 1) {
-    --Editor.L;
-    ShowLines(Editor.L);
+void Up(ProgramState& ps) {
+  if (ps.Editor.R > 1) {
+    --ps.Editor.L;
+    --ps.Editor.R;
+  } else if (ps.Editor.L > 1) {
+    --ps.Editor.L;
+    ShowLines(ps, ps.Editor.L);
   }
 }
 
-void Down() {
-  Editor.L = std::min(Editor.L + 1, kProgramLines);
-  if (Editor.R < kWindowRows) ++Editor.R;
-  else ShowLines(Editor.L - kWindowRows + 1);
+void Down(ProgramState& ps) {
+  ps.Editor.L = std::min(ps.Editor.L + 1, kProgramLines);
+  if (ps.Editor.R < kWindowRows) ++ps.Editor.R;
+  else ShowLines(ps, ps.Editor.L - kWindowRows + 1);
 }
 
-void PageUp() {
-  Editor.L = std::max(Editor.L - kWindowRows, 1);
-  Editor.R = 1;
-  ShowLines(Editor.L);
+void PageUp(ProgramState& ps) {
+  ps.Editor.L = std::max(ps.Editor.L - kWindowRows, 1);
+  ps.Editor.R = 1;
+  ShowLines(ps, ps.Editor.L);
 }
 
-void PageDown() {
-  Editor.L = std::min(Editor.L + kWindowRows, kProgramLines);
-  Editor.R = kWindowRows;
-  ShowLines(Editor.L - kWindowRows + 1);
+void PageDown(ProgramState& ps) {
+  ps.Editor.L = std::min(ps.Editor.L + kWindowRows, kProgramLines);
+  ps.Editor.R = kWindowRows;
+  ShowLines(ps, ps.Editor.L - kWindowRows + 1);
 }
 
 // Dialogs close onto the topmost editor window; the program window comes back to the front.
-void AfterDialog() {
-  FrontWindow(1);
-  console::GotoXY(Editor.C + 3, Editor.R);
+void AfterDialog(ProgramState& ps) {
+  FrontWindow(ps, 1);
+  console::GotoXY(ps.Editor.C + 3, ps.Editor.R);
 }
 
 // A failed live-status query (its box has been shown) takes the link off-line, so that a drive
@@ -158,22 +157,22 @@ void TakeOfflineOnFailure(drivelink::LinkStatus status) {
 }
 
 // Acts on an ordinary key. Returns nothing; sets the redraw flag where the key moves or edits.
-void ActOnCharacter(uint8_t c) {
+void ActOnCharacter(ProgramState& ps, uint8_t c) {
   if (IsTypable(c)) {
-    TypeCharacter(c);
-    Editor.Redraw = true;
+    TypeCharacter(ps, c);
+    ps.Editor.Redraw = true;
     return;
   }
   switch (c) {
-    case kKeyEnter: Enter(); Editor.Redraw = true; break;
-    case kKeyBackspace: Backspace(); Editor.Redraw = true; break;
-    case kKeyCtrlY: InsertProgramLine(); Editor.Redraw = true; break;
-    case kKeyCtrlD: DeleteProgramLine(); Editor.C = 1; Editor.Redraw = true; break;
+    case kKeyEnter: Enter(ps); ps.Editor.Redraw = true; break;
+    case kKeyBackspace: Backspace(ps); ps.Editor.Redraw = true; break;
+    case kKeyCtrlY: InsertProgramLine(ps); ps.Editor.Redraw = true; break;
+    case kKeyCtrlD: DeleteProgramLine(ps); ps.Editor.C = 1; ps.Editor.Redraw = true; break;
     case kKeyCtrlA:
       if (drivelink::DrivePresent == 1) {
-        drivelink::SelectDriveDialog(32, 23, EditorLevel(11), EditorLevel(1), Editor.AddressPreset);
+        drivelink::SelectDriveDialog(32, 23, EditorLevel(ps, 11), EditorLevel(ps, 1), ps.Editor.AddressPreset);
         ui::CursorOff();  // the pick list switched the cursor on again
-        AfterDialog();
+        AfterDialog(ps);
       }
       break;
     default: break;  // Esc and every other key: nothing
@@ -181,40 +180,40 @@ void ActOnCharacter(uint8_t c) {
 }
 
 // Acts on an extended key. Returns true for F1 (the outputs are refreshed after it).
-bool ActOnExtended(uint8_t scan) {
+bool ActOnExtended(ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp, uint8_t scan) {
   bool drive = drivelink::DrivePresent == 1;
   switch (scan) {
     // A held cursor key does not run on after it is let go: its repeats typed ahead are
     // dropped (a different key behind them is kept).
-    case kScanLeft: Editor.C = std::max(Editor.C - 1, 1); Editor.Redraw = true; DropRepeatsOf({true, scan}); break;
-    case kScanRight: Editor.C = std::min(Editor.C + 1, kTextColumns); Editor.Redraw = true; DropRepeatsOf({true, scan}); break;
-    case kScanUp: Up(); Editor.Redraw = true; DropRepeatsOf({true, scan}); break;
-    case kScanDown: Down(); Editor.Redraw = true; DropRepeatsOf({true, scan}); break;
-    case kScanHome: Editor.C = 1; Editor.Redraw = true; break;
-    case kScanPgUp: PageUp(); Editor.Redraw = true; break;
-    case kScanPgDn: PageDown(); Editor.Redraw = true; break;
+    case kScanLeft: ps.Editor.C = std::max(ps.Editor.C - 1, 1); ps.Editor.Redraw = true; DropRepeatsOf(ps, {true, scan}); break;
+    case kScanRight: ps.Editor.C = std::min(ps.Editor.C + 1, kTextColumns); ps.Editor.Redraw = true; DropRepeatsOf(ps, {true, scan}); break;
+    case kScanUp: Up(ps); ps.Editor.Redraw = true; DropRepeatsOf(ps, {true, scan}); break;
+    case kScanDown: Down(ps); ps.Editor.Redraw = true; DropRepeatsOf(ps, {true, scan}); break;
+    case kScanHome: ps.Editor.C = 1; ps.Editor.Redraw = true; break;
+    case kScanPgUp: PageUp(ps); ps.Editor.Redraw = true; break;
+    case kScanPgDn: PageDown(ps); ps.Editor.Redraw = true; break;
     // Ins blanks the cursor cell; the redraw puts the cursor mark back on it.
-    case kScanIns: InsertBlank(); Editor.Redraw = true; break;
+    case kScanIns: InsertBlank(ps); ps.Editor.Redraw = true; break;
     case kScanAltH:
       // The viewer runs with the cursor as a menu leaves it: a HideCursor of its own then keeps
       // a visible shape for the name entry of the save dialog to restore.
       ui::CursorOn();
-      if (ShowHelpHook) ShowHelpHook();
+      if (showHelp) showHelp();
       ui::CursorOff();
-      AfterDialog();
+      AfterDialog(ps);
       break;
-    case kScanAltS: SaveProgramFile(); AfterDialog(); break;
-    case kScanAltE: AskSaveBeforeExit(); AfterDialog(); break;
-    case kScanAltB: RunStartSelection(); ui::CursorOff(); AfterDialog(); break;
+    case kScanAltS: SaveProgramFile(ps); AfterDialog(ps); break;
+    case kScanAltE: AskSaveBeforeExit(ps); AfterDialog(ps); break;
+    case kScanAltB: RunStartSelection(ps, menu); ui::CursorOff(); AfterDialog(ps); break;
     case kScanF1:
       if (!drive) break;
-      SendProgramLine();
+      SendProgramLine(ps);
       return true;
-    case kScanF2: if (drive) HostRun(true); break;
-    case kScanF3: if (drive) HostRun(false); break;
-    case kScanF4: if (drive) WriteProgramToDrive(); break;
-    case kScanF5: if (drive) StartDriveProgram(); break;
-    case kScanF6: if (drive) StopDriveProgram(); break;
+    case kScanF2: if (drive) HostRun(ps, true); break;
+    case kScanF3: if (drive) HostRun(ps, false); break;
+    case kScanF4: if (drive) WriteProgramToDrive(ps); break;
+    case kScanF5: if (drive) StartDriveProgram(ps); break;
+    case kScanF6: if (drive) StopDriveProgram(ps); break;
     default: break;
   }
   return false;
@@ -222,51 +221,43 @@ bool ActOnExtended(uint8_t scan) {
 
 }  // namespace
 
-void ResetProgramEditor() {
-  std::memset(ProgramBuffer, ' ', sizeof ProgramBuffer);
-  Editor = EditorState{};
-  ClearLabelTable();
-  ReturnStack = ReturnStackState{};
-  ResetEditorKeys();
+void NewProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
+  ClearProgram(ps);
+  EditProgram(cat, ps, menu, showHelp);
 }
 
-void NewProgram() {
-  ClearProgram();
-  EditProgram();
-}
-
-void EditProgram() {
-  ClearLabelTable();
+void EditProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
+  ClearLabelTable(ps);
   // The editor shows its cursor by colour; the hardware cursor, which the menu that led here
   // switched on, stays hidden.
   ui::CursorOff();
-  OpenEditorWindows();
-  StartLinkWatch();
-  Editor.L = Editor.C = Editor.R = Editor.T = 1;
-  Editor.Exit = false;
+  OpenEditorWindows(cat, ps);
+  StartLinkWatch(ps);
+  ps.Editor.L = ps.Editor.C = ps.Editor.R = ps.Editor.T = 1;
+  ps.Editor.Exit = false;
   drivelink::ProgramRunning = 0;
-  Editor.Redraw = true;
+  ps.Editor.Redraw = true;
 
   auto& backend = platform::Current();
-  while (!Editor.Exit) {
-    if (Editor.Redraw) ShowCursorPosition();
+  while (!ps.Editor.Exit) {
+    if (ps.Editor.Redraw) ShowCursorPosition(ps);
     if (drivelink::ProgramRunning == 1) {
       // The queries of a pass follow each other without a pause; a drive that does not talk
       // into a transaction finds its moment for a message here.
       if (drivelink::DrivePresent == 1 && !drivelink::CharWaiting())
         drivelink::WaitForReceived(platform::Current().MonotonicMs() + kMessageListenMs);
-      CheckDriveMessage();
+      CheckDriveMessage(ps);
     }
 
     // A pass that still has the cursor mark to draw does not wait, so the screen never rests
     // without it.
-    if (drivelink::DrivePresent != 1 && !Editor.Redraw && !KeyWaiting()) backend.WaitKey(kIdleWaitMs);
+    if (drivelink::DrivePresent != 1 && !ps.Editor.Redraw && !KeyWaiting(ps)) backend.WaitKey(kIdleWaitMs);
     Key key;
-    bool haveKey = PollKey(key);
+    bool haveKey = PollKey(ps, key);
 
-    if (Editor.Redraw) {
-      MarkCurrentLine();
-      Editor.Redraw = false;
+    if (ps.Editor.Redraw) {
+      MarkCurrentLine(ps);
+      ps.Editor.Redraw = false;
     }
 
     // Characters typed ahead while the pass talked to the drive (fast typing over a slow
@@ -275,26 +266,26 @@ void EditProgram() {
     bool sentLine = false;
     while (haveKey) {
       if (key.Extended) {
-        sentLine = ActOnExtended(key.Code);
+        sentLine = ActOnExtended(ps, menu, showHelp, key.Code);
         break;
       }
       drivelink::LastKey = key.Code;
-      ActOnCharacter(key.Code);
-      if (Editor.Exit || !PollKey(key)) break;
-      if (Editor.Redraw) {
-        ShowCursorPosition();
-        MarkCurrentLine();
-        Editor.Redraw = false;
+      ActOnCharacter(ps, key.Code);
+      if (ps.Editor.Exit || !PollKey(ps, key)) break;
+      if (ps.Editor.Redraw) {
+        ShowCursorPosition(ps);
+        MarkCurrentLine(ps);
+        ps.Editor.Redraw = false;
       }
     }
 
     if (drivelink::ProgramRunning == 1) {
-      if (drivelink::DrivePresent == 1) ShowPosition();
-      TakeOfflineOnFailure(ShowOutputs());
+      if (drivelink::DrivePresent == 1) ShowPosition(ps);
+      TakeOfflineOnFailure(ShowOutputs(ps));
     }
-    if (sentLine) TakeOfflineOnFailure(ShowOutputs());
-    TakeOfflineOnFailure(ShowInputs());
-    WatchLink();
+    if (sentLine) TakeOfflineOnFailure(ShowOutputs(ps));
+    TakeOfflineOnFailure(ShowInputs(cat, ps));
+    WatchLink(ps);
   }
   for (int i = 0; i < kEditorWindows; ++i) ui::CloseWindow();
 }

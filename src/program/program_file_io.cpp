@@ -15,6 +15,7 @@
 #include "platform/screen.h"
 #include "program/editor_keys.h"
 #include "program/program_editor.h"
+#include "program/program_state.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
 
@@ -65,25 +66,25 @@ void ReadLine(ByteReader& in, char* cells, int first) {
 
 }  // namespace
 
-std::string FormatProgramFile() {
+std::string FormatProgramFile(const ProgramState& ps) {
   std::string bytes;
   bytes.reserve(kProgramLines * (kTextColumns + 2));
   for (int line = 1; line <= kProgramLines; ++line) {
-    bytes.append(&ProgramBuffer[line][1], kTextColumns);
+    bytes.append(&ps.ProgramBuffer[line][1], kTextColumns);
     bytes.append("\r\n");
   }
   return bytes;
 }
 
-bool WriteProgramFile(const std::string& name) {
+bool WriteProgramFile(ProgramState& ps, const std::string& name) {
   // The old file is replaced only by a complete new one.
   std::string error;
-  return platform::ReplaceFile(name, FormatProgramFile(), error);
+  return platform::ReplaceFile(name, FormatProgramFile(ps), error);
 }
 
 namespace {
 
-ReadResult ReadProgramFrom(ByteReader& in) {
+ReadResult ReadProgramFrom(ProgramState& ps, ByteReader& in) {
   Lines lines;
   std::memset(lines, ' ', sizeof lines);
   int first = in.Next();
@@ -98,13 +99,13 @@ ReadResult ReadProgramFrom(ByteReader& in) {
   }
   if (result == ReadResult::Done)
     for (int line = 1; line <= kProgramLines; ++line)
-      std::memcpy(&ProgramBuffer[line][1], &lines[line][1], kTextColumns);
+      std::memcpy(&ps.ProgramBuffer[line][1], &lines[line][1], kTextColumns);
   return result;
 }
 
 }  // namespace
 
-ReadResult ReadProgramFile(const std::string& name) {
+ReadResult ReadProgramFile(ProgramState& ps, const std::string& name) {
   // Only a regular file is a program. Opening without blocking: a named pipe in the directory
   // would otherwise wait for a writer that never comes, and a device may never end.
   int fd = platform::OpenRegularFile(name);
@@ -115,14 +116,14 @@ ReadResult ReadProgramFile(const std::string& name) {
     return ReadResult::Failed;
   }
   ByteReader in{file};
-  const ReadResult result = ReadProgramFrom(in);
+  const ReadResult result = ReadProgramFrom(ps, in);
   std::fclose(file);
   return result;
 }
 
-ReadResult ReadProgramBytes(std::string_view bytes) {
+ReadResult ReadProgramBytes(ProgramState& ps, std::string_view bytes) {
   ByteReader in{nullptr, bytes};
-  return ReadProgramFrom(in);
+  return ReadProgramFrom(ps, in);
 }
 
 std::vector<std::string> ListProgramFiles() {
@@ -139,11 +140,11 @@ std::vector<std::string> ListProgramFiles() {
   return names;
 }
 
-void ShowFileNotice(std::string_view row1, std::string_view row2) {
+void ShowFileNotice(ProgramState& ps, std::string_view row1, std::string_view row2) {
   ui::OpenWindow(33, 12, 48, 15, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
   console::WriteLine(row1);
   console::Write(row2);
-  ReadWholeKey();
+  ReadWholeKey(ps);
   ui::CloseWindow();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/program_editor.h"
+#include "program/program_state.h"
 #include "program/program_transfer.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
@@ -38,7 +39,7 @@ constexpr int kMaxListedLines = 1000;
 // Every line, the closing acknowledgement included, must come within one character wait counted
 // from the start of the line. A listing longer than the buffer is read to its end; the lines
 // beyond 99 and the characters beyond column 40 are dropped.
-bool ListingExchange() {
+bool ListingExchange(ProgramState& ps) {
   drivelink::DiscardReceived();  // stale input is no part of the listing
   for (uint8_t c : std::string_view("#List\r")) {
     int64_t deadline = drivelink::CharDeadline();
@@ -50,7 +51,7 @@ bool ListingExchange() {
 
   for (int line = 1; line <= kMaxListedLines; ++line) {
     int64_t deadline = drivelink::CharDeadline();
-    char* cells = line <= kProgramLines ? ProgramBuffer[line] : nullptr;
+    char* cells = line <= kProgramLines ? ps.ProgramBuffer[line] : nullptr;
     if (cells) {
       std::memset(&cells[kTextColumns + 1], ' ', kLineColumns - kTextColumns);
       cells[1] = '#';
@@ -76,14 +77,14 @@ bool ListingExchange() {
   return false;
 }
 
-void ShowListingFailure() {
+void ShowListingFailure(ProgramState& ps) {
   ui::OpenWindow(30, 10, 49, 14, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
   console::WriteLine(texts::Tx(texts::txt::kListingError1));
   console::WriteLine(texts::Tx(texts::txt::kListingError2));
   console::Write(texts::Tx(texts::txt::kListingErrorOk));
-  DropWaitingKeys();
+  DropWaitingKeys(ps);
   for (;;) {
-    Key key = ReadWholeKey();
+    Key key = ReadWholeKey(ps);
     if (!key.Extended && key.Code == kKeyEnter) break;
   }
   ui::CloseWindow();
@@ -91,20 +92,20 @@ void ShowListingFailure() {
 
 }  // namespace
 
-ListResult ListProgramAt(uint16_t address) {
+ListResult ListProgramAt(ProgramState& ps, uint16_t address) {
   // List option 8: "Return ausgeben" alone (no line numbers, units or indentation).
   std::string option = "#" + std::to_string(address) + "P1028=8\r";
   if (drivelink::SendCommand(option, false) != drivelink::kDone) {
     drivelink::DrivePresent = 0;
     return ListResult::OptionRefused;
   }
-  return ListingExchange() ? ListResult::Done : ListResult::ExchangeFailed;
+  return ListingExchange(ps) ? ListResult::Done : ListResult::ExchangeFailed;
 }
 
-void ListDriveProgram() {
+void ListDriveProgram(ProgramState& ps) {
   if (drivelink::DrivePresent != 1) return;
   drivelink::SelectDriveDialog(20, 20, 0, 0, drivelink::DriveList[1]);
-  if (ListProgramAt(drivelink::DriveAddress) == ListResult::ExchangeFailed) ShowListingFailure();
+  if (ListProgramAt(ps, drivelink::DriveAddress) == ListResult::ExchangeFailed) ShowListingFailure(ps);
 }
 
 }  // namespace program

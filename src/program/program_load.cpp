@@ -17,11 +17,11 @@
 namespace program {
 namespace {
 
-void ShowNotProgram() {
+void ShowNotProgram(ProgramState& ps) {
   ui::OpenWindow(34, 17, 47, 20, ui::kRedOnLightGrey, ui::kRedOnLightGrey, ui::SingleFrame(), "");
   console::WriteLine(texts::Tx(texts::txt::kNotProgram1));
   console::Write(texts::Tx(texts::txt::kNotProgram2));
-  ReadWholeKey();
+  ReadWholeKey(ps);
   ui::CloseWindow();
 }
 
@@ -47,12 +47,12 @@ std::string ListLabel(const std::string& name) {
 
 }  // namespace
 
-void LoadProgramFile() {
+void LoadProgramFile(ProgramState& ps, ui::MenuState& menu) {
   ui::OpenWindow(1, 8, 80, 25, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   std::vector<std::string> names = ListProgramFiles();
   if (names.empty()) {
-    ShowFileNotice(texts::Tx(texts::txt::kNoFiles1), texts::Tx(texts::txt::kNoFiles2));
-    ui::MenuChoice = 0;
+    ShowFileNotice(ps, texts::Tx(texts::txt::kNoFiles1), texts::Tx(texts::txt::kNoFiles2));
+    menu.MenuChoice = 0;
     ui::CloseWindow();
     return;
   }
@@ -61,28 +61,28 @@ void LoadProgramFile() {
   for (const auto& name : names) labels.push_back(ListLabel(name));
   int count = static_cast<int>(names.size());
   do {
-    ui::MenuSelect(1, 1, 13, ListColumns(count), labels, count, ui::MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
-  } while (ui::MenuChoice > count);
-  if (ui::MenuChoice != 0) {
-    switch (ReadProgramFile(names[ui::MenuChoice - 1])) {
+    ui::MenuSelect(1, 1, 13, ListColumns(count), labels, count, menu.MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
+  } while (menu.MenuChoice > count);
+  if (menu.MenuChoice != 0) {
+    switch (ReadProgramFile(ps, names[menu.MenuChoice - 1])) {
       case ReadResult::Done: break;
       case ReadResult::NotProgram:
-        ShowNotProgram();
-        ui::MenuChoice = 0;
+        ShowNotProgram(ps);
+        menu.MenuChoice = 0;
         break;
       case ReadResult::Failed:
-        ShowFileNotice(texts::Tx(texts::txt::kFileNot), texts::Tx(texts::txt::kFileNotReadable2));
-        ui::MenuChoice = 0;
+        ShowFileNotice(ps, texts::Tx(texts::txt::kFileNot), texts::Tx(texts::txt::kFileNotReadable2));
+        menu.MenuChoice = 0;
         break;
     }
   }
   ui::CloseWindow();
 }
 
-void OpenProgramFile() {
-  ClearProgram();
-  LoadProgramFile();
-  if (ui::MenuChoice > 0) EditProgram();
+void OpenProgramFile(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
+  ClearProgram(ps);
+  LoadProgramFile(ps, menu);
+  if (menu.MenuChoice > 0) EditProgram(cat, ps, menu, showHelp);
 }
 
 }  // namespace program

@@ -7,6 +7,7 @@
 #include "program/editor_state.h"
 #include "program/program_file_io.h"
 #include "program/program_files.h"
+#include "program/program_state.h"
 #include "ui/cursor.h"
 #include "ui/window_colours.h"
 #include "ui/window_stack.h"
@@ -24,10 +25,10 @@ void OpenQuestionWindow() {
 }
 
 // Asks for a name; empty when the user pressed Esc.
-std::string AskFileName() {
+std::string AskFileName(ProgramState& ps) {
   std::string name;
   for (;;) {
-    Key key = ReadWholeKey();
+    Key key = ReadWholeKey(ps);
     if (key.Extended) continue;
     uint8_t c = key.Code;
     if (IsNameCharacter(c)) {
@@ -48,17 +49,17 @@ std::string AskFileName() {
 }
 
 // The save dialog. False only when a file should have been written and could not be.
-bool RunSaveDialog() {
+bool RunSaveDialog(ProgramState& ps) {
   OpenQuestionWindow();
   console::WriteLine(texts::Tx(texts::txt::kSave));
   console::WriteLine(texts::Tx(texts::txt::kFileNameQuestion));
   ui::RestoreCursor();
-  std::string name = AskFileName();
+  std::string name = AskFileName(ps);
   ui::HideCursor();
   bool ok = true;
-  if (!name.empty() && !WriteProgramFile(name)) {
+  if (!name.empty() && !WriteProgramFile(ps, name)) {
     ok = false;
-    ShowFileNotice(texts::Tx(texts::txt::kFileNot), texts::Tx(texts::txt::kFileNotSaved2));
+    ShowFileNotice(ps, texts::Tx(texts::txt::kFileNot), texts::Tx(texts::txt::kFileNotSaved2));
   }
   ui::CloseWindow();
   return ok;
@@ -66,21 +67,21 @@ bool RunSaveDialog() {
 
 }  // namespace
 
-void SaveProgramFile() { RunSaveDialog(); }
+void SaveProgramFile(ProgramState& ps) { RunSaveDialog(ps); }
 
-void AskSaveBeforeExit() {
+void AskSaveBeforeExit(ProgramState& ps) {
   OpenQuestionWindow();
   console::WriteLine(texts::Tx(texts::txt::kSaveFirst1));
   console::WriteLine(texts::Tx(texts::txt::kSaveFirst2));
   console::Write(texts::Tx(texts::txt::kSaveFirstKeys));
-  Key key = ReadWholeKey();
+  Key key = ReadWholeKey(ps);
   ui::CloseWindow();
   bool saved = true;
   if (!key.Extended && (key.Code == 'J' || key.Code == 'j' || key.Code == 'Y' || key.Code == 'y'))
-    saved = RunSaveDialog();
+    saved = RunSaveDialog(ps);
   // Leaving with Esc in the save dialog still closes the editor; a failed save keeps it open,
   // so the program is not lost.
-  Editor.Exit = saved;
+  ps.Editor.Exit = saved;
 }
 
 }  // namespace program

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/file_io.h"
+#include "program/program_state.h"
 #include "program/program_editor.h"
 
 namespace program {
@@ -49,10 +50,10 @@ ForeignByte FindForeignByteIn(std::string_view bytes) {
   return FirstForeign([&] { return at < bytes.size() ? static_cast<int>(static_cast<uint8_t>(bytes[at++])) : -1; });
 }
 
-std::string CommandText(int line) {
+std::string CommandText(const ProgramState& ps, int line) {
   if (line < 1 || line > kProgramLines) return {};
   char cells[kTextColumns + 2];
-  std::memcpy(cells, ProgramBuffer[line], sizeof cells);
+  std::memcpy(cells, ps.ProgramBuffer[line], sizeof cells);
   for (int column = 1; column <= kTextColumns; ++column)
     if (!IsProgramTextByte(static_cast<uint8_t>(cells[column]))) cells[column] = ' ';
   auto blank = [&cells](int column) { return column > kTextColumns || cells[column] == ' '; };

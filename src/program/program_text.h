@@ -9,6 +9,8 @@
 
 namespace program {
 
+struct ProgramState;
+
 // Printable CP437: 20h..7Eh and 80h..FFh. The control codes 00h..1Fh and 7Fh are not; CR and LF
 // are the line ends and are taken apart (IsProgramLineEnd).
 bool IsProgramTextByte(uint8_t byte);
@@ -34,7 +36,7 @@ ForeignByte FindForeignByteIn(std::string_view bytes);
 // control code of columns 1..24 taken as a blank. The editor's keys type only printable
 // characters, so a control code can only have come in with a loaded file; it is shown as its
 // glyph and never sent.
-std::string CommandText(int line);
+std::string CommandText(const ProgramState& ps, int line);
 
 // "line 3, column 7: byte 00h", for the messages that refuse such a file.
 std::string DescribeForeignByte(const ForeignByte& foreign);

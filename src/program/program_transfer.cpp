@@ -7,6 +7,7 @@
 #include "platform/texts.h"
 #include "program/editor_keys.h"
 #include "program/editor_state.h"
+#include "program/program_state.h"
 #include "program/program_text.h"
 #include "program/program_transfer.h"
 #include "ui/window_colours.h"
@@ -22,13 +23,13 @@ bool Answered(drivelink::LinkStatus status) {
 
 }  // namespace
 
-void OpenDriveProgram() {
-  ClearProgram();
-  ListDriveProgram();
-  EditProgram();
+void OpenDriveProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
+  ClearProgram(ps);
+  ListDriveProgram(ps);
+  EditProgram(cat, ps, menu, showHelp);
 }
 
-void WriteProgramToDrive() {
+void WriteProgramToDrive(ProgramState& ps) {
   ui::OpenWindow(19, 18, 58, 21, ui::kBlueOnCyan, ui::kBlinkingBrownOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(1);
   console::WriteLine(texts::Tx(texts::txt::kWritingProgram));
@@ -37,8 +38,8 @@ void WriteProgramToDrive() {
   bool unanswered = !Answered(drivelink::SendCommand("#p0=2\r", false));
   for (int line = 1; line <= kProgramLines && !unanswered; ++line) {
     Key key;
-    if (PollKey(key) && key.Extended && key.Code == kScanF6) break;
-    std::string text = CommandText(line);
+    if (PollKey(ps, key) && key.Extended && key.Code == kScanF6) break;
+    std::string text = CommandText(ps, line);
     if (text.empty()) break;
     // A refused line is reported by the transaction; the upload goes on. A line the drive does
     // not answer at all ends it: its box has been shown, and every further line would cost one
@@ -55,32 +56,32 @@ void WriteProgramToDrive() {
     drivelink::DrivePresent = 0;
   }
   ui::CloseWindow();
-  FrontWindow(1);
+  FrontWindow(ps, 1);
 }
 
-void SendProgramLine() {
-  std::string text = CommandText(Editor.L);
+void SendProgramLine(ProgramState& ps) {
+  std::string text = CommandText(ps, ps.Editor.L);
   // An empty line: CR alone. A refusal has shown its box; the cursor moves on all the same.
   if (!IsUnsendable(text)) (void)drivelink::SendCommand(text + "\r", false);
-  bool lastRow = Editor.R == kWindowRows;
-  if (Editor.L < kProgramLines) ++Editor.L;
-  Editor.C = 1;
-  FrontWindow(1);
-  if (lastRow) ShowLines(Editor.L - kWindowRows + 1);
-  else ++Editor.R;
-  Editor.Redraw = true;
+  bool lastRow = ps.Editor.R == kWindowRows;
+  if (ps.Editor.L < kProgramLines) ++ps.Editor.L;
+  ps.Editor.C = 1;
+  FrontWindow(ps, 1);
+  if (lastRow) ShowLines(ps, ps.Editor.L - kWindowRows + 1);
+  else ++ps.Editor.R;
+  ps.Editor.Redraw = true;
 }
 
-void StartDriveProgram() {
+void StartDriveProgram(ProgramState& ps) {
   (void)drivelink::SendCommand("#p0=1\r", false);  // a refusal has shown its box
   drivelink::ProgramRunning = 1;  // also when the start was refused: the editor watches the drive
-  FrontWindow(1);
+  FrontWindow(ps, 1);
 }
 
-void StopDriveProgram() {
+void StopDriveProgram(ProgramState& ps) {
   (void)drivelink::SendCommand("#s\r", false);  // a refusal has shown its box
   drivelink::ProgramRunning = 0;
-  FrontWindow(1);
+  FrontWindow(ps, 1);
 }
 
 }  // namespace program

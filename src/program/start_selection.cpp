@@ -20,7 +20,7 @@ constexpr int kWaitMs = 4000;
 // wraps the cursor, and in the bottom row scrolls the whole list up inside the frame.
 constexpr size_t kLabelWidth = 9;
 
-void ShowStartNotice() {
+void ShowStartNotice(ProgramState& ps) {
   ui::OpenWindow(34, 12, 46, 15, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::WriteLine(texts::Tx(texts::txt::kStartWait1));
   console::Write(texts::Tx(texts::txt::kStartWait2));
@@ -28,13 +28,13 @@ void ShowStartNotice() {
   console::ClearRegion();
   console::WriteLine(texts::Tx(texts::txt::kStartDataOk));
   console::Write(texts::Tx(texts::txt::kStartAsk));
-  ReadWholeKey();
+  ReadWholeKey(ps);
   ui::CloseWindow();
 }
 
 }  // namespace
 
-void RunStartSelection() {
+void RunStartSelection(ProgramState& ps, ui::MenuState& menu) {
   using namespace texts::txt;
   // Built on every visit: the language is chosen at start-up, the labels follow it.
   const std::string labels[kItems] = {
@@ -45,10 +45,10 @@ void RunStartSelection() {
   do {
     // "Antriebs Nr." and the direction and help flags all come back above 4: select again.
     do {
-      ui::MenuSelect(1, 1, 11, 1, labels, kItems, ui::MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
-    } while (ui::MenuChoice > kItems - 1);
-    if (ui::MenuChoice == kStartItem) ShowStartNotice();
-  } while (ui::MenuChoice != 0);
+      ui::MenuSelect(1, 1, 11, 1, labels, kItems, menu.MenuChoice, ui::kMenuNormal, ui::kMenuSelected);
+    } while (menu.MenuChoice > kItems - 1);
+    if (menu.MenuChoice == kStartItem) ShowStartNotice(ps);
+  } while (menu.MenuChoice != 0);
   ui::CloseWindow();
 }
 

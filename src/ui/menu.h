@@ -22,12 +22,16 @@ void MenuSelect(int firstColumn, int firstRow, int columnWidth, int requestedCol
 uint8_t ReadMenuKey();
 
 // Start of the key reader (PendingKeys emptied) and of the menu module (profile part 2).
+// A fresh MenuState is the menu's own start: nothing chosen, no labels.
 void InitKeyReader();
 void InitMenu();
 
-// Shared selection variable of every pull-down and most pick lists, and the shared label table
-// (entries 1..6 used; index 0 unused).
-extern uint16_t MenuChoice;
-extern std::string MenuItems[7];
+// The selection shared by every pull-down and most pick lists (screens leave their results in
+// it), and the label table that dialogs fill for MenuSelect (entries 1..6 used; index 0 unused).
+// The application owns one for the run and hands it to the screens that pick.
+struct MenuState {
+  uint16_t MenuChoice = 0;
+  std::string MenuItems[7];
+};
 
 }  // namespace ui

@@ -11,9 +11,6 @@
 
 namespace ui {
 
-uint16_t MenuChoice = 0;
-std::string MenuItems[7];
-
 namespace {
 
 // One visit of the selector.
@@ -62,8 +59,6 @@ struct Menu {
 }  // namespace
 
 void InitMenu() {
-  MenuChoice = 0;
-  for (std::string& item : MenuItems) item.clear();
   ResetColourProfileMenuPart();
   ReadColourProfileMenuPart();
 }

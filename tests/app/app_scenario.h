@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/session.h"
 #include "support/harness.h"
 
 namespace app_test {
@@ -67,6 +68,7 @@ class AppScenario : public ::testing::Test {
   }
 
   testing_support::Harness h;
+  app::Session session;  // the screens' state of a run started with app::Main(session)
 
  private:
   std::deque<std::function<void()>> steps_;

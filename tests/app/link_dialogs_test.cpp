@@ -25,7 +25,7 @@ class Dialogs : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    ui::MenuChoice = 1;
+    menu.MenuChoice = 1;
     Port.Baud = 9600;
     OpenComPort();
   }
@@ -44,7 +44,7 @@ class Dialogs : public LinkTest {
     }
   }
   void RunConfigureLink() {
-    ConfigureLink();
+    ConfigureLink(cat, menu);
     EXPECT_EQ(ui::TopLevel(), 1) << "its window is left for the calling menu";
     ui::CloseWindow();
   }
@@ -167,7 +167,7 @@ TEST_F(Dialogs, AutomaticSettingScansAndBuildsTheCatalogue) {
   EXPECT_EQ(DriveAddress, 3);
   EXPECT_EQ(Port.Baud, 4800u);
   EXPECT_EQ(LinkConfigured, 0) << "only the manual setting marks the link configured";
-  EXPECT_EQ(params::ParameterCatalogue[params::kP51].Number, "P51") << "catalogue built";
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP51].Number, "P51") << "catalogue built";
   int pings = 0;
   for (const auto& c : h.line.Commands()) pings += c == "#3";
   EXPECT_GE(pings, 3) << "found by the scan, then two pings";
@@ -186,7 +186,7 @@ TEST_F(Dialogs, OptionsSecondInterface) {
   Down();
   h.vb.Keys("\r");  // "Adresse Schnittstelle"
   h.vb.Keys("\r");  // the list opens on item 2: "COM2-2F8(hex)"
-  OptionsDialog();
+  OptionsDialog(menu);
   EXPECT_EQ(ui::TopLevel(), 0);
   EXPECT_EQ(Port.Base, 0x2F8);
   EXPECT_EQ(Port.BaseText, "$2F8");
@@ -206,7 +206,7 @@ TEST_F(Dialogs, OptionsWithLinkConfiguredDoNotReloadTheFile) {
   h.vb.Keys("\r");
   h.vb.ExtendedKey(0x48);  // Up: item 1
   h.vb.Keys("\r");
-  OptionsDialog();
+  OptionsDialog(menu);
   EXPECT_EQ(Port.Base, 0x3F8);
   EXPECT_EQ(Port.Baud, 9600u);
   EXPECT_EQ(ConfigLine(6), "9600");
@@ -217,7 +217,7 @@ TEST_F(Dialogs, OptionsEscInTheInterfaceListStillReopensAndSaves) {
   DrivePresent = 1;
   Down();
   h.vb.Keys("\r\x1b");
-  OptionsDialog();
+  OptionsDialog(menu);
   EXPECT_EQ(Port.Base, 0x3F8);
   EXPECT_EQ(DrivePresent, 0);
   EXPECT_EQ(ConfigLine(5), "$3F8");
@@ -229,7 +229,7 @@ TEST_F(Dialogs, OptionsSearchLimit) {
   Answer("0\r");
   Answer("200\r");
   Answer("12\r");
-  OptionsDialog();
+  OptionsDialog(menu);
   EXPECT_EQ(ui::TopLevel(), 0);
   ASSERT_EQ(waits.size(), 3u);
   EXPECT_EQ(waits[0].Cut(11, 46, 54), "Adresse? ") << waits[0].Dump();

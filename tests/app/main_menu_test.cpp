@@ -42,7 +42,7 @@ class MainMenuTest : public AppScenario {
   // PgUp in the bar selects its first item.
   void BackToFile() { h.vb.ExtendedKey(kScanPgUp); }
   void Run() {
-    EXPECT_EQ(app::Main(), 0);
+    EXPECT_EQ(app::Main(session), 0);
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
@@ -55,7 +55,7 @@ TEST_P(BarLetterNothing, LeavesTheBarAsItWas) {
   Type(std::string(1, GetParam()));
   Step([&] {
     ExpectBarWaiting(1);
-    EXPECT_EQ(app::MainChoice, 1);
+    EXPECT_EQ(session.Bar.MainChoice, 1);
     EndThroughFile();
   });
   Run();
@@ -169,7 +169,7 @@ TEST_P(BarFlag, RedrawsTheBarOnTheSameItem) {
   });
   Step([&] {
     ExpectBarWaiting(2);
-    EXPECT_EQ(app::MainChoice, 2 | GetParam().flag);
+    EXPECT_EQ(session.Bar.MainChoice, 2 | GetParam().flag);
     h.vb.Keys("\r");
   });
   Step([&] {
@@ -222,7 +222,7 @@ TEST_P(PullDownLeftRight, StaysOpenOnTheSameItem) {
   });
   Step([&] {
     ExpectPullDown(p.x1, 2, 2, p.count);
-    EXPECT_EQ(ui::MenuChoice & 0xFF, 2);
+    EXPECT_EQ(session.Menu.MenuChoice & 0xFF, 2);
     h.vb.Keys("\x1b");
   });
   Step([&] {
@@ -337,6 +337,31 @@ TEST_F(MainMenuTest, NewProgramReturnsToTheFilePullDown) {
     h.vb.Keys("n");
   });
   Step([&] {
+    ExpectPullDown(1, 2, 1, 4);
+    h.vb.Keys("\x1b");
+    EndThroughFile();
+  });
+  Run();
+}
+
+// The editor that the menu opens is given the help viewer for Alt+H.
+TEST_F(MainMenuTest, AltHInTheEditorOpensTheHelpText) {
+  h.dir.Write("VEXAHILF.TXT", "Hilfe zum Editor\r\nEnde Hilfe\r\n");
+  Step([&] {
+    h.vb.Keys("\r\r");  // File -> "Neu"
+    h.vb.KeyDelay(500);
+    h.vb.ExtendedKey(0x23);  // Alt+H
+  });
+  Step([&] {
+    EXPECT_TRUE(h.ScreenHas("Hilfe zum Editor")) << h.Dump();
+    h.vb.Keys("\x1b");
+    h.vb.KeyDelay(500);
+    h.vb.ExtendedKey(0x12);  // Alt+E
+    h.vb.KeyDelay(500);
+    h.vb.Keys("n");
+  });
+  Step([&] {
+    EXPECT_FALSE(h.ScreenHas("Hilfe zum Editor")) << h.Dump();
     ExpectPullDown(1, 2, 1, 4);
     h.vb.Keys("\x1b");
     EndThroughFile();

@@ -167,7 +167,6 @@ TEST_F(StartUp, SplashQuestionAndBarAreDrawnInOrder) {
     // Row 25: the link, off-line at the defaults.
     EXPECT_EQ(h.Row(25), (std::string(" COM1 /dev/ttyS0   1200 Baud   kein Antrieb") + std::string(80, ' ')).substr(0, 80)) << h.Dump();
     EXPECT_EQ(ui::TopLevel(), 0);
-    EXPECT_EQ(program::ShowHelpHook, &app::ShowHelp);
     h.vb.Keys("\rE\r");
   });
   EXPECT_EQ(app::Main(), 0);
@@ -370,7 +369,7 @@ TEST_F(StartUp, SecondRunStartsCleanAfterAnAbortedOne) {
   Type("3");
   Step([&] {
     EXPECT_EQ(ui::TopLevel(), 0);
-    EXPECT_EQ(app::MainChoice, 1);
+    EXPECT_EQ(session.Bar.MainChoice, 1);
     EXPECT_EQ(drivelink::DriveCount, 0);
     EXPECT_EQ(drivelink::DrivePresent, 0);
     for (int row = 2; row <= 24; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << h.Dump();
@@ -378,7 +377,7 @@ TEST_F(StartUp, SecondRunStartsCleanAfterAnAbortedOne) {
     EXPECT_EQ(h.Row(25), (std::string(" COM1 /dev/ttyS0   1200 Baud   kein Antrieb") + std::string(80, ' ')).substr(0, 80));
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(session), 0);
   EXPECT_EQ(StepsLeft(), 0u);
 }
 

@@ -45,10 +45,11 @@ class BatchTest : public testing::Test {
   static std::string ParameterFile(const std::string& p41) {
     sim::Line line;
     sim::Drive& d = line.AddDrive(1, kBaud);
-    params::FillCatalogueDefaults();
+    params::CatalogueState cat;  // the defaults' names and values
+    params::FillCatalogueDefaults(cat);
     std::string text;
     for (int index : params::FileOrder()) {
-      const std::string& name = params::ParameterCatalogue[index].Number;
+      const std::string& name = cat.ParameterCatalogue[index].Number;
       text += name + "=" + (name == "P41" ? p41 : d.Value(name)) + "\r\n";
     }
     return text;

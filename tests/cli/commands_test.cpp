@@ -14,10 +14,11 @@ using clitest::Result;
 
 // The parameter file the editor saves for the drive's current values: 64 lines Number=Value.
 std::string ExpectedParameterFile(sim::Drive& d) {
-  params::FillCatalogueDefaults();
+  params::CatalogueState cat;  // the defaults' names and values
+  params::FillCatalogueDefaults(cat);
   std::string text;
   for (int index : params::FileOrder()) {
-    const std::string& name = params::ParameterCatalogue[index].Number;
+    const std::string& name = cat.ParameterCatalogue[index].Number;
     text += name + "=" + d.Value(name) + "\r\n";
   }
   return text;

@@ -27,11 +27,12 @@ using clitest::Stdout;
 
 // A whole parameter file of the catalogue's defaults, with some values of its own.
 std::string WholeFile(const std::vector<std::pair<std::string, std::string>>& values = {}) {
-  params::FillCatalogueDefaults();
+  params::CatalogueState cat;  // the defaults' names and values
+  params::FillCatalogueDefaults(cat);
   std::string text;
   for (int index : params::FileOrder()) {
-    const std::string& name = params::ParameterCatalogue[index].Number;
-    std::string value = params::ParameterCatalogue[index].Value;
+    const std::string& name = cat.ParameterCatalogue[index].Number;
+    std::string value = cat.ParameterCatalogue[index].Value;
     for (const auto& [n, v] : values)
       if (n == name) value = v;
     text += name + "=" + value + "\r\n";

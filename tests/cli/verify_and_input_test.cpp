@@ -18,10 +18,11 @@ using clitest::Result;
 
 // A parameter file of the drive's current values, with the changes given.
 std::string FileOf(sim::Drive& d, const std::vector<std::pair<std::string, std::string>>& changes = {}) {
-  params::FillCatalogueDefaults();
+  params::CatalogueState cat;  // the defaults' names and values
+  params::FillCatalogueDefaults(cat);
   std::string text;
   for (int index : params::FileOrder()) {
-    const std::string& name = params::ParameterCatalogue[index].Number;
+    const std::string& name = cat.ParameterCatalogue[index].Number;
     std::string value = d.Value(name);
     for (const auto& c : changes)
       if (c.first == name) value = c.second;

@@ -32,6 +32,7 @@
 #include "platform/posix/presenter.h"
 #include "platform/screen.h"
 #include "program/program_editor.h"
+#include "program/program_state.h"
 #include "support/harness.h"
 #include "ui/colour_profile.h"
 #include "ui/cursor.h"
@@ -90,6 +91,9 @@ class HostileTest : public ::testing::Test {
   }
 
   testing_support::Harness h;
+  params::CatalogueState cat;  // the parameter catalogue, as the application owns it
+  ui::MenuState menu;  // the shared selection, as the application hands it to the screens
+  program::ProgramState ps;  // the program buffer, as the application owns it
   std::deque<std::string> answers;
   std::string fallback = "\r";
   std::vector<std::string> waits;                   // dumps, for failure messages

@@ -97,8 +97,8 @@ TEST_F(HostileLine, ListingOfAnEndlessLineTimesOut) {
   peer.floodAfterCr = 3;  // "#1", "#1P1028=8", then "#List"
   drivelink::DriveList[1] = 1;
   Begin();
-  program::ClearProgram();
-  program::ListDriveProgram();
+  program::ClearProgram(ps);
+  program::ListDriveProgram(ps);
   EXPECT_TRUE(AnyWaitShowed("Programm Listen !")) << Waits();
   EXPECT_LT(Elapsed(), 6000);
   ExpectClean();
@@ -112,11 +112,11 @@ TEST_F(HostileLine, ListingWithoutEndDoesNotHang) {
   peer.floodAfterCr = 3;
   drivelink::DriveList[1] = 1;
   Begin();
-  program::ClearProgram();
-  program::ListDriveProgram();
+  program::ClearProgram(ps);
+  program::ListDriveProgram(ps);
   EXPECT_LT(Elapsed(), 120000);
   EXPECT_TRUE(AnyWaitShowed("Programm Listen !")) << "an endless listing is a failed one";
-  EXPECT_EQ(std::string(&program::ProgramBuffer[99][1], 6), "#p41=5");
+  EXPECT_EQ(std::string(&ps.ProgramBuffer[99][1], 6), "#p41=5");
   ExpectClean();
 }
 
@@ -327,10 +327,10 @@ TEST_F(HostileLine, ListingThatStopsInALineFailsWithinItsWait) {
   peer.replies = {"\nok0\n\r", "\nok0\n\r", "\n\rp41=5\n\rp4"};
   drivelink::DriveList[1] = 1;
   Begin();
-  program::ClearProgram();
-  program::ListDriveProgram();
+  program::ClearProgram(ps);
+  program::ListDriveProgram(ps);
   EXPECT_TRUE(AnyWaitShowed("Programm Listen !")) << Waits();
-  EXPECT_EQ(std::string(&program::ProgramBuffer[1][1], 6), "#p41=5");
+  EXPECT_EQ(std::string(&ps.ProgramBuffer[1][1], 6), "#p41=5");
   EXPECT_LE(Elapsed(), 2100 + 500);
   ExpectClean();
 }

@@ -18,14 +18,13 @@
 namespace hostile {
 namespace {
 
-using params::ParameterCatalogue;
 using params::kP41, params::kP42, params::kP1300;
 
 class ParameterFile : public HostileTest {
  protected:
   ParameterFile() {
-    params::BuildCatalogue();  // off-line: the defaults
-    for (int i = 1; i <= params::kCatalogueSize; ++i) defaults.push_back(ParameterCatalogue[i].Value);
+    params::BuildCatalogue(cat);  // off-line: the defaults
+    for (int i = 1; i <= params::kCatalogueSize; ++i) defaults.push_back(cat.ParameterCatalogue[i].Value);
   }
   // Parameter File, the default name, the editor left with Esc, "n" to the save question.
   void Load() {
@@ -33,7 +32,7 @@ class ParameterFile : public HostileTest {
     Answer("\x1b");
     Answer("n");
     fallback = "\x1b";
-    params::LoadParameterFile();
+    params::LoadParameterFile(cat, menu);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
   bool EditorOpened() const { return AnyWaitShowed("P41"); }
@@ -45,7 +44,7 @@ TEST_F(ParameterFile, EmptyFileKeepsEveryValue) {
   h.dir.Write("VEXA.PAR", "");
   Load();
   EXPECT_TRUE(EditorOpened());
-  for (int i = 1; i <= params::kCatalogueSize; ++i) EXPECT_EQ(ParameterCatalogue[i].Value, defaults[i - 1]) << i;
+  for (int i = 1; i <= params::kCatalogueSize; ++i) EXPECT_EQ(cat.ParameterCatalogue[i].Value, defaults[i - 1]) << i;
 }
 
 TEST_F(ParameterFile, BinaryFileIsRefusedAndChangesNothing) {
@@ -56,7 +55,7 @@ TEST_F(ParameterFile, BinaryFileIsRefusedAndChangesNothing) {
   Load();
   EXPECT_TRUE(Refused());
   EXPECT_FALSE(EditorOpened());
-  for (int i = 1; i <= params::kCatalogueSize; ++i) EXPECT_EQ(ParameterCatalogue[i].Value, defaults[i - 1]) << i;
+  for (int i = 1; i <= params::kCatalogueSize; ++i) EXPECT_EQ(cat.ParameterCatalogue[i].Value, defaults[i - 1]) << i;
   EXPECT_TRUE(ScreenDrawsAsGlyphs());
 }
 
@@ -65,8 +64,8 @@ TEST_F(ParameterFile, ControlBytesStayInTheValue) {
   std::string lines = Bytes("P41=1\0" "2\x1b[2J\r\n") + "P42=\x07\x08\r\n";
   h.dir.Write("VEXA.PAR", lines);
   Load();
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, Bytes("1\0" "2\x1b[2J"));
-  EXPECT_EQ(ParameterCatalogue[kP42].Value, "\x07\x08");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, Bytes("1\0" "2\x1b[2J"));
+  EXPECT_EQ(cat.ParameterCatalogue[kP42].Value, "\x07\x08");
   EXPECT_TRUE(ScreenDrawsAsGlyphs());
 }
 
@@ -77,8 +76,8 @@ TEST_F(ParameterFile, HugeFileWithoutLineEnds) {
   int64_t before = BytesRead();
   Load();
   int64_t read = BytesRead() - before;
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "123456789012345");
-  EXPECT_EQ(ParameterCatalogue[kP42].Value, defaults[kP42 - 1]);
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "123456789012345");
+  EXPECT_EQ(cat.ParameterCatalogue[kP42].Value, defaults[kP42 - 1]);
   if (before >= 0) {
     EXPECT_LT(read, 5 << 20) << "bytes read from a file of 20 MB";
   }
@@ -89,13 +88,13 @@ TEST_F(ParameterFile, HugeFileWithoutLineEnds) {
 // is refused, and the reader stops at its limit instead of taking the whole file into memory.
 TEST_F(ParameterFile, HugeTailAfterThe64LinesIsRefusedWithinTheReadLimit) {
   std::string file;
-  for (size_t k = 0; k < params::FileOrder().size(); ++k) file += ParameterCatalogue[params::FileOrder()[k]].Number + "=7\r\n";
+  for (size_t k = 0; k < params::FileOrder().size(); ++k) file += cat.ParameterCatalogue[params::FileOrder()[k]].Number + "=7\r\n";
   WriteBigFile("VEXA.PAR", file, 20u << 20, "no line end here ");
   int64_t before = BytesRead();
   Load();
   int64_t read = BytesRead() - before;
   EXPECT_TRUE(Refused());
-  EXPECT_EQ(ParameterCatalogue[kP1300].Value, defaults[kP1300 - 1]);
+  EXPECT_EQ(cat.ParameterCatalogue[kP1300].Value, defaults[kP1300 - 1]);
   if (before >= 0) {
     EXPECT_LT(read, 5 << 20) << "bytes read from a file of 20 MB";
   }
@@ -108,35 +107,35 @@ TEST_F(ParameterFile, TenThousandLinesOfNoParameterAreRefused) {
   h.dir.Write("VEXA.PAR", file);
   Load();
   EXPECT_TRUE(Refused());
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, defaults[kP41 - 1]);
-  EXPECT_EQ(ParameterCatalogue[kP1300].Value, defaults[kP1300 - 1]);
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, defaults[kP41 - 1]);
+  EXPECT_EQ(cat.ParameterCatalogue[kP1300].Value, defaults[kP1300 - 1]);
 }
 
 // The 64 names again and again: the second P41 refuses the file.
 TEST_F(ParameterFile, NamesRepeatedAreRefused) {
   std::string file;
   for (int round = 0; round < 100; ++round)
-    for (int index : params::FileOrder()) file += ParameterCatalogue[index].Number + "=" + std::to_string(round) + "\r\n";
+    for (int index : params::FileOrder()) file += cat.ParameterCatalogue[index].Number + "=" + std::to_string(round) + "\r\n";
   h.dir.Write("VEXA.PAR", file);
   Load();
   EXPECT_TRUE(Refused());
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, defaults[kP41 - 1]);
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, defaults[kP41 - 1]);
 }
 
 TEST_F(ParameterFile, LongLinesAreCutAndLinesWithoutEqualsRefused) {
   h.dir.Write("VEXA.PAR", "P42=" + std::string(1000, '9') + "\r\n");  // cut to 15
   Load();
-  EXPECT_EQ(ParameterCatalogue[kP42].Value, std::string(15, '9'));
+  EXPECT_EQ(cat.ParameterCatalogue[kP42].Value, std::string(15, '9'));
   h.dir.Write("VEXA.PAR", "P41" + std::string(1000, 'x') + "\r\nP42=1\r\n");  // no "="
   Load();
   EXPECT_TRUE(Refused());
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, defaults[kP41 - 1]);
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, defaults[kP41 - 1]);
 }
 
 TEST_F(ParameterFile, DirectoryIsRefused) {
   ASSERT_EQ(::mkdir("VEXA.PAR", 0755), 0);
   Answer("\r");
-  params::LoadParameterFile();
+  params::LoadParameterFile(cat, menu);
   EXPECT_TRUE(Refused());
   EXPECT_FALSE(EditorOpened());
 }
@@ -145,7 +144,7 @@ TEST_F(ParameterFile, DirectoryIsRefused) {
 TEST_F(ParameterFile, NamedPipeIsRefusedWithoutBlocking) {
   NamedPipe pipe("VEXA.PAR");
   Answer("\r");
-  params::LoadParameterFile();
+  params::LoadParameterFile(cat, menu);
   EXPECT_FALSE(pipe.Stop()) << "the reader blocked on the pipe";
   EXPECT_TRUE(Refused());
 }
@@ -158,12 +157,12 @@ TEST_F(ParameterFile, TypedNamesOfEveryKind) {
   Answer("\x1b");
   Answer("n");
   fallback = "\x1b";
-  params::LoadParameterFile();
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "42");
+  params::LoadParameterFile(cat, menu);
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "42");
 
   screens.clear();
   Answer(std::string(255, 'x') + "\r");
-  params::LoadParameterFile();
+  params::LoadParameterFile(cat, menu);
   EXPECT_TRUE(Refused());
   EXPECT_FALSE(EditorOpened());
   EXPECT_EQ(ui::TopLevel(), 0);

@@ -31,7 +31,9 @@ std::string Down(int n) {
   return keys;
 }
 
-std::string Columns(int line) { return std::string(&program::ProgramBuffer[line][1], program::kTextColumns); }
+std::string Columns(const program::ProgramState& ps, int line) {
+  return std::string(&ps.ProgramBuffer[line][1], program::kTextColumns);
+}
 std::string Padded(std::string text) {
   text.resize(program::kTextColumns, ' ');
   return text;
@@ -41,15 +43,15 @@ class ProgramFile : public HostileTest {
  protected:
   // The pick list with `names` in it: picks the name at `index` (0-based in byte order).
   void Pick(int index) {
-    ui::MenuChoice = 0;  // the list starts on the first name
+    menu.MenuChoice = 0;  // the list starts on the first name
     Answer(Down(index) + "\r");
-    program::LoadProgramFile();
+    program::LoadProgramFile(ps, menu);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
   // Picks the only file of the directory.
   void PickOnly(const std::string& name, const std::string& bytes) {
     h.dir.Write(name, bytes);
-    program::ClearProgram();
+    program::ClearProgram(ps);
     Pick(0);
   }
   // The label shown for item i (1-based) of a list of count names.
@@ -65,41 +67,41 @@ class ProgramFile : public HostileTest {
 TEST_F(ProgramFile, EmptyFileIsRefused) {
   PickOnly("EMPTY", "");
   EXPECT_TRUE(Refused());
-  EXPECT_EQ(ui::MenuChoice, 0);
+  EXPECT_EQ(menu.MenuChoice, 0);
 }
 
 TEST_F(ProgramFile, BinaryFileStartingWithHashFillsOnlyTheColumns) {
   std::mt19937 random(6);
   std::string bytes = "#";
   for (int i = 0; i < 30000; ++i) bytes.push_back(static_cast<char>(random()));
-  std::memset(&program::ProgramBuffer[1][25], 'k', program::kLineColumns - program::kTextColumns);
+  std::memset(&ps.ProgramBuffer[1][25], 'k', program::kLineColumns - program::kTextColumns);
   PickOnly("BIN", bytes);
-  EXPECT_EQ(ui::MenuChoice, 1);
-  EXPECT_EQ(program::ProgramBuffer[1][1], '#');
+  EXPECT_EQ(menu.MenuChoice, 1);
+  EXPECT_EQ(ps.ProgramBuffer[1][1], '#');
   for (int line = 1; line <= program::kProgramLines; ++line) {
-    std::string cols = Columns(line);
+    std::string cols = Columns(ps, line);
     EXPECT_EQ(cols.find_first_of("\r\n"), std::string::npos) << "line " << line;
   }
   // Columns 25..40 are never read into.
-  EXPECT_EQ(std::string(&program::ProgramBuffer[1][25], 16), std::string(16, 'k'));
+  EXPECT_EQ(std::string(&ps.ProgramBuffer[1][25], 16), std::string(16, 'k'));
 }
 
 TEST_F(ProgramFile, NulAndEscBytesAreKeptAsCharacters) {
   PickOnly("NUL", Bytes("#p41\0=5\x1b[2J\r\n#e\0\r\n"));
-  EXPECT_EQ(ui::MenuChoice, 1);
-  EXPECT_EQ(Columns(1), Padded(Bytes("#p41\0=5\x1b[2J  ")));
-  EXPECT_EQ(Columns(2), Padded(Bytes("#e\0  ")));
+  EXPECT_EQ(menu.MenuChoice, 1);
+  EXPECT_EQ(Columns(ps, 1), Padded(Bytes("#p41\0=5\x1b[2J  ")));
+  EXPECT_EQ(Columns(ps, 2), Padded(Bytes("#e\0  ")));
 }
 
 // Tens of MB without a line end: line 1 takes 24 characters, the rest of the file is its rest.
 TEST_F(ProgramFile, HugeFileWithoutLineEnds) {
   WriteBigFile("HUGE", "#", 20u << 20, "abcdefgh");
-  program::ClearProgram();
+  program::ClearProgram(ps);
   Pick(0);
-  EXPECT_EQ(ui::MenuChoice, 1);
-  EXPECT_EQ(Columns(1), "#abcdefghabcdefghabcdefg");
-  EXPECT_EQ(Columns(2), Padded(""));
-  EXPECT_EQ(Columns(99), Padded(""));
+  EXPECT_EQ(menu.MenuChoice, 1);
+  EXPECT_EQ(Columns(ps, 1), "#abcdefghabcdefghabcdefg");
+  EXPECT_EQ(Columns(ps, 2), Padded(""));
+  EXPECT_EQ(Columns(ps, 99), Padded(""));
 }
 
 // 99 lines, then tens of MB: nothing after line 99 is read.
@@ -108,10 +110,10 @@ TEST_F(ProgramFile, HugeTailAfterLine99IsNotRead) {
   for (int i = 1; i <= 99; ++i) lines += Padded("#p41=" + std::to_string(i)) + "\r\n";
   WriteBigFile("TAIL", lines, 20u << 20, "never read ");
   int64_t before = BytesRead();
-  program::ClearProgram();
+  program::ClearProgram(ps);
   Pick(0);
   int64_t read = BytesRead() - before;
-  EXPECT_EQ(Columns(99), Padded("#p41=99"));
+  EXPECT_EQ(Columns(ps, 99), Padded("#p41=99"));
   if (before >= 0) {
     EXPECT_LT(read, 64 << 10) << "bytes read for 99 lines";
   }
@@ -125,8 +127,8 @@ TEST_F(ProgramFile, ThousandsOfFilesOffer95Sorted) {
     std::fclose(f);
   }
   Answer("\x1b");
-  program::LoadProgramFile();
-  EXPECT_EQ(ui::MenuChoice, 0);
+  program::LoadProgramFile(ps, menu);
+  EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_EQ(ui::TopLevel(), 0);
   ASSERT_FALSE(screens.empty());
   std::vector<std::string> labels;
@@ -159,7 +161,7 @@ TEST_F(ProgramFile, NamesOfEveryKind) {
   for (size_t i = 0; i < offered.size(); ++i) {
     SCOPED_TRACE(offered[i]);
     screens.clear();
-    program::ClearProgram();
+    program::ClearProgram(ps);
     Pick(static_cast<int>(i));
     ASSERT_FALSE(screens.empty());
     for (size_t k = 0; k < offered.size(); ++k) {
@@ -168,11 +170,11 @@ TEST_F(ProgramFile, NamesOfEveryKind) {
       EXPECT_EQ(shown, Padded(cp437::FromUtf8(offered[k]).substr(0, 12)).substr(0, 12)) << "item " << k + 1;
     }
     if (offered[i] == "dangling") {
-      EXPECT_EQ(ui::MenuChoice, 0);
+      EXPECT_EQ(menu.MenuChoice, 0);
       EXPECT_TRUE(AnyWaitShowed("Datei nicht"));
     } else {
-      EXPECT_EQ(ui::MenuChoice, i + 1);
-      EXPECT_EQ(Columns(1), Padded("#from " + offered[i].substr(0, 10) + "  "));
+      EXPECT_EQ(menu.MenuChoice, i + 1);
+      EXPECT_EQ(Columns(ps, 1), Padded("#from " + offered[i].substr(0, 10) + "  "));
     }
   }
 }
@@ -184,7 +186,7 @@ TEST_F(ProgramFile, ControlCharactersInANameStayInTheirCell) {
   const std::vector<std::string> names = {"A\nXXXXXXXXXX", "B1", "C\rYYYY", "D1", "E\bZ", "F1", "G1", "H1"};
   for (const auto& name : names) h.dir.Write(name, "#x\r\n");
   Answer("\x1b");
-  program::LoadProgramFile();
+  program::LoadProgramFile(ps, menu);
   ASSERT_FALSE(screens.empty());
   for (int i : {2, 4, 6, 7, 8})
     EXPECT_EQ(Label(screens.front(), i, 8), Padded(names[i - 1]).substr(0, 12)) << "item " << i;
@@ -197,10 +199,10 @@ TEST_F(ProgramFile, ControlCharactersInANameStayInTheirCell) {
 // that never comes: it is refused as a file that cannot be read.
 TEST_F(ProgramFile, NamedPipeIsRefusedWithoutBlocking) {
   NamedPipe pipe("PIPE");
-  program::ClearProgram();
+  program::ClearProgram(ps);
   Pick(0);
   EXPECT_FALSE(pipe.Stop()) << "the reader blocked on the pipe";
-  EXPECT_EQ(ui::MenuChoice, 0);
+  EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_TRUE(AnyWaitShowed("Datei nicht"));
 }
 

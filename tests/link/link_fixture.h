@@ -13,6 +13,7 @@
 #include "linkview/drive_select.h"
 #include "link/link_settings.h"
 #include "link/transaction.h"
+#include "params/catalogue.h"
 #include "platform/cp437.h"
 #include "platform/screen.h"
 #include "platform/virtual/virtual_backend.h"
@@ -82,6 +83,8 @@ class LinkTest : public ::testing::Test {
   }
 
   testing_support::Harness h;
+  params::CatalogueState cat;  // the parameter catalogue, as the application owns it
+  ui::MenuState menu;  // the shared selection, as the application hands it to the screens
   std::vector<Screen> waits;
   std::deque<std::string> answers;
 };

@@ -60,7 +60,7 @@ class JogTest : public ::testing::Test {
     drivelink::DriveList[1] = 1;
     drivelink::DriveAddress = 1;
     drivelink::RebuildDriveListTexts();
-    params::BuildCatalogue();
+    params::BuildCatalogue(cat);
     h.line.ClearReceived();
     start_ = h.vb.NowMs();
   }
@@ -70,7 +70,7 @@ class JogTest : public ::testing::Test {
     drivelink::DriveCount = static_cast<int>(list.size());
     for (size_t k = 0; k < list.size(); ++k) drivelink::DriveList[k + 1] = list[k];
     drivelink::RebuildDriveListTexts();
-    params::BuildCatalogue();
+    params::BuildCatalogue(cat);
     h.line.ClearReceived();
     start_ = h.vb.NowMs();
   }
@@ -82,7 +82,7 @@ class JogTest : public ::testing::Test {
   void At(int64_t ms, std::function<void()> check) { h.vb.At(start_ + ms, std::move(check)); }
   int64_t Elapsed() const { return h.vb.NowMs() - start_; }
 
-  void Run() { manual::ManualScreen(); }
+  void Run() { manual::ManualScreen(cat); }
 
   // Every command the drive received, and those that are not queries.
   const std::vector<std::string>& Commands() const { return h.line.Commands(); }
@@ -104,6 +104,7 @@ class JogTest : public ::testing::Test {
   static constexpr int64_t kGiveUpMs = 10 * 60 * 1000;
 
   testing_support::Harness h;
+  params::CatalogueState cat;  // the parameter catalogue, as the application owns it
   sim::Drive* drive = nullptr;
   int64_t start_ = 0;
 };

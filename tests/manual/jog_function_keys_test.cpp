@@ -233,8 +233,8 @@ TEST_F(JogFunctionKeys, CtrlF1TogglesOutputOneWhateverTheDriveSays) {
   At(3500, [&] { EXPECT_EQ(Text(69, 4, 8), "Out2:Ein"); });
   Run();
   EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#p1201=1", "#p1201=0", "#p1202=1"}));
-  EXPECT_EQ(params::ParameterCatalogue[params::kP1201].Value, "0");
-  EXPECT_EQ(params::ParameterCatalogue[params::kP1202].Value, "1");
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP1201].Value, "0");
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP1202].Value, "1");
 }
 
 TEST_F(JogFunctionKeys, ErrorsShowWhenTheyChangeAndCtrlF5ResetsThem) {

@@ -125,8 +125,8 @@ TEST_F(JogLayout, UnitTextFollowsTheScalingValue) {
       {23, "2", "rad/s2 "},  {23, "17", "inch/s2"}, {23, "64", "incr/s2"},
   };
   for (const auto& c : cases) {
-    params::SetValue(c.entry, c.value);
-    EXPECT_EQ(manual::UnitText(c.entry), c.unit) << "entry " << c.entry << " value " << c.value;
+    params::SetValue(cat, c.entry, c.value);
+    EXPECT_EQ(manual::UnitText(cat, c.entry), c.unit) << "entry " << c.entry << " value " << c.value;
   }
 }
 

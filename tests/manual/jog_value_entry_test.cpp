@@ -37,7 +37,7 @@ TEST_F(JogValueEntry, EnterWalksTheMarkThroughAllValueWindowsWithoutChanges) {
   KeysAt(1000 * kEnters + 1000, "\x1b" "nn");
   Run();
   EXPECT_EQ(Actions(), (std::vector<std::string>{"#1"}));
-  EXPECT_EQ(params::ParameterCatalogue[params::kP1019].Value, drive->Value("P1019"));
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP1019].Value, drive->Value("P1019"));
 }
 
 TEST_F(JogValueEntry, RejectedValueKeepsTheMarkAndTheOldValue) {
@@ -67,7 +67,7 @@ TEST_F(JogValueEntry, RejectedValueKeepsTheMarkAndTheOldValue) {
   EXPECT_NE(h.vb.Sent(0).find("#P1019=7.00"), std::string::npos);
   EXPECT_EQ(Count("#P1019=8.0000"), 1) << "the second entry goes to the same value";
   EXPECT_EQ(drive->Value("P1019"), "8");
-  EXPECT_EQ(params::ParameterCatalogue[params::kP1019].Value, "8.0000");
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP1019].Value, "8.0000");
 }
 
 TEST_F(JogValueEntry, OfflineEntryKeepsTheOldValue) {
@@ -81,7 +81,7 @@ TEST_F(JogValueEntry, OfflineEntryKeepsTheOldValue) {
   });
   Run();
   EXPECT_TRUE(h.vb.Sent(0).empty());
-  EXPECT_EQ(params::ParameterCatalogue[params::kP1019].Value, "100");
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP1019].Value, "100");
 }
 
 // Eleven characters typed on the last row of window 13 scroll the window while they are typed
@@ -128,7 +128,7 @@ TEST_F(JogValueEntry, LongValuesFillTheirFieldUpToTheWindowEdge) {
   for (bool afterEntry : {false, true}) {
     SCOPED_TRACE(afterEntry ? "after a value entry in each window" : "at entry");
     GoOnline();
-    for (const Case& c : cases) params::SetValue(c.entry, kLong);
+    for (const Case& c : cases) params::SetValue(cat, c.entry, kLong);
     if (afterEntry) {
       // A digit and Enter on the first value of each window: the drive takes it, the window is
       // drawn again; the first values are then "1.0000" or "1.000" and are not looked at.

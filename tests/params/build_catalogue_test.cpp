@@ -9,7 +9,6 @@
 namespace params_test {
 namespace {
 
-using params::ParameterCatalogue;
 
 // Position of an index's query among the line's commands: the address command comes first,
 // then one query per index from 2 on (9 is unused, P0 is never read).
@@ -26,17 +25,17 @@ TEST_F(BuildCatalogueTest, ReadsEveryEntryButP0InIndexOrder) {
   GoOnline();
   ASSERT_TRUE(Drive().SetValue("P41", "2000"));
   Drive().SetInputs(5);
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
 
   std::vector<std::string> expected = {"#1"};
   for (int index = 2; index <= params::kCatalogueSize; ++index)
-    if (index != params::kNoParameter) expected.push_back("#" + ParameterCatalogue[index].Number + "?");
+    if (index != params::kNoParameter) expected.push_back("#" + cat.ParameterCatalogue[index].Number + "?");
   EXPECT_EQ(Commands(), expected);
   EXPECT_EQ(expected.size(), 70u);
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, Drive().Value("P41"));
-  EXPECT_EQ(ParameterCatalogue[kP1300].Value, "5");
-  EXPECT_EQ(ParameterCatalogue[params::kP0].Value, "0");
-  EXPECT_EQ(ParameterCatalogue[kP134].Value, "0");  // the drive answers OFF
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, Drive().Value("P41"));
+  EXPECT_EQ(cat.ParameterCatalogue[kP1300].Value, "5");
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP0].Value, "0");
+  EXPECT_EQ(cat.ParameterCatalogue[kP134].Value, "0");  // the drive answers OFF
   EXPECT_EQ(ui::TopLevel(), 0);
 }
 
@@ -48,10 +47,10 @@ TEST_F(BuildCatalogueTest, NoDriveOnTheLineTriesOnlyTheAddressCommand) {
     EXPECT_TRUE(ScreenHas("Antrieb meldet"));
     vb.Keys("\r");
   });
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   EXPECT_EQ(vb.Sent(0), "#");
   for (int index = 1; index <= params::kCatalogueSize; ++index)
-    EXPECT_EQ(ParameterCatalogue[index].Value, params::DefaultValue(index)) << index;
+    EXPECT_EQ(cat.ParameterCatalogue[index].Value, params::DefaultValue(index)) << index;
   EXPECT_EQ(StepsLeft(), 0u);
 }
 
@@ -68,11 +67,11 @@ TEST_F(BuildCatalogueTest, AFailedReadEndsTheReading) {
     EXPECT_TRUE(ScreenHas("Fehler Lesen"));
     vb.Keys(" ");
   });
-  params::BuildCatalogue();
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, Drive().Value("P41"));
-  EXPECT_NE(ParameterCatalogue[kP41].Value, "1000.0000");
-  EXPECT_EQ(ParameterCatalogue[kP91].Value, "1000.0000");
-  EXPECT_EQ(ParameterCatalogue[params::kP108].Value, "100.0");  // after the failure: default
+  params::BuildCatalogue(cat);
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, Drive().Value("P41"));
+  EXPECT_NE(cat.ParameterCatalogue[kP41].Value, "1000.0000");
+  EXPECT_EQ(cat.ParameterCatalogue[kP91].Value, "1000.0000");
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP108].Value, "100.0");  // after the failure: default
   const std::string& sent = vb.Sent(0);
   EXPECT_EQ(sent.substr(sent.size() - 7), "#P76?\r#");  // nothing after the failed query
   EXPECT_EQ(ui::TopLevel(), 0);
@@ -102,8 +101,8 @@ TEST_P(P12Rule, WriteErrorAloneIsClearedOthersStayAsRead) {
     Drive().faults.faultTimes = 1;
     Drive().faults.closingReply = c.answer;
   }
-  params::BuildCatalogue();
-  EXPECT_EQ(ParameterCatalogue[kP12].Value, c.stored);
+  params::BuildCatalogue(cat);
+  EXPECT_EQ(cat.ParameterCatalogue[kP12].Value, c.stored);
   const auto cmds = Commands();
   const bool sent = std::find(cmds.begin(), cmds.end(), "#P12=0") != cmds.end();
   EXPECT_EQ(sent, c.cleared);
@@ -133,9 +132,9 @@ TEST_F(BuildCatalogueTest, AFailedP12ResetEndsTheReadingWithP12AtZero) {
     EXPECT_TRUE(ScreenHas("*E12"));
     vb.Keys(" ");
   });
-  params::BuildCatalogue();
-  EXPECT_EQ(ParameterCatalogue[kP12].Value, "0");
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "1000.0000");
+  params::BuildCatalogue(cat);
+  EXPECT_EQ(cat.ParameterCatalogue[kP12].Value, "0");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "1000.0000");
   EXPECT_EQ(Commands().back(), "#P12=0");
 }
 
@@ -159,8 +158,8 @@ TEST_P(AnswerRule, StoredAsTheRulesSay) {
   Drive().faults.faultSkip = static_cast<int>(QueryPosition(c.index));
   Drive().faults.faultTimes = 1;
   Drive().faults.closingReply = c.answer;
-  params::BuildCatalogue();
-  EXPECT_EQ(ParameterCatalogue[c.index].Value, c.stored);
+  params::BuildCatalogue(cat);
+  EXPECT_EQ(cat.ParameterCatalogue[c.index].Value, c.stored);
   EXPECT_EQ(Commands().back(), "#P1300?");
 }
 
@@ -177,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BuildCatalogueTest, P134OnFromTheDrive) {
   GoOnline();
   ASSERT_TRUE(Drive().SetValue("P134", "1"));  // motor on: the drive answers "ON"
-  params::BuildCatalogue();
-  EXPECT_EQ(ParameterCatalogue[kP134].Value, "1");
+  params::BuildCatalogue(cat);
+  EXPECT_EQ(cat.ParameterCatalogue[kP134].Value, "1");
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 namespace params_test {
 namespace {
 
-using params::ParameterCatalogue;
 using params::ParameterKind;
 
 constexpr bool yes = true, no = false;
@@ -225,7 +224,7 @@ class CatalogueTable : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue();  // off-line: texts and defaults only
+    params::BuildCatalogue(cat);  // off-line: texts and defaults only
   }
 };
 
@@ -233,7 +232,7 @@ TEST_F(CatalogueTable, EveryEntryHoldsItsNamesAndDefault) {
   ASSERT_EQ(std::size(kExpected), 70u);
   for (const ExpectedEntry& x : kExpected) {
     SCOPED_TRACE(x.number);
-    const params::ParameterEntry& e = ParameterCatalogue[x.index];
+    const params::ParameterEntry& e = cat.ParameterCatalogue[x.index];
     EXPECT_EQ(e.Number, x.number);
     EXPECT_EQ(Utf8(e.NameDe), x.nameDe);
     EXPECT_EQ(e.NameEn, x.nameEn);
@@ -248,7 +247,7 @@ TEST_F(CatalogueTable, ChoiceTextsStandInTheirSlotsAndAllOthersAreEmpty) {
   std::map<int, std::map<int, const ExpectedChoice*>> bySlot;
   for (const ExpectedChoice& c : kExpectedChoices) bySlot[indexOf.at(c.number)][c.slot] = &c;
   for (int index = 1; index <= params::kCatalogueSize; ++index) {
-    const params::ParameterEntry& e = ParameterCatalogue[index];
+    const params::ParameterEntry& e = cat.ParameterCatalogue[index];
     for (int slot = 0; slot < 8; ++slot) {
       SCOPED_TRACE(e.Number + " slot " + std::to_string(slot));
       auto it = bySlot[index].find(slot);
@@ -264,10 +263,10 @@ TEST_F(CatalogueTable, ChoiceTextsStandInTheirSlotsAndAllOthersAreEmpty) {
 }
 
 TEST_F(CatalogueTable, GermanTextsAreHeldInCp437) {
-  EXPECT_EQ(ParameterCatalogue[params::kP100].NameDe, "Z\x84hler 1");
-  EXPECT_EQ(ParameterCatalogue[kP11].ChoicesDe[2], "Kurzschlu\xE1 Treiber/Motor");
-  EXPECT_EQ(ParameterCatalogue[kP11].ChoicesDe[1], "\x9A" "bertemperatur");
-  EXPECT_EQ(ParameterCatalogue[params::kP1028].ChoicesDe[4], "text bei \"list p\"");
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP100].NameDe, "Z\x84hler 1");
+  EXPECT_EQ(cat.ParameterCatalogue[kP11].ChoicesDe[2], "Kurzschlu\xE1 Treiber/Motor");
+  EXPECT_EQ(cat.ParameterCatalogue[kP11].ChoicesDe[1], "\x9A" "bertemperatur");
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP1028].ChoicesDe[4], "text bei \"list p\"");
 }
 
 TEST_F(CatalogueTable, KindsCountsAndFileFlags) {
@@ -284,9 +283,9 @@ TEST_F(CatalogueTable, KindsCountsAndFileFlags) {
 }
 
 TEST_F(CatalogueTable, IndexNineStaysEmpty) {
-  ParameterCatalogue[params::kNoParameter].Value = "x";
-  params::BuildCatalogue();
-  const params::ParameterEntry& e = ParameterCatalogue[params::kNoParameter];
+  cat.ParameterCatalogue[params::kNoParameter].Value = "x";
+  params::BuildCatalogue(cat);
+  const params::ParameterEntry& e = cat.ParameterCatalogue[params::kNoParameter];
   EXPECT_EQ(e.Number, "");
   EXPECT_EQ(e.NameDe, "");
   EXPECT_EQ(e.Value, "");
@@ -295,32 +294,34 @@ TEST_F(CatalogueTable, IndexNineStaysEmpty) {
 
 TEST_F(CatalogueTable, OffLineBuildSendsNothingAndKeepsDefaults) {
   EXPECT_EQ(vb.Sent(0), "");
-  EXPECT_EQ(ParameterCatalogue[params::kP0].Value, "0");
-  EXPECT_EQ(ParameterCatalogue[kP12].Value, "0");
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP0].Value, "0");
+  EXPECT_EQ(cat.ParameterCatalogue[kP12].Value, "0");
   EXPECT_GE(vb.NowMs(), 500);  // the pause after the address command is taken all the same
 }
 
 TEST_F(CatalogueTable, BuildRewritesValuesChangedSinceTheLastRun) {
-  ParameterCatalogue[kP41].Value = "5";
-  ParameterCatalogue[kP41].NameDe = "changed";
-  params::BuildCatalogue();
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "1000.0000");
-  EXPECT_EQ(ParameterCatalogue[kP41].NameDe, "Referenzfahr-Geschwindigkeit");
+  cat.ParameterCatalogue[kP41].Value = "5";
+  cat.ParameterCatalogue[kP41].NameDe = "changed";
+  params::BuildCatalogue(cat);
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "1000.0000");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].NameDe, "Referenzfahr-Geschwindigkeit");
 }
 
-TEST_F(CatalogueTable, ResetEmptiesEveryText) {
-  params::ResetCatalogue();
+TEST_F(CatalogueTable, AFreshCatalogueHasEveryTextEmpty) {
+  params::BuildCatalogue(cat);
+  const params::CatalogueState fresh;
   for (int index = 1; index <= params::kCatalogueSize; ++index) {
-    EXPECT_EQ(ParameterCatalogue[index].Number, "");
-    EXPECT_EQ(ParameterCatalogue[index].Value, "");
+    EXPECT_EQ(fresh.ParameterCatalogue[index].Number, "");
+    EXPECT_EQ(fresh.ParameterCatalogue[index].Value, "");
   }
+  EXPECT_EQ(params::ValuesNotRead(fresh), 0);
 }
 
 TEST_F(CatalogueTable, SetValueKeepsTheFirstFifteenCharacters) {
-  params::SetValue(kP41, "1234567890123456789");
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "123456789012345");
-  params::SetValue(kP41, "");
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "");
+  params::SetValue(cat, kP41, "1234567890123456789");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "123456789012345");
+  params::SetValue(cat, kP41, "");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "");
 }
 
 // The file-borne entries in file order, as the file table lists them by lines.
@@ -334,7 +335,7 @@ TEST_F(CatalogueTable, FileOrderHasTheSixtyFourLines) {
     expected.push_back(p);
   ASSERT_EQ(expected.size(), 64u);
   std::vector<std::string> actual;
-  for (int index : params::FileOrder()) actual.push_back(ParameterCatalogue[index].Number);
+  for (int index : params::FileOrder()) actual.push_back(cat.ParameterCatalogue[index].Number);
   EXPECT_EQ(actual, expected);
 }
 

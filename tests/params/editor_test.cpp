@@ -12,7 +12,6 @@
 namespace params_test {
 namespace {
 
-using params::ParameterCatalogue;
 
 const std::string kPgDn("\0\x51", 2);
 const std::string kPgUp("\0\x49", 2);
@@ -33,11 +32,11 @@ class Editor : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue();
+    params::BuildCatalogue(cat);
   }
   void Run(bool online) {
     Type("\x1b");  // whatever the steps did, the editor ends
-    params::EditParameters(online);
+    params::EditParameters(cat, menu, online);
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
@@ -153,7 +152,7 @@ TEST_P(ChoiceOffLine, StoresTheMappedValueAndShowsTheText) {
   Step([c] { EXPECT_EQ(ValueField(c.row), Padded(Cp(c.redrawn))); });
   Run(false);
   const int index = c.page2 ? c.row + 22 : (c.row <= 7 ? c.row + 1 : c.row + 2);
-  EXPECT_EQ(ParameterCatalogue[index].Value, c.value);
+  EXPECT_EQ(cat.ParameterCatalogue[index].Value, c.value);
   EXPECT_EQ(vb.Sent(0), "");
 }
 
@@ -169,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editor, ChoiceListStartsOnTheFirstTextAndEscMovesOn) {
-  ParameterCatalogue[kP44].Value = "66";
+  cat.ParameterCatalogue[kP44].Value = "66";
   Type(ToRow(5) + " ");
   Step([this] {
     // Window (25,10)-(27+22,17): the six texts from its first position, item 1 highlighted.
@@ -184,13 +183,13 @@ TEST_F(Editor, ChoiceListStartsOnTheFirstTextAndEscMovesOn) {
     EXPECT_EQ(ValueField(5), Padded("rot.   U/min   - Last"));
   });
   Run(false);
-  EXPECT_EQ(ParameterCatalogue[kP44].Value, "66");
-  EXPECT_EQ(ui::MenuChoice, 0);  // the shared selection holds the pick list's result
+  EXPECT_EQ(cat.ParameterCatalogue[kP44].Value, "66");
+  EXPECT_EQ(menu.MenuChoice, 0);  // the shared selection holds the pick list's result
 }
 
 TEST_F(Editor, StandardValuesDeclinedStoreSaveAndSendNothing) {
   GoOnline();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   const size_t before = h.line.Commands().size();
   Type(kPgDn + ToRow(6) + " ");
   Step([this] { vb.Keys(" \r"); });  // "Standard Parameter"
@@ -205,13 +204,13 @@ TEST_F(Editor, StandardValuesDeclinedStoreSaveAndSendNothing) {
     ExpectCursorOn(7);
   });
   Run(true);
-  EXPECT_EQ(ParameterCatalogue[kP1004].Value, "2");
+  EXPECT_EQ(cat.ParameterCatalogue[kP1004].Value, "2");
   EXPECT_EQ(Commands(before), std::vector<std::string>{});
 }
 
 TEST_F(Editor, CommandOnLineIsSentAndTheRowStays) {
   GoOnline();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   ASSERT_TRUE(Drive().SetValue("P41", "2000"));
   const size_t before = h.line.Commands().size();
   Type(kPgDn + ToRow(6) + " ");
@@ -223,13 +222,13 @@ TEST_F(Editor, CommandOnLineIsSentAndTheRowStays) {
   });
   Run(true);
   EXPECT_EQ(Commands(before), std::vector<std::string>{"#P1004=3"});
-  EXPECT_EQ(ParameterCatalogue[kP1004].Value, "0");
+  EXPECT_EQ(cat.ParameterCatalogue[kP1004].Value, "0");
   EXPECT_EQ(Drive().Value("P41"), "1000.0000");  // the drive took its standard values
 }
 
 TEST_F(Editor, ChoiceOnLineSendsTheMappedValue) {
   GoOnline();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   const size_t before = h.line.Commands().size();
   Type(ToRow(5) + " ");
   Step([this] { vb.Keys("    \r"); });  // P44 slot 4
@@ -238,21 +237,21 @@ TEST_F(Editor, ChoiceOnLineSendsTheMappedValue) {
   Step([] { EXPECT_EQ(ValueField(19), Padded("Handshake_V24_Off")); });
   Run(true);
   EXPECT_EQ(Commands(before), (std::vector<std::string>{"#P44=66", "#P1017=1"}));
-  EXPECT_EQ(ParameterCatalogue[kP44].Value, "66");
+  EXPECT_EQ(cat.ParameterCatalogue[kP44].Value, "66");
   EXPECT_EQ(Drive().Value("P44"), "66");
-  EXPECT_EQ(ParameterCatalogue[kP1017].Value, "1");
+  EXPECT_EQ(cat.ParameterCatalogue[kP1017].Value, "1");
 }
 
 TEST_F(Editor, DriveOnSendsSeven) {
   GoOnline();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   const size_t before = h.line.Commands().size();
   Type(ToRow(18) + " ");
   Step([this] { vb.Keys(" \r"); });
   Step([] { EXPECT_EQ(ValueField(18), Padded("Antrieb_EIN")); });
   Run(true);
   EXPECT_EQ(Commands(before), std::vector<std::string>{"#P134=7"});
-  EXPECT_EQ(ParameterCatalogue[kP134].Value, "7");
+  EXPECT_EQ(cat.ParameterCatalogue[kP134].Value, "7");
   EXPECT_EQ(Drive().Value("P134"), "ON");
 }
 
@@ -260,7 +259,7 @@ TEST_F(Editor, DriveOnSendsSeven) {
 // switched on; the page drawn again shows the bare 7, slot 7 having no text.
 TEST_F(Editor, DriveOnSwitchesTheDriveOnAndRedrawsAsSeven) {
   GoOnline();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   Type(ToRow(18) + " ");
   Step([this] { vb.Keys(" \r"); });
   Step([this] {
@@ -270,13 +269,13 @@ TEST_F(Editor, DriveOnSwitchesTheDriveOnAndRedrawsAsSeven) {
   });
   Step([] { EXPECT_EQ(ValueField(18), Padded("7")); });
   Run(true);
-  EXPECT_EQ(ParameterCatalogue[kP134].Value, "7");
+  EXPECT_EQ(cat.ParameterCatalogue[kP134].Value, "7");
   EXPECT_TRUE(Drive().MotorOn());
 }
 
 TEST_F(Editor, ARefusedChoiceKeepsValueAndRow) {
   GoOnline();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   Drive().faults.replyError = "E12";
   Type(kPgDn + ToRow(2) + " ");
   Step([this] { vb.Keys(" \r"); });  // "Englisch"
@@ -289,7 +288,7 @@ TEST_F(Editor, ARefusedChoiceKeepsValueAndRow) {
     EXPECT_EQ(ValueField(2), Padded("Deutsch"));
   });
   Run(true);
-  EXPECT_EQ(ParameterCatalogue[kP265].Value, "0");
+  EXPECT_EQ(cat.ParameterCatalogue[kP265].Value, "0");
 }
 
 class Flags : public Editor {
@@ -299,7 +298,7 @@ class Flags : public Editor {
 };
 
 TEST_F(Flags, BoxesShowTheBitsAndTheHelp) {
-  ParameterCatalogue[kP1022].Value = "37";  // boxes 1, 3 and 6
+  cat.ParameterCatalogue[kP1022].Value = "37";  // boxes 1, 3 and 6
   OpenP1022();
   Step([this] {
     // Help window (12,18)-(68,20), box window (25,10)-(40,17).
@@ -314,7 +313,7 @@ TEST_F(Flags, BoxesShowTheBitsAndTheHelp) {
   });
   Step([] { EXPECT_EQ(ValueField(3, 22), Padded("37", 22)); });
   Run(false);
-  EXPECT_EQ(ParameterCatalogue[kP1022].Value, "37");
+  EXPECT_EQ(cat.ParameterCatalogue[kP1022].Value, "37");
 }
 
 TEST_F(Flags, BitsBeyondTheBoxes) {
@@ -330,17 +329,17 @@ TEST_F(Flags, BitsBeyondTheBoxes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ParameterCatalogue[kP1022].Value = "192";
+    cat.ParameterCatalogue[kP1022].Value = "192";
     OpenP1022();
     Step([this, c] { vb.Keys(c.keys); });
     Run(false);
-    EXPECT_EQ(ParameterCatalogue[kP1022].Value, c.value);
+    EXPECT_EQ(cat.ParameterCatalogue[kP1022].Value, c.value);
   }
 }
 
 TEST_F(Flags, OnLineSendsTheSum) {
   GoOnline();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   const size_t before = h.line.Commands().size();
   Type(ToRow(20) + " ");  // P147, value 1: box 1 ticked
   Step([this] {
@@ -353,7 +352,7 @@ TEST_F(Flags, OnLineSendsTheSum) {
   });
   Run(true);
   EXPECT_EQ(Commands(before), std::vector<std::string>{"#P147=4"});
-  EXPECT_EQ(ParameterCatalogue[kP147].Value, "4");
+  EXPECT_EQ(cat.ParameterCatalogue[kP147].Value, "4");
 }
 
 TEST_F(Editor, NumberOffLineStoresTheText) {
@@ -367,23 +366,23 @@ TEST_F(Editor, NumberOffLineStoresTheText) {
     EXPECT_EQ(ValueField(3), Padded("-12.5"));
   });
   Run(false);
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "-12.5");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "-12.5");
 }
 
 TEST_F(Editor, NumberOnLineShowsTheReadBack) {
   GoOnline();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   const size_t before = h.line.Commands().size();
   Type(ToRow(3) + " 2500\r");
   Step([] { EXPECT_EQ(ValueField(3), Padded("2500.0000")); });
   Run(true);
   EXPECT_EQ(Commands(before), (std::vector<std::string>{"#P41=2500", "#P41?"}));
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "2500.0000");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "2500.0000");
 }
 
 TEST_F(Editor, EmptyNumberOnLineIsSentAsItIs) {
   GoOnline();
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   const size_t before = h.line.Commands().size();
   Type(ToRow(3) + " \r");
   Step([this] {
@@ -393,13 +392,13 @@ TEST_F(Editor, EmptyNumberOnLineIsSentAsItIs) {
   Step([] { EXPECT_EQ(ValueField(3), Padded("1000.0000")); });
   Run(true);
   EXPECT_EQ(Commands(before), (std::vector<std::string>{"#P41=", "#P41?"}));
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "1000.0000");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "1000.0000");
 }
 
 TEST_F(Editor, StatusResetOnLine) {
   GoOnline();
   Drive().SetErrorBits(0x0082);
-  params::BuildCatalogue();
+  params::BuildCatalogue(cat);
   const size_t before = h.line.Commands().size();
   Step([this] {
     EXPECT_EQ(ValueField(1), Padded(Cp("Übertemperatur")));
@@ -420,11 +419,11 @@ TEST_F(Editor, StatusResetOnLine) {
   });
   Run(true);
   EXPECT_EQ(Commands(before), (std::vector<std::string>{"#P11=0", "#P11?"}));
-  EXPECT_EQ(ParameterCatalogue[kP11].Value, "0");
+  EXPECT_EQ(cat.ParameterCatalogue[kP11].Value, "0");
 }
 
 TEST_F(Editor, StatusResetOffLineChangesNothingButMovesOn) {
-  ParameterCatalogue[kP12].Value = "1";
+  cat.ParameterCatalogue[kP12].Value = "1";
   Type(ToRow(2) + " ");
   Step([this] { vb.Keys("\r"); });
   Step([] {
@@ -432,7 +431,7 @@ TEST_F(Editor, StatusResetOffLineChangesNothingButMovesOn) {
     EXPECT_EQ(ValueField(2), Padded(Cp("Überlast")));
   });
   Run(false);
-  EXPECT_EQ(ParameterCatalogue[kP12].Value, "1");
+  EXPECT_EQ(cat.ParameterCatalogue[kP12].Value, "1");
   EXPECT_EQ(vb.Sent(0), "");
 }
 
@@ -452,7 +451,7 @@ class EnglishEditor : public Editor {
 };
 
 TEST_F(EnglishEditor, NamesStatusAndFooterInEnglish) {
-  ParameterCatalogue[kP11].Value = "2";  // the first error bit: overtemperature
+  cat.ParameterCatalogue[kP11].Value = "2";  // the first error bit: overtemperature
   Step([] {
     EXPECT_EQ(RowText(1, 1, 22), "P11: Error - class-1: ");
     EXPECT_EQ(ValueField(1), Padded("Overtemperature"));
@@ -476,7 +475,7 @@ TEST_F(EnglishEditor, ChoiceListKeepsTheGermanWidth) {
   });
   Step([] { EXPECT_EQ(ValueField(4), Padded("Static signal")); });
   Run(false);
-  EXPECT_EQ(ParameterCatalogue[47].Value, "1");
+  EXPECT_EQ(cat.ParameterCatalogue[47].Value, "1");
 }
 
 TEST_F(EnglishEditor, CheckBoxesKeepTheGermanWidth) {

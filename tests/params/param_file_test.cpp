@@ -23,7 +23,6 @@
 namespace params_test {
 namespace {
 
-using params::ParameterCatalogue;
 
 TEST(ParameterFileNames, SaveAndLoadRules) {
   struct Case {
@@ -54,20 +53,20 @@ class ParameterFile : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue();  // off-line: defaults
+    params::BuildCatalogue(cat);  // off-line: defaults
   }
   const testing_support::ScratchDir& Dir() const { return h.dir; }
   // Types the name at the save dialog, then runs SaveParameterFile.
   void Save(const std::string& typed) {
     Type(typed + "\r");
-    params::SaveParameterFile();
+    params::SaveParameterFile(cat);
   }
   // Loads a file off-line: the name, Esc in the editor, "n" at the file-save question.
   void Load(const std::string& typed) {
     Type(typed + "\r");
     Type("\x1b");
     Type("n");
-    params::LoadParameterFile();
+    params::LoadParameterFile(cat, menu);
   }
   // The same for a file that lacks entries: a key for the notice that says so.
   void LoadPartial(const std::string& typed) {
@@ -75,11 +74,11 @@ class ParameterFile : public ParamsTest {
     Type(" ");
     Type("\x1b");
     Type("n");
-    params::LoadParameterFile();
+    params::LoadParameterFile(cat, menu);
   }
   // Every file-borne entry gets a value of its own.
-  static void DistinctValues() {
-    for (int index : params::FileOrder()) ParameterCatalogue[index].Value = "v" + std::to_string(index);
+  void DistinctValues() {
+    for (int index : params::FileOrder()) cat.ParameterCatalogue[index].Value = "v" + std::to_string(index);
   }
 };
 
@@ -117,7 +116,7 @@ TEST_F(ParameterFile, RejectedNamesWriteNothing) {
       EXPECT_EQ(At(31, 12, 15), Cp("(Taste drücken)"));
       vb.Keys("x");
     });
-    params::SaveParameterFile();
+    params::SaveParameterFile(cat);
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
@@ -126,26 +125,26 @@ TEST_F(ParameterFile, RejectedNamesWriteNothing) {
 
 TEST_F(ParameterFile, NameInputEditsWithBackspace) {
   Type("xyz\b\bab\r");
-  params::SaveParameterFile();
+  params::SaveParameterFile(cat);
   EXPECT_TRUE(Dir().Exists("xab.par"));
 }
 
 TEST_F(ParameterFile, RoundTripGivesFileBorneEntriesTheirValuesAndLeavesTheOthers) {
   DistinctValues();
-  ParameterCatalogue[kP41].Value = "123456789012345";             // fills the field
-  ParameterCatalogue[kP44].Value = std::string("\x8E\x99\xE1", 3);  // CP437 bytes kept
+  cat.ParameterCatalogue[kP41].Value = "123456789012345";             // fills the field
+  cat.ParameterCatalogue[kP44].Value = std::string("\x8E\x99\xE1", 3);  // CP437 bytes kept
   Save("round");
-  const std::vector<std::string> saved = [] {
+  const std::vector<std::string> saved = [this] {
     std::vector<std::string> v;
-    for (int index = 1; index <= params::kCatalogueSize; ++index) v.push_back(ParameterCatalogue[index].Value);
+    for (int index = 1; index <= params::kCatalogueSize; ++index) v.push_back(cat.ParameterCatalogue[index].Value);
     return v;
   }();
-  for (int index = 1; index <= params::kCatalogueSize; ++index) ParameterCatalogue[index].Value = "other";
+  for (int index = 1; index <= params::kCatalogueSize; ++index) cat.ParameterCatalogue[index].Value = "other";
   Load("round");
   for (int index = 1; index <= params::kCatalogueSize; ++index) {
     if (index == params::kNoParameter) continue;
-    SCOPED_TRACE(ParameterCatalogue[index].Number);
-    EXPECT_EQ(ParameterCatalogue[index].Value, params::IsFileBorne(index) ? saved[index - 1] : "other");
+    SCOPED_TRACE(cat.ParameterCatalogue[index].Number);
+    EXPECT_EQ(cat.ParameterCatalogue[index].Value, params::IsFileBorne(index) ? saved[index - 1] : "other");
   }
   EXPECT_EQ(ui::TopLevel(), 0);
 }
@@ -173,10 +172,10 @@ TEST_F(ParameterFile, LinesAreMatchedByName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (int index = 1; index <= params::kCatalogueSize; ++index) ParameterCatalogue[index].Value = "old";
+    for (int index = 1; index <= params::kCatalogueSize; ++index) cat.ParameterCatalogue[index].Value = "old";
     Dir().Write("case.txt", c.file);
     LoadPartial("case.txt");
-    EXPECT_EQ(ParameterCatalogue[c.index].Value, c.value);
+    EXPECT_EQ(cat.ParameterCatalogue[c.index].Value, c.value);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
 }
@@ -196,17 +195,17 @@ TEST_F(ParameterFile, LinesThatCannotBePlacedRefuseTheFile) {
   };
   for (const char* file : files) {
     SCOPED_TRACE(file);
-    for (int index = 1; index <= params::kCatalogueSize; ++index) ParameterCatalogue[index].Value = "old";
+    for (int index = 1; index <= params::kCatalogueSize; ++index) cat.ParameterCatalogue[index].Value = "old";
     Dir().Write("bad.txt", file);
     Type("bad.txt\r");
     Step([this] {
       EXPECT_EQ(At(31, 11, 11), Cp("   ungültig"));
       vb.Keys(" ");
     });
-    params::LoadParameterFile();
+    params::LoadParameterFile(cat, menu);
     EXPECT_EQ(StepsLeft(), 0u) << "the editor opened";
     for (int index = 1; index <= params::kCatalogueSize; ++index)
-      if (index != params::kNoParameter) EXPECT_EQ(ParameterCatalogue[index].Value, "old") << index;
+      if (index != params::kNoParameter) EXPECT_EQ(cat.ParameterCatalogue[index].Value, "old") << index;
     EXPECT_EQ(ui::TopLevel(), 0);
   }
 }
@@ -223,15 +222,15 @@ TEST_F(ParameterFile, FileThatLacksEntriesSaysSo) {
   });
   Type("\x1b");
   Type("n");
-  params::LoadParameterFile();
+  params::LoadParameterFile(cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "6");
-  EXPECT_EQ(ParameterCatalogue[kP1300].Value, params::DefaultValue(kP1300));
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "6");
+  EXPECT_EQ(cat.ParameterCatalogue[kP1300].Value, params::DefaultValue(kP1300));
 
   Save("whole");
-  for (int index : params::FileOrder()) ParameterCatalogue[index].Value = "x";
+  for (int index : params::FileOrder()) cat.ParameterCatalogue[index].Value = "x";
   Load("whole");  // no key for a notice: the editor gets the Esc
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "6");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "6");
   EXPECT_EQ(vb.KeysLeft(), 0u);
 }
 
@@ -239,15 +238,15 @@ TEST_F(ParameterFile, UnreadableNamesShowUngueltigAndChangeNothing) {
   std::filesystem::create_directory(Dir().Path() + "/dir.par");
   for (const char* typed : {"missing", "dir", "no.such"}) {
     SCOPED_TRACE(typed);
-    ParameterCatalogue[kP41].Value = "kept";
+    cat.ParameterCatalogue[kP41].Value = "kept";
     Type(std::string(typed) + "\r");
     Step([this] {
       EXPECT_EQ(At(31, 11, 11), Cp("   ungültig"));
       vb.Keys(" ");
     });
-    params::LoadParameterFile();  // the editor does not open: no further keys are asked for
+    params::LoadParameterFile(cat, menu);  // the editor does not open: no further keys are asked for
     EXPECT_EQ(StepsLeft(), 0u);
-    EXPECT_EQ(ParameterCatalogue[kP41].Value, "kept");
+    EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "kept");
     EXPECT_EQ(ui::TopLevel(), 0);
   }
 }
@@ -261,7 +260,7 @@ TEST_F(ParameterFile, LoadOffLineEndsAfterTheFileSaveQuestion) {
     vb.Keys("j");  // "j" is a yes here: the save dialog follows
   });
   Type("again\r");
-  params::LoadParameterFile();
+  params::LoadParameterFile(cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_TRUE(Dir().Exists("again.par"));
@@ -279,7 +278,7 @@ class FailedSave : public ParameterFile {
       EXPECT_TRUE(ScreenHas(Cp("(Taste drücken)")));
       vb.Keys(" ");
     });
-    params::SaveParameterFile();
+    params::SaveParameterFile(cat);
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
@@ -309,7 +308,7 @@ TEST_F(FailedSave, TargetIsADirectory) {
 TEST_F(FailedSave, WriteFailureKeepsThePreviousFile) {
   Save("");
   const std::string before = Dir().Read("VEXA.PAR");
-  ASSERT_EQ(before.size(), params::FormatParameterFile().size());
+  ASSERT_EQ(before.size(), params::FormatParameterFile(cat).size());
   DistinctValues();
   // A file size limit below the file's size makes the write itself fail, also for root.
   struct rlimit old {};
@@ -395,10 +394,10 @@ TEST_F(ParameterFile, TypedNameFindsTheFileWrittenInOtherCase) {
   for (const char* typed : {"VEXA", "vexa", "Vexa"}) {
     SCOPED_TRACE(typed);
     Dir().Write("VEXA.PAR", "P41=777\r\n");
-    ParameterCatalogue[kP41].Value = "before";
+    cat.ParameterCatalogue[kP41].Value = "before";
     LoadPartial(typed);
-    EXPECT_EQ(ParameterCatalogue[kP41].Value, "777");
-    ParameterCatalogue[kP41].Value = "saved";
+    EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "777");
+    cat.ParameterCatalogue[kP41].Value = "saved";
     Save(typed);
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(Dir().Path())) names.push_back(e.path().filename());
@@ -415,7 +414,7 @@ TEST_F(ParameterFile, SaveThroughALinkWritesTheFileItNames) {
   DistinctValues();
   Save("");
   EXPECT_TRUE(std::filesystem::is_symlink(Dir().Path() + "/VEXA.PAR"));
-  EXPECT_EQ(Dir().Read("store/machine1.par"), params::FormatParameterFile());
+  EXPECT_EQ(Dir().Read("store/machine1.par"), params::FormatParameterFile(cat));
 }
 
 // A file the user may not write is refused with the save's failure window, as an overwrite would

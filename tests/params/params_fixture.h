@@ -94,6 +94,8 @@ class ParamsTest : public ::testing::Test {
   size_t StepsLeft() const { return steps_.size(); }
 
   testing_support::Harness h;
+  params::CatalogueState cat;  // the parameter catalogue, as the application owns it
+  ui::MenuState menu;  // the shared selection, as the application hands it to the screens
   platform::VirtualBackend& vb = h.vb;
 
  private:

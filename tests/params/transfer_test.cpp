@@ -10,19 +10,18 @@
 namespace params_test {
 namespace {
 
-using params::ParameterCatalogue;
 
 class Transfer : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue();
+    params::BuildCatalogue(cat);
   }
   // A parameter file whose P41 is 1500 and every other line the default.
   void WriteFile() {
-    ParameterCatalogue[kP41].Value = "1500.0000";
-    h.dir.Write("VEXA.PAR", params::FormatParameterFile());
-    ParameterCatalogue[kP41].Value = "1000.0000";
+    cat.ParameterCatalogue[kP41].Value = "1500.0000";
+    h.dir.Write("VEXA.PAR", params::FormatParameterFile(cat));
+    cat.ParameterCatalogue[kP41].Value = "1000.0000";
   }
 };
 
@@ -63,14 +62,14 @@ TEST_P(ReadDriveEeprom, OnlyYAndReturnStore) {
     nextQuestionAt = vb.NowMs();
     vb.Keys("n");
   });
-  params::ReadDriveParameters();
+  params::ReadDriveParameters(cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
   EXPECT_EQ(testing_support::CountOf(h.line.Commands(), "#P1004=2"), c.stored ? 1 : 0);
   EXPECT_EQ(shown, c.stored);
   // The confirmation stands for 8 s before the next question.
   EXPECT_EQ(nextQuestionAt - answeredAt >= 8000, c.stored);
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "3000.0000");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "3000.0000");
   EXPECT_FALSE(h.dir.Exists("VEXA.PAR"));
 }
 
@@ -95,7 +94,7 @@ TEST_F(Transfer, ReadDriveAddressesThenReadsAndSavesToAFile) {
     vb.Keys("y");
   });
   Type("\r");  // the file name: VEXA.PAR
-  params::ReadDriveParameters();
+  params::ReadDriveParameters(cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
   const auto cmds = Commands();
   ASSERT_GE(cmds.size(), 4u);
@@ -139,11 +138,11 @@ TEST_P(HalfReadBackup, SavingDefaultsAsTheDrivesValuesIsAskedFirst) {
     vb.Keys(c.key);
   });
   if (c.saved) Type("\r");  // the file name: VEXA.PAR
-  params::ReadDriveParameters();
+  params::ReadDriveParameters(cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
-  EXPECT_EQ(params::ValuesNotRead(), 59);
+  EXPECT_EQ(params::ValuesNotRead(cat), 59);
   EXPECT_EQ(h.dir.Exists("VEXA.PAR"), c.saved);
   if (c.saved) {
     EXPECT_NE(h.dir.Read("VEXA.PAR").find("P41=3000.0000\r\n"), std::string::npos);
@@ -162,35 +161,35 @@ TEST_F(Transfer, ValuesStoredOverTheMissingOnesAreNoLongerMissing) {
   Drive().faults.faultSkip = 8;
   Drive().faults.noEcho = true;
   vb.Keys(" ");  // the failed query's notice
-  params::BuildCatalogue();
-  EXPECT_EQ(params::ValuesNotRead(), 59);  // P41 to P51 read before it
+  params::BuildCatalogue(cat);
+  EXPECT_EQ(params::ValuesNotRead(cat), 59);  // P41 to P51 read before it
   Drive().faults = sim::DriveFaults{};
-  params::BuildCatalogue();
-  EXPECT_EQ(params::ValuesNotRead(), 0);
+  params::BuildCatalogue(cat);
+  EXPECT_EQ(params::ValuesNotRead(cat), 0);
 
   Drive().faults.faultSkip = 3;
   Drive().faults.noEcho = true;
   vb.Keys(" ");
-  params::BuildCatalogue();
-  EXPECT_EQ(params::ValuesNotRead(), 64);
-  params::ApplyParameterFile(params::ParseParameterLines(params::SplitLines(params::FormatParameterFile(), 64)));
-  EXPECT_EQ(params::ValuesNotRead(), 0);
+  params::BuildCatalogue(cat);
+  EXPECT_EQ(params::ValuesNotRead(cat), 64);
+  params::ApplyParameterFile(cat, params::ParseParameterLines(cat, params::SplitLines(params::FormatParameterFile(cat), 64)));
+  EXPECT_EQ(params::ValuesNotRead(cat), 0);
 
   drivelink::DrivePresent = 0;
-  params::BuildCatalogue();
-  EXPECT_EQ(params::ValuesNotRead(), 0);
+  params::BuildCatalogue(cat);
+  EXPECT_EQ(params::ValuesNotRead(cat), 0);
 }
 
 TEST_F(Transfer, WriteSendsTheSixtyFourValuesAfterTheAddress) {
   GoOnline({1, 5});
-  ParameterCatalogue[kP41].Value = "1234.5000";
+  cat.ParameterCatalogue[kP41].Value = "1234.5000";
   Step([this] { vb.Keys(" \r"); });  // address 5
   Step([this] {
     EXPECT_EQ(At(20, 11, 43), "Parameter in VEXA mit Adresse 5 speichern ?");
     EXPECT_EQ(At(20, 12, 22), "                   J/N");
     vb.Keys("J");
   });
-  EXPECT_TRUE(params::WriteParametersToDrive());
+  EXPECT_TRUE(params::WriteParametersToDrive(cat));
   const auto cmds = Commands();
   ASSERT_EQ(cmds.size(), 66u);
   EXPECT_EQ(cmds[0], "#5");  // the pick list's address command
@@ -199,7 +198,7 @@ TEST_F(Transfer, WriteSendsTheSixtyFourValuesAfterTheAddress) {
   EXPECT_EQ(cmds[3], "#P42=1000.000");
   EXPECT_EQ(cmds.back(), "#P1300=0");
   for (size_t k = 0; k < params::FileOrder().size(); ++k) {
-    const auto& e = ParameterCatalogue[params::FileOrder()[k]];
+    const auto& e = cat.ParameterCatalogue[params::FileOrder()[k]];
     EXPECT_EQ(cmds[k + 2], "#" + e.Number + "=" + e.Value);
   }
   EXPECT_EQ(Drive(5).Value("P41"), "1234.5000");
@@ -219,7 +218,7 @@ TEST_F(Transfer, WriteGoesOnAfterARefusedValue) {
     EXPECT_TRUE(ScreenHas("Parameter werden aus File VEXA.PAR in VEXA geschrieben"));
     vb.Keys(" ");
   });
-  EXPECT_TRUE(params::WriteParametersToDrive());
+  EXPECT_TRUE(params::WriteParametersToDrive(cat));
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(Commands().size(), 66u);
 }
@@ -228,14 +227,14 @@ TEST_F(Transfer, WriteDeclinedOrUnansweredSendsNothing) {
   GoOnline();
   Type("\r");
   Type("y\r");  // only "y"; the Return is not looked at
-  EXPECT_TRUE(params::WriteParametersToDrive());
+  EXPECT_TRUE(params::WriteParametersToDrive(cat));
   EXPECT_EQ(vb.KeysLeft(), 1u);
   vb.ReadKey();
   h.line.ClearReceived();
 
   Type("\r");
   Type("\r");  // Return is not a yes here
-  EXPECT_FALSE(params::WriteParametersToDrive());
+  EXPECT_FALSE(params::WriteParametersToDrive(cat));
   EXPECT_EQ(Commands(), std::vector<std::string>{"#1"});
 
   h.line.ClearReceived();
@@ -249,7 +248,7 @@ TEST_F(Transfer, WriteDeclinedOrUnansweredSendsNothing) {
     EXPECT_TRUE(ScreenHas("Antrieb meldet"));
     vb.Keys("\r");
   });
-  EXPECT_FALSE(params::WriteParametersToDrive());
+  EXPECT_FALSE(params::WriteParametersToDrive(cat));
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(Commands(), std::vector<std::string>{"#1"});
   EXPECT_EQ(ui::TopLevel(), 0);
@@ -274,11 +273,11 @@ TEST_F(Transfer, LoadIntoTheDriveAndItsEeprom) {
     // Well inside the 8 s that the confirmation stands.
     vb.At(vb.NowMs() + 6000, [&shown] { shown = ScreenHas("    Parameter in EEPROM gesichert"); });
   });
-  params::LoadParameterFile();
+  params::LoadParameterFile(cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_EQ(Drive().Value("P41"), "1500.0000");
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "1500.0000");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "1500.0000");
   EXPECT_EQ(Commands().back(), "#P1004=2");
   EXPECT_TRUE(shown);
   EXPECT_EQ(Commands().size(), 67u);
@@ -292,13 +291,13 @@ TEST_F(Transfer, LoadDeclinedReadsTheDriveBack) {
   Type("\r");
   Type("\x1b");
   Step([this] {
-    EXPECT_EQ(ParameterCatalogue[kP41].Value, "1500.0000");  // the file's value while editing
+    EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "1500.0000");  // the file's value while editing
     vb.Keys("n");
   });
   Type("n");
-  params::LoadParameterFile();
+  params::LoadParameterFile(cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "2000.0000");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "2000.0000");
   EXPECT_EQ(Drive().Value("P41"), "2000.0000");
   EXPECT_EQ(Commands().front(), "#1");
   EXPECT_EQ(Commands().size(), 70u);  // the catalogue read again
@@ -313,9 +312,9 @@ TEST_F(Transfer, LoadWithAWriteThatSentNothingAsksNoMore) {
   Type("y");   // write into the drive
   Type("\r");  // pick list
   Type("n");   // but not into address 1
-  params::LoadParameterFile();
+  params::LoadParameterFile(cat, menu);
   EXPECT_EQ(vb.KeysLeft(), 0u);
-  EXPECT_EQ(ParameterCatalogue[kP41].Value, "1500.0000");
+  EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "1500.0000");
   EXPECT_EQ(Drive().Value("P41"), "1000.0000");
 }
 

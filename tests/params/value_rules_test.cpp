@@ -45,7 +45,7 @@ class ChoiceMapping : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue();
+    params::BuildCatalogue(cat);
   }
 };
 
@@ -71,7 +71,7 @@ TEST_F(ChoiceMapping, ValueToShownText) {
       {kP336, "1.0", "Nein"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Utf8(std::string(params::ChoiceTextForValue(c.index, c.value))), c.shown)
+    EXPECT_EQ(Utf8(std::string(params::ChoiceTextForValue(cat, c.index, c.value))), c.shown)
         << c.index << " " << c.value;
   }
 }
@@ -163,7 +163,7 @@ class StatusText : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue();
+    params::BuildCatalogue(cat);
   }
 };
 
@@ -190,10 +190,10 @@ TEST_F(StatusText, FirstSetMaskWins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.index) + " " + c.value);
-    params::ParameterCatalogue[c.index].Value = c.value;
+    cat.ParameterCatalogue[c.index].Value = c.value;
     console::ClearRegion();
     console::GotoXY(3, 4);
-    params::ShowStatusText(c.index, false);
+    params::ShowStatusText(cat, c.index, false);
     const std::string text = Cp(c.text);
     EXPECT_EQ(At(50, 4, text.size()), text);
     EXPECT_EQ(At(1, 4, 49), std::string(49, ' '));
@@ -203,15 +203,15 @@ TEST_F(StatusText, FirstSetMaskWins) {
 }
 
 TEST_F(StatusText, KeepPositionEndsTheLineOnlyForP11) {
-  params::ParameterCatalogue[kP11].Value = "2";
-  params::ParameterCatalogue[kP12].Value = "1";
+  cat.ParameterCatalogue[kP11].Value = "2";
+  cat.ParameterCatalogue[kP12].Value = "1";
   console::GotoXY(7, 3);
-  params::ShowStatusText(kP11, true);
+  params::ShowStatusText(cat, kP11, true);
   EXPECT_EQ(At(7, 3, 14), Cp("Übertemperatur"));
   EXPECT_EQ(console::WhereY(), 4);
   EXPECT_EQ(console::WhereX(), 1);
   console::GotoXY(7, 6);
-  params::ShowStatusText(kP12, true);
+  params::ShowStatusText(cat, kP12, true);
   EXPECT_EQ(At(7, 6, 8), Cp("Überlast"));
   EXPECT_EQ(console::WhereY(), 6);
   EXPECT_EQ(console::WhereX(), 15);
@@ -219,8 +219,8 @@ TEST_F(StatusText, KeepPositionEndsTheLineOnlyForP11) {
 
 TEST_F(StatusText, OtherIndicesWriteNothing) {
   console::GotoXY(5, 5);
-  params::ShowStatusText(kP41, false);
-  params::ShowStatusText(kP41, true);
+  params::ShowStatusText(cat, kP41, false);
+  params::ShowStatusText(cat, kP41, true);
   EXPECT_EQ(At(1, 5, 80), std::string(80, '\0'));
   EXPECT_EQ(console::WhereX(), 5);
 }

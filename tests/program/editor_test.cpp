@@ -11,7 +11,7 @@ class EditorTest : public ProgramTest {
   // Runs the editor on the current buffer with the keys scripted so far, then Alt+E, "n".
   void Run() {
     Leave();
-    program::EditProgram();
+    program::EditProgram(cat, ps, menu, help);
   }
 };
 
@@ -258,7 +258,7 @@ TEST_F(EditorTest, NextCharacterAfterStartSelectionGoesUnderTheCursorMark) {
   Type("x");
   Run();
   EXPECT_EQ(Columns(1), Padded("#axc"));
-  EXPECT_EQ(ui::MenuChoice, 0);
+  EXPECT_EQ(menu.MenuChoice, 0);
 }
 
 TEST_F(EditorTest, StartSelectionListsItsItemsInsideItsFrame) {
@@ -319,7 +319,7 @@ TEST_F(EditorTest, HardwareCursorIsHiddenExceptInTheNameEntry) {
 // A help viewer that hides the cursor (its notice for a missing file) keeps the shape that the
 // next name entry shows.
 TEST_F(EditorTest, NameEntryAfterTheHelpShowsTheCursor) {
-  program::ShowHelpHook = [] { ui::HideCursor(); };
+  help = [] { ui::HideCursor(); };
   Ext(kAltH);
   Ext(kAltS);
   bool shown = false;
@@ -384,10 +384,10 @@ void PrintTo(const LineTextCase& c, std::ostream* os) {
 class LineTextTest : public ::testing::TestWithParam<LineTextCase> {};
 
 TEST_P(LineTextTest, CutsAtTheFirstDoubleBlank) {
-  program::ResetProgramEditor();
+  program::ProgramState ps;  // every cell blank
   const char* columns = GetParam().columns;
-  std::memcpy(&program::ProgramBuffer[7][1], columns, std::strlen(columns));
-  EXPECT_EQ(LineText(7), GetParam().text);
+  std::memcpy(&ps.ProgramBuffer[7][1], columns, std::strlen(columns));
+  EXPECT_EQ(LineText(ps, 7), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -403,8 +403,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LineTextCase{"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwx"}));
 
 TEST(LineTextRange, OutsideTheProgramIsEmpty) {
-  EXPECT_EQ(LineText(0), "");
-  EXPECT_EQ(LineText(100), "");
+  program::ProgramState ps;
+  EXPECT_EQ(LineText(ps, 0), "");
+  EXPECT_EQ(LineText(ps, 100), "");
 }
 
 }  // namespace

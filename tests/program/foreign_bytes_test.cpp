@@ -25,13 +25,13 @@ class ForeignBytes : public ProgramTest {
   void RunEditor() {
     h.vb.KeyDelay(3000);
     Leave();
-    program::EditProgram();
+    program::EditProgram(cat, ps, menu, help);
   }
 };
 
 TEST_F(ForeignBytes, ShownAsGlyphsInTheirOwnCells) {
   const std::string bell(std::string("#e\x07\x08\x00\x1b[2J\x7f", 10));
-  program::ClearProgram();
+  program::ClearProgram(ps);
   SetLine(1, "#p41=1");
   SetLine(2, bell);
   SetLine(3, "#s");

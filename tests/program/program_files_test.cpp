@@ -31,7 +31,7 @@ class ProgramFilesTest : public ProgramTest {
  protected:
   void RunEditor() {
     Leave();
-    program::EditProgram();
+    program::EditProgram(cat, ps, menu, help);
   }
   // Alt+S, the name, Enter.
   void SaveAs(std::string_view name) {
@@ -55,9 +55,9 @@ TEST_F(ProgramFilesTest, SaveWritesAllLinesAndReadsBackUnchanged) {
   // Nothing but the program file is left in the directory.
   EXPECT_EQ(program::ListProgramFiles(), std::vector<std::string>{"PROG1.TXT"});
 
-  program::ClearProgram();
-  ASSERT_EQ(program::ReadProgramFile("PROG1.TXT"), program::ReadResult::Done);
-  EXPECT_EQ(program::FormatProgramFile(), bytes);
+  program::ClearProgram(ps);
+  ASSERT_EQ(program::ReadProgramFile(ps, "PROG1.TXT"), program::ReadResult::Done);
+  EXPECT_EQ(program::FormatProgramFile(ps), bytes);
 }
 
 TEST_F(ProgramFilesTest, SaveReplacesAnExistingFile) {
@@ -125,7 +125,7 @@ TEST_F(ProgramFilesTest, ExitQuestionSavesOnYes) {
     Ext(kAltE);
     Type(yes);
     Type(name + "\r");
-    program::EditProgram();
+    program::EditProgram(cat, ps, menu, help);
     EXPECT_TRUE(h.dir.Exists(name)) << yes;
     EXPECT_EQ(ui::TopLevel(), 0);
   }
@@ -136,7 +136,7 @@ TEST_F(ProgramFilesTest, ExitQuestionThenEscClosesWithoutSaving) {
   Ext(kAltE);
   Type("J");
   Type(std::string(1, kEsc));
-  program::EditProgram();  // returns: the editor closed
+  program::EditProgram(cat, ps, menu, help);  // returns: the editor closed
   EXPECT_TRUE(program::ListProgramFiles().empty());
   EXPECT_EQ(ui::TopLevel(), 0);
 }
@@ -145,7 +145,7 @@ TEST_F(ProgramFilesTest, ExitQuestionOtherKeyClosesWithoutSaving) {
   SetProgram({"#a"});
   Ext(kAltE);
   Ext(kF1);  // an extended key is "any other key"; its second code is not left behind
-  program::EditProgram();
+  program::EditProgram(cat, ps, menu, help);
   EXPECT_TRUE(program::ListProgramFiles().empty());
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
 }
@@ -181,7 +181,7 @@ TEST_F(ProgramFilesTest, FailedSaveAtExitKeepsTheEditorOpen) {
   Ext(kAltE);
   Type("j");
   Type("SAVED\r");
-  program::EditProgram();
+  program::EditProgram(cat, ps, menu, help);
   EXPECT_EQ(shots.size(), 1u);
   EXPECT_EQ(h.dir.Read("SAVED"), FileOf({"#a"}));
 }
@@ -238,9 +238,9 @@ class ReadRulesTest : public ProgramFilesTest, public ::testing::WithParamInterf
 
 TEST_P(ReadRulesTest, FillsTheBufferLineByLine) {
   h.dir.Write("F", GetParam().file);
-  program::ClearProgram();
+  program::ClearProgram(ps);
   SetLine(50, "#stale");  // a file of fewer lines leaves the rest blank
-  ASSERT_EQ(program::ReadProgramFile("F"), program::ReadResult::Done);
+  ASSERT_EQ(program::ReadProgramFile(ps, "F"), program::ReadResult::Done);
   for (int line = 1; line <= 99; ++line) {
     std::string want = line <= static_cast<int>(GetParam().columns.size()) ? GetParam().columns[line - 1] : "";
     EXPECT_EQ(Columns(line), Padded(want)) << "line " << line;
@@ -264,18 +264,18 @@ TEST_F(ProgramFilesTest, ReadingAFileOfMoreThan99LinesStopsAt99) {
   std::string file;
   for (int i = 1; i <= 120; ++i) file += "#l" + std::to_string(i) + "\r\n";
   h.dir.Write("F", file);
-  ASSERT_EQ(program::ReadProgramFile("F"), program::ReadResult::Done);
+  ASSERT_EQ(program::ReadProgramFile(ps, "F"), program::ReadResult::Done);
   EXPECT_EQ(Columns(99), Padded("#l99"));
 }
 
 TEST_F(ProgramFilesTest, EmptyProgramIsSavedButRefusedWhenRead) {
-  program::ClearProgram();
+  program::ClearProgram(ps);
   SaveAs("EMPTY");
   RunEditor();
   EXPECT_EQ(h.dir.Read("EMPTY"), FileOf({}));
 
   SetProgram({"#keep"});
-  EXPECT_EQ(program::ReadProgramFile("EMPTY"), program::ReadResult::NotProgram);
+  EXPECT_EQ(program::ReadProgramFile(ps, "EMPTY"), program::ReadResult::NotProgram);
   EXPECT_EQ(Columns(1), Padded("#keep"));
 }
 
@@ -283,13 +283,13 @@ TEST_F(ProgramFilesTest, OpenProgramFileLoadsTheChosenFileIntoTheEditor) {
   h.dir.Write("B.PRG", FileOf({"#from b"}));
   h.dir.Write("A.PRG", FileOf({"#from a"}));
   SetProgram({"#old"});
-  ui::MenuChoice = 1;
+  menu.MenuChoice = 1;
   h.vb.ExtendedKey(kDown);   // from A.PRG to B.PRG
   h.vb.ExtendedKey(kRight);  // a one-column list: Right only comes back and selects again
   Type("\r");
   Snap();
   Leave();
-  program::OpenProgramFile();
+  program::OpenProgramFile(cat, ps, menu, help);
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(Shot(0).Window(1), " 1:" + Padded("#from b"));
   EXPECT_EQ(Columns(1), Padded("#from b"));
@@ -299,7 +299,7 @@ TEST_F(ProgramFilesTest, OpenProgramFileLoadsTheChosenFileIntoTheEditor) {
 TEST_F(ProgramFilesTest, RefusedFileShowsKeinVexaAndOpensNothing) {
   h.dir.Write("NOTES.TXT", "hello\r\n");
   SetProgram({"#old"});
-  ui::MenuChoice = 1;
+  menu.MenuChoice = 1;
   Type("\r");
   At(1000, [this] {
     EXPECT_TRUE(h.ScreenHas("kein VEXA"));
@@ -307,8 +307,8 @@ TEST_F(ProgramFilesTest, RefusedFileShowsKeinVexaAndOpensNothing) {
   });
   h.vb.KeyDelay(2000);
   Type("q");
-  program::OpenProgramFile();
-  EXPECT_EQ(ui::MenuChoice, 0);
+  program::OpenProgramFile(cat, ps, menu, help);
+  EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_TRUE(shots.empty());
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
@@ -317,8 +317,8 @@ TEST_F(ProgramFilesTest, RefusedFileShowsKeinVexaAndOpensNothing) {
 TEST_F(ProgramFilesTest, EscInThePickListOpensNothing) {
   h.dir.Write("A.PRG", FileOf({"#a"}));
   Type(std::string(1, kEsc));
-  program::OpenProgramFile();
-  EXPECT_EQ(ui::MenuChoice, 0);
+  program::OpenProgramFile(cat, ps, menu, help);
+  EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_EQ(Columns(1), Padded(""));
 }
 
@@ -328,10 +328,10 @@ class FewFilesTest : public ProgramFilesTest, public ::testing::WithParamInterfa
 
 TEST_P(FewFilesTest, EscLeavesThePickList) {
   for (int i = 0; i < GetParam(); ++i) h.dir.Write("F" + std::to_string(i), FileOf({"#f"}));
-  ui::MenuChoice = 1;
+  menu.MenuChoice = 1;
   Type(std::string(1, kEsc));
-  program::OpenProgramFile();
-  EXPECT_EQ(ui::MenuChoice, 0);
+  program::OpenProgramFile(cat, ps, menu, help);
+  EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
   EXPECT_EQ(Columns(1), Padded("")) << "nothing was read";
@@ -343,7 +343,7 @@ TEST_F(ProgramFilesTest, LetterInAShortListOnlyMovesTheHighlight) {
   h.dir.Write("A.PRG", FileOf({"#from a"}));
   h.dir.Write("B.PRG", FileOf({"#from b"}));
   h.dir.Write("C.PRG", FileOf({"#from c"}));
-  ui::MenuChoice = 1;
+  menu.MenuChoice = 1;
   Type("c");
   At(500, [this] {
     // Two rows: A.PRG and B.PRG in the first column, C.PRG at the top of the second.
@@ -356,21 +356,21 @@ TEST_F(ProgramFilesTest, LetterInAShortListOnlyMovesTheHighlight) {
   Type("\r");
   Snap();
   Leave();
-  program::OpenProgramFile();
-  EXPECT_EQ(ui::MenuChoice, 3);
+  program::OpenProgramFile(cat, ps, menu, help);
+  EXPECT_EQ(menu.MenuChoice, 3);
   EXPECT_EQ(Columns(1), Padded("#from c"));
   EXPECT_EQ(shots.size(), 1u);
 }
 
 TEST_F(ProgramFilesTest, UnreadableFileIsReported) {
   ASSERT_EQ(::symlink("missing-target", "BROKEN"), 0);
-  ui::MenuChoice = 1;
+  menu.MenuChoice = 1;
   Type("\r");
   At(1000, [this] { EXPECT_TRUE(h.ScreenHas("lesbar !")) << h.Dump(); });
   h.vb.KeyDelay(2000);
   Type("q");
-  program::OpenProgramFile();
-  EXPECT_EQ(ui::MenuChoice, 0);
+  program::OpenProgramFile(cat, ps, menu, help);
+  EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_EQ(ui::TopLevel(), 0);
 }
 
@@ -389,7 +389,7 @@ TEST_F(ProgramFilesTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
     if (fd >= 0) ::close(fd);
   });
   SetProgram({"#keep"});
-  program::ReadResult result = program::ReadProgramFile("PIPE");
+  program::ReadResult result = program::ReadProgramFile(ps, "PIPE");
   {
     std::lock_guard<std::mutex> lock(m);
     done = true;
@@ -403,8 +403,8 @@ TEST_F(ProgramFilesTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
 
 TEST_F(ProgramFilesTest, EmptyDirectoryOffersNothing) {
   Type("q");  // closes the notice
-  program::OpenProgramFile();
-  EXPECT_EQ(ui::MenuChoice, 0);
+  program::OpenProgramFile(cat, ps, menu, help);
+  EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
 }
 
@@ -426,12 +426,12 @@ TEST_F(ProgramFilesTest, PickListLeavesOutDirectoriesKeeps95AndSortsByBytes) {
 
 TEST_F(ProgramFilesTest, ControlCharactersOfANameStayInsideItsCell) {
   for (const char* name : {"A1", "B\nXXXXXXXXXX", "C1", "D\rYYYY", "E\bZ", "F\a1"}) h.dir.Write(name, "#x\r\n");
-  ui::MenuChoice = 1;
+  menu.MenuChoice = 1;
   std::vector<std::string> rows;
   At(500, [&] { rows = {h.Row(9), h.Row(10), h.Row(11)}; });
   h.vb.KeyDelay(1000);
   Type(std::string(1, kEsc));
-  program::OpenProgramFile();
+  program::OpenProgramFile(cat, ps, menu, help);
   ASSERT_EQ(rows.size(), 3u);
   // Byte order: "A1", "B\n...", "C1", "D\r...", "E\b...", "F\a1" in three columns of two rows.
   EXPECT_EQ(rows[0].substr(1, 12), "A1          ");
@@ -445,18 +445,18 @@ TEST_F(ProgramFilesTest, ControlCharactersOfANameStayInsideItsCell) {
 
 TEST_F(ProgramFilesTest, NameWithAControlCharacterIsStillOpened) {
   h.dir.Write("P\n1", FileOf({"#from p"}));
-  ui::MenuChoice = 1;
+  menu.MenuChoice = 1;
   Type("\r");
   Snap();
   Leave();
-  program::OpenProgramFile();
+  program::OpenProgramFile(cat, ps, menu, help);
   EXPECT_EQ(Columns(1), Padded("#from p"));
   EXPECT_EQ(shots.size(), 1u);
 }
 
 TEST_F(ProgramFilesTest, PickListShowsSixColumnsOfSixteenRows) {
   for (int i = 0; i < 95; ++i) h.dir.Write("N" + std::to_string(100 + i), "");
-  ui::MenuChoice = 1;
+  menu.MenuChoice = 1;
   At(500, [this] {
     // Column by column: N100 .. N115 in the first column, N116 at the top of the second.
     EXPECT_EQ(h.Row(9).substr(1, 4), "N100");
@@ -467,7 +467,7 @@ TEST_F(ProgramFilesTest, PickListShowsSixColumnsOfSixteenRows) {
   });
   h.vb.KeyDelay(1000);
   Type(std::string(1, kEsc));
-  program::OpenProgramFile();
+  program::OpenProgramFile(cat, ps, menu, help);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "program/host_run.h"
 #include "program/program_editor.h"
 #include "program/program_files.h"
+#include "program/program_state.h"
 #include "program/program_transfer.h"
 #include "support/harness.h"
 #include "ui/colour_profile.h"
@@ -62,16 +63,10 @@ class ProgramTest : public ::testing::Test {
     drive = &h.line.AddDrive(1, 9600);
     drivelink::Port.Baud = 9600;
     drivelink::OpenComPort();
-    params::BuildCatalogue();
-    current_ = this;
-    program::ShowHelpHook = &TakeSnapshot;
+    params::BuildCatalogue(cat);
     // A screen that never ends fails the test instead of hanging it.
     h.vb.At(kGiveUpMs, [] { throw std::runtime_error("the program screen did not end"); });
     start_ = h.vb.NowMs();
-  }
-  ~ProgramTest() override {
-    program::ShowHelpHook = nullptr;
-    current_ = nullptr;
   }
 
   // The link on-line with drive 1 listed and the catalogue read from it.
@@ -81,7 +76,7 @@ class ProgramTest : public ::testing::Test {
     drivelink::DriveList[1] = 1;
     drivelink::DriveAddress = 1;
     drivelink::RebuildDriveListTexts();
-    params::BuildCatalogue();
+    params::BuildCatalogue(cat);
     h.line.ClearReceived();
     commandsBefore_ = h.line.Commands().size();
     start_ = h.vb.NowMs();
@@ -112,15 +107,15 @@ class ProgramTest : public ::testing::Test {
   }
 
   // Puts a program into the buffer, one text per line from line 1.
-  static void SetProgram(const std::vector<std::string>& lines) {
-    program::ClearProgram();
+  void SetProgram(const std::vector<std::string>& lines) {
+    program::ClearProgram(ps);
     for (size_t i = 0; i < lines.size(); ++i) SetLine(static_cast<int>(i) + 1, lines[i]);
   }
-  static void SetLine(int line, std::string_view text) {
-    std::memset(&program::ProgramBuffer[line][1], ' ', program::kTextColumns);
-    std::memcpy(&program::ProgramBuffer[line][1], text.data(), std::min<size_t>(text.size(), 24));
+  void SetLine(int line, std::string_view text) {
+    std::memset(&ps.ProgramBuffer[line][1], ' ', program::kTextColumns);
+    std::memcpy(&ps.ProgramBuffer[line][1], text.data(), std::min<size_t>(text.size(), 24));
   }
-  static std::string Columns(int line) { return std::string(&program::ProgramBuffer[line][1], 24); }
+  std::string Columns(int line) const { return std::string(&ps.ProgramBuffer[line][1], 24); }
   static std::string Padded(std::string_view text) {
     std::string s(text);
     s.resize(24, ' ');
@@ -142,23 +137,27 @@ class ProgramTest : public ::testing::Test {
   }
 
   testing_support::Harness h;
+  params::CatalogueState cat;  // the parameter catalogue, as the application owns it
+  ui::MenuState menu;  // the shared selection, as the application hands it to the screens
+  program::ProgramState ps;  // the buffer and the editor, as the application owns them
+  // Alt+H in the editor takes a snapshot of it.
+  program::HelpViewer help = [this] { TakeSnapshot(); };
   sim::Drive* drive = nullptr;
   std::vector<Snapshot> shots;
 
  private:
-  static void TakeSnapshot() {
+  void TakeSnapshot() {
     Snapshot s;
-    s.L = program::Editor.L;
-    s.C = program::Editor.C;
-    s.R = program::Editor.R;
-    s.T = program::Editor.T;
+    s.L = ps.Editor.L;
+    s.C = ps.Editor.C;
+    s.R = ps.Editor.R;
+    s.T = ps.Editor.T;
     for (int row = 1; row <= 25; ++row) {
       s.rows[row] = platform::ScreenRow(row);
       for (int column = 1; column <= 80; ++column) s.attrs[row][column] = platform::ScreenAttr(column, row);
     }
-    current_->shots.push_back(s);
+    shots.push_back(s);
   }
-  static inline ProgramTest* current_ = nullptr;
   size_t commandsBefore_ = 0;
   int64_t start_ = 0;
 };

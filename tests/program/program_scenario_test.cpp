@@ -1,5 +1,6 @@
 // The program screens reached through the whole tool: File -> "Neu", save, File -> "Öffnen file".
 #include "app/app.h"
+#include "app/session.h"
 #include "program/program_editor.h"
 #include "support/harness.h"
 
@@ -45,12 +46,13 @@ TEST_F(ProgramScenario, NewProgramSavedAndOpenedAgain) {
   Ext(kScanAltE);
   Keys("n");
   Keys("E\r");  // File -> "Ende"
-  EXPECT_EQ(app::Main(), 0);
+  app::Session session;
+  EXPECT_EQ(app::Main(session), 0);
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
   std::string file = h.dir.Read("PROG");
   ASSERT_EQ(file.size(), 99u * 26u);
   EXPECT_EQ(file.substr(0, 26), "#p41=1                  \r\n");
-  EXPECT_EQ(program::LineText(1), "#p41=1") << "read back from the file after the buffer was cleared";
+  EXPECT_EQ(program::LineText(session.Program, 1), "#p41=1") << "read back from the file after the buffer was cleared";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ class TransferTest : public ProgramTest {
   void RunEditor() {
     h.vb.KeyDelay(3000);
     Leave();
-    program::EditProgram();
+    program::EditProgram(cat, ps, menu, help);
   }
 };
 
@@ -120,7 +120,7 @@ TEST_P(UploadLossTest, OneBoxAndNoFurtherLines) {
   h.vb.KeyDelay(10000);
   Snap();
   Leave();
-  program::EditProgram();
+  program::EditProgram(cat, ps, menu, help);
 
   ASSERT_TRUE(lost);
   EXPECT_EQ(boxes, 1);
@@ -285,12 +285,12 @@ TEST_F(TransferTest, DriveMessageIsShownAndEndsTheRunningState) {
 
 TEST_F(TransferTest, MessageOfTheDriveIsCollectedUpToItsLineEnd) {
   drivelink::ProgramRunning = 1;
-  program::Editor.Base = 0;
+  ps.Editor.Base = 0;
   drive->SendMessage("E_LIMIT");
   h.vb.Keys("q");
   // Let the message arrive, then look for it.
   h.vb.Pause(50);
-  program::CheckDriveMessage();
+  program::CheckDriveMessage(ps);
   EXPECT_EQ(drivelink::ProgramRunning, 0);
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
 }
@@ -315,14 +315,14 @@ TEST_F(ProgramTest, MessageWithoutALineEndEndsAtItsLimit) {
   FloodPeer peer;
   h.vb.AttachPeer(0, &peer);
   drivelink::ProgramRunning = 1;
-  program::Editor.Base = 0;
+  ps.Editor.Base = 0;
   h.vb.Pause(10);
   std::string shown;
   h.vb.OnKeysExhausted = [&] {
     shown = h.Row(16);
     h.vb.Key('q');  // closes the message
   };
-  program::CheckDriveMessage();
+  program::CheckDriveMessage(ps);
   EXPECT_EQ(drivelink::ProgramRunning, 0);
   EXPECT_LT(Elapsed(), 60000) << "collected at one character per 200 ms, up to 255";
   EXPECT_EQ(shown.substr(30, 49), std::string(49, 'x')) << shown;
@@ -338,11 +338,11 @@ TEST_F(TransferTest, InputsShowBitsUnderTheirNumbersAndFollowTheDrive) {
   RunEditor();
   EXPECT_NE(Shot(0).rows[18].find("\xB3 1  0  0  0  0  0  0  1 \xB3"), std::string::npos) << Shot(0).rows[18];
   EXPECT_NE(Shot(1).rows[18].find("\xB3 0  1  0  0  0  0  0  0 \xB3"), std::string::npos) << Shot(1).rows[18];
-  EXPECT_EQ(params::ParameterCatalogue[params::kP1300].Value, "2");
+  EXPECT_EQ(cat.ParameterCatalogue[params::kP1300].Value, "2");
 }
 
 TEST_F(TransferTest, OpeningShowsPositionDriveNumberAndCatalogueOutputs) {
-  params::SetValue(params::kP1202, "1");  // as the catalogue holds it; not asked for at opening
+  params::SetValue(cat, params::kP1202, "1");  // as the catalogue holds it; not asked for at opening
   drive->SetValue("P51", "12.5");
   Snap();
   RunEditor();
@@ -439,10 +439,10 @@ TEST_F(TransferTest, DriveThatStopsAnsweringWhileItsProgramRunsReplacesTheDriveN
 }
 
 TEST_F(ProgramTest, OfflineEditorShowsZeroInputsAndTheCatalogueOutputs) {
-  params::SetValue(params::kP1204, "1");
+  params::SetValue(cat, params::kP1204, "1");
   Snap();
   Leave();
-  program::EditProgram();
+  program::EditProgram(cat, ps, menu, help);
   EXPECT_EQ(Shot(0).rows[13].substr(65, 8), "Out4:Ein");
   EXPECT_EQ(Shot(0).rows[4].substr(65, 8), "Out1:Aus");
   EXPECT_NE(Shot(0).rows[18].find(" 0  0  0  0  0  0  0  0"), std::string::npos);

@@ -47,8 +47,9 @@ TEST(WindowsConsoleClose, ClosedConsoleStopsARunningJogBeforeTheProcessEnds) {
     backend.StartHeadless();
     ASSERT_EQ(drivelink::SendCommandNow("#1\r", 2000), drivelink::kDone);
     ASSERT_EQ(drivelink::SendCommandNow("#p1031=1\r", 2000), drivelink::kDone);
-    manual::detail::State.SlowLeftOn = true;  // as F3 leaves it
-    manual::UpdateMotionStop();
+    manual::detail::ScreenState state;
+    state.SlowLeftOn = true;  // as F3 leaves it
+    manual::UpdateMotionStop(state);
     ASSERT_TRUE(platform::MotionStopSet());
 
     std::atomic<bool> handlerReturned{false};
