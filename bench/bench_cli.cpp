@@ -49,7 +49,7 @@ Run Measure(unsigned baud, bool command, const std::string& out) {
     drivelink::OpenComPort();
     drivelink::DrivePresent = 1;
     drivelink::DriveAddress = 1;
-    params::BuildCatalogue();
+    params::BuildCatalogue(drivelink::ProcessLink());
     run.ok = drivelink::DrivePresent == 1;
   }
   run.measuredMs = bench::WallMs() - wall0;

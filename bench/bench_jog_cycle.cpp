@@ -44,7 +44,7 @@ int main() {
   drivelink::DriveList[1] = 1;
   drivelink::DriveAddress = 1;
   drivelink::RebuildDriveListTexts();
-  params::BuildCatalogue();
+  params::BuildCatalogue(drivelink::ProcessLink());
   line.ClearReceived();
 
   // Ten virtual minutes on the screen, then Esc and "no" to both questions.

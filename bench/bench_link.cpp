@@ -49,7 +49,7 @@ int RunBuildCatalogue(unsigned baud) {
   drivelink::DrivePresent = 1;
   drivelink::DriveAddress = 1;
   double wall0 = bench::WallMs();
-  params::BuildCatalogue();
+  params::BuildCatalogue(drivelink::ProcessLink());
   double wall = bench::WallMs() - wall0;
   double limit = bench::WireLimitMs(counting, baud);
   std::printf("BuildCatalogue %5u baud: %3lld transactions, measured %8.1f ms, wire limit %8.1f ms "

@@ -17,7 +17,7 @@ struct EditorWindow {
     platform::Install(&vb);
     app::ResetModules();  // the link off-line among the rest
     ui::InitWindowStack();
-    params::BuildCatalogue();  // off-line: the defaults
+    params::BuildCatalogue(drivelink::ProcessLink());  // off-line: the defaults
     ui::OpenWindow(1, 2, 77, 25, 0x35, 0x33, ui::SingleFrame(), "");
     console::SetTextColor(1);
   }

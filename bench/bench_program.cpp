@@ -114,7 +114,7 @@ int MeasureHostRun() {
   drivelink::DriveList[1] = 1;
   drivelink::DriveAddress = 1;
   drivelink::RebuildDriveListTexts();
-  params::BuildCatalogue();
+  params::BuildCatalogue(drivelink::ProcessLink());
   // Assignments, a call and its return, a jump, the three kinds of condition; no motion.
   const std::vector<std::string> lines = {
       "#p41=100", "#gs 5",     "#p100=1", "#gt 7",   "#L5",      "#rt",     "#L7",

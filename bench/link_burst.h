@@ -120,7 +120,7 @@ inline Figure QueryBurst(const std::string& spec, unsigned baud) {
   testkit::StartModules();
   drivelink::Port.Baud = baud;
   drivelink::OpenComPort();
-  params::BuildCatalogue();  // off-line: names and defaults only
+  params::BuildCatalogue(drivelink::ProcessLink());  // off-line: names and defaults only
   drivelink::DrivePresent = 1;
   std::string value;
   (void)drivelink::QueryValue("P41", value);  // settles the line; the figures count what follows

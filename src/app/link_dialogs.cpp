@@ -48,7 +48,7 @@ void SetAutomatically() {
   console::Write(texts::Tx(texts::txt::kPleaseWaitStart));
   (void)PingDrive();
   DriveAddress = DriveList[1];
-  params::BuildCatalogue();
+  params::BuildCatalogue(drivelink::ProcessLink());
   ui::CloseWindow();
 }
 

@@ -98,11 +98,11 @@ void ParameterLoop() {
         break;
       case 2:
         ui::CloseWindow();
-        if (drivelink::DrivePresent == 1) params::ReadDriveParameters();
+        if (drivelink::DrivePresent == 1) params::ReadDriveParameters(drivelink::ProcessLink());
         break;
       case 3:
         ui::CloseWindow();
-        params::LoadParameterFile();
+        params::LoadParameterFile(drivelink::ProcessLink());
         break;
       default:
         break;

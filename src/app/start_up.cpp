@@ -98,7 +98,7 @@ void StartLink(uint8_t connection) {
   if (status != 0) {
     // Off-line: the catalogue keeps its defaults, every transaction is refused.
     drivelink::DrivePresent = 0;
-    params::BuildCatalogue();
+    params::BuildCatalogue(drivelink::ProcessLink());
     return;
   }
 
@@ -113,7 +113,7 @@ void StartLink(uint8_t connection) {
     (void)drivelink::PingDrive();  // failures are reported by the transaction itself
   }
   drivelink::DriveAddress = drivelink::DriveList[1];
-  params::BuildCatalogue();
+  params::BuildCatalogue(drivelink::ProcessLink());
   // Parameter 265 selects the drive's language, 0 German and 1 English: its own messages then
   // come in the language of the screens.
   std::string language = "#" + std::to_string(drivelink::DriveAddress) + (texts::English() ? "p265=1\r" : "p265=0\r");

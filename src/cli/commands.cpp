@@ -209,7 +209,7 @@ std::string ParametersJson() {
 // hold its default instead of the drive's value.
 bool ReadCatalogue() {
   const int before = FailureCount();
-  params::BuildCatalogue();
+  params::BuildCatalogue(drivelink::ProcessLink());
   return FailureCount() == before && params::ValuesNotRead() == 0;
 }
 

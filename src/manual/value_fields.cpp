@@ -163,7 +163,7 @@ void EnterValue() {
   const ValueRow& r = w.rows[s.ValueField - 1];
   drivelink::LinkStatus status = drivelink::kDone;
   if (drivelink::LastKey != kKeyEnter) {
-    status = params::SetParameterValue(r.entry, r.decimals, s.ValueWindow);
+    status = params::SetParameterValue(drivelink::ProcessLink(), r.entry, r.decimals, s.ValueWindow);
     RedrawValueWindow(s.ValueWindow);
   }
   drivelink::LastKey = ' ';

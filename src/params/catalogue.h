@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "link/link_state.h"
+
 namespace params {
 
 enum class ParameterKind : uint8_t { Number, Choice, Flags, Status, Display, Command, NotShown };
@@ -41,7 +43,7 @@ const std::string& DefaultValue(int index);
 
 // Fills every used entry with its texts and default value, then reads the values from the drive
 // at DriveAddress; off-line every value keeps its default.
-void BuildCatalogue();
+void BuildCatalogue(drivelink::LinkState& link);
 // Every used entry's texts and default value, without asking the drive.
 void FillCatalogueDefaults();
 // Stores a value cut to its field (15 characters); the value is no longer one left unread.

@@ -61,17 +61,17 @@ void DrawEditorPage(int page) {
 namespace {
 
 // Space on an entry; true when the row moves on.
-bool RunAction(int index, int row, bool online) {
+bool RunAction(drivelink::LinkState& link, int index, int row, bool online) {
   switch (KindOf(index)) {
     case ParameterKind::Choice:
     case ParameterKind::Command:
-      return RunChoiceAction(index, row, online);
+      return RunChoiceAction(link, index, row, online);
     case ParameterKind::Flags:
-      return RunFlagsAction(index, row, online);
+      return RunFlagsAction(link, index, row, online);
     case ParameterKind::Status:
-      return RunResetAction(index, row, online);
+      return RunResetAction(link, index, row, online);
     case ParameterKind::Number:
-      return RunNumberAction(index, row, online);
+      return RunNumberAction(link, index, row, online);
     case ParameterKind::Display:
     case ParameterKind::NotShown:
       break;
@@ -81,7 +81,7 @@ bool RunAction(int index, int row, bool online) {
 
 }  // namespace
 
-void EditParameters(bool online) {
+void EditParameters(drivelink::LinkState& link, bool online) {
   ui::OpenWindow(1, 2, 77, 25, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(1);
   int page = 0;
@@ -96,7 +96,7 @@ void EditParameters(bool online) {
     console::GotoXY(kValueColumn, row);
     const int key = ReadKeyCode();
     if (key == ' ') {
-      if (RunAction(IndexAt(page, row), row, online)) ++row;
+      if (RunAction(link, IndexAt(page, row), row, online)) ++row;
     } else if (key == kKeyReturn) {
       ++row;
     } else if (key == kKeyPgDn) {

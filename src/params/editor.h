@@ -4,8 +4,10 @@
 #include <string_view>
 #include <string>
 
+#include "link/link_state.h"
+
 namespace params {
-void EditParameters(bool online);
+void EditParameters(drivelink::LinkState& link, bool online);
 void ShowStatusText(int index, bool keepPosition);
 // Reads a number typed at the cursor; firstKey is the key that started the entry (0 = none).
 std::string ReadNumberInput(uint8_t firstKey);

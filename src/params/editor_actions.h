@@ -1,15 +1,17 @@
 // The editing action of each kind of entry, started by Space on the editor's current row.
 #pragma once
 
+#include "link/link_state.h"
+
 namespace params {
 
 constexpr int kValueColumn = 50;  // the value column inside the editor window
 
 // Each action runs its dialogs on top of the editor window and returns with that window current.
 // The result says whether the cursor moves on to the next row.
-bool RunChoiceAction(int index, int row, bool online);   // choice and command kinds
-bool RunFlagsAction(int index, int row, bool online);
-bool RunResetAction(int index, int row, bool online);    // status kind
-bool RunNumberAction(int index, int row, bool online);
+bool RunChoiceAction(drivelink::LinkState& link, int index, int row, bool online);   // choice and command kinds
+bool RunFlagsAction(drivelink::LinkState& link, int index, int row, bool online);
+bool RunResetAction(drivelink::LinkState& link, int index, int row, bool online);    // status kind
+bool RunNumberAction(drivelink::LinkState& link, int index, int row, bool online);
 
 }  // namespace params

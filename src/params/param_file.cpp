@@ -76,7 +76,7 @@ void SaveParameterFile() {
   }
 }
 
-void LoadParameterFile() {
+void LoadParameterFile(drivelink::LinkState& link) {
   const std::string name = LoadFileName(AskFileName(5));
   std::vector<std::string> lines;
   ParsedParameterFile file;
@@ -91,22 +91,22 @@ void LoadParameterFile() {
   ui::CloseWindow();
   TellMissingEntries(file);
 
-  EditParameters(false);
+  EditParameters(link, false);
 
   if (AskYesNo(20, 61, texts::Tx(texts::txt::kAskSaveToFile), true)) SaveParameterFile();
   ui::CloseWindow();
-  if (drivelink::DrivePresent != 1) return;
+  if (!link.DrivePresent) return;
 
   const bool write = AskYesNo(18, 65, texts::Tx(texts::txt::kAskSaveEeprom), true);
   ui::CloseWindow();
   if (write) {
-    if (!WriteParametersToDrive()) return;
-    if (AskYesNo(18, 65, texts::Tx(texts::txt::kAskSaveEeprom), true)) StoreInEeprom();
+    if (!WriteParametersToDrive(link)) return;
+    if (AskYesNo(18, 65, texts::Tx(texts::txt::kAskSaveEeprom), true)) StoreInEeprom(link);
     ui::CloseWindow();
     return;
   }
   OpenWaitWindow(15, 11, 68, 13, texts::Tx(texts::txt::kRereadingDrive));
-  BuildCatalogue();
+  BuildCatalogue(link);
   ui::CloseWindow();
 }
 

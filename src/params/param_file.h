@@ -5,11 +5,11 @@
 #include "link/transaction.h"
 
 namespace params {
-void ReadDriveParameters();
-void LoadParameterFile();
+void ReadDriveParameters(drivelink::LinkState& link);
+void LoadParameterFile(drivelink::LinkState& link);
 void SaveParameterFile();
-[[nodiscard]] bool WriteParametersToDrive();
+[[nodiscard]] bool WriteParametersToDrive(drivelink::LinkState& link);
 // One file-borne value into the addressed drive: "#" Number "=" Value CR; the transaction's
 // status (a refusal is reported by the transaction).
-[[nodiscard]] drivelink::LinkStatus SendParameterValue(int index);
+[[nodiscard]] drivelink::LinkStatus SendParameterValue(drivelink::LinkState& link, int index);
 }  // namespace params

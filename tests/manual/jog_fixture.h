@@ -60,7 +60,7 @@ class JogTest : public ::testing::Test {
     drivelink::DriveList[1] = 1;
     drivelink::DriveAddress = 1;
     drivelink::RebuildDriveListTexts();
-    params::BuildCatalogue();
+    params::BuildCatalogue(drivelink::ProcessLink());
     h.line.ClearReceived();
     start_ = h.vb.NowMs();
   }
@@ -70,7 +70,7 @@ class JogTest : public ::testing::Test {
     drivelink::DriveCount = static_cast<int>(list.size());
     for (size_t k = 0; k < list.size(); ++k) drivelink::DriveList[k + 1] = list[k];
     drivelink::RebuildDriveListTexts();
-    params::BuildCatalogue();
+    params::BuildCatalogue(drivelink::ProcessLink());
     h.line.ClearReceived();
     start_ = h.vb.NowMs();
   }

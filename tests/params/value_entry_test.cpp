@@ -20,7 +20,7 @@ class ValueEntry : public linktest::LinkTest {
  protected:
   void SetUp() override {
     linktest::LinkTest::SetUp();
-    BuildCatalogue();  // off-line: the defaults
+    BuildCatalogue(drivelink::ProcessLink());  // off-line: the defaults
     h.vb.AttachPeer(0, &peer);
     OpenOnline();
     peer.closing = "\nok0\n\r";
@@ -63,7 +63,7 @@ TEST_P(ValueColumns, SendsAndShowsTheValue) {
   OpenLevels(row.level);
   drivelink::LastKey = static_cast<uint8_t>(row.lastKey);
   h.vb.Keys(row.keys);
-  EXPECT_EQ(SetParameterValue(kP41, row.decimals, row.level), drivelink::kDone);
+  EXPECT_EQ(SetParameterValue(drivelink::ProcessLink(), kP41, row.decimals, row.level), drivelink::kDone);
   EXPECT_EQ(h.vb.Sent(0), row.sent);
   EXPECT_EQ(EntryRow(), row.row);
 }
@@ -86,7 +86,7 @@ TEST_F(ValueEntry, RejectedValueShowsTheOldOneAgain) {
   drivelink::LastKey = '9';
   h.vb.Keys("\r");
   Answer("x");  // the "Fehler VEXA" window
-  EXPECT_EQ(SetParameterValue(kP41, 1, 4), drivelink::kDriveError);
+  EXPECT_EQ(SetParameterValue(drivelink::ProcessLink(), kP41, 1, 4), drivelink::kDriveError);
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_TRUE(waits[0].Has("*E5")) << waits[0].Dump();
   EXPECT_EQ(ParameterCatalogue[kP41].Value, "1000.0000");

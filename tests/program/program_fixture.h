@@ -62,7 +62,7 @@ class ProgramTest : public ::testing::Test {
     drive = &h.line.AddDrive(1, 9600);
     drivelink::Port.Baud = 9600;
     drivelink::OpenComPort();
-    params::BuildCatalogue();
+    params::BuildCatalogue(drivelink::ProcessLink());
     current_ = this;
     program::ShowHelpHook = &TakeSnapshot;
     // A screen that never ends fails the test instead of hanging it.
@@ -81,7 +81,7 @@ class ProgramTest : public ::testing::Test {
     drivelink::DriveList[1] = 1;
     drivelink::DriveAddress = 1;
     drivelink::RebuildDriveListTexts();
-    params::BuildCatalogue();
+    params::BuildCatalogue(drivelink::ProcessLink());
     h.line.ClearReceived();
     commandsBefore_ = h.line.Commands().size();
     start_ = h.vb.NowMs();
