@@ -56,7 +56,7 @@ void MeasureMarkLine() {
   vb.ExtendedKey(0x23);  // Alt+H
   vb.ExtendedKey(0x12);  // Alt+E
   vb.Keys("n");
-  program::EditProgram();
+  program::EditProgram(drivelink::ProcessLink());
   std::printf("three-row redraw: %.2f us\n", gMarkLineUs);
   program::ShowHelpHook = nullptr;
   ui::CloseAllWindows();
@@ -89,7 +89,7 @@ long long gTransactions = 0;
 void TimeHostRun() {
   gBackend->written = gBackend->read = gBackend->commands = gBackend->pausedMs = 0;
   double t0 = bench::WallMs();
-  program::HostRun(false);
+  program::HostRun(drivelink::ProcessLink(), false);
   gRunMs = bench::WallMs() - t0;
   gLimitMs = bench::WireLimitMs(*gBackend, 9600);
   gTransactions = gBackend->commands;
@@ -123,7 +123,7 @@ int MeasureHostRun() {
   for (size_t i = 0; i < lines.size(); ++i) SetLine(static_cast<int>(i + 1), lines[i]);
   program::ShowHelpHook = TimeHostRun;
   counting.keys = {0x00, 0x23};  // Alt+H runs the measurement inside the open editor
-  program::EditProgram();
+  program::EditProgram(drivelink::ProcessLink());
   std::printf("host run, 20 lines at 9600 baud: %lld transactions, measured %.1f ms, wire limit %.1f ms, "
               "limit/measured %.3f\n",
               gTransactions, gRunMs, gLimitMs, gRunMs > 0 ? gLimitMs / gRunMs : 0.0);

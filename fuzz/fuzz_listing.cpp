@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   program::ClearProgram();
 
   s.Begin();
-  program::ListDriveProgram();
+  program::ListDriveProgram(drivelink::ProcessLink());
   // Every cell of the buffer is still a byte of a line; the lines past 24 columns may hold
   // what the drive listed there, but index 0 of each line is never written.
   for (int line = 1; line <= program::kProgramLines; ++line) {

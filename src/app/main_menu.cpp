@@ -60,15 +60,15 @@ void FileLoop() {
         break;
       case 1:
         ui::CloseWindow();
-        program::NewProgram();
+        program::NewProgram(drivelink::ProcessLink());
         break;
       case 2:
         ui::CloseWindow();
-        program::OpenProgramFile();
+        program::OpenProgramFile(drivelink::ProcessLink());
         break;
       case 3:
         ui::CloseWindow();
-        program::OpenDriveProgram();
+        program::OpenDriveProgram(drivelink::ProcessLink());
         break;
       case 4:
         ui::CloseWindow();

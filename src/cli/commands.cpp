@@ -320,7 +320,7 @@ int ProgramDownload(const Options& o) {
     option = number;
   }
   program::ClearProgram();
-  const program::ListResult listed = program::ListProgramAt(drivelink::DriveAddress);
+  const program::ListResult listed = program::ListProgramAt(drivelink::ProcessLink(), drivelink::DriveAddress);
   drivelink::DrivePresent = 1;
   const bool restored = Acknowledged("#P1028=" + option + "\r");
   switch (listed) {

@@ -53,7 +53,7 @@ int VerifyProgram(const std::vector<std::string>& sent, std::string& difference)
   std::string option;
   const bool optionRead = drivelink::QueryValue("P1028", option) == drivelink::kDone && !option.empty();
   program::ClearProgram();
-  const program::ListResult listed = program::ListProgramAt(drivelink::DriveAddress);
+  const program::ListResult listed = program::ListProgramAt(drivelink::ProcessLink(), drivelink::DriveAddress);
   if (listed == program::ListResult::OptionRefused) {
     EndStep();
     return ReadFailure();

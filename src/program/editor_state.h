@@ -5,6 +5,7 @@
 #include <string>
 
 #include "program/program_editor.h"
+#include "link/link_state.h"
 
 namespace program {
 
@@ -54,6 +55,6 @@ void MarkCurrentLine();
 
 // Opens editor windows 10..16 (position, drive number, outputs, inputs) and fills them;
 // sets the address preset and the shown input word.
-void OpenStatusWindows();
+void OpenStatusWindows(drivelink::LinkState& link);
 
 }  // namespace program

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "link/link_state.h"
+
 namespace program {
 
 constexpr int kMaxLabel = 4095;
@@ -20,7 +22,7 @@ extern ReturnStackState ReturnStack;
 
 // F2 (stepMode: one line per F2) and F3 (continuous). Only with a drive. Leaves the editor's
 // current line on the line where the run ended; the column is unchanged.
-void HostRun(bool stepMode);
+void HostRun(drivelink::LinkState& link, bool stepMode);
 
 void ClearLabelTable();
 

@@ -18,7 +18,8 @@ namespace {
 // and keys wait meanwhile; between two attempts the editor answers keys at once.
 constexpr int kAttemptIntervalMs = 2000;
 
-void RewriteDriveWindow(void (*write)()) {
+template <typename Write>
+void RewriteDriveWindow(Write write) {
   FrontWindow(11);
   console::ClearRegion();
   write();
@@ -27,10 +28,10 @@ void RewriteDriveWindow(void (*write)()) {
 
 }  // namespace
 
-void WriteDriveNumber() {
+void WriteDriveNumber(const drivelink::LinkState& link) {
   console::SetTextColor(1);
   console::WriteLine(texts::Tx(texts::txt::kDriveNumberEditor));
-  console::Write("     " + std::to_string(drivelink::DriveAddress));
+  console::Write("     " + std::to_string(link.DriveAddress));
 }
 
 void WriteNoDriveNotice() {
@@ -39,15 +40,15 @@ void WriteNoDriveNotice() {
   console::Write(texts::Tx(texts::txt::kNoDrive2));
 }
 
-void StartLinkWatch() {
-  Editor.Online = drivelink::DrivePresent == 1;
+void StartLinkWatch(drivelink::LinkState& link) {
+  Editor.Online = link.DrivePresent;
   Editor.LinkLost = false;
   Editor.NextAttemptMs = 0;
 }
 
-void WatchLink() {
+void WatchLink(drivelink::LinkState& link) {
   auto& backend = platform::Current();
-  if (drivelink::DrivePresent == 1) {
+  if (link.DrivePresent) {
     Editor.Online = true;
     return;
   }
@@ -64,15 +65,15 @@ void WatchLink() {
   // A key that waits goes first: the attempt blocks while the drive is still away.
   if (backend.MonotonicMs() < Editor.NextAttemptMs || KeyWaiting()) return;
 
-  drivelink::DrivePresent = 1;
-  drivelink::LinkStatus status = drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", true);
+  link.DrivePresent = true;
+  drivelink::LinkStatus status = drivelink::SendCommand(link, "#" + std::to_string(link.DriveAddress) + "\r", true);
   Editor.NextAttemptMs = backend.MonotonicMs() + kAttemptIntervalMs;
   if (status != drivelink::kDone) {
-    drivelink::DrivePresent = 0;
+    link.DrivePresent = false;
     return;
   }
   Editor.Online = true;
-  RewriteDriveWindow(&WriteDriveNumber);
+  RewriteDriveWindow([&link] { WriteDriveNumber(link); });
 }
 
 }  // namespace program

@@ -48,7 +48,7 @@ void OpenKeyBox(int x1, int y1, int x2, int y2, std::string_view title, std::str
   }
 }
 
-void OpenEditorWindows() {
+void OpenEditorWindows(drivelink::LinkState& link) {
   Editor.Base = ui::TopLevel();
   ui::OpenWindow(1, 2, 30, 23, ui::kMagentaOnCyan, ui::kDarkGreyOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(kColourLine);
@@ -63,7 +63,7 @@ void OpenEditorWindows() {
   OpenKeyBox(52, 7, 63, 10, "-F4-", texts::Tx(kProgStore1), texts::Tx(kProgStore2));
   OpenKeyBox(40, 11, 51, 14, "-F5-", texts::Tx(kProgVexa), texts::Tx(kProgStart));
   OpenKeyBox(52, 11, 63, 14, "-F6-", texts::Tx(kJogStop), "");
-  OpenStatusWindows();
+  OpenStatusWindows(link);
   ShowLines(1);
 }
 
@@ -153,12 +153,12 @@ void AfterDialog() {
 // A failed live-status query (its box has been shown) takes the link off-line, so that a drive
 // that went away costs one box, not one per query and pass; the editor then tries to reach it
 // again quietly (link_watch.h). Off-line nothing was sent.
-void TakeOfflineOnFailure(drivelink::LinkStatus status) {
-  if (status != drivelink::kDone && status != drivelink::kOffline) drivelink::DrivePresent = 0;
+void TakeOfflineOnFailure(drivelink::LinkState& link, drivelink::LinkStatus status) {
+  if (status != drivelink::kDone && status != drivelink::kOffline) link.DrivePresent = false;
 }
 
 // Acts on an ordinary key. Returns nothing; sets the redraw flag where the key moves or edits.
-void ActOnCharacter(uint8_t c) {
+void ActOnCharacter(drivelink::LinkState& link, uint8_t c) {
   if (IsTypable(c)) {
     TypeCharacter(c);
     Editor.Redraw = true;
@@ -170,8 +170,8 @@ void ActOnCharacter(uint8_t c) {
     case kKeyCtrlY: InsertProgramLine(); Editor.Redraw = true; break;
     case kKeyCtrlD: DeleteProgramLine(); Editor.C = 1; Editor.Redraw = true; break;
     case kKeyCtrlA:
-      if (drivelink::DrivePresent == 1) {
-        drivelink::SelectDriveDialog(32, 23, EditorLevel(11), EditorLevel(1), Editor.AddressPreset);
+      if (link.DrivePresent) {
+        drivelink::SelectDriveDialog(link, 32, 23, EditorLevel(11), EditorLevel(1), Editor.AddressPreset);
         ui::CursorOff();  // the pick list switched the cursor on again
         AfterDialog();
       }
@@ -181,8 +181,8 @@ void ActOnCharacter(uint8_t c) {
 }
 
 // Acts on an extended key. Returns true for F1 (the outputs are refreshed after it).
-bool ActOnExtended(uint8_t scan) {
-  bool drive = drivelink::DrivePresent == 1;
+bool ActOnExtended(drivelink::LinkState& link, uint8_t scan) {
+  bool drive = link.DrivePresent;
   switch (scan) {
     // A held cursor key does not run on after it is let go: its repeats typed ahead are
     // dropped (a different key behind them is kept).
@@ -208,13 +208,13 @@ bool ActOnExtended(uint8_t scan) {
     case kScanAltB: RunStartSelection(); ui::CursorOff(); AfterDialog(); break;
     case kScanF1:
       if (!drive) break;
-      SendProgramLine();
+      SendProgramLine(link);
       return true;
-    case kScanF2: if (drive) HostRun(true); break;
-    case kScanF3: if (drive) HostRun(false); break;
-    case kScanF4: if (drive) WriteProgramToDrive(); break;
-    case kScanF5: if (drive) StartDriveProgram(); break;
-    case kScanF6: if (drive) StopDriveProgram(); break;
+    case kScanF2: if (drive) HostRun(link, true); break;
+    case kScanF3: if (drive) HostRun(link, false); break;
+    case kScanF4: if (drive) WriteProgramToDrive(link); break;
+    case kScanF5: if (drive) StartDriveProgram(link); break;
+    case kScanF6: if (drive) StopDriveProgram(link); break;
     default: break;
   }
   return false;
@@ -230,37 +230,37 @@ void ResetProgramEditor() {
   ResetEditorKeys();
 }
 
-void NewProgram() {
+void NewProgram(drivelink::LinkState& link) {
   ClearProgram();
-  EditProgram();
+  EditProgram(link);
 }
 
-void EditProgram() {
+void EditProgram(drivelink::LinkState& link) {
   ClearLabelTable();
   // The editor shows its cursor by colour; the hardware cursor, which the menu that led here
   // switched on, stays hidden.
   ui::CursorOff();
-  OpenEditorWindows();
-  StartLinkWatch();
+  OpenEditorWindows(link);
+  StartLinkWatch(link);
   Editor.L = Editor.C = Editor.R = Editor.T = 1;
   Editor.Exit = false;
-  drivelink::ProgramRunning = 0;
+  link.ProgramRunning = false;
   Editor.Redraw = true;
 
   auto& backend = platform::Current();
   while (!Editor.Exit) {
     if (Editor.Redraw) ShowCursorPosition();
-    if (drivelink::ProgramRunning == 1) {
+    if (link.ProgramRunning) {
       // The queries of a pass follow each other without a pause; a drive that does not talk
       // into a transaction finds its moment for a message here.
-      if (drivelink::DrivePresent == 1 && !drivelink::CharWaiting())
+      if (link.DrivePresent && !drivelink::CharWaiting())
         drivelink::WaitForReceived(platform::Current().MonotonicMs() + kMessageListenMs);
-      CheckDriveMessage();
+      CheckDriveMessage(link);
     }
 
     // A pass that still has the cursor mark to draw does not wait, so the screen never rests
     // without it.
-    if (drivelink::DrivePresent != 1 && !Editor.Redraw && !KeyWaiting()) backend.WaitKey(kIdleWaitMs);
+    if (!link.DrivePresent && !Editor.Redraw && !KeyWaiting()) backend.WaitKey(kIdleWaitMs);
     Key key;
     bool haveKey = PollKey(key);
 
@@ -275,11 +275,11 @@ void EditProgram() {
     bool sentLine = false;
     while (haveKey) {
       if (key.Extended) {
-        sentLine = ActOnExtended(key.Code);
+        sentLine = ActOnExtended(link, key.Code);
         break;
       }
-      drivelink::LastKey = key.Code;
-      ActOnCharacter(key.Code);
+      link.LastKey = key.Code;
+      ActOnCharacter(link, key.Code);
       if (Editor.Exit || !PollKey(key)) break;
       if (Editor.Redraw) {
         ShowCursorPosition();
@@ -288,13 +288,13 @@ void EditProgram() {
       }
     }
 
-    if (drivelink::ProgramRunning == 1) {
-      if (drivelink::DrivePresent == 1) ShowPosition();
-      TakeOfflineOnFailure(ShowOutputs());
+    if (link.ProgramRunning) {
+      if (link.DrivePresent) ShowPosition(link);
+      TakeOfflineOnFailure(link, ShowOutputs(link));
     }
-    if (sentLine) TakeOfflineOnFailure(ShowOutputs());
-    TakeOfflineOnFailure(ShowInputs());
-    WatchLink();
+    if (sentLine) TakeOfflineOnFailure(link, ShowOutputs(link));
+    TakeOfflineOnFailure(link, ShowInputs(link));
+    WatchLink(link);
   }
   for (int i = 0; i < kEditorWindows; ++i) ui::CloseWindow();
 }

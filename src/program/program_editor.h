@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "link/link_state.h"
+
 namespace program {
 
 constexpr int kProgramLines = 99;
@@ -22,8 +24,8 @@ extern void (*ShowHelpHook)();
 std::string LineText(int line);
 
 void ClearProgram();       // columns 1..24 of every line := blank
-void NewProgram();         // File -> "Neu": ClearProgram, then EditProgram
-void EditProgram();        // the editor screen on the buffer, until Alt+E
+void NewProgram(drivelink::LinkState& link);         // File -> "Neu": ClearProgram, then EditProgram
+void EditProgram(drivelink::LinkState& link);        // the editor screen on the buffer, until Alt+E
 void InsertProgramLine();  // Ctrl+Y: a blank line at the cursor, refused when line 99 is used
 void DeleteProgramLine();  // Ctrl+D: the cursor's line removed, line 99 blank
 

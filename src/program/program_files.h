@@ -13,6 +13,6 @@ void AskSaveBeforeExit();
 // the position of the chosen name when the file was read, 0 otherwise.
 void LoadProgramFile();
 // File -> "Öffnen file": ClearProgram, LoadProgramFile, EditProgram when a file was read.
-void OpenProgramFile();
+void OpenProgramFile(drivelink::LinkState& link);
 
 }  // namespace program

@@ -79,10 +79,10 @@ void LoadProgramFile() {
   ui::CloseWindow();
 }
 
-void OpenProgramFile() {
+void OpenProgramFile(drivelink::LinkState& link) {
   ClearProgram();
   LoadProgramFile();
-  if (ui::MenuChoice > 0) EditProgram();
+  if (ui::MenuChoice > 0) EditProgram(link);
 }
 
 }  // namespace program

@@ -10,34 +10,34 @@ namespace program {
 
 // File -> "Öffnen Programm VEXA": ClearProgram, ListDriveProgram, EditProgram (also after a
 // failed listing). ui::MenuChoice is left as it was.
-void OpenDriveProgram();
+void OpenDriveProgram(drivelink::LinkState& link);
 // Reads the drive's stored program into the buffer (drive choice, list option, "#List");
 // a failure is shown in a window, the lines received so far stay.
-void ListDriveProgram();
+void ListDriveProgram(drivelink::LinkState& link);
 enum class ListResult { Done, OptionRefused, ExchangeFailed };
 // The part of ListDriveProgram after the drive choice: the list option for `address`, then the
 // "#List" exchange into the buffer. Nothing is shown of its own (the transaction reports a
 // refused option); OptionRefused takes the link off-line.
-[[nodiscard]] ListResult ListProgramAt(uint16_t address);
+[[nodiscard]] ListResult ListProgramAt(drivelink::LinkState& link, uint16_t address);
 // F4: "#p0=2", the lines up to the first empty one, "#p0=0". F6 ends the lines early, and so
 // does a line the drive does not answer (one box); "#p0=0" is then tried quietly, and the link
 // goes off-line when that is unanswered too.
-void WriteProgramToDrive();
+void WriteProgramToDrive(drivelink::LinkState& link);
 // F1: the current line as a command, then the cursor to column 1 of the next line.
-void SendProgramLine();
+void SendProgramLine(drivelink::LinkState& link);
 // F5: "#p0=1", ProgramRunning := 1 whatever the answer. F6: "#s", ProgramRunning := 0.
-void StartDriveProgram();
-void StopDriveProgram();
+void StartDriveProgram(drivelink::LinkState& link);
+void StopDriveProgram(drivelink::LinkState& link);
 
 // Live status of editor windows 10..16.
-void ShowPosition();       // while a drive program runs: position and in-position mark;
+void ShowPosition(drivelink::LinkState& link);       // while a drive program runs: position and in-position mark;
                            // a drive that no longer answers takes the link off-line
 // The four outputs, queried from the drive; the status of the query that failed (the later
 // outputs are not asked), else done.
-[[nodiscard]] drivelink::LinkStatus ShowOutputs();
+[[nodiscard]] drivelink::LinkStatus ShowOutputs(drivelink::LinkState& link);
 // The input word, rewritten only when it changed; the query's status.
-[[nodiscard]] drivelink::LinkStatus ShowInputs();
-void CheckDriveMessage();  // a message a running drive program sent on its own
+[[nodiscard]] drivelink::LinkStatus ShowInputs(drivelink::LinkState& link);
+void CheckDriveMessage(drivelink::LinkState& link);  // a message a running drive program sent on its own
 
 // Lines containing "pgm" or "new" (lower case, anywhere) are never sent to the drive.
 bool IsUnsendable(std::string_view text);

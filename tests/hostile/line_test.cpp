@@ -98,7 +98,7 @@ TEST_F(HostileLine, ListingOfAnEndlessLineTimesOut) {
   drivelink::DriveList[1] = 1;
   Begin();
   program::ClearProgram();
-  program::ListDriveProgram();
+  program::ListDriveProgram(drivelink::ProcessLink());
   EXPECT_TRUE(AnyWaitShowed("Programm Listen !")) << Waits();
   EXPECT_LT(Elapsed(), 6000);
   ExpectClean();
@@ -113,7 +113,7 @@ TEST_F(HostileLine, ListingWithoutEndDoesNotHang) {
   drivelink::DriveList[1] = 1;
   Begin();
   program::ClearProgram();
-  program::ListDriveProgram();
+  program::ListDriveProgram(drivelink::ProcessLink());
   EXPECT_LT(Elapsed(), 120000);
   EXPECT_TRUE(AnyWaitShowed("Programm Listen !")) << "an endless listing is a failed one";
   EXPECT_EQ(std::string(&program::ProgramBuffer[99][1], 6), "#p41=5");
@@ -328,7 +328,7 @@ TEST_F(HostileLine, ListingThatStopsInALineFailsWithinItsWait) {
   drivelink::DriveList[1] = 1;
   Begin();
   program::ClearProgram();
-  program::ListDriveProgram();
+  program::ListDriveProgram(drivelink::ProcessLink());
   EXPECT_TRUE(AnyWaitShowed("Programm Listen !")) << Waits();
   EXPECT_EQ(std::string(&program::ProgramBuffer[1][1], 6), "#p41=5");
   EXPECT_LE(Elapsed(), 2100 + 500);

@@ -11,7 +11,7 @@ class EditorTest : public ProgramTest {
   // Runs the editor on the current buffer with the keys scripted so far, then Alt+E, "n".
   void Run() {
     Leave();
-    program::EditProgram();
+    program::EditProgram(drivelink::ProcessLink());
   }
 };
 

@@ -19,7 +19,7 @@ class HostRunTest : public ProgramTest {
     h.vb.KeyDelay(kRunMs);
     Snap();
     Leave();
-    program::EditProgram();
+    program::EditProgram(drivelink::ProcessLink());
   }
 };
 
@@ -191,7 +191,7 @@ TEST_F(HostRunTest, F6InADelayStopsAtOnceAndSendsStop) {
     At(t, [this, t, &endedAt] {
       if (endedAt < 0 && Count("#s") > 0) endedAt = t;
     });
-  program::EditProgram();
+  program::EditProgram(drivelink::ProcessLink());
   EXPECT_EQ(Sent(), (Lines{"#p41=1", "#d=25", "#s"}));
   EXPECT_LT(endedAt, 1500) << "the stop came without waiting out the delay";
   EXPECT_EQ(Shot(0).L, 2);
@@ -252,7 +252,7 @@ TEST_P(SilentWaitTest, OneKeyAtTheReadFailureBox) {
   h.vb.KeyDelay(kRunMs);
   Snap();
   Leave();
-  program::EditProgram();
+  program::EditProgram(drivelink::ProcessLink());
 
   EXPECT_EQ(boxes, 1) << "one read failure, one box";
   const Snapshot& s = Shot(0);
@@ -300,7 +300,7 @@ TEST_F(HostRunTest, StepModeRunsOneLinePerF2AndAnotherKeyEnds) {
   h.vb.KeyDelay(2000);
   Snap();
   Leave();
-  program::EditProgram();
+  program::EditProgram(drivelink::ProcessLink());
   EXPECT_EQ(afterFirst, 1u);
   EXPECT_EQ(afterSecond, 2u);
   EXPECT_EQ(Sent(), (Lines{"#p41=1", "#p41=2"})) << "no #s after another key";
@@ -327,7 +327,7 @@ TEST_F(HostRunTest, RefusedLineEndsTheRunOnIt) {
   h.vb.KeyDelay(kRunMs);
   Snap();
   Leave();
-  program::EditProgram();
+  program::EditProgram(drivelink::ProcessLink());
   EXPECT_EQ(Sent(), (Lines{"#p41=1", "#zz=1"}));
   EXPECT_EQ(Shot(0).L, 2);
 }
@@ -403,7 +403,7 @@ TEST_F(ProgramTest, HostRunNeedsADrive) {
   Ext(kF2);
   Snap();
   Leave();
-  program::EditProgram();
+  program::EditProgram(drivelink::ProcessLink());
   EXPECT_TRUE(h.line.Received().empty());
   EXPECT_EQ(Shot(0).L, 1);
 }

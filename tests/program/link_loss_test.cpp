@@ -48,7 +48,7 @@ class LinkLossTest : public ProgramTest {
   }
 
   void Run() {
-    program::EditProgram();
+    program::EditProgram(drivelink::ProcessLink());
     endedAt = Elapsed();
   }
 

@@ -15,7 +15,7 @@ class TransferTest : public ProgramTest {
   void RunEditor() {
     h.vb.KeyDelay(3000);
     Leave();
-    program::EditProgram();
+    program::EditProgram(drivelink::ProcessLink());
   }
 };
 
@@ -120,7 +120,7 @@ TEST_P(UploadLossTest, OneBoxAndNoFurtherLines) {
   h.vb.KeyDelay(10000);
   Snap();
   Leave();
-  program::EditProgram();
+  program::EditProgram(drivelink::ProcessLink());
 
   ASSERT_TRUE(lost);
   EXPECT_EQ(boxes, 1);
@@ -290,7 +290,7 @@ TEST_F(TransferTest, MessageOfTheDriveIsCollectedUpToItsLineEnd) {
   h.vb.Keys("q");
   // Let the message arrive, then look for it.
   h.vb.Pause(50);
-  program::CheckDriveMessage();
+  program::CheckDriveMessage(drivelink::ProcessLink());
   EXPECT_EQ(drivelink::ProgramRunning, 0);
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
 }
@@ -322,7 +322,7 @@ TEST_F(ProgramTest, MessageWithoutALineEndEndsAtItsLimit) {
     shown = h.Row(16);
     h.vb.Key('q');  // closes the message
   };
-  program::CheckDriveMessage();
+  program::CheckDriveMessage(drivelink::ProcessLink());
   EXPECT_EQ(drivelink::ProgramRunning, 0);
   EXPECT_LT(Elapsed(), 60000) << "collected at one character per 200 ms, up to 255";
   EXPECT_EQ(shown.substr(30, 49), std::string(49, 'x')) << shown;
@@ -442,7 +442,7 @@ TEST_F(ProgramTest, OfflineEditorShowsZeroInputsAndTheCatalogueOutputs) {
   params::SetValue(params::kP1204, "1");
   Snap();
   Leave();
-  program::EditProgram();
+  program::EditProgram(drivelink::ProcessLink());
   EXPECT_EQ(Shot(0).rows[13].substr(65, 8), "Out4:Ein");
   EXPECT_EQ(Shot(0).rows[4].substr(65, 8), "Out1:Aus");
   EXPECT_NE(Shot(0).rows[18].find(" 0  0  0  0  0  0  0  0"), std::string::npos);
