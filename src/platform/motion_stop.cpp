@@ -1,5 +1,7 @@
 #include "platform/motion_stop.h"
 
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -8,12 +10,12 @@ bool gStopping = false;
 
 }  // namespace
 
-void SetMotionStop(MotionStop stop) { gStop = stop; }
-bool MotionStopSet() { return gStop != nullptr; }
+void SetMotionStop(MotionStop stop) { gStop = std::move(stop); }
+bool MotionStopSet() { return static_cast<bool>(gStop); }
 
 void StopMotion() {
   if (gStopping || !gStop) return;
-  MotionStop stop = gStop;
+  MotionStop stop = std::move(gStop);
   gStop = nullptr;
   gStopping = true;
   struct Done {

@@ -5,9 +5,12 @@
 // signal or an error, before the terminal is given back.
 #pragma once
 
+#include <functional>
+
 namespace platform {
 
-using MotionStop = void (*)();
+// A stop may hold what it works on (the screen's link), so it is a function object.
+using MotionStop = std::function<void()>;
 
 // The stop for the motion now running; nullptr when none runs.
 void SetMotionStop(MotionStop stop);
