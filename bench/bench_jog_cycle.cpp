@@ -53,7 +53,7 @@ int main() {
   vb.OnKeysExhausted = [&vb] { vb.Keys("n"); };
   double cpu0 = CpuMs();
   int64_t virt0 = vb.NowMs();
-  manual::ManualScreen();
+  manual::ManualScreen(drivelink::ProcessLink());
   double cpu = CpuMs() - cpu0;
   int64_t virt = vb.NowMs() - virt0;
 

@@ -161,7 +161,7 @@ void MainMenu() {
         ParameterLoop();
         break;
       case kBarManual:
-        manual::ManualScreen();
+        manual::ManualScreen(drivelink::ProcessLink());
         break;
       case kBarTerminal:
         TerminalMode();

@@ -28,46 +28,46 @@ constexpr int kReconnectPauseMs = 500;
 
 
 // Reads the keys waiting between two reconnect attempts into LastKey; true on Esc.
-bool EscAmongWaitingKeys() {
+bool EscAmongWaitingKeys(drivelink::LinkState& link) {
   auto& keys = platform::Current();
   while (keys.KeyAvailable()) {
-    ReadKeyIntoLastKey();
-    if (LastKeyIsEsc()) return true;
+    ReadKeyIntoLastKey(link);
+    if (LastKeyIsEsc(link)) return true;
   }
   return false;
 }
 
-void TryKnownDrives() {
+void TryKnownDrives(drivelink::LinkState& link) {
   bool found = false;
-  for (int k = 1; k <= drivelink::DriveCount; ++k) {
-    if (k > 1 && EscAmongWaitingKeys()) break;
-    drivelink::DrivePresent = 1;
-    uint8_t address = drivelink::DriveList[k];
-    if (drivelink::SendCommand("#" + std::to_string(address) + "\r", true) == drivelink::kDone) {
-      drivelink::DriveAddress = address;
+  for (int k = 1; k <= link.DriveCount; ++k) {
+    if (k > 1 && EscAmongWaitingKeys(link)) break;
+    link.DrivePresent = true;
+    uint8_t address = link.DriveList[k];
+    if (drivelink::SendCommand(link, "#" + std::to_string(address) + "\r", true) == drivelink::kDone) {
+      link.DriveAddress = address;
       platform::Current().Pause(kReconnectPauseMs);
       found = true;
       break;
     }
   }
   if (!found) {
-    drivelink::DrivePresent = 0;
+    link.DrivePresent = false;
     return;
   }
-  ReplaceDriveWindow(drivelink::DriveAddress);
-  State.ShownDrive = drivelink::DriveAddress;
+  ReplaceDriveWindow(link.DriveAddress);
+  State.ShownDrive = link.DriveAddress;
   State.NoticeShown = false;
   ui::SelectWindow(State.ValueWindow);
 }
 
 }  // namespace
 
-void PollDrive() {
+void PollDrive(drivelink::LinkState& link) {
   auto& s = State;
-  if (drivelink::DrivePresent != 1) return;
+  if (!link.DrivePresent) return;
   std::string answer;
-  if (drivelink::QueryNumber("P1300", answer) != drivelink::kDone) {
-    drivelink::DrivePresent = 0;
+  if (drivelink::QueryNumber(link, "P1300", answer) != drivelink::kDone) {
+    link.DrivePresent = false;
     return;  // the inputs stay as shown; no further query in this cycle
   }
   params::SetValue(params::kP1300, answer);
@@ -80,7 +80,7 @@ void PollDrive() {
   }
   for (int row = 1; row <= 2; ++row) {
     int entry = row == 1 ? params::kP11 : params::kP12;
-    if (drivelink::QueryValue(params::ParameterCatalogue[entry].Number, answer) != drivelink::kDone) break;
+    if (drivelink::QueryValue(link, params::ParameterCatalogue[entry].Number, answer) != drivelink::kDone) break;
     if (answer == params::ParameterCatalogue[entry].Value && s.StatusRowShown[row - 1]) continue;
     ui::SelectWindow(kMessagesWindow);
     params::SetValue(entry, answer);
@@ -90,43 +90,43 @@ void PollDrive() {
   }
 }
 
-void HandleKey() {
-  ShowJogStoppedAside();
+void HandleKey(drivelink::LinkState& link) {
+  ShowJogStoppedAside(link);
   auto& keys = platform::Current();
-  if (drivelink::DrivePresent != 1) keys.WaitKey(kIdleWaitMs);
+  if (!link.DrivePresent) keys.WaitKey(kIdleWaitMs);
   if (keys.KeyAvailable()) {
-    ReadKeyIntoLastKey();
+    ReadKeyIntoLastKey(link);
     if (State.LastKeyIsScan) {
-      if (drivelink::DrivePresent == 1) ActOnFunctionKey(drivelink::LastKey);
+      if (link.DrivePresent) ActOnFunctionKey(link, link.LastKey);
       return;
     }
-    if (LastKeyIsEsc()) {
+    if (LastKeyIsEsc(link)) {
       State.Leave = true;
       return;
     }
   }
-  ActOnOrdinaryKey();
+  ActOnOrdinaryKey(link);
 }
 
-void KeepLinkAlive() {
+void KeepLinkAlive(drivelink::LinkState& link) {
   auto& s = State;
-  if (drivelink::DrivePresent != 1) {
+  if (!link.DrivePresent) {
     // However the link went off-line, window 23 says so while the screen tries to reconnect.
     if (!s.NoticeShown) {
       ReplaceByNotice();
       s.NoticeShown = true;
       ui::SelectWindow(s.ValueWindow);
     }
-    TryKnownDrives();
+    TryKnownDrives(link);
     return;
   }
-  drivelink::ShowPositionStatus(kPositionWindow, kDriveWindow, s.ValueWindow);
-  if (drivelink::DrivePresent != 1) {
+  drivelink::ShowPositionStatus(link, kPositionWindow, kDriveWindow, s.ValueWindow);
+  if (!link.DrivePresent) {
     s.NoticeShown = true;
     return;
   }
   std::string answer;
-  if (!s.MotorShownOn && drivelink::QueryValue("P134", answer) == drivelink::kDone && answer == "ON") {
+  if (!s.MotorShownOn && drivelink::QueryValue(link, "P134", answer) == drivelink::kDone && answer == "ON") {
     DrawBox(kBoxMotorOff, false);
     DrawBox(kBoxMotorOn, true);
     s.MotorShownOn = true;

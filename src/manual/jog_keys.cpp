@@ -26,12 +26,12 @@ using ui::kScanF1, ui::kScanF2, ui::kScanF3, ui::kScanF4, ui::kScanF5, ui::kScan
 using ui::kScanShiftF3, ui::kScanShiftF4, ui::kScanCtrlF1, ui::kScanCtrlF4, ui::kScanCtrlF5, ui::kScanCtrlF6;
 using ui::kKeyTab, ui::kKeyEnter, ui::kKeyCtrlA;
 
-[[nodiscard]] drivelink::LinkStatus Send(std::string_view command) {
-  return drivelink::SendCommand(command, false);
+[[nodiscard]] drivelink::LinkStatus Send(drivelink::LinkState& link, std::string_view command) {
+  return drivelink::SendCommand(link, command, false);
 }
 // For the commands whose outcome changes nothing on the screen: a refused or unanswered one has
 // shown its box, and the screen goes on with the next key.
-void SendAndGoOn(std::string_view command) { (void)Send(command); }
+void SendAndGoOn(drivelink::LinkState& link, std::string_view command) { (void)Send(link, command); }
 
 constexpr std::string_view kJogStop = "#p1031=0\r";
 // The stop sent when the screen cannot be reached: the drive echoes and acknowledges it within
@@ -42,9 +42,9 @@ constexpr int kJogStopLimitMs = 1000;
 // Called by the platform (terminal too small, tool ending), maybe inside a wait of another
 // transaction: only the line and the flags, nothing drawn. The flags go off at once, so that a
 // key read after the terminal is back acts on a screen without a jog.
-void StopJogAside() {
+void StopJogAside(drivelink::LinkState& link) {
   // Nothing can be shown or done about a stop the drive did not take: the tool is on its way out.
-  (void)drivelink::SendCommandNow(kJogStop, kJogStopLimitMs);
+  (void)drivelink::SendCommandNow(link, kJogStop, kJogStopLimitMs);
   State.SlowLeftOn = State.FastLeftOn = State.RightJogOn = false;
   State.JogStoppedAside = true;
 }
@@ -52,22 +52,22 @@ void StopJogAside() {
 // After a command of F1, F2, F5-F8: a key typed meanwhile is read into LastKey. When it is the
 // same function key and yet another key waits (the keyboard repeating), the key acts again.
 // Anything else stays in LastKey; an ordinary key is acted on in the next cycle.
-bool RepeatRule(uint8_t scan) {
+bool RepeatRule(drivelink::LinkState& link, uint8_t scan) {
   auto& keys = platform::Current();
   if (!keys.KeyAvailable()) return false;
-  ReadKeyIntoLastKey();
-  return keys.KeyAvailable() && State.LastKeyIsScan && drivelink::LastKey == scan;
+  ReadKeyIntoLastKey(link);
+  return keys.KeyAvailable() && State.LastKeyIsScan && link.LastKey == scan;
 }
 
-void RefreshPositionAfterJog() {
-  drivelink::ShowPositionStatus(kPositionWindow, kInputsWindow, State.ValueWindow);
-  if (drivelink::DrivePresent != 1) State.NoticeShown = true;
+void RefreshPositionAfterJog(drivelink::LinkState& link) {
+  drivelink::ShowPositionStatus(link, kPositionWindow, kInputsWindow, State.ValueWindow);
+  if (!link.DrivePresent) State.NoticeShown = true;
 }
 
 // The end of every jog: stop command, position, keys typed during the jog dropped.
-void StopJog() {
-  SendAndGoOn(kJogStop);
-  if (State.MoveStarted) RefreshPositionAfterJog();
+void StopJog(drivelink::LinkState& link) {
+  SendAndGoOn(link, kJogStop);
+  if (State.MoveStarted) RefreshPositionAfterJog(link);
   DiscardKeys();
   State.MoveStarted = false;
 }
@@ -79,24 +79,24 @@ void EndLeftJogs() {
 }
 
 // F1/F2: the motor box lit and the command sent for as long as the key repeats.
-void SwitchMotor(bool on) {
+void SwitchMotor(drivelink::LinkState& link, bool on) {
   const auto lit = on ? kBoxMotorOn : kBoxMotorOff;
   do {
     State.MotorShownOn = on;
     DrawBox(on ? kBoxMotorOff : kBoxMotorOn, false);
     DrawBox(lit, true);
-    SendAndGoOn(on ? "#ON\r" : "#OFF\r");
-  } while (RepeatRule(on ? kScanF1 : kScanF2));
+    SendAndGoOn(link, on ? "#ON\r" : "#OFF\r");
+  } while (RepeatRule(link, on ? kScanF1 : kScanF2));
   DrawBox(lit, true);
 }
 
-void MotorOn() { SwitchMotor(true); }
+void MotorOn(drivelink::LinkState& link) { SwitchMotor(link, true); }
 
-void MotorOff() { SwitchMotor(false); }
+void MotorOff(drivelink::LinkState& link) { SwitchMotor(link, false); }
 
 // F3 / Shift+F3: a left jog that runs until the same key again. Switching between slow and fast
 // sends no stop: the new jog command replaces the running one in the drive.
-void ToggleLeftJog(bool fast) {
+void ToggleLeftJog(drivelink::LinkState& link, bool fast) {
   bool& mine = fast ? State.FastLeftOn : State.SlowLeftOn;
   bool& other = fast ? State.SlowLeftOn : State.FastLeftOn;
   int myBox = fast ? kBoxFastLeft : kBoxSlowLeft;
@@ -107,163 +107,168 @@ void ToggleLeftJog(bool fast) {
   mine = !mine;
   if (mine) {
     DrawBox(myBox, true);
-    UpdateMotionStop();  // before the command: the tool may be ended while it is on its way
-    if (Send(fast ? "#p1031=4\r" : "#p1031=1\r") != drivelink::kDone) mine = false;
+    UpdateMotionStop(link);  // before the command: the tool may be ended while it is on its way
+    if (Send(link, fast ? "#p1031=4\r" : "#p1031=1\r") != drivelink::kDone) mine = false;
     State.MoveStarted = true;
   } else {
-    StopJog();
+    StopJog(link);
   }
   if (!mine) DrawBox(myBox, false);
-  UpdateMotionStop();
+  UpdateMotionStop(link);
 }
 
 // F4 / Shift+F4: a right jog while the program waits for the next key. That key only stops
 // the jog (a keyboard repeat of the same key too); it is not acted on otherwise.
-void RightJogUntilKey(bool fast) {
+void RightJogUntilKey(drivelink::LinkState& link, bool fast) {
   State.RightJogOn = true;
-  UpdateMotionStop();
+  UpdateMotionStop(link);
   EndLeftJogs();
   int box = fast ? kBoxFastRight : kBoxSlowRight;
-  if (Send(fast ? "#p1031=8\r" : "#p1031=2\r") == drivelink::kDone) {
+  if (Send(link, fast ? "#p1031=8\r" : "#p1031=2\r") == drivelink::kDone) {
     DrawBox(box, true);
     State.MoveStarted = true;
     auto& keys = platform::Current();
     if (keys.ReadKey() == 0) keys.ReadKey();
   }
-  StopJog();
+  StopJog(link);
   State.RightJogOn = false;
-  UpdateMotionStop();
+  UpdateMotionStop(link);
   DrawBox(box, false);
 }
 
 // F5, F6, F7: light the box, send, repeat rule, restore. The status of the last command tells
 // whether a motion was started.
-[[nodiscard]] drivelink::LinkStatus PulseBox(int box, std::string_view command, uint8_t scan) {
+[[nodiscard]] drivelink::LinkStatus PulseBox(drivelink::LinkState& link, int box, std::string_view command, uint8_t scan) {
   drivelink::LinkStatus status;
   do {
     DrawBox(box, true);
-    status = Send(command);
-  } while (RepeatRule(scan));
+    status = Send(link, command);
+  } while (RepeatRule(link, scan));
   DrawBox(box, false);
   return status;
 }
 
-void Stop() {
+void Stop(drivelink::LinkState& link) {
   do {
     EndLeftJogs();
     DrawBox(kBoxStop, true);
-    SendAndGoOn("#s\r");
-    UpdateMotionStop();  // only now: "#s" has stopped the drive
-  } while (RepeatRule(kScanF8));
+    SendAndGoOn(link, "#s\r");
+    UpdateMotionStop(link);  // only now: "#s" has stopped the drive
+  } while (RepeatRule(link, kScanF8));
   DrawBox(kBoxStop, false);
 }
 
 // The box and the catalogue value change on the key alone, whatever the drive answers.
-void ToggleOutput(int k) {
+void ToggleOutput(drivelink::LinkState& link, int k) {
   ui::SelectWindow(kBoxOutput1 + k - 1);
   console::ClearRegion();
   std::string& value = params::ParameterCatalogue[params::OutputIndex(k)].Value;
   bool on = value != "1";
   WriteOutputText(k, on);
   value = on ? "1" : "0";
-  SendAndGoOn("#p120" + std::to_string(k) + "=" + value + "\r");
+  SendAndGoOn(link, "#p120" + std::to_string(k) + "=" + value + "\r");
 }
 
-void ResetStatus(int box, std::string_view command) {
+void ResetStatus(drivelink::LinkState& link, int box, std::string_view command) {
   DrawBox(box, true);
-  SendAndGoOn(command);
+  SendAndGoOn(link, command);
   DrawBox(box, false);
 }
 
-void SelectDrive() {
+void SelectDrive(drivelink::LinkState& link) {
   auto& s = State;
-  drivelink::SelectDriveDialog(71, 19, kDriveWindow, s.ValueWindow, s.ShownDrive);
+  drivelink::SelectDriveDialog(link, 71, 19, kDriveWindow, s.ValueWindow, s.ShownDrive);
   s.LastKeyIsScan = false;
   // Window 23 now shows the address the dialog settled on.
-  if (drivelink::DrivePresent == 1) s.ShownDrive = drivelink::DriveAddress;
+  if (link.DrivePresent) s.ShownDrive = link.DriveAddress;
 }
 
 }  // namespace
 
-void UpdateMotionStop() {
+void UpdateMotionStop(drivelink::LinkState& link) {
   // Called after the command that ends a jog has gone (F8 clears the flags before its "#s").
+  // The stop holds the screen's link; the screen clears it before it returns.
   const auto& s = State;
-  platform::SetMotionStop(s.SlowLeftOn || s.FastLeftOn || s.RightJogOn ? &StopJogAside : nullptr);
+  if (s.SlowLeftOn || s.FastLeftOn || s.RightJogOn) {
+    platform::SetMotionStop([&link] { StopJogAside(link); });
+  } else {
+    platform::SetMotionStop(nullptr);
+  }
 }
 
-void StopJogOnLeave() {
+void StopJogOnLeave(drivelink::LinkState& link) {
   auto& s = State;
   if (!s.SlowLeftOn && !s.FastLeftOn) return;
-  if (drivelink::DrivePresent == 1) {
+  if (link.DrivePresent) {
     // As the jog's second key, but the keys typed after Esc stay: they answer the questions.
-    SendAndGoOn(kJogStop);
-    if (s.MoveStarted) RefreshPositionAfterJog();
+    SendAndGoOn(link, kJogStop);
+    if (s.MoveStarted) RefreshPositionAfterJog(link);
     s.MoveStarted = false;
   } else {
     // Off-line the screen's commands are refused; the drive may only have seemed silent. The
     // stop is a last try: the link is off-line whatever it gets.
-    (void)drivelink::SendCommandNow(kJogStop, kJogStopLimitMs);
+    (void)drivelink::SendCommandNow(link, kJogStop, kJogStopLimitMs);
   }
   if (s.SlowLeftOn) DrawBox(kBoxSlowLeft, false);
   if (s.FastLeftOn) DrawBox(kBoxFastLeft, false);
   s.SlowLeftOn = s.FastLeftOn = false;
-  UpdateMotionStop();
+  UpdateMotionStop(link);
   ui::SelectWindow(s.ValueWindow);
 }
 
-void ShowJogStoppedAside() {
+void ShowJogStoppedAside(drivelink::LinkState& link) {
   auto& s = State;
   if (!s.JogStoppedAside) return;
   s.JogStoppedAside = false;
   DrawBox(kBoxSlowLeft, false);
   DrawBox(kBoxFastLeft, false);
-  if (s.MoveStarted && drivelink::DrivePresent == 1) RefreshPositionAfterJog();
+  if (s.MoveStarted && link.DrivePresent) RefreshPositionAfterJog(link);
   s.MoveStarted = false;
   ui::SelectWindow(s.ValueWindow);
 }
 
-void ReadKeyIntoLastKey() {
+void ReadKeyIntoLastKey(drivelink::LinkState& link) {
   auto& keys = platform::Current();
   uint8_t key = keys.ReadKey();
   State.LastKeyIsScan = key == 0;
-  drivelink::LastKey = key == 0 ? keys.ReadKey() : key;
+  link.LastKey = key == 0 ? keys.ReadKey() : key;
 }
 
-void SetLastKey(uint8_t key) {
-  drivelink::LastKey = key;
+void SetLastKey(drivelink::LinkState& link, uint8_t key) {
+  link.LastKey = key;
   State.LastKeyIsScan = false;
 }
 
-bool LastKeyIsEsc() { return drivelink::LastKey == kKeyEsc && !State.LastKeyIsScan; }
+bool LastKeyIsEsc(drivelink::LinkState& link) { return link.LastKey == kKeyEsc && !State.LastKeyIsScan; }
 
 void DiscardKeys() {
   auto& keys = platform::Current();
   while (keys.KeyAvailable()) keys.ReadKey();
 }
 
-void ActOnFunctionKey(uint8_t scan) {
+void ActOnFunctionKey(drivelink::LinkState& link, uint8_t scan) {
   auto& s = State;
   switch (scan) {
-    case kScanF1: MotorOn(); break;
-    case kScanF2: MotorOff(); break;
-    case kScanF3: ToggleLeftJog(false); break;
-    case kScanShiftF3: ToggleLeftJog(true); break;
-    case kScanF4: RightJogUntilKey(false); break;
-    case kScanShiftF4: RightJogUntilKey(true); break;
+    case kScanF1: MotorOn(link); break;
+    case kScanF2: MotorOff(link); break;
+    case kScanF3: ToggleLeftJog(link, false); break;
+    case kScanShiftF3: ToggleLeftJog(link, true); break;
+    case kScanF4: RightJogUntilKey(link, false); break;
+    case kScanShiftF4: RightJogUntilKey(link, true); break;
     // A refusal has shown its box; a homing run leaves MoveStarted as it is.
-    case kScanF5: (void)PulseBox(kBoxHoming, "#h\r", kScanF5); break;
+    case kScanF5: (void)PulseBox(link, kBoxHoming, "#h\r", kScanF5); break;
     case kScanF6:
-      if (PulseBox(kBoxProgram, "#p0=1\r", kScanF6) == drivelink::kDone) s.MoveStarted = true;
+      if (PulseBox(link, kBoxProgram, "#p0=1\r", kScanF6) == drivelink::kDone) s.MoveStarted = true;
       break;
     case kScanF7:
-      if (PulseBox(kBoxMove, "#e\r", kScanF7) == drivelink::kDone) s.MoveStarted = true;
+      if (PulseBox(link, kBoxMove, "#e\r", kScanF7) == drivelink::kDone) s.MoveStarted = true;
       break;
-    case kScanF8: Stop(); break;
-    case kScanCtrlF5: ResetStatus(kBoxResetErrors, "#p11=0\r"); break;
-    case kScanCtrlF6: ResetStatus(kBoxResetWarnings, "#p12=0\r"); break;
+    case kScanF8: Stop(link); break;
+    case kScanCtrlF5: ResetStatus(link, kBoxResetErrors, "#p11=0\r"); break;
+    case kScanCtrlF6: ResetStatus(link, kBoxResetWarnings, "#p12=0\r"); break;
     default:
       if (scan >= kScanCtrlF1 && scan <= kScanCtrlF4) {
-        ToggleOutput(scan - kScanCtrlF1 + 1);
+        ToggleOutput(link, scan - kScanCtrlF1 + 1);
         break;
       }
       return;  // any other key does nothing
@@ -271,17 +276,17 @@ void ActOnFunctionKey(uint8_t scan) {
   ui::SelectWindow(s.ValueWindow);
 }
 
-void ActOnOrdinaryKey() {
+void ActOnOrdinaryKey(drivelink::LinkState& link) {
   if (State.LastKeyIsScan) return;
-  uint8_t key = drivelink::LastKey;
+  uint8_t key = link.LastKey;
   if (key == kKeyTab) {
-    TabToNextValueWindow();
+    TabToNextValueWindow(link);
   } else if ((key >= '0' && key <= '9') || key == '-' || key == kKeyEnter) {
-    EnterValue();
+    EnterValue(link);
     DiscardKeys();
-    SetLastKey('~');
-  } else if (key == kKeyCtrlA && drivelink::DrivePresent == 1) {
-    SelectDrive();
+    SetLastKey(link, '~');
+  } else if (key == kKeyCtrlA && link.DrivePresent) {
+    SelectDrive(link);
   }
 }
 

@@ -38,11 +38,11 @@ using ui::kKeyEnter;
 constexpr uint8_t kQuestionFrame = ui::kWhiteOnBlue;
 constexpr int kSavedNoticeMs = 8000;
 
-bool Online() { return drivelink::DrivePresent == 1; }
+bool Online(drivelink::LinkState& link) { return link.DrivePresent; }
 
-void ShowMotorBoxes() {
+void ShowMotorBoxes(drivelink::LinkState& link) {
   std::string answer;
-  if (Online() && drivelink::QueryValue("P134", answer) == drivelink::kDone && answer == "ON") {
+  if (Online(link) && drivelink::QueryValue(link, "P134", answer) == drivelink::kDone && answer == "ON") {
     State.MotorShownOn = true;
   }
   for (int box = kBoxMotorOn; box <= kBoxStop; ++box) {
@@ -50,39 +50,39 @@ void ShowMotorBoxes() {
   }
 }
 
-void ShowOutputs() {
+void ShowOutputs(drivelink::LinkState& link) {
   for (int k = 1; k <= 4; ++k) {
     std::string answer;
-    if (drivelink::QueryNumber("O" + std::to_string(k), answer) == drivelink::kDone) {
+    if (drivelink::QueryNumber(link, "O" + std::to_string(k), answer) == drivelink::kDone) {
       params::SetValue(params::OutputIndex(k), answer);
     }
     OpenOutputBox(k);
   }
 }
 
-void ShowPosition() {
+void ShowPosition(drivelink::LinkState& link) {
   OpenPositionWindow();
   // Keep the "In Position" memory in step with what this fresh window shows, or the status
   // refresh would never write the mark while the drive stands.
-  drivelink::InPositionShown = false;
-  if (!Online()) return;
+  link.InPositionShown = false;
+  if (!Online(link)) return;
   std::string answer;
-  if (drivelink::QueryValue("P51", answer) == drivelink::kDone) {
+  if (drivelink::QueryValue(link, "P51", answer) == drivelink::kDone) {
     console::GotoXY(1, 1);
     console::Write("Pos:" + answer);
   }
   // Unanswered (its box has been shown), the answer stays the position text: no mark.
-  (void)drivelink::QueryNumber("P336", answer);
+  (void)drivelink::QueryNumber(link, "P336", answer);
   bool inPosition = answer == "1";
   console::GotoXY(1, 2);
   console::Write(inPosition ? std::string(texts::Tx(texts::txt::kInPosition)) : std::string(12, ' '));
-  drivelink::InPositionShown = inPosition;
+  link.InPositionShown = inPosition;
 }
 
-void ShowInputs() {
+void ShowInputs(drivelink::LinkState& link) {
   int inputs = 0;
   std::string answer;
-  if (drivelink::QueryNumber("P1300", answer) == drivelink::kDone) {
+  if (drivelink::QueryNumber(link, "P1300", answer) == drivelink::kDone) {
     params::SetValue(params::kP1300, answer);
     inputs = params::ValueAsInt16(answer);
   }
@@ -90,15 +90,15 @@ void ShowInputs() {
   OpenInputsWindow(inputs);
 }
 
-void ShowMessages() {
+void ShowMessages(drivelink::LinkState& link) {
   OpenMessagesWindow();
-  if (!Online()) return;
+  if (!Online(link)) return;
   for (int row = 1; row <= 2; ++row) {
     int entry = row == 1 ? params::kP11 : params::kP12;
     console::GotoXY(1, row);
     console::Write(row == 1 ? texts::Tx(texts::txt::kErrorRow) : texts::Tx(texts::txt::kWarningRow));
     std::string answer;
-    if (drivelink::QueryValue(params::ParameterCatalogue[entry].Number, answer) == drivelink::kDone) {
+    if (drivelink::QueryValue(link, params::ParameterCatalogue[entry].Number, answer) == drivelink::kDone) {
       params::SetValue(entry, answer);
       params::ShowStatusText(entry, true);
       State.StatusRowShown[row - 1] = true;
@@ -106,43 +106,43 @@ void ShowMessages() {
   }
 }
 
-void ShowDrive() {
+void ShowDrive(drivelink::LinkState& link) {
   auto& s = State;
-  if (!Online()) {
+  if (!Online(link)) {
     OpenNoticeWindow();
     s.NoticeShown = true;
     return;
   }
   // The first known drive; an on-line link whose configuration file lists no drive has only its
   // own address.
-  s.ShownDrive = drivelink::DriveCount > 0 ? drivelink::DriveList[1] : drivelink::DriveAddress;
+  s.ShownDrive = link.DriveCount > 0 ? link.DriveList[1] : link.DriveAddress;
   OpenDriveWindow(s.ShownDrive);
   // Addresses the drive for every command of the screen: they carry no address of their own.
   // A refusal has shown its box; the screen opens all the same.
-  (void)drivelink::SendCommand("#" + std::to_string(s.ShownDrive) + "\r", false);
+  (void)drivelink::SendCommand(link, "#" + std::to_string(s.ShownDrive) + "\r", false);
 }
 
-void OpenScreen() {
-  ShowMotorBoxes();
-  ShowOutputs();
+void OpenScreen(drivelink::LinkState& link) {
+  ShowMotorBoxes(link);
+  ShowOutputs(link);
   OpenValueWindows();
-  SetLastKey(' ');
+  SetLastKey(link, ' ');
   State.ValueField = 0;
   State.SlowLeftOn = State.FastLeftOn = State.MoveStarted = false;
-  ShowPosition();
-  ShowInputs();
+  ShowPosition(link);
+  ShowInputs(link);
   for (int box = kBoxFastLeft; box <= kBoxResetWarnings; ++box) OpenBox(box, false);
-  ShowMessages();
-  ShowDrive();
+  ShowMessages(link);
+  ShowDrive(link);
   ui::SelectWindow(State.ValueWindow);
 }
 
-void RunCycle() {
+void RunCycle(drivelink::LinkState& link) {
   State.Leave = false;
-  while (!State.Leave && !LastKeyIsEsc()) {
-    PollDrive();
-    HandleKey();
-    KeepLinkAlive();
+  while (!State.Leave && !LastKeyIsEsc(link)) {
+    PollDrive(link);
+    HandleKey(link);
+    KeepLinkAlive(link);
   }
 }
 
@@ -160,25 +160,25 @@ void OpenQuestion(int x2, int y2) {
   console::SetTextColor(1);
 }
 
-void AskSaves() {
-  if (Online()) {
+void AskSaves(drivelink::LinkState& link) {
+  if (Online(link)) {
     OpenQuestion(62, 7);
     console::Write(texts::Tx(texts::txt::kAskSaveEeprom));
     uint8_t key = ReadAnswer();
     if ((key == 'y' || key == 'Y' || key == kKeyEnter) &&
-        drivelink::SendCommand("#P1004=2\r", false) == drivelink::kDone) {
+        drivelink::SendCommand(link, "#P1004=2\r", false) == drivelink::kDone) {
       console::ClearRegion();
       console::Write(texts::Tx(texts::txt::kEepromSaved));
       platform::Current().Pause(kSavedNoticeMs);
     }
     ui::CloseWindow();
   }
-  if (Online()) {
+  if (Online(link)) {
     OpenQuestion(51, 8);
     console::WriteLine(texts::Tx(texts::txt::kAskSaveToFileJog));
     console::Write(texts::Tx(texts::txt::kYesNoKeysJog));
-    ReadKeyIntoLastKey();
-    uint8_t key = State.LastKeyIsScan ? 0 : drivelink::LastKey;
+    ReadKeyIntoLastKey(link);
+    uint8_t key = State.LastKeyIsScan ? 0 : link.LastKey;
     if (key == 'j' || key == 'J' || key == 'y' || key == 'Y') params::SaveParameterFile();
     ui::CloseWindow();
   }
@@ -191,14 +191,14 @@ void ResetManual() {
   platform::SetMotionStop(nullptr);
 }
 
-void ManualScreen() {
+void ManualScreen(drivelink::LinkState& link) {
   ResetManual();
   int below = ui::TopLevel();
-  OpenScreen();
-  RunCycle();
+  OpenScreen(link);
+  RunCycle(link);
   // No jog goes on once the screen whose keys end it is gone.
-  StopJogOnLeave();
-  AskSaves();
+  StopJogOnLeave(link);
+  AskSaves(link);
   while (ui::TopLevel() > below) ui::CloseWindow();
   platform::SetMotionStop(nullptr);
 }

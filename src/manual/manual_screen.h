@@ -1,12 +1,14 @@
 // The manual (jog) screen: function-key boxes, outputs, typed-in speeds and live drive state.
 #pragma once
 
+#include "link/link_state.h"
+
 namespace manual {
 
 // The whole screen, from drawing its 23 windows to the save questions after Esc. Polls the drive
 // on every pass while it is on-line and reconnects quietly to the known drives when it is not.
 // Leaves no window open.
-void ManualScreen();
+void ManualScreen(drivelink::LinkState& link);
 
 // Back to the state before the first visit (for tests that run the screen repeatedly).
 void ResetManual();

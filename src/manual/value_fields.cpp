@@ -155,18 +155,18 @@ void OpenValueWindows() {
 
 void PlaceCursorOnFirstValue(int window) { CursorOnValue(Spec(window), 1); }
 
-void EnterValue() {
+void EnterValue(drivelink::LinkState& link) {
   auto& s = State;
   const ValueWindowSpec& w = Spec(s.ValueWindow);
   s.ValueField += 1;
   if (s.ValueField > w.count) s.ValueField = w.count;
   const ValueRow& r = w.rows[s.ValueField - 1];
   drivelink::LinkStatus status = drivelink::kDone;
-  if (drivelink::LastKey != kKeyEnter) {
-    status = params::SetParameterValue(drivelink::ProcessLink(), r.entry, r.decimals, s.ValueWindow);
+  if (link.LastKey != kKeyEnter) {
+    status = params::SetParameterValue(link, r.entry, r.decimals, s.ValueWindow);
     RedrawValueWindow(s.ValueWindow);
   }
-  drivelink::LastKey = ' ';
+  link.LastKey = ' ';
   s.LastKeyIsScan = false;
   ui::SelectWindow(s.ValueWindow);
   if (status != drivelink::kDone) {
@@ -188,13 +188,13 @@ void EnterValue() {
   s.ValueField = 0;
 }
 
-void TabToNextValueWindow() {
+void TabToNextValueWindow(drivelink::LinkState& link) {
   auto& s = State;
   s.ValueWindow = NextValueWindow(s.ValueWindow);
   ui::SelectWindow(s.ValueWindow);
   PlaceCursorOnFirstValue(s.ValueWindow);
   s.ValueField = 0;
-  drivelink::LastKey = '~';
+  link.LastKey = '~';
   s.LastKeyIsScan = false;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "link/link_state.h"
+
 namespace manual {
 
 // Characters 8 to 14 of the German choice text that a scaling entry's value selects (P44 for
@@ -13,9 +15,9 @@ void OpenValueWindows();
 // Cursor on the first value of a value window (the window must be current).
 void PlaceCursorOnFirstValue(int window);
 
-// The ordinary keys of the value windows: a digit, "-" or Enter in drivelink::LastKey starts an
+// The ordinary keys of the value windows: a digit, "-" or Enter in the link's LastKey starts an
 // entry on the marked value; Tab moves to the next value window.
-void EnterValue();
-void TabToNextValueWindow();
+void EnterValue(drivelink::LinkState& link);
+void TabToNextValueWindow(drivelink::LinkState& link);
 
 }  // namespace manual

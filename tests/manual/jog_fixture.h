@@ -82,7 +82,7 @@ class JogTest : public ::testing::Test {
   void At(int64_t ms, std::function<void()> check) { h.vb.At(start_ + ms, std::move(check)); }
   int64_t Elapsed() const { return h.vb.NowMs() - start_; }
 
-  void Run() { manual::ManualScreen(); }
+  void Run() { manual::ManualScreen(drivelink::ProcessLink()); }
 
   // Every command the drive received, and those that are not queries.
   const std::vector<std::string>& Commands() const { return h.line.Commands(); }

@@ -48,7 +48,7 @@ TEST(WindowsConsoleClose, ClosedConsoleStopsARunningJogBeforeTheProcessEnds) {
     ASSERT_EQ(drivelink::SendCommandNow("#1\r", 2000), drivelink::kDone);
     ASSERT_EQ(drivelink::SendCommandNow("#p1031=1\r", 2000), drivelink::kDone);
     manual::detail::State.SlowLeftOn = true;  // as F3 leaves it
-    manual::UpdateMotionStop();
+    manual::UpdateMotionStop(drivelink::ProcessLink());
     ASSERT_TRUE(platform::MotionStopSet());
 
     std::atomic<bool> handlerReturned{false};
