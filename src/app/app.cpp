@@ -33,8 +33,6 @@ void BlankScreen() {
 void ResetModules() {
   console::Reset();
   drivelink::ResetComPort();
-  drivelink::ResetTransaction();
-  drivelink::ResetDriveSelect();
   params::ResetCatalogue();
   manual::ResetManual();
   program::ResetProgramEditor();
@@ -44,6 +42,11 @@ void ResetModules() {
 }
 
 int Main(texts::Language language) {
+  drivelink::LinkState link;
+  return Main(language, link);
+}
+
+int Main(texts::Language language, drivelink::LinkState& link) {
   BlankScreen();  // whatever a previous run in this process left on it
   ResetModules();
   texts::SetLanguage(language);
@@ -60,20 +63,20 @@ int Main(texts::Language language) {
   console::ClearRegion();
   ui::HideCursor();
 
-  drivelink::LinkDefaults();
-  drivelink::DriveCount = 0;
-  drivelink::DriveList[1] = 0;
-  drivelink::LinkConfigured = 0;
+  drivelink::LinkDefaults(link);
+  link.DriveCount = 0;
+  link.DriveList[1] = 0;
+  link.LinkConfigured = false;
   program::ClearProgram();
 
   ShowSplash();
-  StartLink(AskDriveConnection());
+  StartLink(link, AskDriveConnection());
 
-  MainMenu();
+  MainMenu(link);
 
   drivelink::CloseComIn();
   drivelink::CloseComOut();
-  if (drivelink::LinkConfigured == 1) drivelink::SaveLinkConfig();
+  if (link.LinkConfigured) drivelink::SaveLinkConfig(link);
   ui::RestoreCursor();
   ui::CloseAllWindows();
   return 0;

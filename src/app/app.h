@@ -1,15 +1,19 @@
 // The program entry: start-up, main menu, end.
 #pragma once
 
+#include "link/link_state.h"
 #include "platform/texts.h"
 
 namespace app {
 // Runs the tool on the installed platform backend with its screens in the given language;
 // returns the exit code (0).
 int Main(texts::Language language = texts::Language::kGerman);
+// The same on the link given, which the screens share; a test hands its own to look at it while
+// the screens run. Main without it runs on a fresh one of its own.
+int Main(texts::Language language, drivelink::LinkState& link);
 
-// Every module's state as at the start of the process: the console, the link (port closed), the
-// catalogue, the jog screen, the program editor, the main menu, the colour profile, the
+// Every module's state as at the start of the process: the console, the serial streams (device
+// closed), the catalogue, the jog screen, the program editor, the main menu, the colour profile, the
 // language (German). Main starts
 // with it, so that a test can run Main again in the same process; test fixtures, benchmarks and
 // fuzz targets that drive one screen without Main start with it too. The screen cells are left

@@ -3,7 +3,9 @@
 // drive reads its parameters into the catalogue.
 #pragma once
 
+#include "link/link_state.h"
+
 namespace app {
-void ConfigureLink();
-void OptionsDialog();
+void ConfigureLink(drivelink::LinkState& link);
+void OptionsDialog(drivelink::LinkState& link);
 }  // namespace app

@@ -51,7 +51,7 @@ void StoreBarLabels() {
 }
 
 // File pull-down: new program, program file, program listed out of the drive, end.
-void FileLoop() {
+void FileLoop(drivelink::LinkState& link) {
   do {
     FileMenu();
     switch (ui::MenuChoice) {
@@ -60,15 +60,15 @@ void FileLoop() {
         break;
       case 1:
         ui::CloseWindow();
-        program::NewProgram(drivelink::ProcessLink());
+        program::NewProgram(link);
         break;
       case 2:
         ui::CloseWindow();
-        program::OpenProgramFile(drivelink::ProcessLink());
+        program::OpenProgramFile(link);
         break;
       case 3:
         ui::CloseWindow();
-        program::OpenDriveProgram(drivelink::ProcessLink());
+        program::OpenDriveProgram(link);
         break;
       case 4:
         ui::CloseWindow();
@@ -83,7 +83,7 @@ void FileLoop() {
 }
 
 // Parameter pull-down: link settings, the drive's parameters, a parameter file.
-void ParameterLoop() {
+void ParameterLoop(drivelink::LinkState& link) {
   do {
     ParameterMenu();
     switch (ui::MenuChoice) {
@@ -92,17 +92,17 @@ void ParameterLoop() {
         break;
       case 1:
         // The link dialog leaves its own window open on top of the pull-down.
-        ConfigureLink();
+        ConfigureLink(link);
         ui::CloseWindow();
         ui::MenuChoice = 1;
         break;
       case 2:
         ui::CloseWindow();
-        if (drivelink::DrivePresent == 1) params::ReadDriveParameters(drivelink::ProcessLink());
+        if (link.DrivePresent) params::ReadDriveParameters(link);
         break;
       case 3:
         ui::CloseWindow();
-        params::LoadParameterFile(drivelink::ProcessLink());
+        params::LoadParameterFile(link);
         break;
       default:
         break;
@@ -142,7 +142,7 @@ void ParameterMenu() {
                            std::string(texts::Tx(texts::txt::kParamFile))}, 3);
 }
 
-void MainMenu() {
+void MainMenu(drivelink::LinkState& link) {
   MainChoice = kBarFile;
   ui::MenuChoice = 1;
   StoreBarLabels();
@@ -150,25 +150,25 @@ void MainMenu() {
     drivelink::ReportTraceFailure();
     // The bar goes into the current window, the whole screen: row 1, columns 1-77. Below it,
     // on row 25, the link as it is now (a screen or dialog may have changed it).
-    ShowLinkStatus();
+    ShowLinkStatus(link);
     ui::MenuSelect(1, 1, 11, 7, Labels(MainMenuItems, 7), 7, MainChoice, kMenuNormal, kMenuSelected);
     ClearLinkStatus();
     switch (MainChoice) {
       case kBarFile:
-        FileLoop();
+        FileLoop(link);
         break;
       case kBarParameter:
-        ParameterLoop();
+        ParameterLoop(link);
         break;
       case kBarManual:
-        manual::ManualScreen(drivelink::ProcessLink());
+        manual::ManualScreen(link);
         break;
       case kBarTerminal:
         TerminalMode();
         console::ClearRegion();
         break;
       case kBarOptions:
-        OptionsDialog();
+        OptionsDialog(link);
         break;
       case kBarHelp:
         ShowHelp();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "link/link_state.h"
+
 namespace app {
 
 // Selection of the bar, 1..7 (7 ends the program); set to 1 when the main menu starts.
@@ -11,7 +13,7 @@ extern uint16_t MainChoice;
 extern std::string MainMenuItems[8];
 
 // Runs the bar until " Ende" or File -> "Ende".
-void MainMenu();
+void MainMenu(drivelink::LinkState& link);
 // Open their pull-down window, run the selection and leave the window open with the
 // choice in ui::MenuChoice.
 void FileMenu();

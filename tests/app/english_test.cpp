@@ -43,7 +43,7 @@ TEST_F(EnglishStart, SplashQuestionAndBarInEnglishAndTheDriveSwitchedToEnglish) 
     EXPECT_TRUE(h.ScreenHas("Drive 1")) << h.Dump();
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(texts::Language::kEnglish), 0);
+  EXPECT_EQ(app::Main(texts::Language::kEnglish, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
   // A later run starts in German again.
   app::ResetModules();

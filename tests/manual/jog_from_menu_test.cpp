@@ -46,7 +46,7 @@ TEST(JogFromMenu, ManuellOpensTheScreenAndEscReturnsToTheBar) {
     h.vb.ExtendedKey(0x4B);
     h.vb.Keys("\rE\r");      // File, Ende
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_TRUE(steps.empty());
   std::vector<std::string> jog;
   for (const auto& c : h.line.Commands())

@@ -45,7 +45,7 @@ TEST_F(ProgramScenario, NewProgramSavedAndOpenedAgain) {
   Ext(kScanAltE);
   Keys("n");
   Keys("E\r");  // File -> "Ende"
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
   std::string file = h.dir.Read("PROG");
   ASSERT_EQ(file.size(), 99u * 26u);

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "link/link_state.h"
+#include "link/process_link.h"
 #include "link/transaction.h"
 #include "platform/virtual/virtual_backend.h"
 #include "sim/line.h"
@@ -39,6 +41,8 @@ struct Harness {
   platform::VirtualBackend vb;
   sim::Line line;
   ScratchDir dir;
+  // The test's own link, fresh for every test; hand it to what the test runs.
+  drivelink::LinkState link;
   // Screen text helpers (CP437 rows; compare with "..."_cp literals).
   std::string Row(int row) const { return platform::ScreenRow(row); }
   bool ScreenHas(std::string_view text) const;
