@@ -7,11 +7,13 @@
 // most --jobs at once. A station's result comes back as one line on the child's stdout.
 #pragma once
 #include "cli/cli_options.h"
+#include "cli/cli_support.h"
+#include "link/link_state.h"
 
 namespace cli {
 // The stations file, the files and the report checked (exit 2 before anything starts), then
 // the stations run; 0 when every one passed, 1 when any failed.
 int Batch(const Options& o);
 // In the child: the stations of one line (see batch.cpp for the arguments).
-int BatchLine(const Options& o);
+int BatchLine(drivelink::LinkState& link, const Options& o, Underway& underway);
 }  // namespace cli

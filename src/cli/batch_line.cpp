@@ -64,7 +64,7 @@ bool ParseResultLine(const std::string& line, size_t& index, StationResult& r) {
   return true;
 }
 
-int BatchLine(const Options& o) {
+int BatchLine(drivelink::LinkState& link, const Options& o, Underway& underway) {
   const std::vector<std::string>& w = o.words;
   if (w.size() < 9 || (w.size() - 5) % 4 != 0) {
     Error("batch-line is started by batch, not by hand");
@@ -114,12 +114,12 @@ int BatchLine(const Options& o) {
       messages.push_back(fileError);
     } else {
       BeginStep("open");
-      ChooseLink(so);
-      r.exit = OpenLink(so, true);
-      if (r.exit == kExitDone && !paramsPath.empty()) r.exit = WriteParameterFile(so, file);
+      ChooseLink(link, so);
+      r.exit = OpenLink(link, so, true);
+      if (r.exit == kExitDone && !paramsPath.empty()) r.exit = WriteParameterFile(link, so, file);
       if (r.exit == kExitDone && !programPath.empty()) {
         r.exit = CheckProgramBytes(programPath, programBytes);
-        if (r.exit == kExitDone) r.exit = UploadProgramBuffer(so);
+        if (r.exit == kExitDone) r.exit = UploadProgramBuffer(link, so, underway);
       }
     }
     r.seconds = static_cast<double>(clock.MonotonicMs() - started) / 1000.0;

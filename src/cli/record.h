@@ -2,8 +2,9 @@
 // chart, optionally around a motion it starts.
 #pragma once
 #include "cli/cli_options.h"
+#include "link/link_state.h"
 
 namespace cli {
 // o.words is "record" and the parameter names, checked by ParseArguments. The exit code.
-int Record(const Options& o);
+int Record(drivelink::LinkState& link, const Options& o);
 }  // namespace cli
