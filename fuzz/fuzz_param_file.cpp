@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view file = in.Rest();
   fuzz::WriteFile("VEXA.PAR", file);
 
-  params::BuildCatalogue(drivelink::ProcessLink());  // off-line: every value its default
+  params::BuildCatalogue(session.link);  // off-line: every value its default
   const std::vector<std::string> defaults = Values();
 
   std::vector<std::string> lines;
@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Written back and read again: the same values.
   fuzz::WriteFile("COPY.PAR", params::FormatParameterFile());
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(session.link);
   std::vector<std::string> again;
   FUZZ_CHECK(params::ReadFileLines("COPY.PAR", kFileLines, again), "the written file is refused");
   const params::ParsedParameterFile copy = params::ParseParameterLines(again);
@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The loaded values in the off-line editor.
   for (char pick : picks) Press(session.vb, static_cast<uint8_t>(pick));
   const std::string before = fuzz::Session::Screen();
-  params::EditParameters(drivelink::ProcessLink(), false);
+  params::EditParameters(session.link, false);
   FUZZ_CHECK(ui::TopLevel() == 0, "a window of the editor stayed open");
   FUZZ_CHECK(fuzz::Session::Screen() == before, "the picture is not restored after the editor");
   return 0;

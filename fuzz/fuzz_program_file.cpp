@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // that waits finds Enter (the session's answer).
   LeaveEditor(session.vb, 0);
   const std::string screen = fuzz::Session::Screen();
-  program::EditProgram(drivelink::ProcessLink());
+  program::EditProgram(session.link);
   FUZZ_CHECK(ui::TopLevel() == 0, "a window of the editor stayed open");
   FUZZ_CHECK(fuzz::Session::Screen() == screen, "the picture is not restored after the editor");
   return 0;

@@ -10,5 +10,3 @@ namespace drivelink {
 void ShowPositionStatus(LinkState& link, int statusLevel, int errorLevel, int returnLevel);
 void SelectDriveDialog(LinkState& link, int x, int y, int infoLevel, int returnLevel, uint16_t fallback);
 }  // namespace drivelink
-
-#include "link/process_link.h"  // transitional

@@ -26,5 +26,3 @@ std::vector<ConfigWarning> TakeConfigWarnings();
 // The last ReadLinkConfig found a baud rate line it could not take.
 bool BaudRateRejected(const LinkState& link);
 }  // namespace drivelink
-
-#include "link/process_link.h"  // transitional

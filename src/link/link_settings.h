@@ -23,5 +23,3 @@ struct ScanSettings {
 void RebuildDriveListTexts(LinkState& link);
 
 }  // namespace drivelink
-
-#include "link/process_link.h"  // transitional

@@ -15,5 +15,3 @@ namespace drivelink {
 std::string ValueOfAnswer(std::string answer);
 std::string NumberOfValue(std::string value);
 }  // namespace drivelink
-
-#include "link/process_link.h"  // transitional

@@ -66,5 +66,3 @@ using FailureObserver = void (*)(const TransactionFailure&);
 void SetFailureObserver(FailureObserver observer);
 
 }  // namespace drivelink
-
-#include "link/process_link.h"  // transitional

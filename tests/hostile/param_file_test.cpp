@@ -24,7 +24,7 @@ using params::kP41, params::kP42, params::kP1300;
 class ParameterFile : public HostileTest {
  protected:
   ParameterFile() {
-    params::BuildCatalogue(drivelink::ProcessLink());  // off-line: the defaults
+    params::BuildCatalogue(h.link);  // off-line: the defaults
     for (int i = 1; i <= params::kCatalogueSize; ++i) defaults.push_back(ParameterCatalogue[i].Value);
   }
   // Parameter File, the default name, the editor left with Esc, "n" to the save question.
@@ -33,7 +33,7 @@ class ParameterFile : public HostileTest {
     Answer("\x1b");
     Answer("n");
     fallback = "\x1b";
-    params::LoadParameterFile(drivelink::ProcessLink());
+    params::LoadParameterFile(h.link);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
   bool EditorOpened() const { return AnyWaitShowed("P41"); }
@@ -136,7 +136,7 @@ TEST_F(ParameterFile, LongLinesAreCutAndLinesWithoutEqualsRefused) {
 TEST_F(ParameterFile, DirectoryIsRefused) {
   ASSERT_EQ(::mkdir("VEXA.PAR", 0755), 0);
   Answer("\r");
-  params::LoadParameterFile(drivelink::ProcessLink());
+  params::LoadParameterFile(h.link);
   EXPECT_TRUE(Refused());
   EXPECT_FALSE(EditorOpened());
 }
@@ -145,7 +145,7 @@ TEST_F(ParameterFile, DirectoryIsRefused) {
 TEST_F(ParameterFile, NamedPipeIsRefusedWithoutBlocking) {
   NamedPipe pipe("VEXA.PAR");
   Answer("\r");
-  params::LoadParameterFile(drivelink::ProcessLink());
+  params::LoadParameterFile(h.link);
   EXPECT_FALSE(pipe.Stop()) << "the reader blocked on the pipe";
   EXPECT_TRUE(Refused());
 }
@@ -158,12 +158,12 @@ TEST_F(ParameterFile, TypedNamesOfEveryKind) {
   Answer("\x1b");
   Answer("n");
   fallback = "\x1b";
-  params::LoadParameterFile(drivelink::ProcessLink());
+  params::LoadParameterFile(h.link);
   EXPECT_EQ(ParameterCatalogue[kP41].Value, "42");
 
   screens.clear();
   Answer(std::string(255, 'x') + "\r");
-  params::LoadParameterFile(drivelink::ProcessLink());
+  params::LoadParameterFile(h.link);
   EXPECT_TRUE(Refused());
   EXPECT_FALSE(EditorOpened());
   EXPECT_EQ(ui::TopLevel(), 0);

@@ -26,7 +26,7 @@ TEST_F(BuildCatalogueTest, ReadsEveryEntryButP0InIndexOrder) {
   GoOnline();
   ASSERT_TRUE(Drive().SetValue("P41", "2000"));
   Drive().SetInputs(5);
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
 
   std::vector<std::string> expected = {"#1"};
   for (int index = 2; index <= params::kCatalogueSize; ++index)
@@ -48,7 +48,7 @@ TEST_F(BuildCatalogueTest, NoDriveOnTheLineTriesOnlyTheAddressCommand) {
     EXPECT_TRUE(ScreenHas("Antrieb meldet"));
     vb.Keys("\r");
   });
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   EXPECT_EQ(vb.Sent(0), "#");
   for (int index = 1; index <= params::kCatalogueSize; ++index)
     EXPECT_EQ(ParameterCatalogue[index].Value, params::DefaultValue(index)) << index;
@@ -68,7 +68,7 @@ TEST_F(BuildCatalogueTest, AFailedReadEndsTheReading) {
     EXPECT_TRUE(ScreenHas("Fehler Lesen"));
     vb.Keys(" ");
   });
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   EXPECT_EQ(ParameterCatalogue[kP41].Value, Drive().Value("P41"));
   EXPECT_NE(ParameterCatalogue[kP41].Value, "1000.0000");
   EXPECT_EQ(ParameterCatalogue[kP91].Value, "1000.0000");
@@ -102,7 +102,7 @@ TEST_P(P12Rule, WriteErrorAloneIsClearedOthersStayAsRead) {
     Drive().faults.faultTimes = 1;
     Drive().faults.closingReply = c.answer;
   }
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   EXPECT_EQ(ParameterCatalogue[kP12].Value, c.stored);
   const auto cmds = Commands();
   const bool sent = std::find(cmds.begin(), cmds.end(), "#P12=0") != cmds.end();
@@ -133,7 +133,7 @@ TEST_F(BuildCatalogueTest, AFailedP12ResetEndsTheReadingWithP12AtZero) {
     EXPECT_TRUE(ScreenHas("*E12"));
     vb.Keys(" ");
   });
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   EXPECT_EQ(ParameterCatalogue[kP12].Value, "0");
   EXPECT_EQ(ParameterCatalogue[kP41].Value, "1000.0000");
   EXPECT_EQ(Commands().back(), "#P12=0");
@@ -159,7 +159,7 @@ TEST_P(AnswerRule, StoredAsTheRulesSay) {
   Drive().faults.faultSkip = static_cast<int>(QueryPosition(c.index));
   Drive().faults.faultTimes = 1;
   Drive().faults.closingReply = c.answer;
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   EXPECT_EQ(ParameterCatalogue[c.index].Value, c.stored);
   EXPECT_EQ(Commands().back(), "#P1300?");
 }
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BuildCatalogueTest, P134OnFromTheDrive) {
   GoOnline();
   ASSERT_TRUE(Drive().SetValue("P134", "1"));  // motor on: the drive answers "ON"
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   EXPECT_EQ(ParameterCatalogue[kP134].Value, "1");
 }
 

@@ -225,7 +225,7 @@ class CatalogueTable : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue(drivelink::ProcessLink());  // off-line: texts and defaults only
+    params::BuildCatalogue(h.link);  // off-line: texts and defaults only
   }
 };
 
@@ -285,7 +285,7 @@ TEST_F(CatalogueTable, KindsCountsAndFileFlags) {
 
 TEST_F(CatalogueTable, IndexNineStaysEmpty) {
   ParameterCatalogue[params::kNoParameter].Value = "x";
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   const params::ParameterEntry& e = ParameterCatalogue[params::kNoParameter];
   EXPECT_EQ(e.Number, "");
   EXPECT_EQ(e.NameDe, "");
@@ -303,7 +303,7 @@ TEST_F(CatalogueTable, OffLineBuildSendsNothingAndKeepsDefaults) {
 TEST_F(CatalogueTable, BuildRewritesValuesChangedSinceTheLastRun) {
   ParameterCatalogue[kP41].Value = "5";
   ParameterCatalogue[kP41].NameDe = "changed";
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   EXPECT_EQ(ParameterCatalogue[kP41].Value, "1000.0000");
   EXPECT_EQ(ParameterCatalogue[kP41].NameDe, "Referenzfahr-Geschwindigkeit");
 }

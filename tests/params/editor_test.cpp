@@ -33,11 +33,11 @@ class Editor : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue(drivelink::ProcessLink());
+    params::BuildCatalogue(h.link);
   }
   void Run(bool online) {
     Type("\x1b");  // whatever the steps did, the editor ends
-    params::EditParameters(drivelink::ProcessLink(), online);
+    params::EditParameters(h.link, online);
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
@@ -190,7 +190,7 @@ TEST_F(Editor, ChoiceListStartsOnTheFirstTextAndEscMovesOn) {
 
 TEST_F(Editor, StandardValuesDeclinedStoreSaveAndSendNothing) {
   GoOnline();
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   const size_t before = h.line.Commands().size();
   Type(kPgDn + ToRow(6) + " ");
   Step([this] { vb.Keys(" \r"); });  // "Standard Parameter"
@@ -211,7 +211,7 @@ TEST_F(Editor, StandardValuesDeclinedStoreSaveAndSendNothing) {
 
 TEST_F(Editor, CommandOnLineIsSentAndTheRowStays) {
   GoOnline();
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   ASSERT_TRUE(Drive().SetValue("P41", "2000"));
   const size_t before = h.line.Commands().size();
   Type(kPgDn + ToRow(6) + " ");
@@ -229,7 +229,7 @@ TEST_F(Editor, CommandOnLineIsSentAndTheRowStays) {
 
 TEST_F(Editor, ChoiceOnLineSendsTheMappedValue) {
   GoOnline();
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   const size_t before = h.line.Commands().size();
   Type(ToRow(5) + " ");
   Step([this] { vb.Keys("    \r"); });  // P44 slot 4
@@ -245,7 +245,7 @@ TEST_F(Editor, ChoiceOnLineSendsTheMappedValue) {
 
 TEST_F(Editor, DriveOnSendsSeven) {
   GoOnline();
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   const size_t before = h.line.Commands().size();
   Type(ToRow(18) + " ");
   Step([this] { vb.Keys(" \r"); });
@@ -260,7 +260,7 @@ TEST_F(Editor, DriveOnSendsSeven) {
 // switched on; the page drawn again shows the bare 7, slot 7 having no text.
 TEST_F(Editor, DriveOnSwitchesTheDriveOnAndRedrawsAsSeven) {
   GoOnline();
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   Type(ToRow(18) + " ");
   Step([this] { vb.Keys(" \r"); });
   Step([this] {
@@ -276,7 +276,7 @@ TEST_F(Editor, DriveOnSwitchesTheDriveOnAndRedrawsAsSeven) {
 
 TEST_F(Editor, ARefusedChoiceKeepsValueAndRow) {
   GoOnline();
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   Drive().faults.replyError = "E12";
   Type(kPgDn + ToRow(2) + " ");
   Step([this] { vb.Keys(" \r"); });  // "Englisch"
@@ -340,7 +340,7 @@ TEST_F(Flags, BitsBeyondTheBoxes) {
 
 TEST_F(Flags, OnLineSendsTheSum) {
   GoOnline();
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   const size_t before = h.line.Commands().size();
   Type(ToRow(20) + " ");  // P147, value 1: box 1 ticked
   Step([this] {
@@ -372,7 +372,7 @@ TEST_F(Editor, NumberOffLineStoresTheText) {
 
 TEST_F(Editor, NumberOnLineShowsTheReadBack) {
   GoOnline();
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   const size_t before = h.line.Commands().size();
   Type(ToRow(3) + " 2500\r");
   Step([] { EXPECT_EQ(ValueField(3), Padded("2500.0000")); });
@@ -383,7 +383,7 @@ TEST_F(Editor, NumberOnLineShowsTheReadBack) {
 
 TEST_F(Editor, EmptyNumberOnLineIsSentAsItIs) {
   GoOnline();
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   const size_t before = h.line.Commands().size();
   Type(ToRow(3) + " \r");
   Step([this] {
@@ -399,7 +399,7 @@ TEST_F(Editor, EmptyNumberOnLineIsSentAsItIs) {
 TEST_F(Editor, StatusResetOnLine) {
   GoOnline();
   Drive().SetErrorBits(0x0082);
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   const size_t before = h.line.Commands().size();
   Step([this] {
     EXPECT_EQ(ValueField(1), Padded(Cp("Übertemperatur")));

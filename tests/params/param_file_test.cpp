@@ -54,7 +54,7 @@ class ParameterFile : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue(drivelink::ProcessLink());  // off-line: defaults
+    params::BuildCatalogue(h.link);  // off-line: defaults
   }
   const testing_support::ScratchDir& Dir() const { return h.dir; }
   // Types the name at the save dialog, then runs SaveParameterFile.
@@ -67,7 +67,7 @@ class ParameterFile : public ParamsTest {
     Type(typed + "\r");
     Type("\x1b");
     Type("n");
-    params::LoadParameterFile(drivelink::ProcessLink());
+    params::LoadParameterFile(h.link);
   }
   // The same for a file that lacks entries: a key for the notice that says so.
   void LoadPartial(const std::string& typed) {
@@ -75,7 +75,7 @@ class ParameterFile : public ParamsTest {
     Type(" ");
     Type("\x1b");
     Type("n");
-    params::LoadParameterFile(drivelink::ProcessLink());
+    params::LoadParameterFile(h.link);
   }
   // Every file-borne entry gets a value of its own.
   static void DistinctValues() {
@@ -203,7 +203,7 @@ TEST_F(ParameterFile, LinesThatCannotBePlacedRefuseTheFile) {
       EXPECT_EQ(At(31, 11, 11), Cp("   ungültig"));
       vb.Keys(" ");
     });
-    params::LoadParameterFile(drivelink::ProcessLink());
+    params::LoadParameterFile(h.link);
     EXPECT_EQ(StepsLeft(), 0u) << "the editor opened";
     for (int index = 1; index <= params::kCatalogueSize; ++index)
       if (index != params::kNoParameter) EXPECT_EQ(ParameterCatalogue[index].Value, "old") << index;
@@ -223,7 +223,7 @@ TEST_F(ParameterFile, FileThatLacksEntriesSaysSo) {
   });
   Type("\x1b");
   Type("n");
-  params::LoadParameterFile(drivelink::ProcessLink());
+  params::LoadParameterFile(h.link);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(ParameterCatalogue[kP41].Value, "6");
   EXPECT_EQ(ParameterCatalogue[kP1300].Value, params::DefaultValue(kP1300));
@@ -245,7 +245,7 @@ TEST_F(ParameterFile, UnreadableNamesShowUngueltigAndChangeNothing) {
       EXPECT_EQ(At(31, 11, 11), Cp("   ungültig"));
       vb.Keys(" ");
     });
-    params::LoadParameterFile(drivelink::ProcessLink());  // the editor does not open: no further keys are asked for
+    params::LoadParameterFile(h.link);  // the editor does not open: no further keys are asked for
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_EQ(ParameterCatalogue[kP41].Value, "kept");
     EXPECT_EQ(ui::TopLevel(), 0);
@@ -261,7 +261,7 @@ TEST_F(ParameterFile, LoadOffLineEndsAfterTheFileSaveQuestion) {
     vb.Keys("j");  // "j" is a yes here: the save dialog follows
   });
   Type("again\r");
-  params::LoadParameterFile(drivelink::ProcessLink());
+  params::LoadParameterFile(h.link);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_TRUE(Dir().Exists("again.par"));

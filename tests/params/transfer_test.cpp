@@ -16,7 +16,7 @@ class Transfer : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue(drivelink::ProcessLink());
+    params::BuildCatalogue(h.link);
   }
   // A parameter file whose P41 is 1500 and every other line the default.
   void WriteFile() {
@@ -63,7 +63,7 @@ TEST_P(ReadDriveEeprom, OnlyYAndReturnStore) {
     nextQuestionAt = vb.NowMs();
     vb.Keys("n");
   });
-  params::ReadDriveParameters(drivelink::ProcessLink());
+  params::ReadDriveParameters(h.link);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
   EXPECT_EQ(testing_support::CountOf(h.line.Commands(), "#P1004=2"), c.stored ? 1 : 0);
@@ -95,7 +95,7 @@ TEST_F(Transfer, ReadDriveAddressesThenReadsAndSavesToAFile) {
     vb.Keys("y");
   });
   Type("\r");  // the file name: VEXA.PAR
-  params::ReadDriveParameters(drivelink::ProcessLink());
+  params::ReadDriveParameters(h.link);
   EXPECT_EQ(StepsLeft(), 0u);
   const auto cmds = Commands();
   ASSERT_GE(cmds.size(), 4u);
@@ -139,7 +139,7 @@ TEST_P(HalfReadBackup, SavingDefaultsAsTheDrivesValuesIsAskedFirst) {
     vb.Keys(c.key);
   });
   if (c.saved) Type("\r");  // the file name: VEXA.PAR
-  params::ReadDriveParameters(drivelink::ProcessLink());
+  params::ReadDriveParameters(h.link);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
@@ -162,22 +162,22 @@ TEST_F(Transfer, ValuesStoredOverTheMissingOnesAreNoLongerMissing) {
   Drive().faults.faultSkip = 8;
   Drive().faults.noEcho = true;
   vb.Keys(" ");  // the failed query's notice
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   EXPECT_EQ(params::ValuesNotRead(), 59);  // P41 to P51 read before it
   Drive().faults = sim::DriveFaults{};
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   EXPECT_EQ(params::ValuesNotRead(), 0);
 
   Drive().faults.faultSkip = 3;
   Drive().faults.noEcho = true;
   vb.Keys(" ");
-  params::BuildCatalogue(drivelink::ProcessLink());
+  params::BuildCatalogue(h.link);
   EXPECT_EQ(params::ValuesNotRead(), 64);
   params::ApplyParameterFile(params::ParseParameterLines(params::SplitLines(params::FormatParameterFile(), 64)));
   EXPECT_EQ(params::ValuesNotRead(), 0);
 
-  drivelink::DrivePresent = 0;
-  params::BuildCatalogue(drivelink::ProcessLink());
+  h.link.DrivePresent = false;
+  params::BuildCatalogue(h.link);
   EXPECT_EQ(params::ValuesNotRead(), 0);
 }
 
@@ -190,7 +190,7 @@ TEST_F(Transfer, WriteSendsTheSixtyFourValuesAfterTheAddress) {
     EXPECT_EQ(At(20, 12, 22), "                   J/N");
     vb.Keys("J");
   });
-  EXPECT_TRUE(params::WriteParametersToDrive(drivelink::ProcessLink()));
+  EXPECT_TRUE(params::WriteParametersToDrive(h.link));
   const auto cmds = Commands();
   ASSERT_EQ(cmds.size(), 66u);
   EXPECT_EQ(cmds[0], "#5");  // the pick list's address command
@@ -219,7 +219,7 @@ TEST_F(Transfer, WriteGoesOnAfterARefusedValue) {
     EXPECT_TRUE(ScreenHas("Parameter werden aus File VEXA.PAR in VEXA geschrieben"));
     vb.Keys(" ");
   });
-  EXPECT_TRUE(params::WriteParametersToDrive(drivelink::ProcessLink()));
+  EXPECT_TRUE(params::WriteParametersToDrive(h.link));
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(Commands().size(), 66u);
 }
@@ -228,14 +228,14 @@ TEST_F(Transfer, WriteDeclinedOrUnansweredSendsNothing) {
   GoOnline();
   Type("\r");
   Type("y\r");  // only "y"; the Return is not looked at
-  EXPECT_TRUE(params::WriteParametersToDrive(drivelink::ProcessLink()));
+  EXPECT_TRUE(params::WriteParametersToDrive(h.link));
   EXPECT_EQ(vb.KeysLeft(), 1u);
   vb.ReadKey();
   h.line.ClearReceived();
 
   Type("\r");
   Type("\r");  // Return is not a yes here
-  EXPECT_FALSE(params::WriteParametersToDrive(drivelink::ProcessLink()));
+  EXPECT_FALSE(params::WriteParametersToDrive(h.link));
   EXPECT_EQ(Commands(), std::vector<std::string>{"#1"});
 
   h.line.ClearReceived();
@@ -249,7 +249,7 @@ TEST_F(Transfer, WriteDeclinedOrUnansweredSendsNothing) {
     EXPECT_TRUE(ScreenHas("Antrieb meldet"));
     vb.Keys("\r");
   });
-  EXPECT_FALSE(params::WriteParametersToDrive(drivelink::ProcessLink()));
+  EXPECT_FALSE(params::WriteParametersToDrive(h.link));
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(Commands(), std::vector<std::string>{"#1"});
   EXPECT_EQ(ui::TopLevel(), 0);
@@ -274,7 +274,7 @@ TEST_F(Transfer, LoadIntoTheDriveAndItsEeprom) {
     // Well inside the 8 s that the confirmation stands.
     vb.At(vb.NowMs() + 6000, [&shown] { shown = ScreenHas("    Parameter in EEPROM gesichert"); });
   });
-  params::LoadParameterFile(drivelink::ProcessLink());
+  params::LoadParameterFile(h.link);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_EQ(Drive().Value("P41"), "1500.0000");
@@ -296,7 +296,7 @@ TEST_F(Transfer, LoadDeclinedReadsTheDriveBack) {
     vb.Keys("n");
   });
   Type("n");
-  params::LoadParameterFile(drivelink::ProcessLink());
+  params::LoadParameterFile(h.link);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(ParameterCatalogue[kP41].Value, "2000.0000");
   EXPECT_EQ(Drive().Value("P41"), "2000.0000");
@@ -313,7 +313,7 @@ TEST_F(Transfer, LoadWithAWriteThatSentNothingAsksNoMore) {
   Type("y");   // write into the drive
   Type("\r");  // pick list
   Type("n");   // but not into address 1
-  params::LoadParameterFile(drivelink::ProcessLink());
+  params::LoadParameterFile(h.link);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_EQ(ParameterCatalogue[kP41].Value, "1500.0000");
   EXPECT_EQ(Drive().Value("P41"), "1000.0000");

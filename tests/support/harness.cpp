@@ -74,7 +74,6 @@ Harness::Harness() {
   platform::Install(&vb);
   console::Reset();
   vb.AttachPeer(0, &line);
-  drivelink::ProcessLink() = drivelink::LinkState{};  // transitional
 }
 
 Harness::~Harness() { platform::Install(nullptr); }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "link/link_state.h"
-#include "link/process_link.h"
 #include "link/transaction.h"
 #include "platform/virtual/virtual_backend.h"
 #include "sim/line.h"
