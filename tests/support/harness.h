@@ -31,9 +31,9 @@ class ScratchDir {
   std::string path_, previous_;
 };
 
-// Virtual backend installed, the screen cleared, the console reset, a sim::Line on COM1.
-// Lower-level module state is NOT reset here: call the Reset functions a test needs, or run
-// app::Main, whose start-up resets everything.
+// Virtual backend installed, the screen cleared, the console reset, a sim::Line on COM1, and a
+// fresh link of the test's own. Lower-level module state is NOT reset here: call the Reset
+// functions a test needs, or run app::Main, whose start-up resets everything.
 struct Harness {
   Harness();
   ~Harness();
