@@ -41,11 +41,6 @@ void ResetModules() {
   texts::SetLanguage(texts::Language::kGerman);
 }
 
-int Main(texts::Language language) {
-  drivelink::LinkState link;
-  return Main(language, link);
-}
-
 int Main(texts::Language language, drivelink::LinkState& link) {
   BlankScreen();  // whatever a previous run in this process left on it
   ResetModules();

@@ -5,11 +5,10 @@
 #include "platform/texts.h"
 
 namespace app {
-// Runs the tool on the installed platform backend with its screens in the given language;
-// returns the exit code (0).
-int Main(texts::Language language = texts::Language::kGerman);
-// The same on the link given, which the screens share; a test hands its own to look at it while
-// the screens run. Main without it runs on a fresh one of its own.
+// Runs the tool on the installed platform backend with its screens in the given language, on
+// the link given (a fresh one: the screens share it, and a test looks at it while they run);
+// returns the exit code (0). The link is the caller's because it must outlive Main: a jog cut
+// short by a signal or an error is stopped on it after Main has unwound.
 int Main(texts::Language language, drivelink::LinkState& link);
 
 // Every module's state as at the start of the process: the console, the serial streams (device

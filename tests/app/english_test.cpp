@@ -59,7 +59,8 @@ TEST_F(EnglishStart, BarLabelsKeepTheirColumns) {
       rows[run] = h.Row(1);
       EndThroughFile();
     });
-    EXPECT_EQ(app::Main(run ? texts::Language::kEnglish : texts::Language::kGerman), 0);
+    drivelink::LinkState link;  // each run its own
+    EXPECT_EQ(app::Main(run ? texts::Language::kEnglish : texts::Language::kGerman, link), 0);
   }
   ASSERT_EQ(rows[0].size(), rows[1].size());
   // Word starts are the same.
