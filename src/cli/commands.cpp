@@ -560,6 +560,10 @@ int Execute(drivelink::LinkState& link, const Options& o, Underway& underway) {
 }
 
 int Execute(drivelink::LinkState& link, const Options& o) {
+  // The failure observer reaches the caller's link: it goes with the call.
+  struct Unwatch {
+    ~Unwatch() { drivelink::SetFailureObserver(nullptr); }
+  } unwatch;
   Underway underway = Underway::kNothing;
   return Execute(link, o, underway);
 }

@@ -11,7 +11,8 @@ namespace cli {
 // Checks the command's files, opens the link and runs the command; the exit code (see
 // cli_support.h). o.words is not empty and has been checked by ParseArguments.
 int Execute(drivelink::LinkState& link, const Options& o, Underway& underway);
-// The same for a caller that does no clean-up after an interrupt.
+// The same for a caller that does no clean-up after an interrupt; the failure observer is
+// cleared again when it returns.
 int Execute(drivelink::LinkState& link, const Options& o);
 
 // After an interrupt (Ctrl+C) inside Execute, with the backend's signal handling given back:
