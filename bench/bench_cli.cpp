@@ -34,6 +34,7 @@ Run Measure(unsigned baud, bool command, const std::string& out) {
   bench::CountingBackend counting(real);
   counting.Install();
   app::ResetModules();
+  drivelink::LinkState link;  // the run's own
   params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   ui::InitWindowStack();
   double wall0 = bench::WallMs();
@@ -43,15 +44,15 @@ Run Measure(unsigned baud, bool command, const std::string& out) {
     o.baud = baud;
     o.address = 1;
     o.words = {"params", "read", out};
-    run.ok = cli::Execute(cat, o) == 0;
+    run.ok = cli::Execute(link, cat, o) == 0;
   } else {
-    drivelink::LinkDefaults();
-    drivelink::Port.Baud = baud;
-    drivelink::OpenComPort();
-    drivelink::DrivePresent = 1;
-    drivelink::DriveAddress = 1;
-    params::BuildCatalogue(cat);
-    run.ok = drivelink::DrivePresent == 1;
+    drivelink::LinkDefaults(link);
+    link.Port.Baud = baud;
+    drivelink::OpenComPort(link);
+    link.DrivePresent = true;
+    link.DriveAddress = 1;
+    params::BuildCatalogue(link, cat);
+    run.ok = link.DrivePresent;
   }
   run.measuredMs = bench::WallMs() - wall0;
   run.limitMs = bench::WireLimitMs(counting, baud);

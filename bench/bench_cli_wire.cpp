@@ -73,6 +73,7 @@ Run Command(unsigned baud, const std::vector<std::string>& words, std::vector<St
   RecordingBackend counting(real);
   counting.Install();
   app::ResetModules();
+  drivelink::LinkState link;  // the run's own
   params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   ui::InitWindowStack();
   cli::Options o;
@@ -84,7 +85,7 @@ Run Command(unsigned baud, const std::vector<std::string>& words, std::vector<St
   o.noConfig = true;
   o.words = words;
   const double wall0 = bench::WallMs();
-  run.ok = cli::Execute(cat, o) == 0;
+  run.ok = cli::Execute(link, cat, o) == 0;
   run.measuredMs = bench::WallMs() - wall0;
   run.wireMs = WireMs(counting, baud);
   run.commands = counting.commands;
@@ -109,13 +110,14 @@ Run BareLoop(unsigned baud, const std::vector<Step>& steps) {
   bench::CountingBackend counting(real);
   counting.Install();
   app::ResetModules();
+  drivelink::LinkState link;  // the run's own
   params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   platform::Lines& lines = counting;
   // Opening the port is part of either run.
   const double wall0 = bench::WallMs();
-  drivelink::LinkDefaults();
-  drivelink::Port.Baud = baud;
-  drivelink::OpenComPort();
+  drivelink::LinkDefaults(link);
+  link.Port.Baud = baud;
+  drivelink::OpenComPort(link);
   auto readOne = [&](uint8_t& c) {
     const int64_t deadline = real.MonotonicMs() + 2000;
     while (lines.SerialRead(0, &c, 1) == 0)

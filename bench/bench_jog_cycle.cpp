@@ -39,15 +39,16 @@ int main() {
   line.AddDrive(1, 9600);
   vb.AttachPeer(0, &line);
   platform::Install(&vb);
-  testkit::StartModules();
-  drivelink::Port.Baud = 9600;
-  drivelink::OpenComPort();
-  drivelink::DrivePresent = 1;
-  drivelink::DriveCount = 1;
-  drivelink::DriveList[1] = 1;
-  drivelink::DriveAddress = 1;
-  drivelink::RebuildDriveListTexts();
-  params::BuildCatalogue(cat);
+  drivelink::LinkState link;
+  testkit::StartModules(link);
+  link.Port.Baud = 9600;
+  drivelink::OpenComPort(link);
+  link.DrivePresent = true;
+  link.DriveCount = 1;
+  link.DriveList[1] = 1;
+  link.DriveAddress = 1;
+  drivelink::RebuildDriveListTexts(link);
+  params::BuildCatalogue(link, cat);
   line.ClearReceived();
 
   // Ten virtual minutes on the screen, then Esc and "no" to both questions.
@@ -56,7 +57,7 @@ int main() {
   vb.OnKeysExhausted = [&vb] { vb.Keys("n"); };
   double cpu0 = CpuMs();
   int64_t virt0 = vb.NowMs();
-  manual::ManualScreen(cat);
+  manual::ManualScreen(link, cat);
   double cpu = CpuMs() - cpu0;
   int64_t virt = vb.NowMs() - virt0;
 

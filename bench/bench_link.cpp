@@ -48,20 +48,21 @@ int RunBuildCatalogue(unsigned baud) {
   drivelink::SetTransactionView(&screenView);
   params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   ui::InitWindowStack();
-  drivelink::LinkDefaults();
-  drivelink::Port.Baud = baud;
-  drivelink::OpenComPort();
-  drivelink::DrivePresent = 1;
-  drivelink::DriveAddress = 1;
+  drivelink::LinkState link;
+  drivelink::LinkDefaults(link);
+  link.Port.Baud = baud;
+  drivelink::OpenComPort(link);
+  link.DrivePresent = true;
+  link.DriveAddress = 1;
   double wall0 = bench::WallMs();
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(link, cat);
   double wall = bench::WallMs() - wall0;
   double limit = bench::WireLimitMs(counting, baud);
   std::printf("BuildCatalogue %5u baud: %3lld transactions, measured %8.1f ms, wire limit %8.1f ms "
               "(incl. %lld ms pause), limit/measured %.3f, drive %s\n",
               baud, static_cast<long long>(counting.commands), wall, limit,
               static_cast<long long>(counting.pausedMs), limit / wall,
-              drivelink::DrivePresent ? "on-line" : "LOST");
+              link.DrivePresent ? "on-line" : "LOST");
   ui::CloseAllWindows();
   platform::Install(nullptr);
   server.Stop();

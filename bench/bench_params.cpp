@@ -18,9 +18,10 @@ struct EditorWindow {
   platform::VirtualBackend vb;
   EditorWindow() {
     platform::Install(&vb);
-    app::ResetModules();  // the link off-line among the rest
+    app::ResetModules();
     ui::InitWindowStack();
-    params::BuildCatalogue(cat);  // off-line: the defaults
+    drivelink::LinkState offline;  // a fresh link: off-line
+    params::BuildCatalogue(offline, cat);  // off-line: the defaults
     ui::OpenWindow(1, 2, 77, 25, 0x35, 0x33, ui::SingleFrame(), "");
     console::SetTextColor(1);
   }

@@ -33,9 +33,9 @@ namespace {
 // The buffer and editor the measurements run on, as the application would own them.
 program::ProgramState ps;
 
-void StartToolkit() {
+void StartToolkit(drivelink::LinkState& link) {
   std::memset(platform::Cells(), 0, platform::kScreenBytes);
-  testkit::StartModules();
+  testkit::StartModules(link);
 }
 
 void SetLine(int line, const std::string& text) {
@@ -54,14 +54,15 @@ void TimeMarkLine() {
 void MeasureMarkLine() {
   platform::VirtualBackend vb;
   platform::Install(&vb);
-  StartToolkit();
+  drivelink::LinkState link;
+  StartToolkit(link);
   params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   for (int line = 1; line <= 30; ++line) SetLine(line, "#p41=" + std::to_string(line * 10));
   vb.ExtendedKey(0x23);  // Alt+H
   vb.ExtendedKey(0x12);  // Alt+E
   vb.Keys("n");
   ui::MenuState menu;
-  program::EditProgram(cat, ps, menu, TimeMarkLine);
+  program::EditProgram(link, cat, ps, menu, TimeMarkLine);
   std::printf("three-row redraw: %.2f us\n", gMarkLineUs);
   ui::CloseAllWindows();
   platform::Install(nullptr);
@@ -87,13 +88,14 @@ class KeyedCounting : public bench::CountingBackend {
 };
 
 KeyedCounting* gBackend = nullptr;
+drivelink::LinkState* gLink = nullptr;  // the measurement's link, for the hook
 double gRunMs = 0, gLimitMs = 0;
 long long gTransactions = 0;
 
 void TimeHostRun() {
   gBackend->written = gBackend->read = gBackend->commands = gBackend->pausedMs = 0;
   double t0 = bench::WallMs();
-  program::HostRun(ps, false);
+  program::HostRun(*gLink, ps, false);
   gRunMs = bench::WallMs() - t0;
   gLimitMs = bench::WireLimitMs(*gBackend, 9600);
   gTransactions = gBackend->commands;
@@ -110,16 +112,18 @@ int MeasureHostRun() {
   KeyedCounting counting(real);
   gBackend = &counting;
   counting.Install();
-  StartToolkit();
+  drivelink::LinkState link;
+  gLink = &link;
+  StartToolkit(link);
   params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
-  drivelink::Port.Baud = 9600;
-  drivelink::OpenComPort();
-  drivelink::DrivePresent = 1;
-  drivelink::DriveCount = 1;
-  drivelink::DriveList[1] = 1;
-  drivelink::DriveAddress = 1;
-  drivelink::RebuildDriveListTexts();
-  params::BuildCatalogue(cat);
+  link.Port.Baud = 9600;
+  drivelink::OpenComPort(link);
+  link.DrivePresent = true;
+  link.DriveCount = 1;
+  link.DriveList[1] = 1;
+  link.DriveAddress = 1;
+  drivelink::RebuildDriveListTexts(link);
+  params::BuildCatalogue(link, cat);
   // Assignments, a call and its return, a jump, the three kinds of condition; no motion.
   const std::vector<std::string> lines = {
       "#p41=100", "#gs 5",     "#p100=1", "#gt 7",   "#L5",      "#rt",     "#L7",
@@ -128,7 +132,7 @@ int MeasureHostRun() {
   for (size_t i = 0; i < lines.size(); ++i) SetLine(static_cast<int>(i + 1), lines[i]);
   counting.keys = {0x00, 0x23};  // Alt+H runs the measurement inside the open editor
   ui::MenuState menu;
-  program::EditProgram(cat, ps, menu, TimeHostRun);
+  program::EditProgram(link, cat, ps, menu, TimeHostRun);
   std::printf("host run, 20 lines at 9600 baud: %lld transactions, measured %.1f ms, wire limit %.1f ms, "
               "limit/measured %.3f\n",
               gTransactions, gRunMs, gLimitMs, gRunMs > 0 ? gLimitMs / gRunMs : 0.0);

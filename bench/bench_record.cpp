@@ -45,6 +45,7 @@ Run Measure(unsigned baud, const std::vector<std::string>& names, const std::str
   bench::CountingBackend counting(real);
   counting.Install();
   app::ResetModules();
+  drivelink::LinkState link;  // the run's own
   params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   ui::InitWindowStack();
   cli::Options o;
@@ -60,7 +61,7 @@ Run Measure(unsigned baud, const std::vector<std::string>& names, const std::str
   o.record.csv = csv;
   o.record.csvGiven = true;
   const double wall0 = bench::WallMs();
-  run.ok = cli::Execute(cat, o) == 0;
+  run.ok = cli::Execute(link, cat, o) == 0;
   run.measuredMs = bench::WallMs() - wall0;
   // Everything on the line, the address command and the start included, against the whole time.
   const double charMs = 11.0 * 1000.0 / baud;

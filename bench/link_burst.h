@@ -117,22 +117,23 @@ inline Figure QueryBurst(const std::string& spec, unsigned baud) {
   std::unique_ptr<platform::SystemBackend> real = platform::MakeSystemBackend(spec, "");
   CountingBackend counting(*real);
   counting.Install();
-  testkit::StartModules();
-  drivelink::Port.Baud = baud;
-  drivelink::OpenComPort();
+  drivelink::LinkState link;
+  testkit::StartModules(link);
+  link.Port.Baud = baud;
+  drivelink::OpenComPort(link);
   params::CatalogueState cat;
-  params::BuildCatalogue(cat);  // off-line: names and defaults only
-  drivelink::DrivePresent = 1;
+  params::BuildCatalogue(link, cat);  // off-line: names and defaults only
+  link.DrivePresent = true;
   std::string value;
-  (void)drivelink::QueryValue("P41", value);  // settles the line; the figures count what follows
+  (void)drivelink::QueryValue(link, "P41", value);  // settles the line; the figures count what follows
 
   counting.written = counting.read = counting.commands = counting.pausedMs = 0;
   double wall0 = WallMs(), cpu0 = ThreadCpuMs();
   for (int index = params::kP0 + 1; index <= params::kCatalogueSize; ++index) {  // P0 is never read
     if (index == params::kNoParameter) continue;
     const std::string& name = cat.ParameterCatalogue[index].Number;
-    drivelink::LinkStatus status = index == params::kP134 ? drivelink::QueryValue(name, value)
-                                                          : drivelink::QueryNumber(name, value);
+    drivelink::LinkStatus status = index == params::kP134 ? drivelink::QueryValue(link, name, value)
+                                                          : drivelink::QueryNumber(link, name, value);
     if (status != drivelink::kDone) ++f.failures;
   }
   f.measuredMs = WallMs() - wall0;

@@ -20,22 +20,22 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-Settings Take() {
-  Settings s{drivelink::Port.Base, drivelink::Port.BaseText, drivelink::Port.Baud,
-             drivelink::MaxScanAddress, drivelink::DriveCount, {}};
-  for (int k = 1; k <= drivelink::DriveCount && k <= drivelink::kMaxDrives; ++k)
-    s.list += std::to_string(drivelink::DriveList[k]) + ",";
+Settings Take(const drivelink::LinkState& link) {
+  Settings s{link.Port.Base, link.Port.BaseText, link.Port.Baud,
+             link.MaxScanAddress, link.DriveCount, {}};
+  for (int k = 1; k <= link.DriveCount && k <= drivelink::kMaxDrives; ++k)
+    s.list += std::to_string(link.DriveList[k]) + ",";
   return s;
 }
 
-void CheckRanges() {
-  FUZZ_CHECK(drivelink::MaxScanAddress >= 0 && drivelink::MaxScanAddress <= 255, "search limit outside 0..255");
-  FUZZ_CHECK(drivelink::Port.BaseText.size() <= 5, "base address text longer than 5 characters");
-  FUZZ_CHECK(drivelink::Port.Baud <= 65535, "baud rate outside 0..65535");
-  FUZZ_CHECK(drivelink::DriveCount >= 0 && drivelink::DriveCount <= drivelink::kMaxDrives,
+void CheckRanges(const drivelink::LinkState& link) {
+  FUZZ_CHECK(link.MaxScanAddress >= 0 && link.MaxScanAddress <= 255, "search limit outside 0..255");
+  FUZZ_CHECK(link.Port.BaseText.size() <= 5, "base address text longer than 5 characters");
+  FUZZ_CHECK(link.Port.Baud <= 65535, "baud rate outside 0..65535");
+  FUZZ_CHECK(link.DriveCount >= 0 && link.DriveCount <= drivelink::kMaxDrives,
              "drive count outside the list");
-  for (int k = 1; k <= drivelink::DriveCount; ++k)
-    FUZZ_CHECK(drivelink::DriveListTexts[k] == std::to_string(drivelink::DriveList[k]),
+  for (int k = 1; k <= link.DriveCount; ++k)
+    FUZZ_CHECK(link.DriveListTexts[k] == std::to_string(link.DriveList[k]),
                "the pick-list text differs from its address");
 }
 
@@ -48,26 +48,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Session session;
+  drivelink::LinkState& link = session.link;
   fuzz::WriteFile("VEXA.CFG", data, size);
 
-  drivelink::ReadScanSettings();
-  FUZZ_CHECK(drivelink::MaxScanAddress >= 0 && drivelink::MaxScanAddress <= 255, "scan: search limit outside 0..255");
-  FUZZ_CHECK(drivelink::Port.BaseText.size() <= 5, "scan: base address text longer than 5 characters");
-  const uint16_t scanBase = drivelink::Port.Base;
-  const std::string scanText = drivelink::Port.BaseText;
+  drivelink::ReadScanSettings(link);
+  FUZZ_CHECK(link.MaxScanAddress >= 0 && link.MaxScanAddress <= 255, "scan: search limit outside 0..255");
+  FUZZ_CHECK(link.Port.BaseText.size() <= 5, "scan: base address text longer than 5 characters");
+  const uint16_t scanBase = link.Port.Base;
+  const std::string scanText = link.Port.BaseText;
 
-  drivelink::LinkDefaults();
-  FUZZ_CHECK(drivelink::LoadLinkConfig() == 0, "an existing file counts as missing");
-  CheckRanges();
+  drivelink::LinkDefaults(link);
+  FUZZ_CHECK(drivelink::LoadLinkConfig(link) == 0, "an existing file counts as missing");
+  CheckRanges(link);
   // Both readers take the interface from the same line 5.
-  FUZZ_CHECK(drivelink::Port.Base == scanBase && drivelink::Port.BaseText == scanText,
+  FUZZ_CHECK(link.Port.Base == scanBase && link.Port.BaseText == scanText,
              "the two readers disagree on the interface");
   FUZZ_CHECK(ui::TopLevel() == 0, "a window stayed open");
 
-  const Settings loaded = Take();
-  drivelink::SaveLinkConfig();
-  drivelink::LinkDefaults();
-  FUZZ_CHECK(drivelink::LoadLinkConfig() == 0, "the file written back cannot be read");
-  FUZZ_CHECK(Take() == loaded, "the file written back reads to other settings");
+  const Settings loaded = Take(link);
+  drivelink::SaveLinkConfig(link);
+  drivelink::LinkDefaults(link);
+  FUZZ_CHECK(drivelink::LoadLinkConfig(link) == 0, "the file written back cannot be read");
+  FUZZ_CHECK(Take(link) == loaded, "the file written back reads to other settings");
   return 0;
 }

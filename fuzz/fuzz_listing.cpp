@@ -22,15 +22,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   fuzz::DriveSession s(in);
-  drivelink::DriveList[1] = 1;
-  drivelink::DriveCount = (s.targetBits & 1) ? 1 : 0;
-  drivelink::RebuildDriveListTexts();
+  s.session.link.DriveList[1] = 1;
+  s.session.link.DriveCount = (s.targetBits & 1) ? 1 : 0;
+  drivelink::RebuildDriveListTexts(s.session.link);
   s.AttachDrive(in);
   program::ProgramState ps;
   program::ClearProgram(ps);
 
   s.Begin();
-  program::ListDriveProgram(ps);
+  program::ListDriveProgram(s.session.link, ps);
   // Every cell of the buffer is still a byte of a line; the lines past 24 columns may hold
   // what the drive listed there, but index 0 of each line is never written.
   for (int line = 1; line <= program::kProgramLines; ++line) {

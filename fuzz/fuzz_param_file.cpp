@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteFile("VEXA.PAR", file);
 
   params::CatalogueState cat;  // a fresh catalogue for each input
-  params::BuildCatalogue(cat);  // off-line: every value its default
+  params::BuildCatalogue(session.link, cat);  // off-line: every value its default
   const std::vector<std::string> defaults = Values(cat);
 
   std::vector<std::string> lines;
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Written back and read again: the same values.
   fuzz::WriteFile("COPY.PAR", params::FormatParameterFile(cat));
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(session.link, cat);
   std::vector<std::string> again;
   FUZZ_CHECK(params::ReadFileLines("COPY.PAR", kFileLines, again), "the written file is refused");
   const params::ParsedParameterFile copy = params::ParseParameterLines(cat, again);
@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char pick : picks) Press(session.vb, static_cast<uint8_t>(pick));
   const std::string before = fuzz::Session::Screen();
   ui::MenuState menu;
-  params::EditParameters(cat, menu, false);
+  params::EditParameters(session.link, cat, menu, false);
   FUZZ_CHECK(ui::TopLevel() == 0, "a window of the editor stayed open");
   FUZZ_CHECK(fuzz::Session::Screen() == before, "the picture is not restored after the editor");
   return 0;

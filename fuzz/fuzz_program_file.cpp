@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string screen = fuzz::Session::Screen();
   ui::MenuState menu;
   params::CatalogueState cat;  // off-line and never built: as after a reset
-  program::EditProgram(cat, ps, menu, {});
+  program::EditProgram(session.link, cat, ps, menu, {});
   FUZZ_CHECK(ui::TopLevel() == 0, "a window of the editor stayed open");
   FUZZ_CHECK(fuzz::Session::Screen() == screen, "the picture is not restored after the editor");
   return 0;

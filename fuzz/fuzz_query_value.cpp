@@ -58,11 +58,11 @@ Run RunOnce(const uint8_t* data, size_t size, bool raw) {
   s.Begin();
   Run r{drivelink::kDone, "unchanged"};
   if (raw) {
-    r.result = drivelink::ReadReply(command, r.text);
+    r.result = drivelink::ReadReply(s.session.link, command, r.text);
   } else if (number) {
-    r.result = drivelink::QueryNumber(name, r.text);
+    r.result = drivelink::QueryNumber(s.session.link, name, r.text);
   } else {
-    r.result = drivelink::QueryValue(name, r.text);
+    r.result = drivelink::QueryValue(s.session.link, name, r.text);
   }
   FUZZ_CHECK(r.result == drivelink::kDone || r.result == drivelink::kNoAnswer,
              "result other than done or no answer while on-line");

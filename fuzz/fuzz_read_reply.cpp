@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   s.Begin();
   std::string reply = "unchanged";
-  drivelink::LinkStatus result = drivelink::ReadReply(command, reply);
+  drivelink::LinkStatus result = drivelink::ReadReply(s.session.link, command, reply);
   FUZZ_CHECK(result == drivelink::kDone || result == drivelink::kNoAnswer,
              "result other than done or no answer while on-line");
   FUZZ_CHECK(reply.size() <= 255, "reply longer than a text");

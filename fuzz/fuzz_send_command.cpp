@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.AttachDrive(in);
 
   s.Begin();
-  drivelink::LinkStatus status = drivelink::SendCommand(command, s.quiet);
+  drivelink::LinkStatus status = drivelink::SendCommand(s.session.link, command, s.quiet);
   FUZZ_CHECK(status <= drivelink::kBadEarlyAckO, "status outside 0..5 while on-line");
   if (status == drivelink::kDone) {
     FUZZ_CHECK(s.session.vb.Sent(0).size() >= command.size(), "done before the whole command was sent");

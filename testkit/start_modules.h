@@ -24,12 +24,12 @@ inline void StartToolkit() {
   ui::InitMenu();
 }
 
-// Every module reset, the toolkit started and the link settings at their defaults (port
-// closed, no drive present).
-inline void StartModules() {
+// Every module reset, the toolkit started and the caller's link settings at their defaults
+// (port closed, no drive listed); a fresh link has no drive present.
+inline void StartModules(drivelink::LinkState& link) {
   app::ResetModules();
   StartToolkit();
-  drivelink::LinkDefaults();
+  drivelink::LinkDefaults(link);
 }
 
 }  // namespace testkit

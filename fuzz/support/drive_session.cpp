@@ -28,10 +28,11 @@ DriveSession::DriveSession(Input& in, std::string answer) : session(std::move(an
 void DriveSession::AttachDrive(Input& in) {
   drive_ = std::make_unique<FuzzDrive>(in.Rest());
   session.vb.AttachPeer(0, drive_.get());
-  drivelink::Port.Baud = baud_;
-  drivelink::OpenComPort();
-  drivelink::DrivePresent = 1;
-  drivelink::ProgramRunning = running_ ? 1 : 0;
+  drivelink::LinkState& link = session.link;
+  link.Port.Baud = baud_;
+  drivelink::OpenComPort(link);
+  link.DrivePresent = true;
+  link.ProgramRunning = running_;
   // The working screens run on a window of their own at level 1; a drive message brings it
   // back to the front.
   ui::OpenWindow(1, 1, 80, 25, 0x1F, 0, ui::SingleFrame(), "");

@@ -73,7 +73,7 @@ void WriteFile(const std::string& name, const uint8_t* data, size_t size) {
 Session::Session(std::string answerKeys, int max) : answer(std::move(answerKeys)), maxAnswers(max) {
   platform::Install(&vb);
   app::BlankScreen();
-  testkit::StartModules();
+  testkit::StartModules(link);
   vb.OnKeysExhausted = [this] {
     FUZZ_CHECK(++answers <= maxAnswers, "a window keeps waiting for keys: more than the bound pushed");
     vb.Keys(answer);

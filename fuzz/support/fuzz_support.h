@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/link_state.h"
 #include "platform/virtual/virtual_backend.h"
 
 namespace fuzz {
@@ -36,6 +37,8 @@ class Session {
   std::string answer;
   int maxAnswers;
   int answers = 0;
+  // The input's own link, fresh for every input.
+  drivelink::LinkState link;
 
   // The 4000 screen bytes, for comparing the picture before and after a call.
   static std::string Screen();

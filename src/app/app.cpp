@@ -36,19 +36,17 @@ void BlankScreen() {
 void ResetModules() {
   console::Reset();
   drivelink::ResetComPort();
-  drivelink::ResetTransaction();
-  drivelink::ResetDriveSelect();
   manual::ResetManual();
   ui::ResetColourProfile();
   texts::SetLanguage(texts::Language::kGerman);
 }
 
-int Main(texts::Language language) {
+int Main(texts::Language language, drivelink::LinkState& link) {
   Session session;
-  return Main(session, language);
+  return Main(session, link, language);
 }
 
-int Main(Session& session, texts::Language language) {
+int Main(Session& session, drivelink::LinkState& link, texts::Language language) {
   BlankScreen();  // whatever a previous run in this process left on it
   ResetModules();
   texts::SetLanguage(language);
@@ -66,20 +64,20 @@ int Main(Session& session, texts::Language language) {
   console::ClearRegion();
   ui::HideCursor();
 
-  drivelink::LinkDefaults();
-  drivelink::DriveCount = 0;
-  drivelink::DriveList[1] = 0;
-  drivelink::LinkConfigured = 0;
+  drivelink::LinkDefaults(link);
+  link.DriveCount = 0;
+  link.DriveList[1] = 0;
+  link.LinkConfigured = false;
   program::ClearProgram(session.Program);
 
   ShowSplash();
-  StartLink(session.Catalogue, AskDriveConnection());
+  StartLink(link, session.Catalogue, AskDriveConnection());
 
-  MainMenu(session);
+  MainMenu(link, session);
 
   drivelink::CloseComIn();
   drivelink::CloseComOut();
-  if (drivelink::LinkConfigured == 1) drivelink::SaveLinkConfig();
+  if (link.LinkConfigured) drivelink::SaveLinkConfig(link);
   ui::RestoreCursor();
   ui::CloseAllWindows();
   return 0;

@@ -33,34 +33,34 @@ void PickMenuItem(ui::MenuState& menu, int columnWidth, int count) {
   } while (menu.MenuChoice > count);
 }
 
-void SetAutomatically(params::CatalogueState& cat) {
-  DrivePresent = 1;
-  if (ScanDrives() != 0) {
-    DrivePresent = 0;
+void SetAutomatically(drivelink::LinkState& link, params::CatalogueState& cat) {
+  link.DrivePresent = true;
+  if (ScanDrives(link) != 0) {
+    link.DrivePresent = false;
     return;
   }
-  DrivePresent = 1;
+  link.DrivePresent = true;
   // The search has just heard the drive; a failure of either ping has shown its box, and the
   // catalogue build below reads what it can.
-  (void)PingDrive();
+  (void)PingDrive(link);
   ui::OpenWindow(24, 11, 56, 11, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(1);
   console::Write(texts::Tx(texts::txt::kPleaseWaitStart));
-  (void)PingDrive();
-  DriveAddress = DriveList[1];
-  params::BuildCatalogue(cat);
+  (void)PingDrive(link);
+  link.DriveAddress = link.DriveList[1];
+  params::BuildCatalogue(link, cat);
   ui::CloseWindow();
 }
 
-void AddToDriveList(uint8_t address) {
-  for (int k = 1; k <= DriveCount; ++k) {
-    if (DriveList[k] == address) return;
+void AddToDriveList(drivelink::LinkState& link, uint8_t address) {
+  for (int k = 1; k <= link.DriveCount; ++k) {
+    if (link.DriveList[k] == address) return;
   }
-  if (DriveCount >= kMaxDrives) return;
-  DriveList[++DriveCount] = address;
+  if (link.DriveCount >= kMaxDrives) return;
+  link.DriveList[++link.DriveCount] = address;
 }
 
-void SetManually(ui::MenuState& menu) {
+void SetManually(drivelink::LinkState& link, ui::MenuState& menu) {
   ui::OpenWindow(26, 10, 33, 17, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), texts::Tx(texts::txt::kLinkBaudTitle));
   const char* rates[] = {"1200", "2400", "4800", "9600", "19200", "38400"};
   for (int i = 0; i < 6; ++i) menu.MenuItems[i + 1] = rates[i];
@@ -68,37 +68,37 @@ void SetManually(ui::MenuState& menu) {
   PickMenuItem(menu, 19, 6);
   ui::CloseWindow();
   if (menu.MenuChoice >= 1 && menu.MenuChoice <= 6) {
-    Port.Baud = 1200u << (menu.MenuChoice - 1);
-    OpenComPort();
+    link.Port.Baud = 1200u << (menu.MenuChoice - 1);
+    OpenComPort(link);
   }
 
   // 200 is accepted besides 1..127.
   long address = AskNumber(26, 10, 36, 13, texts::Tx(texts::txt::kLinkAddressTitle), 1, 127, 200);
-  DrivePresent = 1;
-  if (SendCommand("#" + std::to_string(address) + "\r", false) == kDone) {
-    LinkConfigured = 1;
-    AddToDriveList(static_cast<uint8_t>(address));
-    RebuildDriveListTexts();
+  link.DrivePresent = true;
+  if (SendCommand(link, "#" + std::to_string(address) + "\r", false) == kDone) {
+    link.LinkConfigured = true;
+    AddToDriveList(link, static_cast<uint8_t>(address));
+    RebuildDriveListTexts(link);
   } else {
-    DrivePresent = 0;
+    link.DrivePresent = false;
   }
 }
 
 }  // namespace
 
-void ConfigureLink(params::CatalogueState& cat, ui::MenuState& menu) {
+void ConfigureLink(drivelink::LinkState& link, params::CatalogueState& cat, ui::MenuState& menu) {
   ui::OpenWindow(26, 4, 46, 7, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   menu.MenuItems[1] = texts::Tx(texts::txt::kLinkAutomatic);
   menu.MenuItems[2] = texts::Tx(texts::txt::kLinkManual);
   PickMenuItem(menu, 19, 2);
   if (menu.MenuChoice == 1) {
-    SetAutomatically(cat);
+    SetAutomatically(link, cat);
   } else if (menu.MenuChoice == 2) {
-    SetManually(menu);
+    SetManually(link, menu);
   }
 }
 
-void OptionsDialog(ui::MenuState& menu) {
+void OptionsDialog(drivelink::LinkState& link, ui::MenuState& menu) {
   ui::OpenWindow(45, 2, 68, 5, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   menu.MenuItems[1] = texts::Tx(texts::txt::kOptionsMaxAddress);
   menu.MenuItems[2] = texts::Tx(texts::txt::kOptionsInterface);
@@ -106,24 +106,24 @@ void OptionsDialog(ui::MenuState& menu) {
   PickMenuItem(menu, 21, 2);
   if (menu.MenuChoice == 1) {
     // Without a file the settings stay as they are; the dialog changes one and saves them all.
-    if (!LinkConfigured) (void)LoadLinkConfig();
-    MaxScanAddress = static_cast<int>(AskNumber(45, 10, 55, 13, texts::Tx(texts::txt::kOptionsMaxTitle), 1, 127));
-    SaveLinkConfig();
+    if (!link.LinkConfigured) (void)LoadLinkConfig(link);
+    link.MaxScanAddress = static_cast<int>(AskNumber(45, 10, 55, 13, texts::Tx(texts::txt::kOptionsMaxTitle), 1, 127));
+    SaveLinkConfig(link);
   } else if (menu.MenuChoice == 2) {
-    if (!LinkConfigured) (void)LoadLinkConfig();  // as above
+    if (!link.LinkConfigured) (void)LoadLinkConfig(link);  // as above
     menu.MenuItems[1] = "COM1-3F8(hex)";
     menu.MenuItems[2] = "COM2-2F8(hex)";
     console::ClearRegion();
     PickMenuItem(menu, 21, 2);
     if (menu.MenuChoice == 1) {
-      Port.BaseText = "$3F8";
-      Port.Base = 0x3F8;
+      link.Port.BaseText = "$3F8";
+      link.Port.Base = 0x3F8;
     } else if (menu.MenuChoice == 2) {
-      Port.BaseText = "$2F8";
-      Port.Base = 0x2F8;
+      link.Port.BaseText = "$2F8";
+      link.Port.Base = 0x2F8;
     }
-    OpenComPort();
-    SaveLinkConfig();
+    OpenComPort(link);
+    SaveLinkConfig(link);
   }
   ui::CloseWindow();
 }

@@ -3,10 +3,12 @@
 // drive reads its parameters into the catalogue.
 #pragma once
 
+#include "link/link_state.h"
+
 #include "params/catalogue.h"
 #include "ui/menu.h"
 
 namespace app {
-void ConfigureLink(params::CatalogueState& cat, ui::MenuState& menu);
-void OptionsDialog(ui::MenuState& menu);
+void ConfigureLink(drivelink::LinkState& link, params::CatalogueState& cat, ui::MenuState& menu);
+void OptionsDialog(drivelink::LinkState& link, ui::MenuState& menu);
 }  // namespace app

@@ -49,7 +49,7 @@ void StoreBarLabels(std::string (&MainMenuItems)[8]) {
 }
 
 // File pull-down: new program, program file, program listed out of the drive, end.
-void FileLoop(Session& s) {
+void FileLoop(drivelink::LinkState& link, Session& s) {
   params::CatalogueState& cat = s.Catalogue;
   ui::MenuState& menu = s.Menu;
   do {
@@ -60,15 +60,15 @@ void FileLoop(Session& s) {
         break;
       case 1:
         ui::CloseWindow();
-        program::NewProgram(cat, s.Program, menu, ShowHelp);
+        program::NewProgram(link, cat, s.Program, menu, ShowHelp);
         break;
       case 2:
         ui::CloseWindow();
-        program::OpenProgramFile(cat, s.Program, menu, ShowHelp);
+        program::OpenProgramFile(link, cat, s.Program, menu, ShowHelp);
         break;
       case 3:
         ui::CloseWindow();
-        program::OpenDriveProgram(cat, s.Program, menu, ShowHelp);
+        program::OpenDriveProgram(link, cat, s.Program, menu, ShowHelp);
         break;
       case 4:
         ui::CloseWindow();
@@ -83,7 +83,7 @@ void FileLoop(Session& s) {
 }
 
 // Parameter pull-down: link settings, the drive's parameters, a parameter file.
-void ParameterLoop(Session& s) {
+void ParameterLoop(drivelink::LinkState& link, Session& s) {
   params::CatalogueState& cat = s.Catalogue;
   ui::MenuState& menu = s.Menu;
   do {
@@ -94,17 +94,17 @@ void ParameterLoop(Session& s) {
         break;
       case 1:
         // The link dialog leaves its own window open on top of the pull-down.
-        ConfigureLink(cat, menu);
+        ConfigureLink(link, cat, menu);
         ui::CloseWindow();
         menu.MenuChoice = 1;
         break;
       case 2:
         ui::CloseWindow();
-        if (drivelink::DrivePresent == 1) params::ReadDriveParameters(cat, menu);
+        if (link.DrivePresent) params::ReadDriveParameters(link, cat, menu);
         break;
       case 3:
         ui::CloseWindow();
-        params::LoadParameterFile(cat, menu);
+        params::LoadParameterFile(link, cat, menu);
         break;
       default:
         break;
@@ -144,7 +144,7 @@ void ParameterMenu(ui::MenuState& menu) {
                            std::string(texts::Tx(texts::txt::kParamFile))}, 3);
 }
 
-void MainMenu(Session& s) {
+void MainMenu(drivelink::LinkState& link, Session& s) {
   params::CatalogueState& cat = s.Catalogue;
   uint16_t& MainChoice = s.Bar.MainChoice;
   MainChoice = kBarFile;
@@ -154,25 +154,25 @@ void MainMenu(Session& s) {
     drivelink::ReportTraceFailure();
     // The bar goes into the current window, the whole screen: row 1, columns 1-77. Below it,
     // on row 25, the link as it is now (a screen or dialog may have changed it).
-    ShowLinkStatus();
+    ShowLinkStatus(link);
     ui::MenuSelect(1, 1, 11, 7, Labels(s.Bar.MainMenuItems, 7), 7, MainChoice, kMenuNormal, kMenuSelected);
     ClearLinkStatus();
     switch (MainChoice) {
       case kBarFile:
-        FileLoop(s);
+        FileLoop(link, s);
         break;
       case kBarParameter:
-        ParameterLoop(s);
+        ParameterLoop(link, s);
         break;
       case kBarManual:
-        manual::ManualScreen(cat);
+        manual::ManualScreen(link, cat);
         break;
       case kBarTerminal:
         TerminalMode();
         console::ClearRegion();
         break;
       case kBarOptions:
-        OptionsDialog(s.Menu);
+        OptionsDialog(link, s.Menu);
         break;
       case kBarHelp:
         ShowHelp();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "link/link_state.h"
+
 #include "ui/menu.h"
 
 namespace app {
@@ -17,7 +19,7 @@ struct MainMenuState {
 };
 
 // Runs the bar until " Ende" or File -> "Ende".
-void MainMenu(Session& session);
+void MainMenu(drivelink::LinkState& link, Session& session);
 // Open their pull-down window, run the selection and leave the window open with the
 // choice in menu.MenuChoice.
 void FileMenu(ui::MenuState& menu);

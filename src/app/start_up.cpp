@@ -45,12 +45,12 @@ void OpenTextBox(int left, int top, int right, int bottom, std::initializer_list
 // The configuration file names the drives, and reopening the port leaves the link off-line: the
 // address command to the first listed drive decides whether it is on-line. It is sent quietly,
 // so a listed drive that is silent costs no box and the start goes on off-line.
-void AddressListedDrive() {
-  if (drivelink::DriveCount < 1) return;
-  drivelink::DrivePresent = 1;
-  if (drivelink::SendCommand("#" + std::to_string(drivelink::DriveList[1]) + "\r", true) !=
+void AddressListedDrive(drivelink::LinkState& link) {
+  if (link.DriveCount < 1) return;
+  link.DrivePresent = true;
+  if (drivelink::SendCommand(link, "#" + std::to_string(link.DriveList[1]) + "\r", true) !=
       drivelink::kDone)
-    drivelink::DrivePresent = 0;
+    link.DrivePresent = false;
 }
 
 }  // namespace
@@ -77,48 +77,48 @@ uint8_t AskDriveConnection() {
   return answer;
 }
 
-void StartLink(params::CatalogueState& cat, uint8_t connection) {
+void StartLink(drivelink::LinkState& link, params::CatalogueState& cat, uint8_t connection) {
   uint8_t status;
   switch (connection) {
     case kConnectAutomatic:
-      drivelink::OpenComPort();
-      status = static_cast<uint8_t>(drivelink::ScanDrives());
+      drivelink::OpenComPort(link);
+      status = static_cast<uint8_t>(drivelink::ScanDrives(link));
       break;
     case kConnectConfigFile:
       // A readable file starts the on-line branch whether or not its drive answers: the
       // settings it gave are the link's, kept at the end of the run.
-      status = static_cast<uint8_t>(drivelink::LoadLinkConfig());
+      status = static_cast<uint8_t>(drivelink::LoadLinkConfig(link));
       break;
     default:
-      drivelink::OpenComPort();
+      drivelink::OpenComPort(link);
       status = 2;
       break;
   }
 
   if (status != 0) {
     // Off-line: the catalogue keeps its defaults, every transaction is refused.
-    drivelink::DrivePresent = 0;
-    params::BuildCatalogue(cat);
+    link.DrivePresent = false;
+    params::BuildCatalogue(link, cat);
     return;
   }
 
-  drivelink::LinkConfigured = 1;
-  drivelink::SaveLinkConfig();
+  link.LinkConfigured = true;
+  drivelink::SaveLinkConfig(link);
   ui::OpenWindow(24, 11, 56, 11, ui::kCyanOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(kBlue);
   console::Write(texts::Tx(texts::txt::kPleaseWaitStart));
   if (connection == kConnectConfigFile) {
-    AddressListedDrive();
+    AddressListedDrive(link);
   } else {
-    (void)drivelink::PingDrive();  // failures are reported by the transaction itself
+    (void)drivelink::PingDrive(link);  // failures are reported by the transaction itself
   }
-  drivelink::DriveAddress = drivelink::DriveList[1];
-  params::BuildCatalogue(cat);
+  link.DriveAddress = link.DriveList[1];
+  params::BuildCatalogue(link, cat);
   // Parameter 265 selects the drive's language, 0 German and 1 English: its own messages then
   // come in the language of the screens.
-  std::string language = "#" + std::to_string(drivelink::DriveAddress) + (texts::English() ? "p265=1\r" : "p265=0\r");
+  std::string language = "#" + std::to_string(link.DriveAddress) + (texts::English() ? "p265=1\r" : "p265=0\r");
   // A refusal has shown its box; the drive keeps the language it had.
-  (void)drivelink::SendCommand(language, false);
+  (void)drivelink::SendCommand(link, language, false);
   ui::CloseWindow();
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "link/link_state.h"
+
 #include "params/catalogue.h"
 
 namespace app {
@@ -19,6 +21,6 @@ void ShowSplash();
 uint8_t AskDriveConnection();
 // Establishes the link as answered (search, configuration file or none), builds the catalogue
 // and, when a drive answered, addresses it and selects the German texts.
-void StartLink(params::CatalogueState& cat, uint8_t connection);
+void StartLink(drivelink::LinkState& link, params::CatalogueState& cat, uint8_t connection);
 
 }  // namespace app

@@ -28,20 +28,20 @@ void WriteRow(const std::string& text, uint8_t attr) {
 
 // The drive the screens work with. A link set by hand lists the typed address but leaves
 // DriveAddress as it was (0 after an off-line start): then the listed drive is the one meant.
-int ShownDrive() {
-  for (int k = 1; k <= drivelink::DriveCount; ++k)
-    if (drivelink::DriveList[k] == drivelink::DriveAddress) return drivelink::DriveAddress;
-  return drivelink::DriveCount > 0 ? drivelink::DriveList[1] : drivelink::DriveAddress;
+int ShownDrive(const drivelink::LinkState& link) {
+  for (int k = 1; k <= link.DriveCount; ++k)
+    if (link.DriveList[k] == link.DriveAddress) return link.DriveAddress;
+  return link.DriveCount > 0 ? link.DriveList[1] : link.DriveAddress;
 }
 
 }  // namespace
 
-std::string LinkStatusText() {
-  int port = drivelink::Port.Base == 0x2F8 ? 1 : 0;
+std::string LinkStatusText(const drivelink::LinkState& link) {
+  int port = link.Port.Base == 0x2F8 ? 1 : 0;
   std::string head = port == 1 ? " COM2" : " COM1";
   std::string device = cp437::FromUtf8(platform::Current().SerialDevice(port));
-  std::string tail = "   " + std::to_string(drivelink::Port.Baud) + " Baud   " +
-                     (drivelink::DrivePresent == 1 ? std::string(texts::Tx(texts::txt::kStatusDrive)) + std::to_string(ShownDrive())
+  std::string tail = "   " + std::to_string(link.Port.Baud) + " Baud   " +
+                     (link.DrivePresent ? std::string(texts::Tx(texts::txt::kStatusDrive)) + std::to_string(ShownDrive(link))
                                                    : std::string(texts::Tx(texts::txt::kStatusNoDrive)));
   if (device.empty()) return head + tail;
   // A long device path keeps its end, which tells devices apart (/dev/serial/by-id/...-port0).
@@ -50,9 +50,9 @@ std::string LinkStatusText() {
   return head + " " + device + tail;
 }
 
-void ShowLinkStatus() {
+void ShowLinkStatus(const drivelink::LinkState& link) {
   if (ui::TopLevel() != 0) return;
-  WriteRow(LinkStatusText(), kLineAttr);
+  WriteRow(LinkStatusText(link), kLineAttr);
 }
 
 void ClearLinkStatus() { WriteRow("", kBlankAttr); }

@@ -7,6 +7,8 @@
 // most --jobs at once. A station's result comes back as one line on the child's stdout.
 #pragma once
 #include "cli/cli_options.h"
+#include "cli/cli_support.h"
+#include "link/link_state.h"
 #include "params/catalogue.h"
 
 namespace cli {
@@ -14,5 +16,5 @@ namespace cli {
 // the stations run; 0 when every one passed, 1 when any failed.
 int Batch(params::CatalogueState& cat, const Options& o);
 // In the child: the stations of one line (see batch.cpp for the arguments).
-int BatchLine(params::CatalogueState& cat, const Options& o);
+int BatchLine(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, Underway& underway);
 }  // namespace cli

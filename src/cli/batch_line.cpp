@@ -64,7 +64,7 @@ bool ParseResultLine(const std::string& line, size_t& index, StationResult& r) {
   return true;
 }
 
-int BatchLine(params::CatalogueState& cat, const Options& o) {
+int BatchLine(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, Underway& underway) {
   const std::vector<std::string>& w = o.words;
   if (w.size() < 9 || (w.size() - 5) % 4 != 0) {
     Error("batch-line is started by batch, not by hand");
@@ -114,13 +114,13 @@ int BatchLine(params::CatalogueState& cat, const Options& o) {
       messages.push_back(fileError);
     } else {
       BeginStep("open");
-      ChooseLink(so);
-      r.exit = OpenLink(so, true);
-      if (r.exit == kExitDone && !paramsPath.empty()) r.exit = WriteParameterFile(cat, so, file);
+      ChooseLink(link, so);
+      r.exit = OpenLink(link, so, true);
+      if (r.exit == kExitDone && !paramsPath.empty()) r.exit = WriteParameterFile(link, cat, so, file);
       if (r.exit == kExitDone && !programPath.empty()) {
         program::ProgramState programState;
         r.exit = CheckProgramBytes(programPath, programBytes, programState);
-        if (r.exit == kExitDone) r.exit = UploadProgramBuffer(so, programState);
+        if (r.exit == kExitDone) r.exit = UploadProgramBuffer(link, so, underway, programState);
       }
     }
     r.seconds = static_cast<double>(clock.MonotonicMs() - started) / 1000.0;

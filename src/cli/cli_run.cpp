@@ -37,6 +37,9 @@ void TellInterrupt(int signal) {
 int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com1Device) {
   // A closed stdout or stderr must not become the serial device's descriptor.
   platform::GuardStandardStreams();
+  // The run's link: the command, and the clean-up after an interrupt, work on it.
+  drivelink::LinkState link;
+  Underway underway = Underway::kNothing;
   // The catalogue's names in the chosen language (the recorder's chart titles).
   texts::SetLanguage(options.english ? texts::Language::kEnglish : texts::Language::kGerman);
   std::unique_ptr<platform::SystemBackend> owner = platform::MakeSystemBackend(options.com1, options.com2);
@@ -50,7 +53,7 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
       if (options.json) {
         CommandError e{ErrorKind::kUsage, kExitUsage, "cannot write the trace " + options.trace + ": " + error, {}, 0, {}, {}};
         Fail(e);
-        Print(JsonDocument(kExitUsage));
+        Print(JsonDocument(link, kExitUsage));
         (void)StdoutWritten();
       }
       return kExitUsage;
@@ -62,12 +65,11 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
     }
   }
   platform::Install(&backend);
-  ResetCommands();
   int code;
   params::CatalogueState cat;  // this command's catalogue
   try {
     backend.StartHeadless();
-    code = Execute(cat, options);
+    code = Execute(link, cat, options, underway);
     backend.Stop();
     for (const drivelink::ConfigWarning& w : drivelink::TakeConfigWarnings()) Warning(w.text);  // the scan's reader
   } catch (const platform::Terminated& t) {
@@ -75,7 +77,7 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
     backend.Stop();
     try {
       backend.StartHeadless();
-      AfterInterrupt();
+      AfterInterrupt(link, underway);
     } catch (const platform::Terminated&) {
       Error("the clean-up after the interrupt was interrupted");
     } catch (const std::exception& e) {
@@ -92,7 +94,7 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
   }
   if (platform::TraceFailure why = backend.TraceFailed(); why.code != platform::TraceError::kNone)
     Error("the trace " + options.trace + " stopped: " + InEnglish(why));
-  const int port = drivelink::PortForBase(drivelink::Port.Base);
+  const int port = drivelink::PortForBase(link.Port.Base);
   if (port >= 0 && backend.SerialLost(port)) {
     // The line went away: what went unanswered was the device, not the drive.
     Fail({ErrorKind::kLost, kExitNoDrive,
@@ -100,7 +102,7 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
           {}, 0, {}, ProgressAt()});
     if (code == kExitDone || code == kExitNoDrive || code == kExitRefused) code = kExitNoDrive;
   }
-  if (options.json) Print(JsonDocument(code));
+  if (options.json) Print(JsonDocument(link, code));
   // Output that did not reach stdout is a failure, also after everything else went well.
   if (!StdoutWritten() && code == kExitDone) code = kExitUsage;
   StopWatchingTransactions();

@@ -6,6 +6,7 @@
 
 #include "cli/cli_options.h"
 #include "platform/line_device.h"
+#include "link/link_state.h"
 
 namespace cli {
 // The exit code; 128 + the signal after Ctrl+C (SIGINT: 130), SIGTERM or SIGHUP. com1Device,

@@ -29,6 +29,8 @@ struct SupportState {
   bool stdoutFailed = false;
   int stdoutErrno = 0;
   std::vector<std::string>* capture = nullptr;
+  // The link of the run, for the failure observer, which is called from inside its transactions.
+  const drivelink::LinkState* watched = nullptr;
 };
 
 SupportState& S() {
@@ -68,9 +70,10 @@ std::string Trimmed(std::string report) {
 
 void OnFailure(const drivelink::TransactionFailure& f) {
   auto& s = S();
+  const drivelink::LinkState& link = *s.watched;
   if (f.quiet) {
     // A probe of the scan: a rate or an address where no drive is. It says how far the search is.
-    StepProgress(0, std::to_string(drivelink::Port.Baud) + " baud, \"" + Shown(f.command) + "\" unanswered");
+    StepProgress(0, std::to_string(link.Port.Baud) + " baud, \"" + Shown(f.command) + "\" unanswered");
     return;
   }
   ++s.failures;
@@ -83,14 +86,14 @@ void OnFailure(const drivelink::TransactionFailure& f) {
       s.worst = kExitNoDrive;
       e.kind = ErrorKind::kNoAnswer;
       e.exit = kExitNoDrive;
-      e.message = DriveName() + " did not answer " + shown + " in time";
+      e.message = DriveName(link) + " did not answer " + shown + " in time";
       break;
     case drivelink::kDriveError:
       if (s.worst == kExitDone) s.worst = kExitRefused;
       e.kind = ErrorKind::kRefused;
       e.exit = kExitRefused;
       e.reply = Trimmed(f.report);
-      e.message = (e.parameter.empty() ? "" : e.parameter + ": ") + DriveName() + " reported the error \"" +
+      e.message = (e.parameter.empty() ? "" : e.parameter + ": ") + DriveName(link) + " reported the error \"" +
                   Shown(e.reply) + "\" for " + shown;
       break;
     case drivelink::kBadEarlyAck:
@@ -98,13 +101,13 @@ void OnFailure(const drivelink::TransactionFailure& f) {
       if (s.worst == kExitDone) s.worst = kExitRefused;
       e.kind = ErrorKind::kCommError;
       e.exit = kExitRefused;
-      e.message = "communication error with " + DriveName() + " on " + shown + ": a malformed early acknowledgement";
+      e.message = "communication error with " + DriveName(link) + " on " + shown + ": a malformed early acknowledgement";
       break;
     default:
       if (s.worst == kExitDone) s.worst = kExitRefused;
       e.kind = ErrorKind::kCommError;
       e.exit = kExitRefused;
-      e.message = "communication error with " + DriveName() + " on " + shown + ": a wrong echo or a malformed reply";
+      e.message = "communication error with " + DriveName(link) + " on " + shown + ": a wrong echo or a malformed reply";
       break;
   }
   Fail(e);
@@ -167,16 +170,18 @@ void CaptureMessages(std::vector<std::string>* sink) { S().capture = sink; }
 
 void SetQuiet(bool quiet) { S().quiet = quiet; }
 
-void Confirm(const Options& o, const std::string& what) {
-  if (!o.quiet && !o.json) Error(DriveName() + ": " + what);
+void Confirm(const drivelink::LinkState& link, const Options& o, const std::string& what) {
+  if (!o.quiet && !o.json) Error(DriveName(link) + ": " + what);
 }
 
-void WatchTransactions() {
+void WatchTransactions(const drivelink::LinkState& link) {
+  S().watched = &link;
   static CommandView view;
   drivelink::SetTransactionView(&view);
 }
 
 void StopWatchingTransactions() { drivelink::SetTransactionView(nullptr); }
+
 int FailureExit() { return S().worst; }
 int FailureCount() { return S().failures; }
 
@@ -251,9 +256,9 @@ std::string ProgramModeAdvice() {
          "'vexa set P0=0' (or 'program upload' of the intended program), then run this again";
 }
 
-bool Acknowledged(const std::string& command) {
-  if (drivelink::SendCommand(command, false) != drivelink::kDone) return false;
-  if (!drivelink::LastCommandAnsweredProgramMode()) return true;
+bool Acknowledged(drivelink::LinkState& link, const std::string& command) {
+  if (drivelink::SendCommand(link, command, false) != drivelink::kDone) return false;
+  if (!drivelink::LastCommandAnsweredProgramMode(link)) return true;
   auto& s = S();
   ++s.failures;
   if (s.worst == kExitDone) s.worst = kExitRefused;
@@ -263,7 +268,7 @@ bool Acknowledged(const std::string& command) {
   e.parameter = ParameterOf(command);
   e.stoppedAt = e.parameter;
   e.reply = "pgm";
-  e.message = (e.parameter.empty() ? "" : e.parameter + ": ") + DriveName() + " answered \"pgm\" to \"" +
+  e.message = (e.parameter.empty() ? "" : e.parameter + ": ") + DriveName(link) + " answered \"pgm\" to \"" +
               Shown(command) + "\": " + ProgramModeAdvice();
   Fail(e);
   return false;
@@ -284,7 +289,7 @@ std::string UsageDocument(const std::string& message) {
          "}, \"device\": null, \"baud\": null, \"address\": null, \"version\": \"" VEXA_VERSION "\"}";
 }
 
-std::string JsonDocument(int exit) {
+std::string JsonDocument(const drivelink::LinkState& link, int exit) {
   const auto& s = S();
   // A compare that found differences did its job: exit 1 without an error.
   const bool ok = exit == kExitDone || (exit == kExitRefused && s.errors.empty());
@@ -307,8 +312,8 @@ std::string JsonDocument(int exit) {
   if (!s.result.empty()) doc += ", " + s.result;
   // A command without a link of its own (the batch: each station names its own) names none.
   if (!s.device.empty())
-    doc += ", \"device\": " + JsonText(cp437::FromUtf8(s.device)) + ", \"baud\": " + std::to_string(drivelink::Port.Baud) +
-           ", \"address\": " + std::to_string(drivelink::DriveAddress);
+    doc += ", \"device\": " + JsonText(cp437::FromUtf8(s.device)) + ", \"baud\": " + std::to_string(link.Port.Baud) +
+           ", \"address\": " + std::to_string(link.DriveAddress);
   doc += ", \"version\": \"" VEXA_VERSION "\"}";
   return doc;
 }
@@ -328,32 +333,32 @@ std::string Shown(std::string_view command) {
   return text;
 }
 
-std::string DriveName() {
-  return "drive " + std::to_string(drivelink::DriveAddress) + " (" + S().device + ", " +
-         std::to_string(drivelink::Port.Baud) + " baud)";
+std::string DriveName(const drivelink::LinkState& link) {
+  return "drive " + std::to_string(link.DriveAddress) + " (" + S().device + ", " +
+         std::to_string(link.Port.Baud) + " baud)";
 }
 
-void ChooseLink(const Options& o) {
+void ChooseLink(drivelink::LinkState& link, const Options& o) {
   using namespace drivelink;
-  LinkDefaults();
-  const bool fromFile = !o.noConfig && ReadLinkConfig() == 0;
+  LinkDefaults(link);
+  const bool fromFile = !o.noConfig && ReadLinkConfig(link) == 0;
   // A baud rate line the file cannot hold is one more that is none of the six rates.
-  std::string baudText = std::to_string(Port.Baud);
+  std::string baudText = std::to_string(link.Port.Baud);
   for (const ConfigWarning& w : TakeConfigWarnings()) {
     if (w.item == ConfigWarning::kBaud) baudText = w.word;
     else Warning(w.text);
   }
   unsigned baud = 9600;
   if (fromFile) {
-    baud = Port.Baud;
+    baud = link.Port.Baud;
     bool rate = false;
     for (unsigned r : {1200u, 2400u, 4800u, 9600u, 19200u, 38400u}) rate = rate || baud == r;
-    rate = rate && !BaudRateRejected();
+    rate = rate && !BaudRateRejected(link);
     if (!rate && o.baud == 0) Warning("VEXA.CFG: baud rate " + baudText + " is none of the six rates; 9600 taken");
     if (!rate) baud = 9600;
   }
   if (o.baud) baud = static_cast<unsigned>(o.baud);
-  Port.Baud = baud;
+  link.Port.Baud = baud;
 
   // A device named for one interface alone is the one meant: VEXA.CFG does not send the command
   // elsewhere. --sim is a device on COM1.
@@ -362,20 +367,20 @@ void ChooseLink(const Options& o) {
   if (port == 0 && com1 != o.com2Given) port = com1 ? 1 : 2;
   if (port == 0) {
     port = 1;
-    if (fromFile && Port.Base == 0x2F8) port = 2;
-    else if (fromFile && Port.Base != 0x3F8) Warning("VEXA.CFG: interface \"" + Shown(Port.BaseText) + "\" is neither $3F8 nor $2F8; COM1 taken");
+    if (fromFile && link.Port.Base == 0x2F8) port = 2;
+    else if (fromFile && link.Port.Base != 0x3F8) Warning("VEXA.CFG: interface \"" + Shown(link.Port.BaseText) + "\" is neither $3F8 nor $2F8; COM1 taken");
   }
-  Port.Base = port == 2 ? 0x2F8 : 0x3F8;
-  Port.BaseText = port == 2 ? "$2F8" : "$3F8";
+  link.Port.Base = port == 2 ? 0x2F8 : 0x3F8;
+  link.Port.BaseText = port == 2 ? "$2F8" : "$3F8";
   S().device = (port == 2 ? "COM2 " + o.com2 : "COM1 " + o.com1);
 
   uint16_t drive = 1;
   if (o.address >= 0) drive = static_cast<uint16_t>(o.address);
-  else if (fromFile && DriveCount > 0) drive = DriveList[1];
-  DriveAddress = drive;
-  DriveCount = 1;
-  DriveList[1] = static_cast<uint8_t>(drive);
-  RebuildDriveListTexts();
+  else if (fromFile && link.DriveCount > 0) drive = link.DriveList[1];
+  link.DriveAddress = drive;
+  link.DriveCount = 1;
+  link.DriveList[1] = static_cast<uint8_t>(drive);
+  RebuildDriveListTexts(link);
 }
 
 namespace {
@@ -407,9 +412,9 @@ std::string TrailingReport() {
   return report;
 }
 
-int OpenLink(const Options& o, bool address) {
+int OpenLink(drivelink::LinkState& link, const Options& o, bool address) {
   using namespace drivelink;
-  OpenComPort();
+  OpenComPort(link);
   if (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && o.waitLock > 0) {
     // Another program holds the device: tried again every quarter second until it is free.
     Note(S().device + " is in use by another program; waiting up to " + std::to_string(o.waitLock) + " s");
@@ -417,7 +422,7 @@ int OpenLink(const Options& o, bool address) {
     const int64_t deadline = clock.MonotonicMs() + int64_t{o.waitLock} * 1000;
     while (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && clock.MonotonicMs() < deadline) {
       clock.Pause(250);
-      OpenComPort();
+      OpenComPort(link);
     }
   }
   if (!DeviceOpen()) {
@@ -432,9 +437,9 @@ int OpenLink(const Options& o, bool address) {
   }
   (void)o;  // ChooseLink has taken what the options say
   WaitForQuietLine();
-  DrivePresent = 1;
+  link.DrivePresent = true;
   if (!address) return kExitDone;
-  if (!Acknowledged("#" + std::to_string(DriveAddress) + "\r")) {
+  if (!Acknowledged(link, "#" + std::to_string(link.DriveAddress) + "\r")) {
     return FailureExit() == kExitDone ? kExitRefused : FailureExit();
   }
   return kExitDone;

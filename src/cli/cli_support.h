@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "link/link_state.h"
 #include "platform/line_error.h"
 
 namespace cli {
@@ -63,13 +64,13 @@ void CaptureMessages(std::vector<std::string>* sink);
 // The closing confirmation of a command that changed the drive, naming the drive and the link
 // ("vexa: drive 1 (COM1 /dev/ttyUSB0, 9600 baud): 64 parameters written"); dropped with --quiet
 // and --json (whose document names them).
-void Confirm(const Options& o, const std::string& what);
+void Confirm(const drivelink::LinkState& link, const Options& o, const std::string& what);
 
 // Installs the command mode's view of the link: every failed transaction from now on is told
 // on stderr and kept, and the worst remembered: kExitNoDrive after one that went unanswered,
 // kExitRefused after a refusal or a garbled reply. Quiet transactions (the scan's probes) are
 // not told. Nothing is drawn and no key is waited for. StopWatchingTransactions removes it.
-void WatchTransactions();
+void WatchTransactions(const drivelink::LinkState& link);
 void StopWatchingTransactions();
 int FailureExit();         // kExitDone while nothing failed
 int FailureCount();
@@ -84,19 +85,23 @@ std::string ParameterOf(std::string_view command);
 // Sends a command that must be carried out (a value, the EEPROM save, a mode): done only on the
 // drive's "ok". A "pgm" answer means the drive took it as a program line: that is told and
 // kept as kProgramMode, and false is returned, as for any failure.
-[[nodiscard]] bool Acknowledged(const std::string& command);
+[[nodiscard]] bool Acknowledged(drivelink::LinkState& link, const std::string& command);
 // The words that say how to get a drive out of program mode.
 std::string ProgramModeAdvice();
 
 // --- the link ---
 
+// What a command has set going in the drive, for a Ctrl+C in the middle of it: the clean-up
+// after the interrupt stops it. Kept by the run, beside its link.
+enum class Underway : uint8_t { kNothing, kProgramMode, kProgramStart };
+
 // Which device, rate and drive the command uses, from the options and (unless --no-config)
 // VEXA.CFG: --com1 alone is COM1, --com2 alone COM2; with both or neither --port decides, else
 // VEXA.CFG's interface, else COM1. Sets the link settings; opens nothing. Call once, first.
-void ChooseLink(const Options& o);
+void ChooseLink(drivelink::LinkState& link, const Options& o);
 // Opens the chosen port, waits for a quiet line (the tail of an earlier run's reply), and
 // addresses the drive when `address`. Returns kExitDone, or the exit code with the reason told.
-[[nodiscard]] int OpenLink(const Options& o, bool address);
+[[nodiscard]] int OpenLink(drivelink::LinkState& link, const Options& o, bool address);
 // Takes in and drops whatever arrives until the line has been quiet for a moment (at most the
 // character limit): the tail of a reply that nobody waits for any more.
 void WaitForQuietLine();
@@ -105,7 +110,7 @@ void WaitForQuietLine();
 // next command. Empty when none comes within the character wait.
 std::string TrailingReport();
 // "drive 1 (COM1 /dev/ttyUSB0, 9600 baud)".
-std::string DriveName();
+std::string DriveName(const drivelink::LinkState& link);
 // "COM1 /dev/ttyUSB0": the interface and the device behind it.
 const std::string& DeviceName();
 
@@ -137,7 +142,7 @@ std::string JsonText(std::string_view cp437);
 void SetResult(const std::string& members);
 // The one document of --json for the exit code: {"ok": true, the result, the link} or
 // {"ok": false, "error": {...}, the result, the link}.
-std::string JsonDocument(int exit);
+std::string JsonDocument(const drivelink::LinkState& link, int exit);
 // The document of a command line refused before any link was chosen (kind "usage").
 std::string UsageDocument(const std::string& message);
 

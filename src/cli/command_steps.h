@@ -4,8 +4,10 @@
 #include <string>
 
 #include "cli/cli_options.h"
+#include "cli/cli_support.h"
 #include "params/catalogue.h"
 #include "params/param_file_format.h"
+#include "link/link_state.h"
 #include "program/program_state.h"
 
 namespace cli {
@@ -24,8 +26,8 @@ int CheckProgramBytes(const std::string& name, const std::string& bytes, program
 // On an open, addressed link: the file's values into the drive, each acknowledged; with
 // o.eeprom the EEPROM save, with o.verify the read-back. Prints (unless o.quiet or o.json) what
 // it wrote, and keeps the JSON result. The exit code.
-int WriteParameterFile(params::CatalogueState& cat, const Options& o, const params::ParsedParameterFile& file);
+int WriteParameterFile(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, const params::ParsedParameterFile& file);
 // On an open, addressed link: the program buffer into the drive, with o.verify listed back.
-int UploadProgramBuffer(const Options& o, program::ProgramState& programState);
+int UploadProgramBuffer(drivelink::LinkState& link, const Options& o, Underway& underway, program::ProgramState& programState);
 
 }  // namespace cli

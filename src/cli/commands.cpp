@@ -32,9 +32,6 @@
 namespace cli {
 namespace {
 
-// What a command has set going in the drive, for a Ctrl+C in the middle of it.
-enum class Underway { kNothing, kProgramMode, kProgramStart };
-Underway gUnderway = Underway::kNothing;
 
 int ReadParameterFile(params::CatalogueState& cat, const std::string& path, bool partial, bool liveMayLack, params::ParsedParameterFile& file) {
   std::string bytes;
@@ -53,7 +50,7 @@ int PrintDryRun(const Options& o, const std::vector<std::string>& commands) {
 }
 
 // The address command a dry run shows: the drive the link was chosen for. Nothing is opened.
-std::string DryRunAddress() { return "#" + std::to_string(drivelink::DriveAddress); }
+std::string DryRunAddress(drivelink::LinkState& link) { return "#" + std::to_string(link.DriveAddress); }
 
 int CheckOutput(const std::string& path) {
   std::string reason;
@@ -75,36 +72,36 @@ int Failed() { return FailureExit() == kExitDone ? kExitRefused : FailureExit();
 
 // --- scan ---
 
-int Scan(const Options& o) {
-  int code = OpenLink(o, false);
+int Scan(drivelink::LinkState& link, const Options& o) {
+  int code = OpenLink(link, o, false);
   if (code != kExitDone) return code;
-  const uint16_t base = drivelink::Port.Base;
+  const uint16_t base = link.Port.Base;
   // A device named for one interface is searched there; otherwise the search takes its interface
   // from VEXA.CFG, as the screen's search does.
   drivelink::ScanSettings settings;
   settings.fromConfig = !o.noConfig;
   settings.keepInterface = o.port != 0 || (o.com1Given || o.sim) != o.com2Given;
   BeginStep("scan");
-  const int result = drivelink::ScanDrives(true, settings);
+  const int result = drivelink::ScanDrives(link, true, settings);
   EndStep();
-  if (drivelink::Port.Base != base)
-    Warning("the search ran on the interface of VEXA.CFG (" + Shown(drivelink::Port.BaseText) + ")");
+  if (link.Port.Base != base)
+    Warning("the search ran on the interface of VEXA.CFG (" + Shown(link.Port.BaseText) + ")");
   if (result == 2) {
     Fail({ErrorKind::kNoAnswer, kExitNoDrive, "no drive answered at any baud rate on " + DeviceName(), {}, 0, {}, {}});
     return kExitNoDrive;
   }
-  const std::string rate = std::to_string(drivelink::Port.Baud);
+  const std::string rate = std::to_string(link.Port.Baud);
   if (result == 1) {
     Fail({ErrorKind::kNoAnswer, kExitNoDrive,
           "a drive answers at " + rate + " baud on " + DeviceName() + ", but none of the addresses 0 to " +
-              std::to_string(drivelink::MaxScanAddress) + " acknowledged",
+              std::to_string(link.MaxScanAddress) + " acknowledged",
           {}, 0, {}, {}});
     return kExitNoDrive;
   }
   std::string line = rate, json = "\"addresses\": [";
-  for (int k = 1; k <= drivelink::DriveCount; ++k) {
-    line += " " + std::to_string(drivelink::DriveList[k]);
-    json += (k > 1 ? ", " : "") + std::to_string(drivelink::DriveList[k]);
+  for (int k = 1; k <= link.DriveCount; ++k) {
+    line += " " + std::to_string(link.DriveList[k]);
+    json += (k > 1 ? ", " : "") + std::to_string(link.DriveList[k]);
   }
   SetResult(json + "]");
   if (!o.json) Print(line);
@@ -114,12 +111,12 @@ int Scan(const Options& o) {
 // --- get, set ---
 
 // The value as the drive gave it; false (told and kept) when it gave none.
-bool Query(const std::string& name, std::string& value) {
-  if (drivelink::QueryValue(name, value) != drivelink::kDone) return false;
-  if (drivelink::LastReplyCut()) {
+bool Query(drivelink::LinkState& link, const std::string& name, std::string& value) {
+  if (drivelink::QueryValue(link, name, value) != drivelink::kDone) return false;
+  if (drivelink::LastReplyCut(link)) {
     // No value is that long: what came is not an answer to trust, whatever its first part says.
     Fail({ErrorKind::kCommError, kExitRefused,
-          "communication error with " + DriveName() + " on \"#" + name + "?\": an answer longer than 255 characters",
+          "communication error with " + DriveName(link) + " on \"#" + name + "?\": an answer longer than 255 characters",
           name, 0, {}, name});
     return false;
   }
@@ -128,7 +125,7 @@ bool Query(const std::string& name, std::string& value) {
   // report, which the query takes for an empty line.
   const std::string report = TrailingReport();
   CommandError e{ErrorKind::kRefused, kExitRefused,
-                 name + ": " + DriveName() + " gave no value" +
+                 name + ": " + DriveName(link) + " gave no value" +
                      (report.empty() ? "" : " (it reported the error \"" + cp437::ToUtf8(report) + "\")"),
                  name, 0, report, {}};
   Fail(e);
@@ -141,8 +138,8 @@ std::string Upper(std::string name) {
   return name;
 }
 
-int GetOrSet(const Options& o, bool set) {
-  int code = OpenLink(o, true);
+int GetOrSet(drivelink::LinkState& link, const Options& o, bool set) {
+  int code = OpenLink(link, o, true);
   if (code != kExitDone) return code;
   // One key per parameter: a name given twice is asked once (a set sends each value, and the
   // value read back last stands).
@@ -172,13 +169,13 @@ int GetOrSet(const Options& o, bool set) {
     if (set) {
       std::string typed;
       (void)SplitAssignment(o.words[i], name, typed);
-      if (!Acknowledged("#" + name + "=" + typed + "\r")) {
+      if (!Acknowledged(link, "#" + name + "=" + typed + "\r")) {
         code = Worse(code, Failed());
-        if (code == kExitNoDrive || drivelink::LastCommandAnsweredProgramMode()) break;
+        if (code == kExitNoDrive || drivelink::LastCommandAnsweredProgramMode(link)) break;
         continue;
       }
     }
-    if (!Query(name, value)) {
+    if (!Query(link, name, value)) {
       code = Worse(code, Failed());
       if (code == kExitNoDrive) break;
       continue;
@@ -188,7 +185,7 @@ int GetOrSet(const Options& o, bool set) {
     if (set) ++setCount;
     if (!o.json && (!set || !o.quiet) && (set || first)) Print(name + "=" + cp437::ToUtf8(value));
   }
-  if (set && code == kExitDone) Confirm(o, Counted(setCount, "value") + " set");
+  if (set && code == kExitDone) Confirm(link, o, Counted(setCount, "value") + " set");
   return code;
 }
 
@@ -206,20 +203,20 @@ std::string ParametersJson(params::CatalogueState& cat) {
 // The catalogue read from the drive as the parameter screens read it (their address command
 // first, and its pause); false (told and kept) when a query failed, since the entry would then
 // hold its default instead of the drive's value.
-bool ReadCatalogue(params::CatalogueState& cat) {
+bool ReadCatalogue(drivelink::LinkState& link, params::CatalogueState& cat) {
   const int before = FailureCount();
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(link, cat);
   return FailureCount() == before && params::ValuesNotRead(cat) == 0;
 }
 
-int ParamsRead(params::CatalogueState& cat, const Options& o) {
+int ParamsRead(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o) {
   const std::string path = o.words.size() > 2 ? o.words[2] : "-";
   if (int code = CheckOutput(path); code != kExitDone) return code;
   // The catalogue's read addresses the drive itself.
-  int code = OpenLink(o, false);
+  int code = OpenLink(link, o, false);
   if (code != kExitDone) return code;
-  if (!ReadCatalogue(cat)) {
-    Error("the parameters of " + DriveName() + " could not all be read; nothing written");
+  if (!ReadCatalogue(link, cat)) {
+    Error("the parameters of " + DriveName(link) + " could not all be read; nothing written");
     return Failed();
   }
   const bool toStdout = path == "-";
@@ -231,11 +228,11 @@ int ParamsRead(params::CatalogueState& cat, const Options& o) {
   return kExitDone;
 }
 
-int ParamsWrite(params::CatalogueState& cat, const Options& o) {
+int ParamsWrite(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o) {
   params::ParsedParameterFile file;
   if (int code = ReadParameterFile(cat, o.words[2], o.partial, false, file); code != kExitDone) return code;
   if (o.dryRun) {
-    std::vector<std::string> commands = {DryRunAddress()};
+    std::vector<std::string> commands = {DryRunAddress(link)};
     for (const params::ParameterFileLine& v : file.values)
       commands.push_back("#" + cat.ParameterCatalogue[v.index].Number + "=" + v.value);
     if (o.eeprom) commands.push_back("#P1004=2");
@@ -244,26 +241,26 @@ int ParamsWrite(params::CatalogueState& cat, const Options& o) {
         if (!params::IsLiveValue(v.index)) commands.push_back("#" + cat.ParameterCatalogue[v.index].Number + "?");
     return PrintDryRun(o, commands);
   }
-  int code = OpenLink(o, true);
+  int code = OpenLink(link, o, true);
   if (code != kExitDone) return code;
-  return WriteParameterFile(cat, o, file);
+  return WriteParameterFile(link, cat, o, file);
 }
 
-int ParamsDiff(params::CatalogueState& cat, const Options& o) {
+int ParamsDiff(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o) {
   params::ParsedParameterFile file;
   if (int code = ReadParameterFile(cat, o.words[2], o.partial, !o.all, file); code != kExitDone) return code;
   if (o.dryRun) {
     // The catalogue read: the address command, then every parameter of the catalogue asked.
-    std::vector<std::string> commands = {DryRunAddress()};
+    std::vector<std::string> commands = {DryRunAddress(link)};
     for (int index = 1; index <= params::kCatalogueSize; ++index)
       if (!cat.ParameterCatalogue[index].Number.empty())
         commands.push_back("#" + cat.ParameterCatalogue[index].Number + "?");
     return PrintDryRun(o, commands);
   }
-  int code = OpenLink(o, false);
+  int code = OpenLink(link, o, false);
   if (code != kExitDone) return code;
-  if (!ReadCatalogue(cat)) {
-    Error("the parameters of " + DriveName() + " could not all be read; nothing compared");
+  if (!ReadCatalogue(link, cat)) {
+    Error("the parameters of " + DriveName(link) + " could not all be read; nothing compared");
     // Told apart from "different": the compare did not take place.
     return kExitUnread;
   }
@@ -281,12 +278,12 @@ int ParamsDiff(params::CatalogueState& cat, const Options& o) {
 
 // --- program ---
 
-int ProgramUpload(const Options& o) {
+int ProgramUpload(drivelink::LinkState& link, const Options& o, Underway& underway) {
   std::string bytes;
   program::ProgramState programState;
   if (int code = LoadProgramInput(o.words[2], bytes, programState); code != kExitDone) return code;
   if (o.dryRun) {
-    std::vector<std::string> commands = {DryRunAddress(), "#p0=0", "#p0=2"};
+    std::vector<std::string> commands = {DryRunAddress(link), "#p0=0", "#p0=2"};
     for (int line = 1; line <= program::kProgramLines; ++line) {
       const std::string text = program::LineText(programState, line);
       if (text.empty()) break;
@@ -295,24 +292,24 @@ int ProgramUpload(const Options& o) {
     commands.push_back("#p0=0");
     if (o.verify) {
       commands.push_back("#P1028?");
-      commands.push_back(DryRunAddress() + "P1028=8");
+      commands.push_back(DryRunAddress(link) + "P1028=8");
       commands.push_back("#List");
     }
     return PrintDryRun(o, commands);
   }
-  int code = OpenLink(o, true);
+  int code = OpenLink(link, o, true);
   if (code != kExitDone) return code;
-  return UploadProgramBuffer(o, programState);
+  return UploadProgramBuffer(link, o, underway, programState);
 }
 
-int ProgramDownload(const Options& o) {
+int ProgramDownload(drivelink::LinkState& link, const Options& o) {
   const std::string path = o.words.size() > 2 ? o.words[2] : "-";
   if (int code = CheckOutput(path); code != kExitDone) return code;
-  int code = OpenLink(o, true);
+  int code = OpenLink(link, o, true);
   if (code != kExitDone) return code;
   // The listing sets the list option P1028; the drive gets its own value back afterwards.
   std::string option;
-  if (!Query("P1028", option)) return Failed();
+  if (!Query(link, "P1028", option)) return Failed();
   {
     std::string number = option;
     const size_t end = number.find_first_not_of("-0123456789");
@@ -321,21 +318,21 @@ int ProgramDownload(const Options& o) {
   }
   program::ProgramState programState;
   program::ClearProgram(programState);
-  const program::ListResult listed = program::ListProgramAt(programState, drivelink::DriveAddress);
-  drivelink::DrivePresent = 1;
-  const bool restored = Acknowledged("#P1028=" + option + "\r");
+  const program::ListResult listed = program::ListProgramAt(link, programState, link.DriveAddress);
+  link.DrivePresent = true;
+  const bool restored = Acknowledged(link, "#P1028=" + option + "\r");
   switch (listed) {
     case program::ListResult::Done: break;
     case program::ListResult::OptionRefused:
       return Worse(kExitRefused, FailureExit());
     case program::ListResult::ExchangeFailed:
       Fail({ErrorKind::kCommError, kExitRefused,
-            "the listing of " + DriveName() + " broke off (a time-out or an unexpected character); nothing written",
+            "the listing of " + DriveName(link) + " broke off (a time-out or an unexpected character); nothing written",
             {}, 0, {}, {}});
       return kExitRefused;
   }
   if (!restored) {
-    Error("the list option P1028 of " + DriveName() + " could not be set back to " + option + "; nothing written");
+    Error("the list option P1028 of " + DriveName(link) + " could not be set back to " + option + "; nothing written");
     return Failed();
   }
   const bool toStdout = path == "-";
@@ -351,19 +348,19 @@ int ProgramDownload(const Options& o) {
   return kExitDone;
 }
 
-int ProgramStartStop(const Options& o, bool start) {
-  int code = OpenLink(o, true);
+int ProgramStartStop(drivelink::LinkState& link, const Options& o, Underway& underway, bool start) {
+  int code = OpenLink(link, o, true);
   if (code != kExitDone) return code;
   if (start) {
-    gUnderway = Underway::kProgramStart;
-    const bool done = Acknowledged("#p0=1\r");
-    gUnderway = Underway::kNothing;
+    underway = Underway::kProgramStart;
+    const bool done = Acknowledged(link, "#p0=1\r");
+    underway = Underway::kNothing;
     if (!done) return Failed();
-    Confirm(o, "program started");
-  } else if (!Acknowledged("#s\r")) {
+    Confirm(link, o, "program started");
+  } else if (!Acknowledged(link, "#s\r")) {
     return Failed();
   } else {
-    Confirm(o, "program stopped");
+    Confirm(link, o, "program stopped");
   }
   return kExitDone;
 }
@@ -399,7 +396,7 @@ int LoadProgramInput(const std::string& path, std::string& bytes, program::Progr
   return CheckProgramBytes(InputName(path), bytes, programState);
 }
 
-int WriteParameterFile(params::CatalogueState& cat, const Options& o, const params::ParsedParameterFile& file) {
+int WriteParameterFile(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, const params::ParsedParameterFile& file) {
   const size_t total = file.values.size();
   size_t written = 0;
   std::string json;
@@ -420,7 +417,7 @@ int WriteParameterFile(params::CatalogueState& cat, const Options& o, const para
   for (const params::ParameterFileLine& v : file.values) {
     const std::string& name = cat.ParameterCatalogue[v.index].Number;
     progress(name);
-    if (!Acknowledged("#" + name + "=" + v.value + "\r")) {
+    if (!Acknowledged(link, "#" + name + "=" + v.value + "\r")) {
       stoppedAt = name;
       break;
     }
@@ -432,14 +429,14 @@ int WriteParameterFile(params::CatalogueState& cat, const Options& o, const para
     // The EEPROM save of the parameter screens.
     BeginStep("params eeprom");
     progress("P1004");
-    if (Acknowledged("#P1004=2\r")) stored = true;
+    if (Acknowledged(link, "#P1004=2\r")) stored = true;
     else stoppedAt = "P1004";
   }
   progress("");
   EndStep();
   if (stoppedAt.empty()) {
     if (!o.verify) {
-      Confirm(o, Counted(written, "parameter") + " written" + (stored ? " and stored in the EEPROM" : ""));
+      Confirm(link, o, Counted(written, "parameter") + " written" + (stored ? " and stored in the EEPROM" : ""));
       return kExitDone;
     }
     // The read-back, after the EEPROM save: what the drive holds now is what was meant.
@@ -450,7 +447,7 @@ int WriteParameterFile(params::CatalogueState& cat, const Options& o, const para
       sent.push_back(v.value);
     }
     std::vector<ValueDifference> differences;
-    const int code = VerifyParameters(names, sent, differences);
+    const int code = VerifyParameters(link, names, sent, differences);
     std::string list;
     for (const ValueDifference& d : differences)
       list += std::string(list.empty() ? "" : ", ") + "{\"parameter\": " + JsonText(d.parameter) +
@@ -460,7 +457,7 @@ int WriteParameterFile(params::CatalogueState& cat, const Options& o, const para
               ", \"verified\": " + (code == kExitDone ? "true" : "false") +
               (code == kExitRefused ? ", \"differences\": [" + list + "]" : ""));
     if (code == kExitDone)
-      Confirm(o, Counted(written, "parameter") + " written" + (stored ? " and stored in the EEPROM" : "") + ", verified");
+      Confirm(link, o, Counted(written, "parameter") + " written" + (stored ? " and stored in the EEPROM" : "") + ", verified");
     return code;
   }
   // How far a half-finished write got.
@@ -472,7 +469,7 @@ int WriteParameterFile(params::CatalogueState& cat, const Options& o, const para
   return Failed();
 }
 
-int UploadProgramBuffer(const Options& o, program::ProgramState& programState) {
+int UploadProgramBuffer(drivelink::LinkState& link, const Options& o, Underway& underway, program::ProgramState& programState) {
   // The lines the upload sends: up to the first empty one, without "pgm" / "new" lines.
   std::vector<std::string> lines;
   for (int line = 1; line <= program::kProgramLines; ++line) {
@@ -491,22 +488,22 @@ int UploadProgramBuffer(const Options& o, program::ProgramState& programState) {
   progress("");
   // From a known state: program mode left first (a drive still in it from an interrupted upload
   // would store "#p0=2" as a line), then entered, which starts the program anew.
-  gUnderway = Underway::kProgramMode;
+  underway = Underway::kProgramMode;
   std::string failure;
-  if (!Acknowledged("#p0=0\r") || !Acknowledged("#p0=2\r")) failure = "program mode could not be entered";
+  if (!Acknowledged(link, "#p0=0\r") || !Acknowledged(link, "#p0=2\r")) failure = "program mode could not be entered";
   for (size_t k = 0; failure.empty() && k < total; ++k) {
     const std::string at = "line " + std::to_string(k + 1);
     progress(at);
     const std::string command = lines[k] + "\r";
-    if (drivelink::SendCommand(command, false) != drivelink::kDone) {
+    if (drivelink::SendCommand(link, command, false) != drivelink::kDone) {
       failure = "stopped at " + at;
       break;
     }
     // In program mode the drive stores a line and answers "pgm"; an "ok" means it carried the
     // line out instead.
-    if (!drivelink::LastCommandAnsweredProgramMode()) {
+    if (!drivelink::LastCommandAnsweredProgramMode(link)) {
       Fail({ErrorKind::kRefused, kExitRefused,
-            DriveName() + " carried out " + at + " (\"" + Shown(command) + "\") instead of storing it", {}, 0, "ok", at});
+            DriveName(link) + " carried out " + at + " (\"" + Shown(command) + "\") instead of storing it", {}, 0, "ok", at});
       failure = "stopped at " + at;
       break;
     }
@@ -514,71 +511,79 @@ int UploadProgramBuffer(const Options& o, program::ProgramState& programState) {
   }
   progress(failure.empty() ? "" : "line " + std::to_string(sent + 1));
   // Program mode is left in every case, and that too must be acknowledged.
-  const bool left = Acknowledged("#p0=0\r");
-  gUnderway = Underway::kNothing;
+  const bool left = Acknowledged(link, "#p0=0\r");
+  underway = Underway::kNothing;
   if (failure.empty() && !left) failure = "program mode was not left";
   if (!failure.empty()) {
-    Error("the upload to " + DriveName() + " failed: " + failure + "; " + std::to_string(sent) + " of " +
+    Error("the upload to " + DriveName(link) + " failed: " + failure + "; " + std::to_string(sent) + " of " +
           std::to_string(total) + " lines stored" + (left ? "" : ", and the drive may still be in program mode"));
     return Failed();
   }
   EndStep();
   if (o.verify) {
     std::string difference;
-    const int code = VerifyProgram(lines, difference, programState);
+    const int code = VerifyProgram(link, lines, difference, programState);
     SetResult("\"lines\": " + std::to_string(sent) + ", \"of\": " + std::to_string(total) + ", \"verified\": " +
               (code == kExitDone ? "true" : "false") + (difference.empty() ? "" : ", \"difference\": " + JsonText(difference)));
     if (code != kExitDone) return code;
   }
   if (!o.json && !o.quiet) Print(std::to_string(sent));
-  Confirm(o, Counted(sent, "program line") + " stored" + (o.verify ? ", verified" : ""));
+  Confirm(link, o, Counted(sent, "program line") + " stored" + (o.verify ? ", verified" : ""));
   return kExitDone;
 }
 
-int Execute(params::CatalogueState& cat, const Options& o) {
+int Execute(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, Underway& underway) {
   SetQuiet(o.quiet);
   ForgetFailures();
-  WatchTransactions();
+  WatchTransactions(link);
   console::Reset();
   params::FillCatalogueDefaults(cat);
   const std::vector<std::string>& w = o.words;
   // The batch names a line per station itself; its children choose their own.
   if (w[0] == "batch") return Batch(cat, o);
-  if (w[0] == kBatchLineCommand) return BatchLine(cat, o);
-  ChooseLink(o);
+  if (w[0] == kBatchLineCommand) return BatchLine(link, cat, o, underway);
+  ChooseLink(link, o);
 
   const std::string sub = w.size() > 1 ? w[1] : "";
-  if (w[0] == "scan") return Scan(o);
-  if (w[0] == "get") return GetOrSet(o, false);
-  if (w[0] == "set") return GetOrSet(o, true);
-  if (w[0] == "record") return Record(cat, o);
+  if (w[0] == "scan") return Scan(link, o);
+  if (w[0] == "get") return GetOrSet(link, o, false);
+  if (w[0] == "set") return GetOrSet(link, o, true);
+  if (w[0] == "record") return Record(link, cat, o);
   if (w[0] == "params") {
-    if (sub == "read") return ParamsRead(cat, o);
-    if (sub == "write") return ParamsWrite(cat, o);
-    return ParamsDiff(cat, o);
+    if (sub == "read") return ParamsRead(link, cat, o);
+    if (sub == "write") return ParamsWrite(link, cat, o);
+    return ParamsDiff(link, cat, o);
   }
-  if (sub == "upload") return ProgramUpload(o);
-  if (sub == "download") return ProgramDownload(o);
-  return ProgramStartStop(o, sub == "start");
+  if (sub == "upload") return ProgramUpload(link, o, underway);
+  if (sub == "download") return ProgramDownload(link, o);
+  return ProgramStartStop(link, o, underway, sub == "start");
 }
 
-void AfterInterrupt() {
-  const Underway underway = gUnderway;
-  gUnderway = Underway::kNothing;
+int Execute(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o) {
+  // The command mode's view reaches the caller's link: it goes with the call.
+  struct Unwatch {
+    ~Unwatch() { StopWatchingTransactions(); }
+  } unwatch;
+  Underway underway = Underway::kNothing;
+  return Execute(link, cat, o, underway);
+}
+
+void AfterInterrupt(drivelink::LinkState& link, Underway& underwayNow) {
+  const Underway underway = underwayNow;
+  underwayNow = Underway::kNothing;
   if (!drivelink::DeviceOpen()) return;
   // The transaction that was cut short may still have the drive's reply on the way: it is let
   // in to its end, so that neither the commands below nor the next run take it for an echo.
   WaitForQuietLine();
   if (underway == Underway::kNothing) return;
-  drivelink::DrivePresent = 1;
-  drivelink::ProgramRunning = 0;
+  link.DrivePresent = true;
+  link.ProgramRunning = false;
   // Program mode left, as F6 during an upload does; a program just started, stopped again. A
   // second try when the drive was still inside the cut command.
   const char* command = underway == Underway::kProgramMode ? "#p0=0\r" : "#s\r";
   for (int attempt = 0; attempt < 2; ++attempt)
-    if (drivelink::SendCommand(command, false) == drivelink::kDone) break;
+    if (drivelink::SendCommand(link, command, false) == drivelink::kDone) break;
 }
 
-void ResetCommands() { gUnderway = Underway::kNothing; }
 
 }  // namespace cli

@@ -84,11 +84,11 @@ struct Answer {
   size_t chars = 0;       // on the line: the command, its echo and the answer
 };
 
-Answer Ask(const std::string& name) {
+Answer Ask(drivelink::LinkState& link, const std::string& name) {
   Answer a;
   const std::string command = "#" + name + "?\r";
   std::string reply;
-  if (drivelink::ReadReply(command, reply) != drivelink::kDone) {
+  if (drivelink::ReadReply(link, command, reply) != drivelink::kDone) {
     a.why = "no answer";  // the transaction has told what went wrong
     return a;
   }
@@ -119,7 +119,7 @@ struct ColumnStats {
 
 }  // namespace
 
-int Record(params::CatalogueState& cat, const Options& o) {
+int Record(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o) {
   const RecordOptions& ro = o.record;
   std::vector<std::string> names;
   for (size_t i = 1; i < o.words.size(); ++i) names.push_back(RecordedName(o.words[i]));
@@ -133,7 +133,7 @@ int Record(params::CatalogueState& cat, const Options& o) {
       return kExitUsage;
     }
   }
-  int code = OpenLink(o, true);
+  int code = OpenLink(link, o, true);
   if (code != kExitDone) return code;
 
   // Speeds are shown in the unit the drive's speed scaling (P44) gives them.
@@ -142,7 +142,7 @@ int Record(params::CatalogueState& cat, const Options& o) {
   for (const std::string& name : names) speeds = speeds || IsSpeed(CatalogueIndex(cat, name));
   if (speeds) {
     std::string scaling;
-    if (drivelink::QueryNumber("P44", scaling) == drivelink::kDone && !scaling.empty()) {
+    if (drivelink::QueryNumber(link, "P44", scaling) == drivelink::kDone && !scaling.empty()) {
       params::SetValue(cat, params::kP44, scaling);
       speedUnit = cp437::ToUtf8(Trimmed(manual::UnitText(cat, params::kP44)));
     } else {
@@ -185,7 +185,7 @@ int Record(params::CatalogueState& cat, const Options& o) {
       int64_t answerMs = -1;
       bool lost = false;
       for (size_t i = 0; i < n && !lost; ++i) {
-        Answer a = Ask(names[i]);
+        Answer a = Ask(link, names[i]);
         if (answerMs < 0) answerMs = NowMs();
         ColumnStats& s = stats[i];
         s.queryChars = 2 * (names[i].size() + 3);
@@ -214,7 +214,7 @@ int Record(params::CatalogueState& cat, const Options& o) {
           for (size_t i = 0; i < n; ++i) --stats[i].gaps;
           rec.rounds.pop_back();
         }
-        Error(DriveName() + " stopped answering: the recording ends after " + std::to_string(rec.rounds.size()) +
+        Error(DriveName(link) + " stopped answering: the recording ends after " + std::to_string(rec.rounds.size()) +
               " rounds");
         ended = "lost";
         code = kExitNoDrive;
@@ -239,8 +239,8 @@ int Record(params::CatalogueState& cat, const Options& o) {
       }
       // The start follows the first round, so that the record shows the state before it.
       if (rec.rounds.size() == 1 && !startCommand.empty()) {
-        if (drivelink::SendCommand(startCommand, false) != drivelink::kDone) {
-          Error("the " + ro.start + " start (\"" + Shown(startCommand) + "\") was not acknowledged by " + DriveName() +
+        if (drivelink::SendCommand(link, startCommand, false) != drivelink::kDone) {
+          Error("the " + ro.start + " start (\"" + Shown(startCommand) + "\") was not acknowledged by " + DriveName(link) +
                 ": the recording ends");
           ended = "start-refused";
           code = FailureExit() == kExitNoDrive ? kExitNoDrive : kExitRefused;
@@ -266,11 +266,11 @@ int Record(params::CatalogueState& cat, const Options& o) {
     allGaps += s.gaps;
   }
   record::RunFacts facts;
-  facts.device = DriveName();
+  facts.device = DriveName(link);
   facts.start = ro.start;
   facts.ended = ended;
   facts.elapsedMs = rec.rounds.empty() ? 0 : lastEndMs - firstStartMs;
-  facts.lineLimit = record::LineLimit(charsPerRound, drivelink::Port.Baud);
+  facts.lineLimit = record::LineLimit(charsPerRound, link.Port.Baud);
   facts.gaps = gaps;
 
   if (!csvStdout && !csvPath.empty() && !WriteOutput(csvPath, record::FormatCsv(rec))) code = kExitUsage;
@@ -292,7 +292,7 @@ int Record(params::CatalogueState& cat, const Options& o) {
     std::snprintf(figures, sizeof figures, "%.1f rounds/s, the line allows %.1f (%.2f)", rate, facts.lineLimit,
                   facts.lineLimit > 0 ? rate / facts.lineLimit : 0.0);
     platform::WriteErrorText("vexa: recorded " + std::to_string(rec.rounds.size()) + " rounds in " +
-                             record::Seconds(facts.elapsedMs) + " s from " + DriveName() + ": " + figures + "\n");
+                             record::Seconds(facts.elapsedMs) + " s from " + DriveName(link) + ": " + figures + "\n");
   }
   if (otherEnd) throw *otherEnd;
   return code;

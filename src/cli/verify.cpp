@@ -26,15 +26,15 @@ int ReadFailure() { return kExitUnread; }
 
 }  // namespace
 
-int VerifyParameters(const std::vector<std::string>& names, const std::vector<std::string>& sent,
+int VerifyParameters(drivelink::LinkState& link, const std::vector<std::string>& names, const std::vector<std::string>& sent,
                      std::vector<ValueDifference>& differences) {
   differences.clear();
   BeginStep("params verify", static_cast<int>(names.size()));
   for (size_t k = 0; k < names.size(); ++k) {
     StepProgress(static_cast<int>(k), names[k]);
     std::string value;
-    if (drivelink::QueryValue(names[k], value) != drivelink::kDone || value.empty()) {
-      Error(names[k] + ": " + DriveName() + " could not be read back; the write is not verified");
+    if (drivelink::QueryValue(link, names[k], value) != drivelink::kDone || value.empty()) {
+      Error(names[k] + ": " + DriveName(link) + " could not be read back; the write is not verified");
       EndStep();
       return ReadFailure();
     }
@@ -47,26 +47,26 @@ int VerifyParameters(const std::vector<std::string>& names, const std::vector<st
   return differences.empty() ? kExitDone : kExitRefused;
 }
 
-int VerifyProgram(const std::vector<std::string>& sent, std::string& difference, program::ProgramState& programState) {
+int VerifyProgram(drivelink::LinkState& link, const std::vector<std::string>& sent, std::string& difference, program::ProgramState& programState) {
   difference.clear();
   BeginStep("program verify");
   std::string option;
-  const bool optionRead = drivelink::QueryValue("P1028", option) == drivelink::kDone && !option.empty();
+  const bool optionRead = drivelink::QueryValue(link, "P1028", option) == drivelink::kDone && !option.empty();
   program::ClearProgram(programState);
-  const program::ListResult listed = program::ListProgramAt(programState, drivelink::DriveAddress);
+  const program::ListResult listed = program::ListProgramAt(link, programState, link.DriveAddress);
   if (listed == program::ListResult::OptionRefused) {
     EndStep();
     return ReadFailure();
   }
   // The list option back as it was: the listing needs its own, the drive's user keeps theirs.
   if (optionRead && option != "8") {
-    drivelink::DrivePresent = 1;
-    if (drivelink::SendCommand("#P1028=" + option + "\r", false) != drivelink::kDone)
-      Warning("P1028 of " + DriveName() + " could not be put back to " + cp437::ToUtf8(option));
+    link.DrivePresent = true;
+    if (drivelink::SendCommand(link, "#P1028=" + option + "\r", false) != drivelink::kDone)
+      Warning("P1028 of " + DriveName(link) + " could not be put back to " + cp437::ToUtf8(option));
   }
   EndStep();
   if (listed != program::ListResult::Done) {
-    Error("the listing of " + DriveName() + " broke off; the upload is not verified");
+    Error("the listing of " + DriveName(link) + " broke off; the upload is not verified");
     return ReadFailure();
   }
   int last = 0;

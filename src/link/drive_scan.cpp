@@ -15,12 +15,12 @@ namespace drivelink {
 namespace {
 
 // One pass over the six rates; the last rate at which "#" or "*" came back within 200 ms.
-unsigned ProbeRates(unsigned found) {
+unsigned ProbeRates(LinkState& link, unsigned found) {
   auto& be = platform::Current();
   for (unsigned rate = 1200; rate <= 38400; rate = rate < 38400 ? rate * 2 : rate + 1) {
     DiscardReceived();
-    Port.Baud = rate;
-    OpenComPort();
+    link.Port.Baud = rate;
+    OpenComPort(link);
     WriteChar('#');
     be.Pause(200);
     uint8_t c = ReadChar();
@@ -31,56 +31,56 @@ unsigned ProbeRates(unsigned found) {
 
 }  // namespace
 
-int ScanDrives(bool quiet, ScanSettings settings) {
-  const unsigned baudBefore = Port.Baud;
-  const PortSettings given = Port;
-  DrivePresent = 1;
+int ScanDrives(LinkState& link, bool quiet, ScanSettings settings) {
+  const unsigned baudBefore = link.Port.Baud;
+  const PortSettings given = link.Port;
+  link.DrivePresent = true;
   int result = 0;
-  Port.Baud = 1200;
-  if (settings.fromConfig) ReadScanSettings();
-  else MaxScanAddress = 10;
+  link.Port.Baud = 1200;
+  if (settings.fromConfig) ReadScanSettings(link);
+  else link.MaxScanAddress = 10;
   if (settings.keepInterface) {
-    Port.Base = given.Base;
-    Port.BaseText = given.BaseText;
+    link.Port.Base = given.Base;
+    link.Port.BaseText = given.BaseText;
   }
-  OpenComPort();
+  OpenComPort(link);
 
   // Rates A and B start different, so a pass where nothing answers never agrees.
-  unsigned rateA = ProbeRates(0);
-  unsigned rateB = ProbeRates(1);
+  unsigned rateA = ProbeRates(link, 0);
+  unsigned rateB = ProbeRates(link, 1);
 
   if (rateA != rateB) {
     if (!quiet) CurrentView().ScanNoDrive();
     // The stepping ended one above 38400, which no divisor covers: the rate goes back to the
     // one before the search and the port is opened with it again.
-    Port.Baud = baudBefore;
-    OpenComPort();
-    DrivePresent = 0;
-    RebuildDriveListTexts();
+    link.Port.Baud = baudBefore;
+    OpenComPort(link);
+    link.DrivePresent = false;
+    RebuildDriveListTexts(link);
     return 2;
   }
 
-  Port.Baud = rateB;
-  OpenComPort();
+  link.Port.Baud = rateB;
+  OpenComPort(link);
   if (!quiet) CurrentView().ScanStarted(rateB);
 
   int count = 0;
-  for (int a = 0; a <= MaxScanAddress; ++a) {
+  for (int a = 0; a <= link.MaxScanAddress; ++a) {
     if (!quiet) CurrentView().ScanAddress(a);
-    DrivePresent = 1;
-    if (SendCommand("#" + std::to_string(a) + "\r", true) == kDone && count < kMaxDrives) {
+    link.DrivePresent = true;
+    if (SendCommand(link, "#" + std::to_string(a) + "\r", true) == kDone && count < kMaxDrives) {
       ++count;
-      DriveList[count] = static_cast<uint8_t>(a);
+      link.DriveList[count] = static_cast<uint8_t>(a);
     }
   }
-  DriveCount = count;
+  link.DriveCount = count;
 
-  if (!quiet) CurrentView().ScanFound(std::span<const uint8_t>(&DriveList[1], static_cast<size_t>(count)));
+  if (!quiet) CurrentView().ScanFound(std::span<const uint8_t>(&link.DriveList[1], static_cast<size_t>(count)));
   if (count == 0) {
     result = 1;
-    DrivePresent = 0;
+    link.DrivePresent = false;
   }
-  RebuildDriveListTexts();
+  RebuildDriveListTexts(link);
   return result;
 }
 

@@ -112,7 +112,6 @@ std::vector<ConfigWarning>& Warnings() {
   static std::vector<ConfigWarning> warnings;
   return warnings;
 }
-bool gBaudRejected = false;
 
 void Warn(ConfigWarning::Item item, const std::string& word, std::string text) {
   auto& w = Warnings();
@@ -160,37 +159,37 @@ bool ReadSetting(CfgReader& r, T& setting, long high, ConfigWarning::Item item, 
 
 // The base address text (at most 5 characters) and the base address it gives: 0 for a text
 // that is not a number, with which no drive answers.
-void ReadBase(CfgReader& r) {
-  Port.BaseText = r.Head(5);
-  std::optional<long> v = ParseInteger(Port.BaseText);
-  Port.Base = (v && *v >= 0 && *v <= 0xFFFF) ? static_cast<uint16_t>(*v) : 0;
+void ReadBase(CfgReader& r, PortSettings& port) {
+  port.BaseText = r.Head(5);
+  std::optional<long> v = ParseInteger(port.BaseText);
+  port.Base = (v && *v >= 0 && *v <= 0xFFFF) ? static_cast<uint16_t>(*v) : 0;
 }
 
 // Lines 1..5: the search limit and the interface.
-void ReadHead(CfgReader& r) {
+void ReadHead(CfgReader& r, LinkState& link) {
   r.SkipLine();
-  ReadSetting(r, MaxScanAddress, 255, ConfigWarning::kLimit, "search limit", std::to_string(MaxScanAddress) + " kept");
+  ReadSetting(r, link.MaxScanAddress, 255, ConfigWarning::kLimit, "search limit", std::to_string(link.MaxScanAddress) + " kept");
   r.SkipLine();
   r.SkipLine();
-  ReadBase(r);
+  ReadBase(r, link.Port);
 }
 
 }  // namespace
 
-int ReadLinkConfig() {
+int ReadLinkConfig(LinkState& link) {
   int result;
-  gBaudRejected = false;
+  link.baudRejected = false;
   FILE* f = platform::OpenRegularFileStream(kFileName);
   if (!f) {
-    Port.Base = 0x3F8;
-    Port.BaseText = "$3F8";
-    Port.Baud = 1200;
-    DriveAddress = 1;
+    link.Port.Base = 0x3F8;
+    link.Port.BaseText = "$3F8";
+    link.Port.Baud = 1200;
+    link.DriveAddress = 1;
     result = 1;
   } else {
     CfgReader r(f);
-    ReadHead(r);
-    gBaudRejected = !ReadSetting(r, Port.Baud, 65535, ConfigWarning::kBaud, "baud rate", std::to_string(Port.Baud) + " kept");
+    ReadHead(r, link);
+    link.baudRejected = !ReadSetting(r, link.Port.Baud, 65535, ConfigWarning::kBaud, "baud rate", std::to_string(link.Port.Baud) + " kept");
     // Any count above what the list holds is cut to it; the first 254 addresses are read.
     long n = -1;
     if (ReadSetting(r, n, 0xFFFFFFL, ConfigWarning::kCount, "number of drives", "the drive list kept")) {
@@ -203,19 +202,19 @@ int ReadLinkConfig() {
       for (int k = 1; k <= n; ++k) {
         std::string word;
         uint8_t address = 0;
-        if (ReadNumberInto(r, address, 0, 255, &word)) DriveList[++taken] = address;
+        if (ReadNumberInto(r, address, 0, 255, &word)) link.DriveList[++taken] = address;
         else Warn(ConfigWarning::kAddress, Shown(word), "VEXA.CFG: drive address \"" + Shown(word) + "\" is no number from 0 to 255; left out of the list");
       }
-      DriveCount = taken;
+      link.DriveCount = taken;
     }
-    RebuildDriveListTexts();
+    RebuildDriveListTexts(link);
     std::fclose(f);
     result = 0;
   }
   return result;
 }
 
-bool BaudRateRejected() { return gBaudRejected; }
+bool BaudRateRejected(const LinkState& link) { return link.baudRejected; }
 
 std::vector<ConfigWarning> TakeConfigWarnings() {
   std::vector<ConfigWarning> taken;
@@ -223,34 +222,34 @@ std::vector<ConfigWarning> TakeConfigWarnings() {
   return taken;
 }
 
-int LoadLinkConfig() {
-  int result = ReadLinkConfig();
-  OpenComPort();
+int LoadLinkConfig(LinkState& link) {
+  int result = ReadLinkConfig(link);
+  OpenComPort(link);
   return result;
 }
 
-void ReadScanSettings() {
+void ReadScanSettings(LinkState& link) {
   FILE* f = platform::OpenRegularFileStream(kFileName);
   if (!f) {
-    MaxScanAddress = 10;
+    link.MaxScanAddress = 10;
     return;
   }
   CfgReader r(f);
-  ReadHead(r);
+  ReadHead(r, link);
   std::fclose(f);
 }
 
-void SaveLinkConfig() {
+void SaveLinkConfig(const LinkState& link) {
   std::string text;
   auto line = [&text](const std::string& s) { text += s + "\r\n"; };
   line("[auto search limit address]");
-  line(std::to_string(MaxScanAddress));
+  line(std::to_string(link.MaxScanAddress));
   line("");
   line("[Interface Parameter]");
-  line(Port.BaseText);
-  line(std::to_string(Port.Baud));
-  line(std::to_string(DriveCount));
-  for (int k = 1; k <= DriveCount; ++k) line(std::to_string(DriveList[k]));
+  line(link.Port.BaseText);
+  line(std::to_string(link.Port.Baud));
+  line(std::to_string(link.DriveCount));
+  for (int k = 1; k <= link.DriveCount; ++k) line(std::to_string(link.DriveList[k]));
 
   // Written beside the old file and renamed over it, so an interrupted save never leaves a
   // half-written VEXA.CFG. A file that cannot be written, or that the user may not write, is

@@ -6,41 +6,33 @@
 
 namespace drivelink {
 
-PortSettings Port;
-int MaxScanAddress = 10;
-uint16_t DriveAddress = 0;
-int DriveCount = 0;
-uint8_t DriveList[kMaxDrives + 1] = {};
-std::string DriveListTexts[kMaxDrives + 1];
-uint8_t LinkConfigured = 0;
-bool PortOpen = false;
-
-void LinkDefaults() {
-  Port = PortSettings{};
-  MaxScanAddress = 10;
-  PortOpen = false;
-  DriveAddress = 0;
-  DriveCount = 0;
-  for (auto& a : DriveList) a = 0;
-  for (auto& t : DriveListTexts) t.clear();
-  LinkConfigured = 0;
+void LinkDefaults(LinkState& link) {
+  link.Port = PortSettings{};
+  link.MaxScanAddress = 10;
+  link.PortOpen = false;
+  link.DriveAddress = 0;
+  link.DriveCount = 0;
+  for (auto& a : link.DriveList) a = 0;
+  for (auto& t : link.DriveListTexts) t.clear();
+  link.LinkConfigured = false;
 }
 
-void OpenComPort() {
-  if (PortOpen) {
+void OpenComPort(LinkState& link) {
+  if (link.PortOpen) {
     CloseComIn();
     CloseComOut();
   }
-  AssignCom(Port.Base, Port.Baud, Port.DataBits, Port.Parity, Port.StopCode);
+  const PortSettings& p = link.Port;
+  AssignCom(p.Base, p.Baud, p.DataBits, p.Parity, p.StopCode);
   OpenComIn();
   OpenComOut();
-  DrivePresent = 0;
-  PortOpen = true;
+  link.DrivePresent = false;
+  link.PortOpen = true;
 }
 
-void RebuildDriveListTexts() {
+void RebuildDriveListTexts(LinkState& link) {
   for (int k = 1; k <= kMaxDrives; ++k) {
-    DriveListTexts[k] = k <= DriveCount ? std::to_string(DriveList[k]) : std::string();
+    link.DriveListTexts[k] = k <= link.DriveCount ? std::to_string(link.DriveList[k]) : std::string();
   }
 }
 

@@ -3,30 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "link/link_state.h"
+
 namespace drivelink {
 
-struct PortSettings {
-  uint16_t Base = 0x3F8;
-  std::string BaseText = "$3F8";
-  unsigned Baud = 1200;
-  uint8_t DataBits = 8;
-  char Parity = 'N';
-  uint8_t StopCode = 1;
-};
-
-constexpr int kMaxDrives = 254;
-
-extern PortSettings Port;
-extern int MaxScanAddress;
-extern uint16_t DriveAddress;
-extern int DriveCount;
-extern uint8_t DriveList[kMaxDrives + 1];   // entries 1..DriveCount
-extern std::string DriveListTexts[kMaxDrives + 1];
-extern uint8_t LinkConfigured;
-extern bool PortOpen;
-
-void LinkDefaults();
-void OpenComPort();
+// The settings as at start: port closed, no drive listed, not configured.
+void LinkDefaults(LinkState& link);
+void OpenComPort(LinkState& link);
 // quiet: no windows and no pauses for the user to read them (for commands without the screen);
 // the search itself, its probes and its waits, are the same.
 // settings: where the search limit and the interface come from. The screens' search takes both
@@ -36,7 +19,7 @@ struct ScanSettings {
   bool fromConfig = true;
   bool keepInterface = false;
 };
-[[nodiscard]] int ScanDrives(bool quiet = false, ScanSettings settings = {});
-void RebuildDriveListTexts();
+[[nodiscard]] int ScanDrives(LinkState& link, bool quiet = false, ScanSettings settings = {});
+void RebuildDriveListTexts(LinkState& link);
 
 }  // namespace drivelink

@@ -41,24 +41,24 @@ std::string NumberOfValue(std::string value) {
   return value;
 }
 
-LinkStatus QueryValue(std::string_view name, std::string& value) {
+LinkStatus QueryValue(LinkState& link, std::string_view name, std::string& value) {
   std::string cmd = "#";
   cmd.append(name);
   cmd += "?\r";
   if (cmd.size() > kMaxText) cmd.resize(kMaxText);
-  LinkStatus result = ReadReply(cmd, value);
+  LinkStatus result = ReadReply(link, cmd, value);
   if (result == kDone) value = ValueOfAnswer(std::move(value));
   return result;
 }
 
-LinkStatus QueryNumber(std::string_view name, std::string& value) {
-  LinkStatus result = QueryValue(name, value);
+LinkStatus QueryNumber(LinkState& link, std::string_view name, std::string& value) {
+  LinkStatus result = QueryValue(link, name, value);
   if (result == kDone) value = NumberOfValue(std::move(value));
   return result;
 }
 
-LinkStatus PingDrive() {
-  return SendCommand("#" + std::to_string(DriveList[1]) + "\r", false);
+LinkStatus PingDrive(LinkState& link) {
+  return SendCommand(link, "#" + std::to_string(link.DriveList[1]) + "\r", false);
 }
 
 }  // namespace drivelink

@@ -14,16 +14,8 @@
 
 namespace drivelink {
 
-uint8_t DrivePresent = 0;
-uint8_t ProgramRunning = 0;
-
 namespace {
 
-std::string gMonitorText;  // what the last SendCommand wrote into its Monitor window
-int gReadFailureKey = 0;   // the key that closed the last ReadReply's failure window
-bool gLastUnanswered = false;  // a character wait of the last SendCommand ran out
-bool gLastPgm = false;         // the last SendCommand was closed by "pgm"
-bool gLastReplyCut = false;    // the last ReadReply's answer was longer than a text holds
 TransactionView* gView = nullptr;
 
 constexpr uint8_t kLf = 0x0A;
@@ -33,18 +25,17 @@ constexpr uint8_t kCr = 0x0D;
 // CR ends a collection after this many characters as if it had gone silent.
 constexpr int kMaxCollected = 1024;
 
-// Counts the commands SendCommandNow sent from inside a wait of another transaction.
-unsigned gTakeovers = 0;
-
 // One transaction in progress: its status and whether the screen shows anything.
 struct Exchange {
+  explicit Exchange(LinkState& l) : link(&l), takeovers(l.takeovers) {}
+  LinkState* link;
   LinkStatus status = kDone;
   bool quiet = false;
   bool timedOut = false;  // a character wait ran out (whatever status that led to)
   std::string report;  // the drive's error report, when it sent one
   // SendCommandNow took the line during one of this transaction's waits: the drive's echo and
   // answer are gone with the input it discarded, so the transaction ends without a message.
-  unsigned takeovers = gTakeovers;
+  unsigned takeovers;
   bool abandoned = false;
   bool programMode = false;  // the closing reply was "pgm"
   bool overlong = false;     // an answer that went on past every limit without its CR
@@ -57,7 +48,7 @@ struct Exchange {
       status = timeoutStatus;
       timedOut = true;
     }
-    if (takeovers != gTakeovers && !abandoned) {
+    if (takeovers != link->takeovers && !abandoned) {
       abandoned = true;
       status = kNoAnswer;
       DiscardWaiting();
@@ -73,7 +64,7 @@ struct Exchange {
   }
   void Show(std::string_view text) const {
     if (quiet) return;
-    gMonitorText.append(text);
+    link->last.monitorText.append(text);
     CurrentView().MonitorShown(text);
   }
   void NewLine() const { Show("\r\n"); }
@@ -81,8 +72,8 @@ struct Exchange {
 
 // While a program that the tool started runs, the drive may send a message of its own. It
 // begins with LF or CR and ends with LF; any other first character is dropped.
-void TakeUnsolicitedMessage() {
-  if (ProgramRunning != 1 || !CharWaiting()) return;
+void TakeUnsolicitedMessage(LinkState& link) {
+  if (!link.ProgramRunning || !CharWaiting()) return;
   uint8_t c = ReadChar();
   if (c != kLf && c != kCr) return;
   auto& be = platform::Current();
@@ -100,7 +91,7 @@ void TakeUnsolicitedMessage() {
     be.Pause(200);
   }
   CurrentView().DriveMessage(31 + static_cast<int>(message.size()), 18, message, true);
-  ProgramRunning = 0;
+  link.ProgramRunning = false;
 }
 
 void DiscardInput() { DiscardReceived(); }
@@ -153,7 +144,7 @@ void TakeClosingReport(Exchange& x) {
   uint8_t last = '*';
   while (last != kCr && x.status == kDone) {
     be.Pause(100);
-    if (x.takeovers != gTakeovers) {
+    if (x.takeovers != x.link->takeovers) {
       // The rest of the report went with the input SendCommandNow discarded.
       x.abandoned = true;
       x.status = kNoAnswer;
@@ -209,17 +200,17 @@ int64_t CharDeadline() {
   return now + secondsToLimit * 1000 - intoSecond;
 }
 
-LinkStatus SendCommand(std::string_view command, bool quiet) {
+LinkStatus SendCommand(LinkState& link, std::string_view command, bool quiet) {
   std::string cmd(command.substr(0, kMaxText));
-  Exchange x;
+  Exchange x(link);
   x.quiet = quiet;
-  gMonitorText.clear();
-  gLastUnanswered = false;
-  gLastPgm = false;
+  link.last.monitorText.clear();
+  link.last.unanswered = false;
+  link.last.programMode = false;
 
   ReportTraceFailure();
-  TakeUnsolicitedMessage();
-  if (DrivePresent != 1) return kOffline;
+  TakeUnsolicitedMessage(link);
+  if (!link.DrivePresent) return kOffline;
   DiscardInput();
   if (!quiet) CurrentView().MonitorOpened();
 
@@ -241,8 +232,8 @@ LinkStatus SendCommand(std::string_view command, bool quiet) {
     }
   }
   if (x.status == kDone) TakeClosingReply(x);
-  gLastUnanswered = x.status != kDone && x.timedOut && !x.abandoned;
-  gLastPgm = x.status == kDone && x.programMode;
+  link.last.unanswered = x.status != kDone && x.timedOut && !x.abandoned;
+  link.last.programMode = x.status == kDone && x.programMode;
 
   if (!quiet) CurrentView().MonitorClosed();
   if (x.status != kDone) CurrentView().CommandFailed({cmd, x.status, quiet, x.report, x.abandoned});
@@ -277,27 +268,27 @@ void ExchangeReply(const std::string& cmd, Exchange& x, LinkStatus& result, std:
       r = x.WaitRead(CharDeadline(), kDriveError);
       AppendLimited(answer, r);
     } while (r != kCr && x.status == kDone);
-    gLastReplyCut = static_cast<size_t>(n) > kMaxText;
+    x.link->last.replyCut = static_cast<size_t>(n) > kMaxText;
   }
 }
 
 }  // namespace
 
-LinkStatus ReadReply(std::string_view command, std::string& reply) {
+LinkStatus ReadReply(LinkState& link, std::string_view command, std::string& reply) {
   std::string cmd(command.substr(0, kMaxText));
-  gReadFailureKey = 0;
-  gLastReplyCut = false;
-  if (DrivePresent != 1) return kOffline;
+  link.last.readFailureKey = 0;
+  link.last.replyCut = false;
+  if (!link.DrivePresent) return kOffline;
   LinkStatus result = kDone;
-  Exchange x;
+  Exchange x(link);
   std::string answer;
 
   ReportTraceFailure();
-  TakeUnsolicitedMessage();
+  TakeUnsolicitedMessage(link);
   // A query whose answer SendCommandNow took away is asked once more; asking twice changes
   // nothing in the drive.
   for (int attempt = 1;; ++attempt) {
-    x = Exchange{};
+    x = Exchange(link);
     x.quiet = true;
     result = kDone;
     answer.clear();
@@ -307,7 +298,7 @@ LinkStatus ReadReply(std::string_view command, std::string& reply) {
   if (x.status != kDone) {
     result = kNoAnswer;  // whatever went wrong: no usable answer
     const LinkStatus kind = x.status == kCommError || x.overlong ? kCommError : kNoAnswer;
-    gReadFailureKey = CurrentView().ReplyFailed({cmd, kind, false, "", x.abandoned});
+    link.last.readFailureKey = CurrentView().ReplyFailed({cmd, kind, false, "", x.abandoned});
   }
   reply = answer;
   return result;
@@ -359,8 +350,8 @@ LinkStatus SendOnce(const std::string& cmd, int64_t deadline) {
 
 }  // namespace
 
-LinkStatus SendCommandNow(std::string_view command, int limitMs) {
-  ++gTakeovers;
+LinkStatus SendCommandNow(LinkState& link, std::string_view command, int limitMs) {
+  ++link.takeovers;
   std::string cmd(command.substr(0, kMaxText));
   auto& be = platform::Current();
   const int64_t deadline = be.MonotonicMs() + limitMs;
@@ -371,13 +362,13 @@ LinkStatus SendCommandNow(std::string_view command, int limitMs) {
   return status;
 }
 
-const std::string& MonitorText() { return gMonitorText; }
+const std::string& MonitorText(const LinkState& link) { return link.last.monitorText; }
 
-int ReadFailureKey() { return gReadFailureKey; }
+int ReadFailureKey(const LinkState& link) { return link.last.readFailureKey; }
 
-bool LastCommandUnanswered() { return gLastUnanswered; }
-bool LastCommandAnsweredProgramMode() { return gLastPgm; }
-bool LastReplyCut() { return gLastReplyCut; }
+bool LastCommandUnanswered(const LinkState& link) { return link.last.unanswered; }
+bool LastCommandAnsweredProgramMode(const LinkState& link) { return link.last.programMode; }
+bool LastReplyCut(const LinkState& link) { return link.last.replyCut; }
 void SetTransactionView(TransactionView* view) { gView = view; }
 
 TransactionView& CurrentView() {
@@ -385,15 +376,5 @@ TransactionView& CurrentView() {
   return gView ? *gView : none;
 }
 
-void ResetTransaction() {
-  gView = nullptr;
-  DrivePresent = 0;
-  ProgramRunning = 0;
-  gMonitorText.clear();
-  gReadFailureKey = 0;
-  gLastUnanswered = false;
-  gLastPgm = false;
-  gLastReplyCut = false;
-}
 
 }  // namespace drivelink

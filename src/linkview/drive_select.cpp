@@ -15,33 +15,30 @@
 
 namespace drivelink {
 
-bool InPositionShown = false;
-uint8_t LastKey = '~';
-
-void ShowPositionStatus(int statusLevel, int errorLevel, int returnLevel) {
+void ShowPositionStatus(LinkState& link, int statusLevel, int errorLevel, int returnLevel) {
   std::string value;
-  bool ok = QueryValue("P51", value) == kDone;
+  bool ok = QueryValue(link, "P51", value) == kDone;
   if (ok) {
     ui::SelectWindow(statusLevel);
     console::GotoXY(1, 1);
     console::Write(std::string(18, ' '));
     console::GotoXY(1, 1);
     console::WriteLine("Pos:" + value);
-    ok = QueryNumber("P336", value) == kDone;
+    ok = QueryNumber(link, "P336", value) == kDone;
   }
   if (ok) {
     ui::SelectWindow(statusLevel);
     if (value == "1") {
-      if (!InPositionShown) {
+      if (!link.InPositionShown) {
         console::Write(texts::Tx(texts::txt::kInPosition));
-        InPositionShown = true;
+        link.InPositionShown = true;
       }
     } else {
       console::Write(std::string(12, ' '));
-      InPositionShown = false;
+      link.InPositionShown = false;
     }
   } else {
-    DrivePresent = 0;
+    link.DrivePresent = false;
     ui::SelectWindow(errorLevel);
     ui::CloseWindow();
     ui::OpenWindow(61, 13, 75, 16, ui::kBlueOnCyan, ui::kDarkGreyOnCyan, ui::SingleFrame(), "");
@@ -54,20 +51,20 @@ void ShowPositionStatus(int statusLevel, int errorLevel, int returnLevel) {
 }
 
 namespace {
-void ShowDriveNumber(int infoLevel) {
+void ShowDriveNumber(const LinkState& link, int infoLevel) {
   ui::SelectWindow(infoLevel);
   console::ClearRegion();
   console::WriteLine(texts::Tx(texts::txt::kDriveNumber));
-  console::Write("     " + std::to_string(DriveAddress));
+  console::Write("     " + std::to_string(link.DriveAddress));
 }
 
-[[nodiscard]] LinkStatus AddressDrive() {
-  return SendCommand("#" + std::to_string(DriveAddress) + "\r", false);
+[[nodiscard]] LinkStatus AddressDrive(LinkState& link) {
+  return SendCommand(link, "#" + std::to_string(link.DriveAddress) + "\r", false);
 }
 }  // namespace
 
-void SelectDriveDialog(int x, int y, int infoLevel, int returnLevel, uint16_t fallback) {
-  const int n = DriveCount;
+void SelectDriveDialog(LinkState& link, int x, int y, int infoLevel, int returnLevel, uint16_t fallback) {
+  const int n = link.DriveCount;
   uint16_t selection = 0;
   // An empty list has nothing to pick: that is the same as Esc, the fallback is addressed.
   if (n > 0) {
@@ -75,31 +72,26 @@ void SelectDriveDialog(int x, int y, int infoLevel, int returnLevel, uint16_t fa
     console::SetTextColor(1);
     console::WriteLine(texts::Tx(texts::txt::kSelectAddress));
     selection = 1;
-    std::span<const std::string> labels(&DriveListTexts[1], static_cast<size_t>(n));
+    std::span<const std::string> labels(&link.DriveListTexts[1], static_cast<size_t>(n));
     do {
       ui::MenuSelect(3, 2, 2, 1, labels, n, selection, ui::kMenuNormal, ui::kMenuSelected);
     } while (selection > n);
     ui::CloseWindow();
   }
-  DriveAddress = selection != 0 ? DriveList[selection] : fallback;
+  link.DriveAddress = selection != 0 ? link.DriveList[selection] : fallback;
 
-  if (infoLevel != 0) ShowDriveNumber(infoLevel);
-  if (AddressDrive() != kDone) {
+  if (infoLevel != 0) ShowDriveNumber(link, infoLevel);
+  if (AddressDrive(link) != kDone) {
     if (infoLevel == 0) {
-      DrivePresent = 0;
+      link.DrivePresent = false;
     } else {
-      DriveAddress = fallback;
-      ShowDriveNumber(infoLevel);
-      if (AddressDrive() != kDone) DrivePresent = 0;
+      link.DriveAddress = fallback;
+      ShowDriveNumber(link, infoLevel);
+      if (AddressDrive(link) != kDone) link.DrivePresent = false;
     }
   }
   ui::SelectWindow(returnLevel);
-  LastKey = '~';
-}
-
-void ResetDriveSelect() {
-  InPositionShown = false;
-  LastKey = '~';
+  link.LastKey = '~';
 }
 
 }  // namespace drivelink

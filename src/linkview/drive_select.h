@@ -3,14 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "link/link_state.h"
+
 namespace drivelink {
 
-extern bool InPositionShown;
-// The key character last read by the jog screen and the program editor; "~" = none pending.
-extern uint8_t LastKey;
-
-void ShowPositionStatus(int statusLevel, int errorLevel, int returnLevel);
-void SelectDriveDialog(int x, int y, int infoLevel, int returnLevel, uint16_t fallback);
-
-void ResetDriveSelect();
+void ShowPositionStatus(LinkState& link, int statusLevel, int errorLevel, int returnLevel);
+void SelectDriveDialog(LinkState& link, int x, int y, int infoLevel, int returnLevel, uint16_t fallback);
 }  // namespace drivelink

@@ -65,9 +65,12 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
   platform::Install(backend.get());
   int code = 0;
   std::string stopFailure;
+  // The screens' link. It lives on after Main: the stop of a jog that a signal or an error cut
+  // short runs below, once Main has unwound, and sends on it.
+  drivelink::LinkState link;
   try {
     backend->Start();
-    code = app::Main(options.english ? texts::Language::kEnglish : texts::Language::kGerman);
+    code = app::Main(options.english ? texts::Language::kEnglish : texts::Language::kGerman, link);
     backend->Stop();
   } catch (const platform::Terminated& t) {
     stopFailure = StopMotionBeforeEnd();

@@ -26,46 +26,46 @@ constexpr int kReconnectPauseMs = 500;
 
 
 // Reads the keys waiting between two reconnect attempts into LastKey; true on Esc.
-bool EscAmongWaitingKeys(detail::ScreenState& State) {
+bool EscAmongWaitingKeys(drivelink::LinkState& link, detail::ScreenState& State) {
   auto& keys = platform::Current();
   while (keys.KeyAvailable()) {
-    ReadKeyIntoLastKey(State);
-    if (LastKeyIsEsc(State)) return true;
+    ReadKeyIntoLastKey(link, State);
+    if (LastKeyIsEsc(link, State)) return true;
   }
   return false;
 }
 
-void TryKnownDrives(detail::ScreenState& State) {
+void TryKnownDrives(drivelink::LinkState& link, detail::ScreenState& State) {
   bool found = false;
-  for (int k = 1; k <= drivelink::DriveCount; ++k) {
-    if (k > 1 && EscAmongWaitingKeys(State)) break;
-    drivelink::DrivePresent = 1;
-    uint8_t address = drivelink::DriveList[k];
-    if (drivelink::SendCommand("#" + std::to_string(address) + "\r", true) == drivelink::kDone) {
-      drivelink::DriveAddress = address;
+  for (int k = 1; k <= link.DriveCount; ++k) {
+    if (k > 1 && EscAmongWaitingKeys(link, State)) break;
+    link.DrivePresent = true;
+    uint8_t address = link.DriveList[k];
+    if (drivelink::SendCommand(link, "#" + std::to_string(address) + "\r", true) == drivelink::kDone) {
+      link.DriveAddress = address;
       platform::Current().Pause(kReconnectPauseMs);
       found = true;
       break;
     }
   }
   if (!found) {
-    drivelink::DrivePresent = 0;
+    link.DrivePresent = false;
     return;
   }
-  ReplaceDriveWindow(drivelink::DriveAddress);
-  State.ShownDrive = drivelink::DriveAddress;
+  ReplaceDriveWindow(link.DriveAddress);
+  State.ShownDrive = link.DriveAddress;
   State.NoticeShown = false;
   ui::SelectWindow(State.ValueWindow);
 }
 
 }  // namespace
 
-void PollDrive(params::CatalogueState& cat, detail::ScreenState& State) {
+void PollDrive(drivelink::LinkState& link, params::CatalogueState& cat, detail::ScreenState& State) {
   auto& s = State;
-  if (drivelink::DrivePresent != 1) return;
+  if (!link.DrivePresent) return;
   std::string answer;
-  if (drivelink::QueryNumber("P1300", answer) != drivelink::kDone) {
-    drivelink::DrivePresent = 0;
+  if (drivelink::QueryNumber(link, "P1300", answer) != drivelink::kDone) {
+    link.DrivePresent = false;
     return;  // the inputs stay as shown; no further query in this cycle
   }
   params::SetValue(cat, params::kP1300, answer);
@@ -78,7 +78,7 @@ void PollDrive(params::CatalogueState& cat, detail::ScreenState& State) {
   }
   for (int row = 1; row <= 2; ++row) {
     int entry = row == 1 ? params::kP11 : params::kP12;
-    if (drivelink::QueryValue(cat.ParameterCatalogue[entry].Number, answer) != drivelink::kDone) break;
+    if (drivelink::QueryValue(link, cat.ParameterCatalogue[entry].Number, answer) != drivelink::kDone) break;
     if (answer == cat.ParameterCatalogue[entry].Value && s.StatusRowShown[row - 1]) continue;
     ui::SelectWindow(kMessagesWindow);
     params::SetValue(cat, entry, answer);
@@ -88,43 +88,43 @@ void PollDrive(params::CatalogueState& cat, detail::ScreenState& State) {
   }
 }
 
-void HandleKey(params::CatalogueState& cat, detail::ScreenState& State) {
-  ShowJogStoppedAside(State);
+void HandleKey(drivelink::LinkState& link, params::CatalogueState& cat, detail::ScreenState& State) {
+  ShowJogStoppedAside(link, State);
   auto& keys = platform::Current();
-  if (drivelink::DrivePresent != 1) keys.WaitKey(kIdleWaitMs);
+  if (!link.DrivePresent) keys.WaitKey(kIdleWaitMs);
   if (keys.KeyAvailable()) {
-    ReadKeyIntoLastKey(State);
+    ReadKeyIntoLastKey(link, State);
     if (State.LastKeyIsScan) {
-      if (drivelink::DrivePresent == 1) ActOnFunctionKey(cat, State, drivelink::LastKey);
+      if (link.DrivePresent) ActOnFunctionKey(link, cat, State, link.LastKey);
       return;
     }
-    if (LastKeyIsEsc(State)) {
+    if (LastKeyIsEsc(link, State)) {
       State.Leave = true;
       return;
     }
   }
-  ActOnOrdinaryKey(cat, State);
+  ActOnOrdinaryKey(link, cat, State);
 }
 
-void KeepLinkAlive(detail::ScreenState& State) {
+void KeepLinkAlive(drivelink::LinkState& link, detail::ScreenState& State) {
   auto& s = State;
-  if (drivelink::DrivePresent != 1) {
+  if (!link.DrivePresent) {
     // However the link went off-line, window 23 says so while the screen tries to reconnect.
     if (!s.NoticeShown) {
       ReplaceByNotice();
       s.NoticeShown = true;
       ui::SelectWindow(s.ValueWindow);
     }
-    TryKnownDrives(State);
+    TryKnownDrives(link, State);
     return;
   }
-  drivelink::ShowPositionStatus(kPositionWindow, kDriveWindow, s.ValueWindow);
-  if (drivelink::DrivePresent != 1) {
+  drivelink::ShowPositionStatus(link, kPositionWindow, kDriveWindow, s.ValueWindow);
+  if (!link.DrivePresent) {
     s.NoticeShown = true;
     return;
   }
   std::string answer;
-  if (!s.MotorShownOn && drivelink::QueryValue("P134", answer) == drivelink::kDone && answer == "ON") {
+  if (!s.MotorShownOn && drivelink::QueryValue(link, "P134", answer) == drivelink::kDone && answer == "ON") {
     DrawBox(kBoxMotorOff, false);
     DrawBox(kBoxMotorOn, true);
     s.MotorShownOn = true;

@@ -24,12 +24,12 @@ using ui::kScanF1, ui::kScanF2, ui::kScanF3, ui::kScanF4, ui::kScanF5, ui::kScan
 using ui::kScanShiftF3, ui::kScanShiftF4, ui::kScanCtrlF1, ui::kScanCtrlF4, ui::kScanCtrlF5, ui::kScanCtrlF6;
 using ui::kKeyTab, ui::kKeyEnter, ui::kKeyCtrlA;
 
-[[nodiscard]] drivelink::LinkStatus Send(std::string_view command) {
-  return drivelink::SendCommand(command, false);
+[[nodiscard]] drivelink::LinkStatus Send(drivelink::LinkState& link, std::string_view command) {
+  return drivelink::SendCommand(link, command, false);
 }
 // For the commands whose outcome changes nothing on the screen: a refused or unanswered one has
 // shown its box, and the screen goes on with the next key.
-void SendAndGoOn(std::string_view command) { (void)Send(command); }
+void SendAndGoOn(drivelink::LinkState& link, std::string_view command) { (void)Send(link, command); }
 
 constexpr std::string_view kJogStop = "#p1031=0\r";
 // The stop sent when the screen cannot be reached: the drive echoes and acknowledges it within
@@ -39,9 +39,9 @@ constexpr int kJogStopLimitMs = 1000;
 
 }  // namespace
 
-void SendJogStopNow() {
+void SendJogStopNow(drivelink::LinkState& link) {
   // Nothing can be shown or done about a stop the drive did not take: the tool is on its way out.
-  (void)drivelink::SendCommandNow(kJogStop, kJogStopLimitMs);
+  (void)drivelink::SendCommandNow(link, kJogStop, kJogStopLimitMs);
 }
 
 namespace {
@@ -49,8 +49,8 @@ namespace {
 // Called by the platform (terminal too small, tool ending), maybe inside a wait of another
 // transaction: only the line and the flags, nothing drawn. The flags go off at once, so that a
 // key read after the terminal is back acts on a screen without a jog.
-void StopJogAside(detail::ScreenState& State) {
-  SendJogStopNow();
+void StopJogAside(drivelink::LinkState& link, detail::ScreenState& State) {
+  SendJogStopNow(link);
   State.SlowLeftOn = State.FastLeftOn = State.RightJogOn = false;
   State.JogStoppedAside = true;
 }
@@ -58,22 +58,22 @@ void StopJogAside(detail::ScreenState& State) {
 // After a command of F1, F2, F5-F8: a key typed meanwhile is read into LastKey. When it is the
 // same function key and yet another key waits (the keyboard repeating), the key acts again.
 // Anything else stays in LastKey; an ordinary key is acted on in the next cycle.
-bool RepeatRule(detail::ScreenState& State, uint8_t scan) {
+bool RepeatRule(drivelink::LinkState& link, detail::ScreenState& State, uint8_t scan) {
   auto& keys = platform::Current();
   if (!keys.KeyAvailable()) return false;
-  ReadKeyIntoLastKey(State);
-  return keys.KeyAvailable() && State.LastKeyIsScan && drivelink::LastKey == scan;
+  ReadKeyIntoLastKey(link, State);
+  return keys.KeyAvailable() && State.LastKeyIsScan && link.LastKey == scan;
 }
 
-void RefreshPositionAfterJog(detail::ScreenState& State) {
-  drivelink::ShowPositionStatus(kPositionWindow, kInputsWindow, State.ValueWindow);
-  if (drivelink::DrivePresent != 1) State.NoticeShown = true;
+void RefreshPositionAfterJog(drivelink::LinkState& link, detail::ScreenState& State) {
+  drivelink::ShowPositionStatus(link, kPositionWindow, kInputsWindow, State.ValueWindow);
+  if (!link.DrivePresent) State.NoticeShown = true;
 }
 
 // The end of every jog: stop command, position, keys typed during the jog dropped.
-void StopJog(detail::ScreenState& State) {
-  SendAndGoOn(kJogStop);
-  if (State.MoveStarted) RefreshPositionAfterJog(State);
+void StopJog(drivelink::LinkState& link, detail::ScreenState& State) {
+  SendAndGoOn(link, kJogStop);
+  if (State.MoveStarted) RefreshPositionAfterJog(link, State);
   DiscardKeys();
   State.MoveStarted = false;
 }
@@ -85,24 +85,24 @@ void EndLeftJogs(detail::ScreenState& State) {
 }
 
 // F1/F2: the motor box lit and the command sent for as long as the key repeats.
-void SwitchMotor(detail::ScreenState& State, bool on) {
+void SwitchMotor(drivelink::LinkState& link, detail::ScreenState& State, bool on) {
   const auto lit = on ? kBoxMotorOn : kBoxMotorOff;
   do {
     State.MotorShownOn = on;
     DrawBox(on ? kBoxMotorOff : kBoxMotorOn, false);
     DrawBox(lit, true);
-    SendAndGoOn(on ? "#ON\r" : "#OFF\r");
-  } while (RepeatRule(State, on ? kScanF1 : kScanF2));
+    SendAndGoOn(link, on ? "#ON\r" : "#OFF\r");
+  } while (RepeatRule(link, State, on ? kScanF1 : kScanF2));
   DrawBox(lit, true);
 }
 
-void MotorOn(detail::ScreenState& State) { SwitchMotor(State, true); }
+void MotorOn(drivelink::LinkState& link, detail::ScreenState& State) { SwitchMotor(link, State, true); }
 
-void MotorOff(detail::ScreenState& State) { SwitchMotor(State, false); }
+void MotorOff(drivelink::LinkState& link, detail::ScreenState& State) { SwitchMotor(link, State, false); }
 
 // F3 / Shift+F3: a left jog that runs until the same key again. Switching between slow and fast
 // sends no stop: the new jog command replaces the running one in the drive.
-void ToggleLeftJog(detail::ScreenState& State, bool fast) {
+void ToggleLeftJog(drivelink::LinkState& link, detail::ScreenState& State, bool fast) {
   bool& mine = fast ? State.FastLeftOn : State.SlowLeftOn;
   bool& other = fast ? State.SlowLeftOn : State.FastLeftOn;
   int myBox = fast ? kBoxFastLeft : kBoxSlowLeft;
@@ -113,167 +113,168 @@ void ToggleLeftJog(detail::ScreenState& State, bool fast) {
   mine = !mine;
   if (mine) {
     DrawBox(myBox, true);
-    UpdateMotionStop(State);  // before the command: the tool may be ended while it is on its way
-    if (Send(fast ? "#p1031=4\r" : "#p1031=1\r") != drivelink::kDone) mine = false;
+    UpdateMotionStop(link, State);  // before the command: the tool may be ended while it is on its way
+    if (Send(link, fast ? "#p1031=4\r" : "#p1031=1\r") != drivelink::kDone) mine = false;
     State.MoveStarted = true;
   } else {
-    StopJog(State);
+    StopJog(link, State);
   }
   if (!mine) DrawBox(myBox, false);
-  UpdateMotionStop(State);
+  UpdateMotionStop(link, State);
 }
 
 // F4 / Shift+F4: a right jog while the program waits for the next key. That key only stops
 // the jog (a keyboard repeat of the same key too); it is not acted on otherwise.
-void RightJogUntilKey(detail::ScreenState& State, bool fast) {
+void RightJogUntilKey(drivelink::LinkState& link, detail::ScreenState& State, bool fast) {
   State.RightJogOn = true;
-  UpdateMotionStop(State);
+  UpdateMotionStop(link, State);
   EndLeftJogs(State);
   int box = fast ? kBoxFastRight : kBoxSlowRight;
-  if (Send(fast ? "#p1031=8\r" : "#p1031=2\r") == drivelink::kDone) {
+  if (Send(link, fast ? "#p1031=8\r" : "#p1031=2\r") == drivelink::kDone) {
     DrawBox(box, true);
     State.MoveStarted = true;
     auto& keys = platform::Current();
     if (keys.ReadKey() == 0) keys.ReadKey();
   }
-  StopJog(State);
+  StopJog(link, State);
   State.RightJogOn = false;
-  UpdateMotionStop(State);
+  UpdateMotionStop(link, State);
   DrawBox(box, false);
 }
 
 // F5, F6, F7: light the box, send, repeat rule, restore. The status of the last command tells
 // whether a motion was started.
-[[nodiscard]] drivelink::LinkStatus PulseBox(detail::ScreenState& State, int box, std::string_view command, uint8_t scan) {
+[[nodiscard]] drivelink::LinkStatus PulseBox(drivelink::LinkState& link, detail::ScreenState& State, int box, std::string_view command, uint8_t scan) {
   drivelink::LinkStatus status;
   do {
     DrawBox(box, true);
-    status = Send(command);
-  } while (RepeatRule(State, scan));
+    status = Send(link, command);
+  } while (RepeatRule(link, State, scan));
   DrawBox(box, false);
   return status;
 }
 
-void Stop(detail::ScreenState& State) {
+void Stop(drivelink::LinkState& link, detail::ScreenState& State) {
   do {
     EndLeftJogs(State);
     DrawBox(kBoxStop, true);
-    SendAndGoOn("#s\r");
-    UpdateMotionStop(State);  // only now: "#s" has stopped the drive
-  } while (RepeatRule(State, kScanF8));
+    SendAndGoOn(link, "#s\r");
+    UpdateMotionStop(link, State);  // only now: "#s" has stopped the drive
+  } while (RepeatRule(link, State, kScanF8));
   DrawBox(kBoxStop, false);
 }
 
 // The box and the catalogue value change on the key alone, whatever the drive answers.
-void ToggleOutput(params::CatalogueState& cat, int k) {
+void ToggleOutput(drivelink::LinkState& link, params::CatalogueState& cat, int k) {
   ui::SelectWindow(kBoxOutput1 + k - 1);
   console::ClearRegion();
   std::string& value = cat.ParameterCatalogue[params::OutputIndex(k)].Value;
   bool on = value != "1";
   WriteOutputText(k, on);
   value = on ? "1" : "0";
-  SendAndGoOn("#p120" + std::to_string(k) + "=" + value + "\r");
+  SendAndGoOn(link, "#p120" + std::to_string(k) + "=" + value + "\r");
 }
 
-void ResetStatus(int box, std::string_view command) {
+void ResetStatus(drivelink::LinkState& link, int box, std::string_view command) {
   DrawBox(box, true);
-  SendAndGoOn(command);
+  SendAndGoOn(link, command);
   DrawBox(box, false);
 }
 
-void SelectDrive(detail::ScreenState& State) {
+void SelectDrive(drivelink::LinkState& link, detail::ScreenState& State) {
   auto& s = State;
-  drivelink::SelectDriveDialog(71, 19, kDriveWindow, s.ValueWindow, s.ShownDrive);
+  drivelink::SelectDriveDialog(link, 71, 19, kDriveWindow, s.ValueWindow, s.ShownDrive);
   s.LastKeyIsScan = false;
   // Window 23 now shows the address the dialog settled on.
-  if (drivelink::DrivePresent == 1) s.ShownDrive = drivelink::DriveAddress;
+  if (link.DrivePresent) s.ShownDrive = link.DriveAddress;
 }
 
 }  // namespace
 
-void UpdateMotionStop(detail::ScreenState& State) {
+void UpdateMotionStop(drivelink::LinkState& link, detail::ScreenState& State) {
   // Called after the command that ends a jog has gone (F8 clears the flags before its "#s").
+  // The stop holds the screen's link; the screen clears it before it returns.
   const auto& s = State;
   if (s.SlowLeftOn || s.FastLeftOn || s.RightJogOn) {
-    platform::SetMotionStop([&State] { StopJogAside(State); });
+    platform::SetMotionStop([&link, &State] { StopJogAside(link, State); });
   } else {
     platform::SetMotionStop(nullptr);
   }
 }
 
-void StopJogOnLeave(detail::ScreenState& State) {
+void StopJogOnLeave(drivelink::LinkState& link, detail::ScreenState& State) {
   auto& s = State;
   if (!s.SlowLeftOn && !s.FastLeftOn) return;
-  if (drivelink::DrivePresent == 1) {
+  if (link.DrivePresent) {
     // As the jog's second key, but the keys typed after Esc stay: they answer the questions.
-    SendAndGoOn(kJogStop);
-    if (s.MoveStarted) RefreshPositionAfterJog(State);
+    SendAndGoOn(link, kJogStop);
+    if (s.MoveStarted) RefreshPositionAfterJog(link, State);
     s.MoveStarted = false;
   } else {
     // Off-line the screen's commands are refused; the drive may only have seemed silent. The
     // stop is a last try: the link is off-line whatever it gets.
-    (void)drivelink::SendCommandNow(kJogStop, kJogStopLimitMs);
+    (void)drivelink::SendCommandNow(link, kJogStop, kJogStopLimitMs);
   }
   if (s.SlowLeftOn) DrawBox(kBoxSlowLeft, false);
   if (s.FastLeftOn) DrawBox(kBoxFastLeft, false);
   s.SlowLeftOn = s.FastLeftOn = false;
-  UpdateMotionStop(State);
+  UpdateMotionStop(link, State);
   ui::SelectWindow(s.ValueWindow);
 }
 
-void ShowJogStoppedAside(detail::ScreenState& State) {
+void ShowJogStoppedAside(drivelink::LinkState& link, detail::ScreenState& State) {
   auto& s = State;
   if (!s.JogStoppedAside) return;
   s.JogStoppedAside = false;
   DrawBox(kBoxSlowLeft, false);
   DrawBox(kBoxFastLeft, false);
-  if (s.MoveStarted && drivelink::DrivePresent == 1) RefreshPositionAfterJog(State);
+  if (s.MoveStarted && link.DrivePresent) RefreshPositionAfterJog(link, State);
   s.MoveStarted = false;
   ui::SelectWindow(s.ValueWindow);
 }
 
-void ReadKeyIntoLastKey(detail::ScreenState& State) {
+void ReadKeyIntoLastKey(drivelink::LinkState& link, detail::ScreenState& State) {
   auto& keys = platform::Current();
   uint8_t key = keys.ReadKey();
   State.LastKeyIsScan = key == 0;
-  drivelink::LastKey = key == 0 ? keys.ReadKey() : key;
+  link.LastKey = key == 0 ? keys.ReadKey() : key;
 }
 
-void SetLastKey(detail::ScreenState& State, uint8_t key) {
-  drivelink::LastKey = key;
+void SetLastKey(drivelink::LinkState& link, detail::ScreenState& State, uint8_t key) {
+  link.LastKey = key;
   State.LastKeyIsScan = false;
 }
 
-bool LastKeyIsEsc(const detail::ScreenState& State) { return drivelink::LastKey == kKeyEsc && !State.LastKeyIsScan; }
+bool LastKeyIsEsc(drivelink::LinkState& link, const detail::ScreenState& State) { return link.LastKey == kKeyEsc && !State.LastKeyIsScan; }
 
 void DiscardKeys() {
   auto& keys = platform::Current();
   while (keys.KeyAvailable()) keys.ReadKey();
 }
 
-void ActOnFunctionKey(params::CatalogueState& cat, detail::ScreenState& State, uint8_t scan) {
+void ActOnFunctionKey(drivelink::LinkState& link, params::CatalogueState& cat, detail::ScreenState& State, uint8_t scan) {
   auto& s = State;
   switch (scan) {
-    case kScanF1: MotorOn(State); break;
-    case kScanF2: MotorOff(State); break;
-    case kScanF3: ToggleLeftJog(State, false); break;
-    case kScanShiftF3: ToggleLeftJog(State, true); break;
-    case kScanF4: RightJogUntilKey(State, false); break;
-    case kScanShiftF4: RightJogUntilKey(State, true); break;
+    case kScanF1: MotorOn(link, State); break;
+    case kScanF2: MotorOff(link, State); break;
+    case kScanF3: ToggleLeftJog(link, State, false); break;
+    case kScanShiftF3: ToggleLeftJog(link, State, true); break;
+    case kScanF4: RightJogUntilKey(link, State, false); break;
+    case kScanShiftF4: RightJogUntilKey(link, State, true); break;
     // A refusal has shown its box; a homing run leaves MoveStarted as it is.
-    case kScanF5: (void)PulseBox(State, kBoxHoming, "#h\r", kScanF5); break;
+    case kScanF5: (void)PulseBox(link, State, kBoxHoming, "#h\r", kScanF5); break;
     case kScanF6:
-      if (PulseBox(State, kBoxProgram, "#p0=1\r", kScanF6) == drivelink::kDone) s.MoveStarted = true;
+      if (PulseBox(link, State, kBoxProgram, "#p0=1\r", kScanF6) == drivelink::kDone) s.MoveStarted = true;
       break;
     case kScanF7:
-      if (PulseBox(State, kBoxMove, "#e\r", kScanF7) == drivelink::kDone) s.MoveStarted = true;
+      if (PulseBox(link, State, kBoxMove, "#e\r", kScanF7) == drivelink::kDone) s.MoveStarted = true;
       break;
-    case kScanF8: Stop(State); break;
-    case kScanCtrlF5: ResetStatus(kBoxResetErrors, "#p11=0\r"); break;
-    case kScanCtrlF6: ResetStatus(kBoxResetWarnings, "#p12=0\r"); break;
+    case kScanF8: Stop(link, State); break;
+    case kScanCtrlF5: ResetStatus(link, kBoxResetErrors, "#p11=0\r"); break;
+    case kScanCtrlF6: ResetStatus(link, kBoxResetWarnings, "#p12=0\r"); break;
     default:
       if (scan >= kScanCtrlF1 && scan <= kScanCtrlF4) {
-        ToggleOutput(cat, scan - kScanCtrlF1 + 1);
+        ToggleOutput(link, cat, scan - kScanCtrlF1 + 1);
         break;
       }
       return;  // any other key does nothing
@@ -281,17 +282,17 @@ void ActOnFunctionKey(params::CatalogueState& cat, detail::ScreenState& State, u
   ui::SelectWindow(s.ValueWindow);
 }
 
-void ActOnOrdinaryKey(params::CatalogueState& cat, detail::ScreenState& State) {
+void ActOnOrdinaryKey(drivelink::LinkState& link, params::CatalogueState& cat, detail::ScreenState& State) {
   if (State.LastKeyIsScan) return;
-  uint8_t key = drivelink::LastKey;
+  uint8_t key = link.LastKey;
   if (key == kKeyTab) {
-    TabToNextValueWindow(State);
+    TabToNextValueWindow(link, State);
   } else if ((key >= '0' && key <= '9') || key == '-' || key == kKeyEnter) {
-    EnterValue(cat, State);
+    EnterValue(link, cat, State);
     DiscardKeys();
-    SetLastKey(State, '~');
-  } else if (key == kKeyCtrlA && drivelink::DrivePresent == 1) {
-    SelectDrive(State);
+    SetLastKey(link, State, '~');
+  } else if (key == kKeyCtrlA && link.DrivePresent) {
+    SelectDrive(link, State);
   }
 }
 

@@ -20,7 +20,7 @@ struct ScreenState {
   int LastInputs = 0;         // inputs value last shown in window 17
   bool Leave = false;         // Esc read at the top of a cycle
 
-  // drivelink::LastKey holds the second code of an extended key. Such a code is never taken
+  // The link's LastKey holds the second code of an extended key. Such a code is never taken
   // as an ordinary key: Alt+B (30h), Alt+N (31h), Alt+X (2Dh) would otherwise start a value
   // entry, Alt+Esc (01h) the drive dialog.
   bool LastKeyIsScan = false;

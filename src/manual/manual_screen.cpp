@@ -32,11 +32,11 @@ using ui::kKeyEnter;
 constexpr uint8_t kQuestionFrame = ui::kWhiteOnBlue;
 constexpr int kSavedNoticeMs = 8000;
 
-bool Online() { return drivelink::DrivePresent == 1; }
+bool Online(drivelink::LinkState& link) { return link.DrivePresent; }
 
-void ShowMotorBoxes(detail::ScreenState& State) {
+void ShowMotorBoxes(drivelink::LinkState& link, detail::ScreenState& State) {
   std::string answer;
-  if (Online() && drivelink::QueryValue("P134", answer) == drivelink::kDone && answer == "ON") {
+  if (Online(link) && drivelink::QueryValue(link, "P134", answer) == drivelink::kDone && answer == "ON") {
     State.MotorShownOn = true;
   }
   for (int box = kBoxMotorOn; box <= kBoxStop; ++box) {
@@ -44,39 +44,39 @@ void ShowMotorBoxes(detail::ScreenState& State) {
   }
 }
 
-void ShowOutputs(params::CatalogueState& cat) {
+void ShowOutputs(drivelink::LinkState& link, params::CatalogueState& cat) {
   for (int k = 1; k <= 4; ++k) {
     std::string answer;
-    if (drivelink::QueryNumber("O" + std::to_string(k), answer) == drivelink::kDone) {
+    if (drivelink::QueryNumber(link, "O" + std::to_string(k), answer) == drivelink::kDone) {
       params::SetValue(cat, params::OutputIndex(k), answer);
     }
     OpenOutputBox(cat, k);
   }
 }
 
-void ShowPosition() {
+void ShowPosition(drivelink::LinkState& link) {
   OpenPositionWindow();
   // Keep the "In Position" memory in step with what this fresh window shows, or the status
   // refresh would never write the mark while the drive stands.
-  drivelink::InPositionShown = false;
-  if (!Online()) return;
+  link.InPositionShown = false;
+  if (!Online(link)) return;
   std::string answer;
-  if (drivelink::QueryValue("P51", answer) == drivelink::kDone) {
+  if (drivelink::QueryValue(link, "P51", answer) == drivelink::kDone) {
     console::GotoXY(1, 1);
     console::Write("Pos:" + answer);
   }
   // Unanswered (its box has been shown), the answer stays the position text: no mark.
-  (void)drivelink::QueryNumber("P336", answer);
+  (void)drivelink::QueryNumber(link, "P336", answer);
   bool inPosition = answer == "1";
   console::GotoXY(1, 2);
   console::Write(inPosition ? std::string(texts::Tx(texts::txt::kInPosition)) : std::string(12, ' '));
-  drivelink::InPositionShown = inPosition;
+  link.InPositionShown = inPosition;
 }
 
-void ShowInputs(params::CatalogueState& cat, detail::ScreenState& State) {
+void ShowInputs(drivelink::LinkState& link, params::CatalogueState& cat, detail::ScreenState& State) {
   int inputs = 0;
   std::string answer;
-  if (drivelink::QueryNumber("P1300", answer) == drivelink::kDone) {
+  if (drivelink::QueryNumber(link, "P1300", answer) == drivelink::kDone) {
     params::SetValue(cat, params::kP1300, answer);
     inputs = params::ValueAsInt16(answer);
   }
@@ -84,15 +84,15 @@ void ShowInputs(params::CatalogueState& cat, detail::ScreenState& State) {
   OpenInputsWindow(inputs);
 }
 
-void ShowMessages(params::CatalogueState& cat, detail::ScreenState& State) {
+void ShowMessages(drivelink::LinkState& link, params::CatalogueState& cat, detail::ScreenState& State) {
   OpenMessagesWindow();
-  if (!Online()) return;
+  if (!Online(link)) return;
   for (int row = 1; row <= 2; ++row) {
     int entry = row == 1 ? params::kP11 : params::kP12;
     console::GotoXY(1, row);
     console::Write(row == 1 ? texts::Tx(texts::txt::kErrorRow) : texts::Tx(texts::txt::kWarningRow));
     std::string answer;
-    if (drivelink::QueryValue(cat.ParameterCatalogue[entry].Number, answer) == drivelink::kDone) {
+    if (drivelink::QueryValue(link, cat.ParameterCatalogue[entry].Number, answer) == drivelink::kDone) {
       params::SetValue(cat, entry, answer);
       params::ShowStatusText(cat, entry, true);
       State.StatusRowShown[row - 1] = true;
@@ -100,43 +100,43 @@ void ShowMessages(params::CatalogueState& cat, detail::ScreenState& State) {
   }
 }
 
-void ShowDrive(detail::ScreenState& State) {
+void ShowDrive(drivelink::LinkState& link, detail::ScreenState& State) {
   auto& s = State;
-  if (!Online()) {
+  if (!Online(link)) {
     OpenNoticeWindow();
     s.NoticeShown = true;
     return;
   }
   // The first known drive; an on-line link whose configuration file lists no drive has only its
   // own address.
-  s.ShownDrive = drivelink::DriveCount > 0 ? drivelink::DriveList[1] : drivelink::DriveAddress;
+  s.ShownDrive = link.DriveCount > 0 ? link.DriveList[1] : link.DriveAddress;
   OpenDriveWindow(s.ShownDrive);
   // Addresses the drive for every command of the screen: they carry no address of their own.
   // A refusal has shown its box; the screen opens all the same.
-  (void)drivelink::SendCommand("#" + std::to_string(s.ShownDrive) + "\r", false);
+  (void)drivelink::SendCommand(link, "#" + std::to_string(s.ShownDrive) + "\r", false);
 }
 
-void OpenScreen(params::CatalogueState& cat, detail::ScreenState& State) {
-  ShowMotorBoxes(State);
-  ShowOutputs(cat);
+void OpenScreen(drivelink::LinkState& link, params::CatalogueState& cat, detail::ScreenState& State) {
+  ShowMotorBoxes(link, State);
+  ShowOutputs(link, cat);
   OpenValueWindows(cat, State);
-  SetLastKey(State, ' ');
+  SetLastKey(link, State, ' ');
   State.ValueField = 0;
   State.SlowLeftOn = State.FastLeftOn = State.MoveStarted = false;
-  ShowPosition();
-  ShowInputs(cat, State);
+  ShowPosition(link);
+  ShowInputs(link, cat, State);
   for (int box = kBoxFastLeft; box <= kBoxResetWarnings; ++box) OpenBox(box, false);
-  ShowMessages(cat, State);
-  ShowDrive(State);
+  ShowMessages(link, cat, State);
+  ShowDrive(link, State);
   ui::SelectWindow(State.ValueWindow);
 }
 
-void RunCycle(params::CatalogueState& cat, detail::ScreenState& State) {
+void RunCycle(drivelink::LinkState& link, params::CatalogueState& cat, detail::ScreenState& State) {
   State.Leave = false;
-  while (!State.Leave && !LastKeyIsEsc(State)) {
-    PollDrive(cat, State);
-    HandleKey(cat, State);
-    KeepLinkAlive(State);
+  while (!State.Leave && !LastKeyIsEsc(link, State)) {
+    PollDrive(link, cat, State);
+    HandleKey(link, cat, State);
+    KeepLinkAlive(link, State);
   }
 }
 
@@ -154,25 +154,25 @@ void OpenQuestion(int x2, int y2) {
   console::SetTextColor(1);
 }
 
-void AskSaves(params::CatalogueState& cat, detail::ScreenState& State) {
-  if (Online()) {
+void AskSaves(drivelink::LinkState& link, params::CatalogueState& cat, detail::ScreenState& State) {
+  if (Online(link)) {
     OpenQuestion(62, 7);
     console::Write(texts::Tx(texts::txt::kAskSaveEeprom));
     uint8_t key = ReadAnswer();
     if ((key == 'y' || key == 'Y' || key == kKeyEnter) &&
-        drivelink::SendCommand("#P1004=2\r", false) == drivelink::kDone) {
+        drivelink::SendCommand(link, "#P1004=2\r", false) == drivelink::kDone) {
       console::ClearRegion();
       console::Write(texts::Tx(texts::txt::kEepromSaved));
       platform::Current().Pause(kSavedNoticeMs);
     }
     ui::CloseWindow();
   }
-  if (Online()) {
+  if (Online(link)) {
     OpenQuestion(51, 8);
     console::WriteLine(texts::Tx(texts::txt::kAskSaveToFileJog));
     console::Write(texts::Tx(texts::txt::kYesNoKeysJog));
-    ReadKeyIntoLastKey(State);
-    uint8_t key = State.LastKeyIsScan ? 0 : drivelink::LastKey;
+    ReadKeyIntoLastKey(link, State);
+    uint8_t key = State.LastKeyIsScan ? 0 : link.LastKey;
     if (key == 'j' || key == 'J' || key == 'y' || key == 'Y') params::SaveParameterFile(cat);
     ui::CloseWindow();
   }
@@ -181,9 +181,11 @@ void AskSaves(params::CatalogueState& cat, detail::ScreenState& State) {
 // A visit that ends by an exception (a terminating signal, a lost terminal) leaves a running
 // jog to the platform, which stops it when the tool ends: the stop it holds then no longer
 // refers to the visit's state.
+// The link outlives the screen (its owner is the program's screen run).
 struct LeftJogStop {
+  drivelink::LinkState& link;
   ~LeftJogStop() {
-    if (platform::MotionStopSet()) platform::SetMotionStop(&SendJogStopNow);
+    if (platform::MotionStopSet()) platform::SetMotionStop([&l = link] { SendJogStopNow(l); });
   }
 };
 
@@ -191,16 +193,16 @@ struct LeftJogStop {
 
 void ResetManual() { platform::SetMotionStop(nullptr); }
 
-void ManualScreen(params::CatalogueState& cat) {
+void ManualScreen(drivelink::LinkState& link, params::CatalogueState& cat) {
   ResetManual();
   detail::ScreenState State;
-  LeftJogStop keepStop;
+  LeftJogStop keepStop{link};
   int below = ui::TopLevel();
-  OpenScreen(cat, State);
-  RunCycle(cat, State);
+  OpenScreen(link, cat, State);
+  RunCycle(link, cat, State);
   // No jog goes on once the screen whose keys end it is gone.
-  StopJogOnLeave(State);
-  AskSaves(cat, State);
+  StopJogOnLeave(link, State);
+  AskSaves(link, cat, State);
   while (ui::TopLevel() > below) ui::CloseWindow();
   platform::SetMotionStop(nullptr);
 }

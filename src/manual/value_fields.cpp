@@ -153,18 +153,18 @@ void OpenValueWindows(params::CatalogueState& cat, detail::ScreenState& State) {
 
 void PlaceCursorOnFirstValue(int window) { CursorOnValue(Spec(window), 1); }
 
-void EnterValue(params::CatalogueState& cat, detail::ScreenState& State) {
+void EnterValue(drivelink::LinkState& link, params::CatalogueState& cat, detail::ScreenState& State) {
   auto& s = State;
   const ValueWindowSpec& w = Spec(s.ValueWindow);
   s.ValueField += 1;
   if (s.ValueField > w.count) s.ValueField = w.count;
   const ValueRow& r = w.rows[s.ValueField - 1];
   drivelink::LinkStatus status = drivelink::kDone;
-  if (drivelink::LastKey != kKeyEnter) {
-    status = params::SetParameterValue(cat, r.entry, r.decimals, s.ValueWindow);
+  if (link.LastKey != kKeyEnter) {
+    status = params::SetParameterValue(link, cat, r.entry, r.decimals, s.ValueWindow);
     RedrawValueWindow(cat, State, s.ValueWindow);
   }
-  drivelink::LastKey = ' ';
+  link.LastKey = ' ';
   s.LastKeyIsScan = false;
   ui::SelectWindow(s.ValueWindow);
   if (status != drivelink::kDone) {
@@ -186,13 +186,13 @@ void EnterValue(params::CatalogueState& cat, detail::ScreenState& State) {
   s.ValueField = 0;
 }
 
-void TabToNextValueWindow(detail::ScreenState& State) {
+void TabToNextValueWindow(drivelink::LinkState& link, detail::ScreenState& State) {
   auto& s = State;
   s.ValueWindow = NextValueWindow(s.ValueWindow);
   ui::SelectWindow(s.ValueWindow);
   PlaceCursorOnFirstValue(s.ValueWindow);
   s.ValueField = 0;
-  drivelink::LastKey = '~';
+  link.LastKey = '~';
   s.LastKeyIsScan = false;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "link/link_state.h"
+
 #include "manual/jog_state.h"
 #include "params/catalogue.h"
 
@@ -16,9 +18,9 @@ void OpenValueWindows(params::CatalogueState& cat, detail::ScreenState& State);
 // Cursor on the first value of a value window (the window must be current).
 void PlaceCursorOnFirstValue(int window);
 
-// The ordinary keys of the value windows: a digit, "-" or Enter in drivelink::LastKey starts an
+// The ordinary keys of the value windows: a digit, "-" or Enter in the link's LastKey starts an
 // entry on the marked value; Tab moves to the next value window.
-void EnterValue(params::CatalogueState& cat, detail::ScreenState& State);
-void TabToNextValueWindow(detail::ScreenState& State);
+void EnterValue(drivelink::LinkState& link, params::CatalogueState& cat, detail::ScreenState& State);
+void TabToNextValueWindow(drivelink::LinkState& link, detail::ScreenState& State);
 
 }  // namespace manual

@@ -98,12 +98,12 @@ void FillCatalogueDefaults(params::CatalogueState& cat) {
   for (const EntryRow& row : EntryRows()) FillTexts(cat, row.Index, row);
 }
 
-void BuildCatalogue(params::CatalogueState& cat) {
+void BuildCatalogue(drivelink::LinkState& link, params::CatalogueState& cat) {
   // Off-line nothing is read and nothing is missing: the catalogue plainly holds defaults.
-  const bool reading = drivelink::DrivePresent == 1;
+  const bool reading = link.DrivePresent;
   cat.NotRead.fill(false);
   drivelink::LinkStatus status =
-      drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", false);
+      drivelink::SendCommand(link, "#" + std::to_string(link.DriveAddress) + "\r", false);
   // A pause after the address command before the first query.
   platform::Current().Pause(500);
 
@@ -116,14 +116,14 @@ void BuildCatalogue(params::CatalogueState& cat) {
     if (index != kP0 && status == drivelink::kDone) {
       std::string answer;
       // The drive answers P134 with "ON"/"OFF", which QueryNumber would cut to nothing.
-      status = index == kP134 ? drivelink::QueryValue(e.Number, answer)
-                              : drivelink::QueryNumber(e.Number, answer);
+      status = index == kP134 ? drivelink::QueryValue(link, e.Number, answer)
+                              : drivelink::QueryNumber(link, e.Number, answer);
       if (status == drivelink::kDone) e.Value = Cut(answer, kValueSize);
     }
     cat.NotRead[index] = reading && index != kP0 && status != drivelink::kDone;
     // Warning 16 alone is the write-error warning; it is cleared in the drive at once.
     if (index == kP12 && e.Value == "16") {
-      status = drivelink::SendCommand("#P12=0\r", false);
+      status = drivelink::SendCommand(link, "#P12=0\r", false);
       e.Value = "0";
     }
     if (index == kP134) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "link/link_state.h"
+
 namespace params {
 
 enum class ParameterKind : uint8_t { Number, Choice, Flags, Status, Display, Command, NotShown };
@@ -50,7 +52,7 @@ const std::string& DefaultValue(int index);
 
 // Fills every used entry with its texts and default value, then reads the values from the drive
 // at DriveAddress; off-line every value keeps its default.
-void BuildCatalogue(params::CatalogueState& cat);
+void BuildCatalogue(drivelink::LinkState& link, params::CatalogueState& cat);
 // Every used entry's texts and default value, without asking the drive.
 void FillCatalogueDefaults(params::CatalogueState& cat);
 // Stores a value cut to its field (15 characters); the value is no longer one left unread.

@@ -36,8 +36,8 @@ bool AskYesNo(int x1, int x2, std::string_view question, bool german, bool retur
   return IsYes(ReadKeyCode(), german, returnIsYes);
 }
 
-void StoreInEeprom() {
-  if (drivelink::SendCommand("#P1004=2\r", false) != drivelink::kDone) return;
+void StoreInEeprom(drivelink::LinkState& link) {
+  if (drivelink::SendCommand(link, "#P1004=2\r", false) != drivelink::kDone) return;
   console::ClearRegion();
   console::Write(texts::Tx(texts::txt::kEepromSaved));
   // Long enough to read, and the drive is busy writing its EEPROM meanwhile.

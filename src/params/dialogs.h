@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "link/link_state.h"
+
 namespace params {
 
 // A window with text attribute 31h and frame attribute 1Fh.
@@ -16,6 +18,6 @@ void ShowKeyNotice(int x1, int y1, int x2, int y2, std::initializer_list<std::st
 bool AskYesNo(int x1, int x2, std::string_view question, bool german, bool returnIsYes = true);
 // "#P1004=2" stores the drive's parameters in its EEPROM; when acknowledged the current window
 // shows that for 8 s.
-void StoreInEeprom();
+void StoreInEeprom(drivelink::LinkState& link);
 
 }  // namespace params

@@ -61,17 +61,17 @@ void DrawEditorPage(params::CatalogueState& cat, int page) {
 namespace {
 
 // Space on an entry; true when the row moves on.
-bool RunAction(params::CatalogueState& cat, ui::MenuState& menu, int index, int row, bool online) {
+bool RunAction(drivelink::LinkState& link, params::CatalogueState& cat, ui::MenuState& menu, int index, int row, bool online) {
   switch (KindOf(index)) {
     case ParameterKind::Choice:
     case ParameterKind::Command:
-      return RunChoiceAction(cat, menu, index, row, online);
+      return RunChoiceAction(link, cat, menu, index, row, online);
     case ParameterKind::Flags:
-      return RunFlagsAction(cat, index, row, online);
+      return RunFlagsAction(link, cat, index, row, online);
     case ParameterKind::Status:
-      return RunResetAction(cat, index, row, online);
+      return RunResetAction(link, cat, index, row, online);
     case ParameterKind::Number:
-      return RunNumberAction(cat, index, row, online);
+      return RunNumberAction(link, cat, index, row, online);
     case ParameterKind::Display:
     case ParameterKind::NotShown:
       break;
@@ -81,7 +81,7 @@ bool RunAction(params::CatalogueState& cat, ui::MenuState& menu, int index, int 
 
 }  // namespace
 
-void EditParameters(params::CatalogueState& cat, ui::MenuState& menu, bool online) {
+void EditParameters(drivelink::LinkState& link, params::CatalogueState& cat, ui::MenuState& menu, bool online) {
   ui::OpenWindow(1, 2, 77, 25, ui::kMagentaOnCyan, ui::kCyanOnCyan, ui::SingleFrame(), "");
   console::SetTextColor(1);
   int page = 0;
@@ -96,7 +96,7 @@ void EditParameters(params::CatalogueState& cat, ui::MenuState& menu, bool onlin
     console::GotoXY(kValueColumn, row);
     const int key = ReadKeyCode();
     if (key == ' ') {
-      if (RunAction(cat, menu, IndexAt(page, row), row, online)) ++row;
+      if (RunAction(link, cat, menu, IndexAt(page, row), row, online)) ++row;
     } else if (key == kKeyReturn) {
       ++row;
     } else if (key == kKeyPgDn) {

@@ -4,11 +4,13 @@
 #include <string_view>
 #include <string>
 
+#include "link/link_state.h"
+
 #include "params/catalogue.h"
 #include "ui/menu.h"
 
 namespace params {
-void EditParameters(params::CatalogueState& cat, ui::MenuState& menu, bool online);
+void EditParameters(drivelink::LinkState& link, params::CatalogueState& cat, ui::MenuState& menu, bool online);
 void ShowStatusText(params::CatalogueState& cat, int index, bool keepPosition);
 // Reads a number typed at the cursor; firstKey is the key that started the entry (0 = none).
 std::string ReadNumberInput(uint8_t firstKey);

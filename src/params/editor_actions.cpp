@@ -76,8 +76,8 @@ std::string FieldText(std::string_view text) {
   return shown;
 }
 
-[[nodiscard]] drivelink::LinkStatus SendValue(const ParameterEntry& e, std::string_view value) {
-  return drivelink::SendCommand("#" + e.Number + "=" + std::string(value) + "\r", false);
+[[nodiscard]] drivelink::LinkStatus SendValue(drivelink::LinkState& link, const ParameterEntry& e, std::string_view value) {
+  return drivelink::SendCommand(link, "#" + e.Number + "=" + std::string(value) + "\r", false);
 }
 
 // "Standard Parameter" overwrites every value in the drive: asked once more.
@@ -92,7 +92,7 @@ bool ConfirmStandardValues() {
 
 }  // namespace
 
-bool RunChoiceAction(params::CatalogueState& cat, ui::MenuState& menu, int index, int row, bool online) {
+bool RunChoiceAction(drivelink::LinkState& link, params::CatalogueState& cat, ui::MenuState& menu, int index, int row, bool online) {
   ParameterEntry& e = cat.ParameterCatalogue[index];
   const int n = KindCount(index);
   OpenDialog(25, 10, 27 + Width(e.ChoicesDe[0]), 11 + n, texts::Tx(texts::txt::kChoiceTitle));
@@ -118,7 +118,7 @@ bool RunChoiceAction(params::CatalogueState& cat, ui::MenuState& menu, int index
     sendIt = false;  // declined: stored as "save", never sent
   }
   if (sendIt) {
-    const drivelink::LinkStatus status = SendValue(e, std::to_string(written));
+    const drivelink::LinkStatus status = SendValue(link, e, std::to_string(written));
     // A command entry stays as it was: its value means nothing once the drive has acted on it.
     if (index == kP1004 || status != drivelink::kDone) {
       ui::CloseWindow();
@@ -133,7 +133,7 @@ bool RunChoiceAction(params::CatalogueState& cat, ui::MenuState& menu, int index
   return true;
 }
 
-bool RunFlagsAction(params::CatalogueState& cat, int index, int row, bool online) {
+bool RunFlagsAction(drivelink::LinkState& link, params::CatalogueState& cat, int index, int row, bool online) {
   ParameterEntry& e = cat.ParameterCatalogue[index];
   const int n = KindCount(index);
   OpenDialog(12, 12 + n, 68, 14 + n, "");
@@ -176,7 +176,7 @@ bool RunFlagsAction(params::CatalogueState& cat, int index, int row, bool online
   if (!any) sum = 0;  // also drops bits beyond the boxes
 
   const std::string value = std::to_string(sum);
-  if (online && SendValue(e, value) != drivelink::kDone) {
+  if (online && SendValue(link, e, value) != drivelink::kDone) {
     ui::CloseWindow();
     ui::CloseWindow();
     return false;
@@ -190,7 +190,7 @@ bool RunFlagsAction(params::CatalogueState& cat, int index, int row, bool online
   return false;
 }
 
-bool RunResetAction(params::CatalogueState& cat, int index, int row, bool /*online*/) {
+bool RunResetAction(drivelink::LinkState& link, params::CatalogueState& cat, int index, int row, bool /*online*/) {
   ParameterEntry& e = cat.ParameterCatalogue[index];
   OpenDialog(25, 10, 56, 12, texts::Tx(texts::txt::kChoiceTitle));
   console::Write(texts::Tx(texts::txt::kResetConfirm));
@@ -198,9 +198,9 @@ bool RunResetAction(params::CatalogueState& cat, int index, int row, bool /*onli
   ui::CloseWindow();
   if (key != kKeyReturn) return false;
   // The reset goes to the drive in both modes: a status word is the drive's, not the file's.
-  if (SendValue(e, "0") == drivelink::kDone) {
+  if (SendValue(link, e, "0") == drivelink::kDone) {
     std::string answer;
-    if (drivelink::QueryNumber(e.Number, answer) == drivelink::kDone) {
+    if (drivelink::QueryNumber(link, e.Number, answer) == drivelink::kDone) {
       SetValue(cat, index, answer);
       ClearValueField(row, 22);
       ShowStatusText(cat, index, false);
@@ -209,15 +209,15 @@ bool RunResetAction(params::CatalogueState& cat, int index, int row, bool /*onli
   return true;
 }
 
-bool RunNumberAction(params::CatalogueState& cat, int index, int row, bool online) {
+bool RunNumberAction(drivelink::LinkState& link, params::CatalogueState& cat, int index, int row, bool online) {
   ParameterEntry& e = cat.ParameterCatalogue[index];
   console::GotoXY(kValueColumn, row);
   const std::string text = ReadNumberInput(0);
   if (online) {
-    (void)SendValue(e, text);  // whatever the outcome, the read-back shows what the drive holds
+    (void)SendValue(link, e, text);  // whatever the outcome, the read-back shows what the drive holds
     ClearValueField(row, 22);
     std::string answer;
-    if (drivelink::QueryNumber(e.Number, answer) == drivelink::kDone) SetValue(cat, index, answer);
+    if (drivelink::QueryNumber(link, e.Number, answer) == drivelink::kDone) SetValue(cat, index, answer);
     console::Write(FieldText(answer));
   } else {
     ClearValueField(row, 22);

@@ -76,7 +76,7 @@ void SaveParameterFile(params::CatalogueState& cat) {
   }
 }
 
-void LoadParameterFile(params::CatalogueState& cat, ui::MenuState& menu) {
+void LoadParameterFile(drivelink::LinkState& link, params::CatalogueState& cat, ui::MenuState& menu) {
   const std::string name = LoadFileName(AskFileName(5));
   std::vector<std::string> lines;
   ParsedParameterFile file;
@@ -91,22 +91,22 @@ void LoadParameterFile(params::CatalogueState& cat, ui::MenuState& menu) {
   ui::CloseWindow();
   TellMissingEntries(file);
 
-  EditParameters(cat, menu, false);
+  EditParameters(link, cat, menu, false);
 
   if (AskYesNo(20, 61, texts::Tx(texts::txt::kAskSaveToFile), true)) SaveParameterFile(cat);
   ui::CloseWindow();
-  if (drivelink::DrivePresent != 1) return;
+  if (!link.DrivePresent) return;
 
   const bool write = AskYesNo(18, 65, texts::Tx(texts::txt::kAskSaveEeprom), true);
   ui::CloseWindow();
   if (write) {
-    if (!WriteParametersToDrive(cat)) return;
-    if (AskYesNo(18, 65, texts::Tx(texts::txt::kAskSaveEeprom), true)) StoreInEeprom();
+    if (!WriteParametersToDrive(link, cat)) return;
+    if (AskYesNo(18, 65, texts::Tx(texts::txt::kAskSaveEeprom), true)) StoreInEeprom(link);
     ui::CloseWindow();
     return;
   }
   OpenWaitWindow(15, 11, 68, 13, texts::Tx(texts::txt::kRereadingDrive));
-  BuildCatalogue(cat);
+  BuildCatalogue(link, cat);
   ui::CloseWindow();
 }
 

@@ -11,14 +11,14 @@
 
 namespace params {
 
-drivelink::LinkStatus SetParameterValue(params::CatalogueState& cat, int index, int decimals, int level) {
+drivelink::LinkStatus SetParameterValue(drivelink::LinkState& link, params::CatalogueState& cat, int index, int decimals, int level) {
   ParameterEntry& entry = cat.ParameterCatalogue[index];
   const std::string old = entry.Value;
-  std::string number = ReadNumberInput(drivelink::LastKey);
+  std::string number = ReadNumberInput(link.LastKey);
   FormatDecimals(number, decimals);
   SetValue(cat, index, number);  // the entry holds at most 15 characters of it
   // The drive gets the whole value as typed and formatted; only the entry's copy is cut.
-  drivelink::LinkStatus status = drivelink::SendCommand("#" + entry.Number + "=" + number + "\r", false);
+  drivelink::LinkStatus status = drivelink::SendCommand(link, "#" + entry.Number + "=" + number + "\r", false);
   if (status != drivelink::kDone) entry.Value = old;
 
   ui::SelectWindow(level);

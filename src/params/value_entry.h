@@ -8,7 +8,7 @@
 
 namespace params {
 // index: catalogue index; decimals: digits after the point; level: the window to write in.
-// Starts the entry with drivelink::LastKey. Returns the link status of the set command; a
+// Starts the entry with link.LastKey. Returns the link status of the set command; a
 // refused value is put back in the entry.
-[[nodiscard]] drivelink::LinkStatus SetParameterValue(params::CatalogueState& cat, int index, int decimals, int level);
+[[nodiscard]] drivelink::LinkStatus SetParameterValue(drivelink::LinkState& link, params::CatalogueState& cat, int index, int decimals, int level);
 }  // namespace params

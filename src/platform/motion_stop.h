@@ -9,6 +9,7 @@
 
 namespace platform {
 
+// A stop may hold what it works on (the screen's link), so it is a function object.
 using MotionStop = std::function<void()>;
 
 // The stop for the motion now running; nullptr when none runs.

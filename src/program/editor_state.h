@@ -6,6 +6,7 @@
 
 #include "params/catalogue.h"
 #include "program/program_editor.h"
+#include "link/link_state.h"
 
 namespace program {
 
@@ -53,6 +54,6 @@ void MarkCurrentLine(ProgramState& ps);
 
 // Opens editor windows 10..16 (position, drive number, outputs, inputs) and fills them;
 // sets the address preset and the shown input word.
-void OpenStatusWindows(params::CatalogueState& cat, ProgramState& ps);
+void OpenStatusWindows(drivelink::LinkState& link, params::CatalogueState& cat, ProgramState& ps);
 
 }  // namespace program

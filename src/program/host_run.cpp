@@ -42,19 +42,19 @@ void KeyCheck(ProgramState& ps, int& stop) {
   if (PollKey(ps, key) && key.Extended && key.Code == kScanF6) stop = kStopped;
 }
 
-void WaitInPosition(ProgramState& ps, int& stop) {
+void WaitInPosition(drivelink::LinkState& link, ProgramState& ps, int& stop) {
   for (;;) {
     KeyCheck(ps, stop);
     if (stop == kStopped) return;
     std::string reply;
-    drivelink::LinkStatus result = drivelink::ReadReply("#p336?\r", reply);
+    drivelink::LinkStatus result = drivelink::ReadReply(link, "#p336?\r", reply);
     if (result == drivelink::kOffline) {
       platform::Current().WaitKey(kOfflinePollMs);  // only F6 can end this wait
       continue;
     }
     // A failed query has shown its window until a key was pressed. F6 there is the user's stop,
     // as anywhere in the wait; another key lets the wait go on, for a drive that answers again.
-    if (drivelink::ReadFailureKey() == drivelink::kExtendedKey + kScanF6) {
+    if (drivelink::ReadFailureKey(link) == drivelink::kExtendedKey + kScanF6) {
       stop = kStopped;
       return;
     }
@@ -62,10 +62,10 @@ void WaitInPosition(ProgramState& ps, int& stop) {
   }
 }
 
-char InputDigit() {
+char InputDigit(drivelink::LinkState& link) {
   std::string reply;
   // A failed query has shown its window; the condition reads whatever came back.
-  (void)drivelink::ReadReply("#p1300?\r", reply);
+  (void)drivelink::ReadReply(link, "#p1300?\r", reply);
   return reply.size() > kInputDigitAt ? reply[kInputDigitAt] : '\0';
 }
 
@@ -80,19 +80,19 @@ size_t FirstPos(std::string_view text, std::string_view pattern) {
 //   I<k>: bit k-1 of that digit (a set bit skips: the opposite sense of the other two);
 //   P<n...>: the parameter's value, "0" skips.
 // "!" before the form inverts it.
-bool ConditionSkips(std::string_view t) {
+bool ConditionSkips(drivelink::LinkState& link, std::string_view t) {
   size_t neg = t.size() > 4 && t[4] == '!' ? 1 : 0;
   size_t form = 5 + neg;  // 1-based position of the form
   auto at = [t](size_t position) { return position >= 1 && position <= t.size() ? t[position - 1] : '\0'; };
   bool skip = false;
   if (FirstPos(t, "IN") == form || FirstPos(t, "In") == form || FirstPos(t, "in") == form) {
-    char v = InputDigit();
+    char v = InputDigit(link);
     std::string_view rest = t.substr(std::min(t.size(), form + 1));
     bool equal = rest.size() == 1 && rest[0] == v;
     skip = neg ? equal : !equal;
   } else if ((at(form) == 'I' || at(form) == 'i') && at(form + 1) >= '1' && at(form + 1) <= '8') {
     int mask = 1 << (at(form + 1) - '1');
-    char v = InputDigit();
+    char v = InputDigit(link);
     int bits = v >= '0' && v <= '9' ? v - '0' : 0;
     skip = neg ? (bits & mask) == 0 : (bits & mask) == mask;
   }
@@ -101,7 +101,7 @@ bool ConditionSkips(std::string_view t) {
     std::string name(t.substr(form - 1));
     std::string reply;
     // A failed query has shown its window; the condition reads whatever came back.
-    (void)drivelink::ReadReply("#" + name + "?\r", reply);
+    (void)drivelink::ReadReply(link, "#" + name + "?\r", reply);
     size_t valueAt = t.size() - neg - 2;  // after LF, the name and "="
     bool zero = valueAt < reply.size() && reply[valueAt] == '0';
     if (neg ? !zero : zero) skip = true;
@@ -146,7 +146,7 @@ struct LineFlow {
 // Executes line pc: waits for the drive to stand in position, follows the line's flow, sends it,
 // refreshes the outputs after an output command, runs its delay and waits for in-position again.
 // F6 on the way, the program's first empty line or a refused line set stop.
-LineFlow ExecuteLine(ProgramState& ps, ReturnStackState& ReturnStack, int pc, int& stop) {
+LineFlow ExecuteLine(drivelink::LinkState& link, ProgramState& ps, ReturnStackState& ReturnStack, int pc, int& stop) {
   LineFlow flow;
   KeyCheck(ps, stop);
   if (stop != kRunning) return flow;
@@ -154,7 +154,7 @@ LineFlow ExecuteLine(ProgramState& ps, ReturnStackState& ReturnStack, int pc, in
   if (t.empty()) {
     stop = kEnded;  // the program ends at its first empty line
   } else {
-    WaitInPosition(ps, stop);
+    WaitInPosition(link, ps, stop);
   }
   if (stop == kRunning) {
     FlowLine line = AnalyseFlow(t);
@@ -168,19 +168,19 @@ LineFlow ExecuteLine(ProgramState& ps, ReturnStackState& ReturnStack, int pc, in
         if (ReturnStack.Depth > 0) flow.target = ReturnStack.Lines[--ReturnStack.Depth];
         break;
       case FlowKind::Condition:
-        if (ConditionSkips(t)) flow.target = pc + 2;
+        if (ConditionSkips(link, t)) flow.target = pc + 2;
         break;
       case FlowKind::Malformed: flow.advance = 2; break;
       case FlowKind::Plain: break;
     }
-    if (!IsUnsendable(t) && drivelink::SendCommand(t + "\r", false) != drivelink::kDone) {
+    if (!IsUnsendable(t) && drivelink::SendCommand(link, t + "\r", false) != drivelink::kDone) {
       // The run ends on the line the drive refused, without its jump or its delay.
       stop = kEnded;
       flow.target = 0;
     }
     if (t.find("#O") != std::string::npos) {
       // A failed query has shown its box; the run goes on with the outputs as they stood.
-      (void)ShowOutputs(ps);
+      (void)ShowOutputs(link, ps);
       FrontWindow(ps, 1);
     }
     if (stop == kRunning) {
@@ -191,7 +191,7 @@ LineFlow ExecuteLine(ProgramState& ps, ReturnStackState& ReturnStack, int pc, in
       }
     }
   }
-  if (stop != kStopped) WaitInPosition(ps, stop);
+  if (stop != kStopped) WaitInPosition(link, ps, stop);
   return flow;
 }
 
@@ -241,7 +241,7 @@ void AdvanceDisplay(ProgramState& ps, const LineFlow& flow, int from, int fromRo
 
 }  // namespace
 
-void HostRun(ProgramState& ps, bool stepMode) {
+void HostRun(drivelink::LinkState& link, ProgramState& ps, bool stepMode) {
   MarkKeyBox(ps, stepMode, 7);
   ScanLabels(ps);
   ReturnStackState ReturnStack;  // this run's calls
@@ -252,7 +252,7 @@ void HostRun(ProgramState& ps, bool stepMode) {
 
   while (stop == kRunning && !at.pastEnd) {
     const int line = at.pc, lineRow = at.row;
-    LineFlow flow = ExecuteLine(ps, ReturnStack, line, stop);
+    LineFlow flow = ExecuteLine(link, ps, ReturnStack, line, stop);
     AdvanceDisplay(ps, flow, line, lineRow, stop, at);
     if (stepMode && stop == kRunning && !at.pastEnd) {
       Key key = ReadWholeKey(ps);
@@ -264,9 +264,9 @@ void HostRun(ProgramState& ps, bool stepMode) {
     // A stop that the drive does not answer (it fell silent, or its device is gone) has shown
     // its box; the link goes off-line, so that the editor says so in window 11 and tries the
     // drive quietly instead of showing one more box for its next query.
-    if (drivelink::SendCommand("#s\r", false) == drivelink::kNoAnswer) drivelink::DrivePresent = 0;
+    if (drivelink::SendCommand(link, "#s\r", false) == drivelink::kNoAnswer) link.DrivePresent = false;
     FrontWindow(ps, 1);
-    drivelink::ProgramRunning = 0;
+    link.ProgramRunning = false;
   }
   ps.Editor.L = at.pc;
   ps.Editor.R = at.row;

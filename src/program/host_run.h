@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "link/link_state.h"
+
 #include "params/catalogue.h"
 
 namespace program {
@@ -21,7 +23,7 @@ struct ReturnStackState {
 
 // F2 (stepMode: one line per F2) and F3 (continuous). Only with a drive. Leaves the editor's
 // current line on the line where the run ended; the column is unchanged.
-void HostRun(ProgramState& ps, bool stepMode);
+void HostRun(drivelink::LinkState& link, ProgramState& ps, bool stepMode);
 
 void ClearLabelTable(ProgramState& ps);
 

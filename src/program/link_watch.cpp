@@ -19,7 +19,8 @@ namespace {
 // and keys wait meanwhile; between two attempts the editor answers keys at once.
 constexpr int kAttemptIntervalMs = 2000;
 
-void RewriteDriveWindow(ProgramState& ps, void (*write)()) {
+template <typename Write>
+void RewriteDriveWindow(ProgramState& ps, Write write) {
   FrontWindow(ps, 11);
   console::ClearRegion();
   write();
@@ -28,10 +29,10 @@ void RewriteDriveWindow(ProgramState& ps, void (*write)()) {
 
 }  // namespace
 
-void WriteDriveNumber() {
+void WriteDriveNumber(const drivelink::LinkState& link) {
   console::SetTextColor(1);
   console::WriteLine(texts::Tx(texts::txt::kDriveNumberEditor));
-  console::Write("     " + std::to_string(drivelink::DriveAddress));
+  console::Write("     " + std::to_string(link.DriveAddress));
 }
 
 void WriteNoDriveNotice() {
@@ -40,15 +41,15 @@ void WriteNoDriveNotice() {
   console::Write(texts::Tx(texts::txt::kNoDrive2));
 }
 
-void StartLinkWatch(ProgramState& ps) {
-  ps.Editor.Online = drivelink::DrivePresent == 1;
+void StartLinkWatch(drivelink::LinkState& link, ProgramState& ps) {
+  ps.Editor.Online = link.DrivePresent;
   ps.Editor.LinkLost = false;
   ps.Editor.NextAttemptMs = 0;
 }
 
-void WatchLink(ProgramState& ps) {
+void WatchLink(drivelink::LinkState& link, ProgramState& ps) {
   auto& backend = platform::Current();
-  if (drivelink::DrivePresent == 1) {
+  if (link.DrivePresent) {
     ps.Editor.Online = true;
     return;
   }
@@ -65,15 +66,15 @@ void WatchLink(ProgramState& ps) {
   // A key that waits goes first: the attempt blocks while the drive is still away.
   if (backend.MonotonicMs() < ps.Editor.NextAttemptMs || KeyWaiting(ps)) return;
 
-  drivelink::DrivePresent = 1;
-  drivelink::LinkStatus status = drivelink::SendCommand("#" + std::to_string(drivelink::DriveAddress) + "\r", true);
+  link.DrivePresent = true;
+  drivelink::LinkStatus status = drivelink::SendCommand(link, "#" + std::to_string(link.DriveAddress) + "\r", true);
   ps.Editor.NextAttemptMs = backend.MonotonicMs() + kAttemptIntervalMs;
   if (status != drivelink::kDone) {
-    drivelink::DrivePresent = 0;
+    link.DrivePresent = false;
     return;
   }
   ps.Editor.Online = true;
-  RewriteDriveWindow(ps, &WriteDriveNumber);
+  RewriteDriveWindow(ps, [&link] { WriteDriveNumber(link); });
 }
 
 }  // namespace program

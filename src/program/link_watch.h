@@ -3,20 +3,22 @@
 // open is brought back by quiet address commands once the drive answers again.
 #pragma once
 
+#include "link/link_state.h"
+
 namespace program {
 
 struct ProgramState;
 
 // Window 11's two texts, written into the current window (the open window or window 11).
-void WriteDriveNumber();   // "Antriebs Nr." in colour 1, "     " and the drive address
+void WriteDriveNumber(const drivelink::LinkState& link);   // "Antriebs Nr." in colour 1, "     " and the drive address
 void WriteNoDriveNotice(); // "kein Antrieb" in colour 4, "  vorhanden"
 
 // Called once the editor's windows are open: an editor opened without a drive stays off-line
 // and sends nothing.
-void StartLinkWatch(ProgramState& ps);
+void StartLinkWatch(drivelink::LinkState& link, ProgramState& ps);
 // At the end of every pass. When the link went off-line since the last pass, window 11 shows
 // the notice; from then on, every few seconds and only while no key waits, the drive address
 // is sent quietly, and the first answer puts the link and window 11 back on-line.
-void WatchLink(ProgramState& ps);
+void WatchLink(drivelink::LinkState& link, ProgramState& ps);
 
 }  // namespace program

@@ -48,27 +48,27 @@ void WriteInputBits(int16_t word) {
   }
 }
 
-void OpenPositionWindow() {
+void OpenPositionWindow(drivelink::LinkState& link) {
   OpenBox(60, 21, 80, 24, "");
-  if (drivelink::DrivePresent != 1) return;
+  if (!link.DrivePresent) return;
   std::string position, flag;
-  bool answered = drivelink::QueryValue("P51", position) == drivelink::kDone;
+  bool answered = drivelink::QueryValue(link, "P51", position) == drivelink::kDone;
   if (!answered) {
-    drivelink::DrivePresent = 0;
+    link.DrivePresent = false;
     position.clear();
   }
   console::ClearRegion();
   console::Write("Pos:");
   console::Write(std::string_view(position).substr(0, kPositionWidth));
   console::GotoXY(1, 2);
-  if (answered && drivelink::QueryNumber("P336", flag) != drivelink::kDone) {
-    drivelink::DrivePresent = 0;
+  if (answered && drivelink::QueryNumber(link, "P336", flag) != drivelink::kDone) {
+    link.DrivePresent = false;
     flag.clear();
   }
   bool inPosition = flag == "1";
   console::Write(inPosition ? texts::Tx(texts::txt::kInPosition) : std::string_view("            "));
   // The position refresh writes the mark only on arrival; keep its memory in step with this window.
-  drivelink::InPositionShown = inPosition;
+  link.InPositionShown = inPosition;
 }
 
 }  // namespace
@@ -87,16 +87,16 @@ bool ParseInputWord(std::string_view text, int16_t& word) {
   return true;
 }
 
-void OpenStatusWindows(params::CatalogueState& cat, ProgramState& ps) {
-  OpenPositionWindow();
-  if (drivelink::DrivePresent == 1) {
+void OpenStatusWindows(drivelink::LinkState& link, params::CatalogueState& cat, ProgramState& ps) {
+  OpenPositionWindow(link);
+  if (link.DrivePresent) {
     OpenBox(41, 21, 56, 24, texts::Tx(texts::txt::kKeyCtrlA));
-    WriteDriveNumber();
+    WriteDriveNumber(link);
   } else {
     OpenBox(41, 21, 56, 24, "");
     WriteNoDriveNotice();
   }
-  ps.Editor.AddressPreset = drivelink::DriveAddress;
+  ps.Editor.AddressPreset = link.DriveAddress;
 
   for (int k = 1; k <= 4; ++k) {
     OpenBox(65, 3 * k, 75, 3 * k + 2, "");
@@ -112,7 +112,7 @@ void OpenStatusWindows(params::CatalogueState& cat, ProgramState& ps) {
   console::NewLine();
   int16_t word = 0;
   std::string value;
-  if (drivelink::QueryNumber("P1300", value) == drivelink::kDone) {
+  if (drivelink::QueryNumber(link, "P1300", value) == drivelink::kDone) {
     params::SetValue(cat, params::kP1300, value);
     if (!ParseInputWord(value, word)) word = 0;
   }
@@ -126,9 +126,9 @@ void OpenStatusWindows(params::CatalogueState& cat, ProgramState& ps) {
 // in the editor would take away the input window and cover the outputs. Here the link only goes
 // off-line; the editor then turns its drive-number window 11 into the notice (link_watch.h), as
 // window 11' reads when the editor opens without a drive.
-void ShowPosition(ProgramState& ps) {
+void ShowPosition(drivelink::LinkState& link, ProgramState& ps) {
   std::string value;
-  bool answered = drivelink::QueryValue("P51", value) == drivelink::kDone;
+  bool answered = drivelink::QueryValue(link, "P51", value) == drivelink::kDone;
   if (answered) {
     FrontWindow(ps, 10);
     console::GotoXY(1, 1);
@@ -137,29 +137,29 @@ void ShowPosition(ProgramState& ps) {
     console::Write("Pos:");
     console::Write(std::string_view(value).substr(0, kPositionWidth));
     console::GotoXY(1, 2);
-    answered = drivelink::QueryNumber("P336", value) == drivelink::kDone;
+    answered = drivelink::QueryNumber(link, "P336", value) == drivelink::kDone;
   }
   if (answered) {
     FrontWindow(ps, 10);
     if (value == "1") {
       // Written once on arrival, so that it does not flicker while the drive stays in position.
-      if (!drivelink::InPositionShown) console::Write(texts::Tx(texts::txt::kInPosition));
-      drivelink::InPositionShown = true;
+      if (!link.InPositionShown) console::Write(texts::Tx(texts::txt::kInPosition));
+      link.InPositionShown = true;
     } else {
       console::Write("            ");
-      drivelink::InPositionShown = false;
+      link.InPositionShown = false;
     }
   } else {
-    drivelink::DrivePresent = 0;
+    link.DrivePresent = false;
   }
   FrontWindow(ps, 1);
 }
 
-drivelink::LinkStatus ShowOutputs(ProgramState& ps) {
+drivelink::LinkStatus ShowOutputs(drivelink::LinkState& link, ProgramState& ps) {
   drivelink::LinkStatus result = drivelink::kDone;
   for (int k = 1; k <= 4 && result == drivelink::kDone; ++k) {
     std::string value;
-    result = drivelink::QueryNumber(kOutputNames[k - 1], value);
+    result = drivelink::QueryNumber(link, kOutputNames[k - 1], value);
     FrontWindow(ps, 11 + k);
     console::GotoXY(6, 1);
     // A drive that did not answer is not asked for the rest.
@@ -169,10 +169,10 @@ drivelink::LinkStatus ShowOutputs(ProgramState& ps) {
   return result;
 }
 
-drivelink::LinkStatus ShowInputs(params::CatalogueState& cat, ProgramState& ps) {
+drivelink::LinkStatus ShowInputs(drivelink::LinkState& link, params::CatalogueState& cat, ProgramState& ps) {
   int16_t word = ps.Editor.ShownInputs;
   std::string value;
-  drivelink::LinkStatus result = drivelink::QueryNumber("P1300", value);
+  drivelink::LinkStatus result = drivelink::QueryNumber(link, "P1300", value);
   if (result == drivelink::kDone) {
     params::SetValue(cat, params::kP1300, value);
     int16_t parsed = 0;
@@ -190,7 +190,7 @@ drivelink::LinkStatus ShowInputs(params::CatalogueState& cat, ProgramState& ps) 
   return result;
 }
 
-void CheckDriveMessage(ProgramState& ps) {
+void CheckDriveMessage(drivelink::LinkState& link, ProgramState& ps) {
   if (!drivelink::CharWaiting()) return;
   uint8_t first = drivelink::ReadChar();
   if (first != '\n' && first != '\r') return;  // anything else is line noise: dropped
@@ -213,7 +213,7 @@ void CheckDriveMessage(ProgramState& ps) {
   ReadWholeKey(ps);
   ui::CloseWindow();
   FrontWindow(ps, 1);
-  drivelink::ProgramRunning = 0;
+  link.ProgramRunning = false;
 }
 
 }  // namespace program

@@ -47,7 +47,7 @@ void OpenKeyBox(int x1, int y1, int x2, int y2, std::string_view title, std::str
   }
 }
 
-void OpenEditorWindows(params::CatalogueState& cat, ProgramState& ps) {
+void OpenEditorWindows(drivelink::LinkState& link, params::CatalogueState& cat, ProgramState& ps) {
   ps.Editor.Base = ui::TopLevel();
   ui::OpenWindow(1, 2, 30, 23, ui::kMagentaOnCyan, ui::kDarkGreyOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(kColourLine);
@@ -62,7 +62,7 @@ void OpenEditorWindows(params::CatalogueState& cat, ProgramState& ps) {
   OpenKeyBox(52, 7, 63, 10, "-F4-", texts::Tx(kProgStore1), texts::Tx(kProgStore2));
   OpenKeyBox(40, 11, 51, 14, "-F5-", texts::Tx(kProgVexa), texts::Tx(kProgStart));
   OpenKeyBox(52, 11, 63, 14, "-F6-", texts::Tx(kJogStop), "");
-  OpenStatusWindows(cat, ps);
+  OpenStatusWindows(link, cat, ps);
   ShowLines(ps, 1);
 }
 
@@ -152,12 +152,12 @@ void AfterDialog(ProgramState& ps) {
 // A failed live-status query (its box has been shown) takes the link off-line, so that a drive
 // that went away costs one box, not one per query and pass; the editor then tries to reach it
 // again quietly (link_watch.h). Off-line nothing was sent.
-void TakeOfflineOnFailure(drivelink::LinkStatus status) {
-  if (status != drivelink::kDone && status != drivelink::kOffline) drivelink::DrivePresent = 0;
+void TakeOfflineOnFailure(drivelink::LinkState& link, drivelink::LinkStatus status) {
+  if (status != drivelink::kDone && status != drivelink::kOffline) link.DrivePresent = false;
 }
 
 // Acts on an ordinary key. Returns nothing; sets the redraw flag where the key moves or edits.
-void ActOnCharacter(ProgramState& ps, uint8_t c) {
+void ActOnCharacter(drivelink::LinkState& link, ProgramState& ps, uint8_t c) {
   if (IsTypable(c)) {
     TypeCharacter(ps, c);
     ps.Editor.Redraw = true;
@@ -169,8 +169,8 @@ void ActOnCharacter(ProgramState& ps, uint8_t c) {
     case kKeyCtrlY: InsertProgramLine(ps); ps.Editor.Redraw = true; break;
     case kKeyCtrlD: DeleteProgramLine(ps); ps.Editor.C = 1; ps.Editor.Redraw = true; break;
     case kKeyCtrlA:
-      if (drivelink::DrivePresent == 1) {
-        drivelink::SelectDriveDialog(32, 23, EditorLevel(ps, 11), EditorLevel(ps, 1), ps.Editor.AddressPreset);
+      if (link.DrivePresent) {
+        drivelink::SelectDriveDialog(link, 32, 23, EditorLevel(ps, 11), EditorLevel(ps, 1), ps.Editor.AddressPreset);
         ui::CursorOff();  // the pick list switched the cursor on again
         AfterDialog(ps);
       }
@@ -180,8 +180,8 @@ void ActOnCharacter(ProgramState& ps, uint8_t c) {
 }
 
 // Acts on an extended key. Returns true for F1 (the outputs are refreshed after it).
-bool ActOnExtended(ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp, uint8_t scan) {
-  bool drive = drivelink::DrivePresent == 1;
+bool ActOnExtended(drivelink::LinkState& link, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp, uint8_t scan) {
+  bool drive = link.DrivePresent;
   switch (scan) {
     // A held cursor key does not run on after it is let go: its repeats typed ahead are
     // dropped (a different key behind them is kept).
@@ -207,13 +207,13 @@ bool ActOnExtended(ProgramState& ps, ui::MenuState& menu, const HelpViewer& show
     case kScanAltB: RunStartSelection(ps, menu); ui::CursorOff(); AfterDialog(ps); break;
     case kScanF1:
       if (!drive) break;
-      SendProgramLine(ps);
+      SendProgramLine(link, ps);
       return true;
-    case kScanF2: if (drive) HostRun(ps, true); break;
-    case kScanF3: if (drive) HostRun(ps, false); break;
-    case kScanF4: if (drive) WriteProgramToDrive(ps); break;
-    case kScanF5: if (drive) StartDriveProgram(ps); break;
-    case kScanF6: if (drive) StopDriveProgram(ps); break;
+    case kScanF2: if (drive) HostRun(link, ps, true); break;
+    case kScanF3: if (drive) HostRun(link, ps, false); break;
+    case kScanF4: if (drive) WriteProgramToDrive(link, ps); break;
+    case kScanF5: if (drive) StartDriveProgram(link, ps); break;
+    case kScanF6: if (drive) StopDriveProgram(link, ps); break;
     default: break;
   }
   return false;
@@ -221,37 +221,38 @@ bool ActOnExtended(ProgramState& ps, ui::MenuState& menu, const HelpViewer& show
 
 }  // namespace
 
-void NewProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
+void NewProgram(drivelink::LinkState& link, params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu,
+                const HelpViewer& showHelp) {
   ClearProgram(ps);
-  EditProgram(cat, ps, menu, showHelp);
+  EditProgram(link, cat, ps, menu, showHelp);
 }
 
-void EditProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
+void EditProgram(drivelink::LinkState& link, params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
   ClearLabelTable(ps);
   // The editor shows its cursor by colour; the hardware cursor, which the menu that led here
   // switched on, stays hidden.
   ui::CursorOff();
-  OpenEditorWindows(cat, ps);
-  StartLinkWatch(ps);
+  OpenEditorWindows(link, cat, ps);
+  StartLinkWatch(link, ps);
   ps.Editor.L = ps.Editor.C = ps.Editor.R = ps.Editor.T = 1;
   ps.Editor.Exit = false;
-  drivelink::ProgramRunning = 0;
+  link.ProgramRunning = false;
   ps.Editor.Redraw = true;
 
   auto& backend = platform::Current();
   while (!ps.Editor.Exit) {
     if (ps.Editor.Redraw) ShowCursorPosition(ps);
-    if (drivelink::ProgramRunning == 1) {
+    if (link.ProgramRunning) {
       // The queries of a pass follow each other without a pause; a drive that does not talk
       // into a transaction finds its moment for a message here.
-      if (drivelink::DrivePresent == 1 && !drivelink::CharWaiting())
+      if (link.DrivePresent && !drivelink::CharWaiting())
         drivelink::WaitForReceived(platform::Current().MonotonicMs() + kMessageListenMs);
-      CheckDriveMessage(ps);
+      CheckDriveMessage(link, ps);
     }
 
     // A pass that still has the cursor mark to draw does not wait, so the screen never rests
     // without it.
-    if (drivelink::DrivePresent != 1 && !ps.Editor.Redraw && !KeyWaiting(ps)) backend.WaitKey(kIdleWaitMs);
+    if (!link.DrivePresent && !ps.Editor.Redraw && !KeyWaiting(ps)) backend.WaitKey(kIdleWaitMs);
     Key key;
     bool haveKey = PollKey(ps, key);
 
@@ -266,11 +267,11 @@ void EditProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& m
     bool sentLine = false;
     while (haveKey) {
       if (key.Extended) {
-        sentLine = ActOnExtended(ps, menu, showHelp, key.Code);
+        sentLine = ActOnExtended(link, ps, menu, showHelp, key.Code);
         break;
       }
-      drivelink::LastKey = key.Code;
-      ActOnCharacter(ps, key.Code);
+      link.LastKey = key.Code;
+      ActOnCharacter(link, ps, key.Code);
       if (ps.Editor.Exit || !PollKey(ps, key)) break;
       if (ps.Editor.Redraw) {
         ShowCursorPosition(ps);
@@ -279,13 +280,13 @@ void EditProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& m
       }
     }
 
-    if (drivelink::ProgramRunning == 1) {
-      if (drivelink::DrivePresent == 1) ShowPosition(ps);
-      TakeOfflineOnFailure(ShowOutputs(ps));
+    if (link.ProgramRunning) {
+      if (link.DrivePresent) ShowPosition(link, ps);
+      TakeOfflineOnFailure(link, ShowOutputs(link, ps));
     }
-    if (sentLine) TakeOfflineOnFailure(ShowOutputs(ps));
-    TakeOfflineOnFailure(ShowInputs(cat, ps));
-    WatchLink(ps);
+    if (sentLine) TakeOfflineOnFailure(link, ShowOutputs(link, ps));
+    TakeOfflineOnFailure(link, ShowInputs(link, cat, ps));
+    WatchLink(link, ps);
   }
   for (int i = 0; i < kEditorWindows; ++i) ui::CloseWindow();
 }

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "link/link_state.h"
+
 #include "params/catalogue.h"
 #include "ui/menu.h"
 
@@ -28,9 +30,9 @@ std::string LineText(const ProgramState& ps, int line);
 
 void ClearProgram(ProgramState& ps);       // columns 1..24 of every line := blank
 // File -> "Neu": ClearProgram, then EditProgram.
-void NewProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp);
+void NewProgram(drivelink::LinkState& link, params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp);
 // The editor screen on the buffer, until Alt+E; Alt+H calls showHelp.
-void EditProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp);
+void EditProgram(drivelink::LinkState& link, params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp);
 void InsertProgramLine(ProgramState& ps);  // Ctrl+Y: a blank line at the cursor, refused when line 99 is used
 void DeleteProgramLine(ProgramState& ps);  // Ctrl+D: the cursor's line removed, line 99 blank
 

@@ -17,6 +17,6 @@ void AskSaveBeforeExit(ProgramState& ps);
 // the position of the chosen name when the file was read, 0 otherwise.
 void LoadProgramFile(ProgramState& ps, ui::MenuState& menu);
 // File -> "Öffnen file": ClearProgram, LoadProgramFile, EditProgram when a file was read.
-void OpenProgramFile(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp);
+void OpenProgramFile(drivelink::LinkState& link, params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp);
 
 }  // namespace program

@@ -92,20 +92,20 @@ void ShowListingFailure(ProgramState& ps) {
 
 }  // namespace
 
-ListResult ListProgramAt(ProgramState& ps, uint16_t address) {
+ListResult ListProgramAt(drivelink::LinkState& link, ProgramState& ps, uint16_t address) {
   // List option 8: "Return ausgeben" alone (no line numbers, units or indentation).
   std::string option = "#" + std::to_string(address) + "P1028=8\r";
-  if (drivelink::SendCommand(option, false) != drivelink::kDone) {
-    drivelink::DrivePresent = 0;
+  if (drivelink::SendCommand(link, option, false) != drivelink::kDone) {
+    link.DrivePresent = false;
     return ListResult::OptionRefused;
   }
   return ListingExchange(ps) ? ListResult::Done : ListResult::ExchangeFailed;
 }
 
-void ListDriveProgram(ProgramState& ps) {
-  if (drivelink::DrivePresent != 1) return;
-  drivelink::SelectDriveDialog(20, 20, 0, 0, drivelink::DriveList[1]);
-  if (ListProgramAt(ps, drivelink::DriveAddress) == ListResult::ExchangeFailed) ShowListingFailure(ps);
+void ListDriveProgram(drivelink::LinkState& link, ProgramState& ps) {
+  if (!link.DrivePresent) return;
+  drivelink::SelectDriveDialog(link, 20, 20, 0, 0, link.DriveList[1]);
+  if (ListProgramAt(link, ps, link.DriveAddress) == ListResult::ExchangeFailed) ShowListingFailure(ps);
 }
 
 }  // namespace program

@@ -79,10 +79,10 @@ void LoadProgramFile(ProgramState& ps, ui::MenuState& menu) {
   ui::CloseWindow();
 }
 
-void OpenProgramFile(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
+void OpenProgramFile(drivelink::LinkState& link, params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
   ClearProgram(ps);
   LoadProgramFile(ps, menu);
-  if (menu.MenuChoice > 0) EditProgram(cat, ps, menu, showHelp);
+  if (menu.MenuChoice > 0) EditProgram(link, cat, ps, menu, showHelp);
 }
 
 }  // namespace program

@@ -17,25 +17,25 @@ namespace program {
 namespace {
 
 // The drive took part in the transaction: it acknowledged, refused or answered wrongly.
-bool Answered(drivelink::LinkStatus status) {
-  return status == drivelink::kDone || !drivelink::LastCommandUnanswered();
+bool Answered(drivelink::LinkState& link, drivelink::LinkStatus status) {
+  return status == drivelink::kDone || !drivelink::LastCommandUnanswered(link);
 }
 
 }  // namespace
 
-void OpenDriveProgram(params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
+void OpenDriveProgram(drivelink::LinkState& link, params::CatalogueState& cat, ProgramState& ps, ui::MenuState& menu, const HelpViewer& showHelp) {
   ClearProgram(ps);
-  ListDriveProgram(ps);
-  EditProgram(cat, ps, menu, showHelp);
+  ListDriveProgram(link, ps);
+  EditProgram(link, cat, ps, menu, showHelp);
 }
 
-void WriteProgramToDrive(ProgramState& ps) {
+void WriteProgramToDrive(drivelink::LinkState& link, ProgramState& ps) {
   ui::OpenWindow(19, 18, 58, 21, ui::kBlueOnCyan, ui::kBlinkingBrownOnBlue, ui::SingleFrame(), "");
   console::SetTextColor(1);
   console::WriteLine(texts::Tx(texts::txt::kWritingProgram));
   console::Write(texts::Tx(texts::txt::kWritingProgramWait));
   // Program mode 2: the drive stores the lines that follow instead of executing them.
-  bool unanswered = !Answered(drivelink::SendCommand("#p0=2\r", false));
+  bool unanswered = !Answered(link, drivelink::SendCommand(link, "#p0=2\r", false));
   for (int line = 1; line <= kProgramLines && !unanswered; ++line) {
     Key key;
     if (PollKey(ps, key) && key.Extended && key.Code == kScanF6) break;
@@ -44,25 +44,25 @@ void WriteProgramToDrive(ProgramState& ps) {
     // A refused line is reported by the transaction; the upload goes on. A line the drive does
     // not answer at all ends it: its box has been shown, and every further line would cost one
     // more box and its time limit.
-    if (!IsUnsendable(text)) unanswered = !Answered(drivelink::SendCommand(text + "\r", false));
+    if (!IsUnsendable(text)) unanswered = !Answered(link, drivelink::SendCommand(link, text + "\r", false));
   }
   if (!unanswered) {
     // A refusal has shown its box; the drive answered, so the link stays on-line.
-    (void)drivelink::SendCommand("#p0=0\r", false);
-  } else if (drivelink::SendCommand("#p0=0\r", true) != drivelink::kDone) {
+    (void)drivelink::SendCommand(link, "#p0=0\r", false);
+  } else if (drivelink::SendCommand(link, "#p0=0\r", true) != drivelink::kDone) {
     // One quiet try to take the drive out of program mode, should it hear again. Unanswered
     // too: the link goes off-line, and the editor says so and tries the drive quietly instead
     // of a box for its next query.
-    drivelink::DrivePresent = 0;
+    link.DrivePresent = false;
   }
   ui::CloseWindow();
   FrontWindow(ps, 1);
 }
 
-void SendProgramLine(ProgramState& ps) {
+void SendProgramLine(drivelink::LinkState& link, ProgramState& ps) {
   std::string text = CommandText(ps, ps.Editor.L);
   // An empty line: CR alone. A refusal has shown its box; the cursor moves on all the same.
-  if (!IsUnsendable(text)) (void)drivelink::SendCommand(text + "\r", false);
+  if (!IsUnsendable(text)) (void)drivelink::SendCommand(link, text + "\r", false);
   bool lastRow = ps.Editor.R == kWindowRows;
   if (ps.Editor.L < kProgramLines) ++ps.Editor.L;
   ps.Editor.C = 1;
@@ -72,15 +72,15 @@ void SendProgramLine(ProgramState& ps) {
   ps.Editor.Redraw = true;
 }
 
-void StartDriveProgram(ProgramState& ps) {
-  (void)drivelink::SendCommand("#p0=1\r", false);  // a refusal has shown its box
-  drivelink::ProgramRunning = 1;  // also when the start was refused: the editor watches the drive
+void StartDriveProgram(drivelink::LinkState& link, ProgramState& ps) {
+  (void)drivelink::SendCommand(link, "#p0=1\r", false);  // a refusal has shown its box
+  link.ProgramRunning = true;  // also when the start was refused: the editor watches the drive
   FrontWindow(ps, 1);
 }
 
-void StopDriveProgram(ProgramState& ps) {
-  (void)drivelink::SendCommand("#s\r", false);  // a refusal has shown its box
-  drivelink::ProgramRunning = 0;
+void StopDriveProgram(drivelink::LinkState& link, ProgramState& ps) {
+  (void)drivelink::SendCommand(link, "#s\r", false);  // a refusal has shown its box
+  link.ProgramRunning = false;
   FrontWindow(ps, 1);
 }
 

@@ -43,7 +43,7 @@ TEST_F(EnglishStart, SplashQuestionAndBarInEnglishAndTheDriveSwitchedToEnglish) 
     EXPECT_TRUE(h.ScreenHas("Drive 1")) << h.Dump();
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(texts::Language::kEnglish), 0);
+  EXPECT_EQ(app::Main(texts::Language::kEnglish, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
   // A later run starts in German again.
   app::ResetModules();
@@ -59,7 +59,8 @@ TEST_F(EnglishStart, BarLabelsKeepTheirColumns) {
       rows[run] = h.Row(1);
       EndThroughFile();
     });
-    EXPECT_EQ(app::Main(run ? texts::Language::kEnglish : texts::Language::kGerman), 0);
+    drivelink::LinkState link;  // each run its own
+    EXPECT_EQ(app::Main(run ? texts::Language::kEnglish : texts::Language::kGerman, link), 0);
   }
   ASSERT_EQ(rows[0].size(), rows[1].size());
   // Word starts are the same.

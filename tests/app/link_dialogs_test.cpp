@@ -26,8 +26,8 @@ class Dialogs : public LinkTest {
   void SetUp() override {
     LinkTest::SetUp();
     menu.MenuChoice = 1;
-    Port.Baud = 9600;
-    OpenComPort();
+    h.link.Port.Baud = 9600;
+    OpenComPort(h.link);
   }
   void Down(int n = 1) {
     for (int i = 0; i < n; ++i) h.vb.ExtendedKey(kDown);
@@ -44,7 +44,7 @@ class Dialogs : public LinkTest {
     }
   }
   void RunConfigureLink() {
-    ConfigureLink(cat, menu);
+    ConfigureLink(h.link, cat, menu);
     EXPECT_EQ(ui::TopLevel(), 1) << "its window is left for the calling menu";
     ui::CloseWindow();
   }
@@ -61,14 +61,14 @@ TEST_F(Dialogs, ManualSetting19200AndAddress200) {
   ChooseManual(5);
   h.vb.Keys("200\r");
   RunConfigureLink();
-  EXPECT_EQ(Port.Baud, 19200u);
+  EXPECT_EQ(h.link.Port.Baud, 19200u);
   EXPECT_EQ(h.vb.Line(0).baud, 19200u);
-  EXPECT_EQ(DrivePresent, 1);
-  EXPECT_EQ(LinkConfigured, 1);
-  ASSERT_EQ(DriveCount, 1);
-  EXPECT_EQ(DriveList[1], 200);
-  EXPECT_EQ(DriveListTexts[1], "200");
-  EXPECT_EQ(DriveAddress, 0) << "the manual setting does not change the working address";
+  EXPECT_EQ(h.link.DrivePresent, 1);
+  EXPECT_EQ(h.link.LinkConfigured, 1);
+  ASSERT_EQ(h.link.DriveCount, 1);
+  EXPECT_EQ(h.link.DriveList[1], 200);
+  EXPECT_EQ(h.link.DriveListTexts[1], "200");
+  EXPECT_EQ(h.link.DriveAddress, 0) << "the manual setting does not change the working address";
 }
 
 // 0 and 128 (and text that is no whole number) are asked again, in a new window each time.
@@ -87,8 +87,8 @@ TEST_F(Dialogs, ManualAddressOutsideTheRangeIsAskedAgain) {
   }
   EXPECT_EQ(h.vb.Sent(0).substr(h.vb.Sent(0).size() - 3), "#7\r");
   EXPECT_EQ(h.line.Commands().back(), "#7");
-  EXPECT_EQ(DriveList[1], 7);
-  EXPECT_EQ(DrivePresent, 1);
+  EXPECT_EQ(h.link.DriveList[1], 7);
+  EXPECT_EQ(h.link.DrivePresent, 1);
 }
 
 TEST_F(Dialogs, EscClearsTheTypedAddress) {
@@ -97,7 +97,7 @@ TEST_F(Dialogs, EscClearsTheTypedAddress) {
   h.vb.Keys("33\x1b" "5\r");
   RunConfigureLink();
   EXPECT_EQ(h.vb.Sent(0), "#5\r");
-  EXPECT_EQ(DriveList[1], 5);
+  EXPECT_EQ(h.link.DriveList[1], 5);
 }
 
 struct AppendRow {
@@ -116,18 +116,18 @@ TEST_P(ManualAppend, ListAppendWithoutDuplicates) {
   h.line.AddDrive(1, 9600);
   h.line.AddDrive(5, 9600);
   h.line.AddDrive(7, 9600);
-  DriveCount = 2;
-  DriveList[1] = 1;
-  DriveList[2] = 5;
-  RebuildDriveListTexts();
+  h.link.DriveCount = 2;
+  h.link.DriveList[1] = 1;
+  h.link.DriveList[2] = 5;
+  RebuildDriveListTexts(h.link);
   ChooseManual(4);
   h.vb.Keys(std::to_string(GetParam().address) + "\r");
   RunConfigureLink();
   const auto& want = GetParam().listAfter;
-  ASSERT_EQ(DriveCount, static_cast<int>(want.size()));
+  ASSERT_EQ(h.link.DriveCount, static_cast<int>(want.size()));
   for (size_t k = 0; k < want.size(); ++k) {
-    EXPECT_EQ(DriveList[k + 1], want[k]);
-    EXPECT_EQ(DriveListTexts[k + 1], std::to_string(want[k]));
+    EXPECT_EQ(h.link.DriveList[k + 1], want[k]);
+    EXPECT_EQ(h.link.DriveListTexts[k + 1], std::to_string(want[k]));
   }
 }
 
@@ -135,18 +135,18 @@ INSTANTIATE_TEST_SUITE_P(Link, ManualAppend,
                          ::testing::Values(AppendRow{7, {1, 5, 7}}, AppendRow{5, {1, 5}}));
 
 TEST_F(Dialogs, ManualAddressThatDoesNotAnswer) {
-  DriveCount = 1;
-  DriveList[1] = 3;
+  h.link.DriveCount = 1;
+  h.link.DriveList[1] = 3;
   ChooseManual(4);
   h.vb.Keys("9\r");
   Answer("\r");
   RunConfigureLink();
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_TRUE(waits[0].Has("Antrieb meldet"));
-  EXPECT_EQ(DrivePresent, 0);
-  EXPECT_EQ(LinkConfigured, 0);
-  EXPECT_EQ(DriveCount, 1);
-  EXPECT_EQ(DriveList[1], 3);
+  EXPECT_EQ(h.link.DrivePresent, 0);
+  EXPECT_EQ(h.link.LinkConfigured, 0);
+  EXPECT_EQ(h.link.DriveCount, 1);
+  EXPECT_EQ(h.link.DriveList[1], 3);
 }
 
 TEST_F(Dialogs, EscInTheRateListKeepsRateAndPort) {
@@ -154,19 +154,19 @@ TEST_F(Dialogs, EscInTheRateListKeepsRateAndPort) {
   ChooseManual(0);
   h.vb.Keys("4\r");
   RunConfigureLink();
-  EXPECT_EQ(Port.Baud, 9600u);
-  EXPECT_EQ(DrivePresent, 1);
-  EXPECT_EQ(DriveList[1], 4);
+  EXPECT_EQ(h.link.Port.Baud, 9600u);
+  EXPECT_EQ(h.link.DrivePresent, 1);
+  EXPECT_EQ(h.link.DriveList[1], 4);
 }
 
 TEST_F(Dialogs, AutomaticSettingScansAndBuildsTheCatalogue) {
   h.line.AddDrive(3, 4800);
   h.vb.Keys("\r");
   RunConfigureLink();
-  EXPECT_EQ(DrivePresent, 1);
-  EXPECT_EQ(DriveAddress, 3);
-  EXPECT_EQ(Port.Baud, 4800u);
-  EXPECT_EQ(LinkConfigured, 0) << "only the manual setting marks the link configured";
+  EXPECT_EQ(h.link.DrivePresent, 1);
+  EXPECT_EQ(h.link.DriveAddress, 3);
+  EXPECT_EQ(h.link.Port.Baud, 4800u);
+  EXPECT_EQ(h.link.LinkConfigured, 0) << "only the manual setting marks the link configured";
   EXPECT_EQ(cat.ParameterCatalogue[params::kP51].Number, "P51") << "catalogue built";
   int pings = 0;
   for (const auto& c : h.line.Commands()) pings += c == "#3";
@@ -177,22 +177,22 @@ TEST_F(Dialogs, AutomaticSettingWithoutDrive) {
   h.vb.Keys("\r");
   Answer("x");  // "kein Antrieb"
   RunConfigureLink();
-  EXPECT_EQ(DrivePresent, 0);
+  EXPECT_EQ(h.link.DrivePresent, 0);
 }
 
 TEST_F(Dialogs, OptionsSecondInterface) {
   h.dir.Write("VEXA.CFG", "[auto search limit address]\r\n10\r\n\r\n[Interface Parameter]\r\n$3F8\r\n4800\r\n1\r\n3\r\n");
-  DrivePresent = 1;
+  h.link.DrivePresent = true;
   Down();
   h.vb.Keys("\r");  // "Adresse Schnittstelle"
   h.vb.Keys("\r");  // the list opens on item 2: "COM2-2F8(hex)"
-  OptionsDialog(menu);
+  OptionsDialog(h.link, menu);
   EXPECT_EQ(ui::TopLevel(), 0);
-  EXPECT_EQ(Port.Base, 0x2F8);
-  EXPECT_EQ(Port.BaseText, "$2F8");
-  EXPECT_EQ(Port.Baud, 4800u) << "the file was loaded first";
-  EXPECT_EQ(DriveList[1], 3);
-  EXPECT_EQ(DrivePresent, 0);
+  EXPECT_EQ(h.link.Port.Base, 0x2F8);
+  EXPECT_EQ(h.link.Port.BaseText, "$2F8");
+  EXPECT_EQ(h.link.Port.Baud, 4800u) << "the file was loaded first";
+  EXPECT_EQ(h.link.DriveList[1], 3);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   EXPECT_TRUE(h.vb.SerialIsOpen(1));
   EXPECT_FALSE(h.vb.SerialIsOpen(0));
   EXPECT_EQ(ConfigLine(5), "$2F8");
@@ -201,39 +201,39 @@ TEST_F(Dialogs, OptionsSecondInterface) {
 
 TEST_F(Dialogs, OptionsWithLinkConfiguredDoNotReloadTheFile) {
   h.dir.Write("VEXA.CFG", "[auto search limit address]\r\n10\r\n\r\n[Interface Parameter]\r\n$3F8\r\n4800\r\n0\r\n");
-  LinkConfigured = 1;
+  h.link.LinkConfigured = true;
   Down();
   h.vb.Keys("\r");
   h.vb.ExtendedKey(0x48);  // Up: item 1
   h.vb.Keys("\r");
-  OptionsDialog(menu);
-  EXPECT_EQ(Port.Base, 0x3F8);
-  EXPECT_EQ(Port.Baud, 9600u);
+  OptionsDialog(h.link, menu);
+  EXPECT_EQ(h.link.Port.Base, 0x3F8);
+  EXPECT_EQ(h.link.Port.Baud, 9600u);
   EXPECT_EQ(ConfigLine(6), "9600");
 }
 
 TEST_F(Dialogs, OptionsEscInTheInterfaceListStillReopensAndSaves) {
-  LinkConfigured = 1;
-  DrivePresent = 1;
+  h.link.LinkConfigured = true;
+  h.link.DrivePresent = true;
   Down();
   h.vb.Keys("\r\x1b");
-  OptionsDialog(menu);
-  EXPECT_EQ(Port.Base, 0x3F8);
-  EXPECT_EQ(DrivePresent, 0);
+  OptionsDialog(h.link, menu);
+  EXPECT_EQ(h.link.Port.Base, 0x3F8);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   EXPECT_EQ(ConfigLine(5), "$3F8");
 }
 
 TEST_F(Dialogs, OptionsSearchLimit) {
-  LinkConfigured = 1;
+  h.link.LinkConfigured = true;
   h.vb.Keys("\r");
   Answer("0\r");
   Answer("200\r");
   Answer("12\r");
-  OptionsDialog(menu);
+  OptionsDialog(h.link, menu);
   EXPECT_EQ(ui::TopLevel(), 0);
   ASSERT_EQ(waits.size(), 3u);
   EXPECT_EQ(waits[0].Cut(11, 46, 54), "Adresse? ") << waits[0].Dump();
-  EXPECT_EQ(MaxScanAddress, 12);
+  EXPECT_EQ(h.link.MaxScanAddress, 12);
   EXPECT_EQ(ConfigLine(2), "12");
 }
 

@@ -42,7 +42,7 @@ class MainMenuTest : public AppScenario {
   // PgUp in the bar selects its first item.
   void BackToFile() { h.vb.ExtendedKey(kScanPgUp); }
   void Run() {
-    EXPECT_EQ(app::Main(session), 0);
+    EXPECT_EQ(app::Main(session, h.link, texts::Language::kGerman), 0);
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_EQ(ui::TopLevel(), 0);
   }

@@ -89,7 +89,7 @@ TEST_F(StartUp, InitialisationNoticeStandsWhileTheLanguageCommandIsSent) {
     EXPECT_FALSE(h.ScreenHas("Bitte warten - Initialisierung")) << h.Dump();
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
 }
 
@@ -113,11 +113,11 @@ TEST_P(StartTypedAhead, QuestionWaitsForANewKey) {
     h.vb.Keys("3");
   });
   Step([&] {
-    EXPECT_EQ(drivelink::DrivePresent, 0);
+    EXPECT_EQ(h.link.DrivePresent, 0);
     EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(h.vb.Sent(0), "");
 }
@@ -169,7 +169,7 @@ TEST_F(StartUp, SplashQuestionAndBarAreDrawnInOrder) {
     EXPECT_EQ(ui::TopLevel(), 0);
     h.vb.Keys("\rE\r");
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
   EXPECT_EQ(h.vb.CursorShape(), shapeBefore);
@@ -189,13 +189,13 @@ TEST_P(StartOffLine, NothingIsSentAndTheBarComesUp) {
   Type(" ");
   Type(GetParam().codes);
   Step([&] {
-    EXPECT_EQ(drivelink::DrivePresent, 0);
+    EXPECT_EQ(h.link.DrivePresent, 0);
     // An extended key is one key: its scan code does not reach the bar as a letter.
     EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
     EXPECT_EQ(platform::ScreenAttr(2, 1), 0x3A);
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(h.vb.Sent(0), "");
   EXPECT_FALSE(h.dir.Exists("VEXA.CFG"));
@@ -215,9 +215,9 @@ TEST_P(StartAutomatic, FindsTheDriveAddressesItAndSelectsGerman) {
   h.line.AddDrive(1, 9600);
   StartWith(GetParam());
   Step([&] {
-    EXPECT_EQ(drivelink::DrivePresent, 1);
-    EXPECT_EQ(drivelink::DriveAddress, 1);
-    EXPECT_EQ(drivelink::LinkConfigured, 1);
+    EXPECT_EQ(h.link.DrivePresent, 1);
+    EXPECT_EQ(h.link.DriveAddress, 1);
+    EXPECT_EQ(h.link.LinkConfigured, 1);
     EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
     ASSERT_FALSE(h.line.Commands().empty());
     EXPECT_EQ(h.line.Commands().back(), "#1p265=0");
@@ -229,7 +229,7 @@ TEST_P(StartAutomatic, FindsTheDriveAddressesItAndSelectsGerman) {
     std::remove((h.dir.Path() + "/VEXA.CFG").c_str());
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_NE(h.dir.Read("VEXA.CFG").find("\r\n9600\r\n1\r\n1\r\n"), std::string::npos);
 }
@@ -264,14 +264,14 @@ TEST_P(StartConfigFile, LinkIsTheFilesWhetherOrNotTheDriveAnswers) {
     // The first key wait is the bar's: no box came up on the way.
     EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
     EXPECT_FALSE(h.ScreenHas("Antrieb meldet")) << h.Dump();
-    EXPECT_EQ(drivelink::DrivePresent, d.online ? 1 : 0);
-    EXPECT_EQ(drivelink::LinkConfigured, 1);
-    EXPECT_EQ(drivelink::DriveAddress, d.listed);
+    EXPECT_EQ(h.link.DrivePresent, d.online ? 1 : 0);
+    EXPECT_EQ(h.link.LinkConfigured, 1);
+    EXPECT_EQ(h.link.DriveAddress, d.listed);
     EXPECT_EQ(h.dir.Read("VEXA.CFG"), written);
     std::remove((h.dir.Path() + "/VEXA.CFG").c_str());
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(h.dir.Read("VEXA.CFG"), written);
   const auto& commands = h.line.Commands();
@@ -302,20 +302,20 @@ TEST_F(StartUp, SearchAfterASilentConfigFileStartIsSavedAtTheEnd) {
               "[auto search limit address]\r\n5\r\n\r\n[Interface Parameter]\r\n$3F8\r\n1200\r\n1\r\n7\r\n");
   StartWith("2");
   Step([&] {
-    EXPECT_EQ(drivelink::DrivePresent, 0);
+    EXPECT_EQ(h.link.DrivePresent, 0);
     EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
     h.vb.Keys("P\r\r");  // Parameter, Schnittstelle, Automatisch
   });
   Step([&] {
-    EXPECT_EQ(drivelink::DrivePresent, 1) << h.Dump();
-    EXPECT_EQ(drivelink::DriveList[1], 3);
+    EXPECT_EQ(h.link.DrivePresent, 1) << h.Dump();
+    EXPECT_EQ(h.link.DriveList[1], 3);
     h.vb.Keys("\x1b");  // the Parameter pull-down opened again
   });
   Step([&] {
     h.vb.ExtendedKey(kScanLeft);
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(h.dir.Read("VEXA.CFG"),
             "[auto search limit address]\r\n5\r\n\r\n[Interface Parameter]\r\n$3F8\r\n9600\r\n1\r\n3\r\n");
@@ -333,11 +333,11 @@ TEST_P(StartConfigOffLine, NothingIsSent) {
   if (fileThere) h.dir.Write("VEXA.CFG", config);
   StartWith("2");
   Step([&] {
-    EXPECT_EQ(drivelink::DrivePresent, 0);
+    EXPECT_EQ(h.link.DrivePresent, 0);
     EXPECT_EQ(ui::TopLevel(), 0) << h.Dump();
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(h.vb.Sent(0), "");
   EXPECT_EQ(h.dir.Read("VEXA.CFG"), fileThere ? config : "");
@@ -355,29 +355,30 @@ TEST_F(StartUp, SecondRunStartsCleanAfterAnAbortedOne) {
     h.vb.Keys("\r");
     AllowScriptEnd();
   });
-  EXPECT_THROW(app::Main(), platform::KeyScriptExhausted);
+  EXPECT_THROW(app::Main(texts::Language::kGerman, h.link), platform::KeyScriptExhausted);
   EXPECT_GE(ui::TopLevel(), 1);
 
-  // Second run: nothing of the first is left over.
+  // Second run, on a link of its own as every run has: nothing of the first is left over.
+  drivelink::LinkState second;
   Step([&] {
     EXPECT_EQ(ui::TopLevel(), 1);  // the splash only
     EXPECT_EQ(At(31, 10, 12), "     BRAXOLT");
-    EXPECT_EQ(drivelink::DrivePresent, 0);
-    EXPECT_EQ(drivelink::LinkConfigured, 0);
+    EXPECT_EQ(second.DrivePresent, 0);
+    EXPECT_EQ(second.LinkConfigured, 0);
     h.vb.Keys(" ");
   });
   Type("3");
   Step([&] {
     EXPECT_EQ(ui::TopLevel(), 0);
     EXPECT_EQ(session.Bar.MainChoice, 1);
-    EXPECT_EQ(drivelink::DriveCount, 0);
-    EXPECT_EQ(drivelink::DrivePresent, 0);
+    EXPECT_EQ(second.DriveCount, 0);
+    EXPECT_EQ(second.DrivePresent, 0);
     for (int row = 2; row <= 24; ++row) EXPECT_EQ(h.Row(row), std::string(80, ' ')) << h.Dump();
     // The link line shows the defaults again, not the first run's 9600 baud and drive 1.
     EXPECT_EQ(h.Row(25), (std::string(" COM1 /dev/ttyS0   1200 Baud   kein Antrieb") + std::string(80, ' ')).substr(0, 80));
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(session), 0);
+  EXPECT_EQ(app::Main(session, second, texts::Language::kGerman), 0);
   EXPECT_EQ(StepsLeft(), 0u);
 }
 

@@ -60,7 +60,7 @@ TEST_P(StatusLineAtStart, ShowsTheLinkBelowTheBar) {
     ExpectLine(c.line);
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
 }
 
@@ -100,7 +100,7 @@ TEST_F(StatusLine, GoneWhileAPullDownIsOpenAndBackAfterIt) {
     ExpectNoLine();
     h.vb.Keys("E\r");
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
 }
 
@@ -123,7 +123,7 @@ TEST_F(StatusLine, FollowsTheLinkDialogAndTheOptions) {
   Type("1\r");
   Step([&] {
     ASSERT_EQ(ui::TopLevel(), 1) << h.Dump();  // the pull-down again
-    EXPECT_EQ(drivelink::DrivePresent, 1);
+    EXPECT_EQ(h.link.DrivePresent, 1);
     ExpectNoLine();
     h.vb.Keys("\x1b");
   });
@@ -136,12 +136,12 @@ TEST_F(StatusLine, FollowsTheLinkDialogAndTheOptions) {
     h.vb.Keys("\r");
   });
   Step([&] {
-    EXPECT_EQ(drivelink::Port.Base, 0x2F8);
+    EXPECT_EQ(h.link.Port.Base, 0x2F8);
     ExpectLine(" COM2 /dev/ttyS1   9600 Baud   kein Antrieb");
     h.vb.ExtendedKey(kScanPgUp);
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
 }
 
@@ -167,7 +167,7 @@ TEST_F(StatusLine, GoneInTheJogScreenAndUpdatedWhenTheDriveIsLost) {
     h.vb.ExtendedKey(kScanPgUp);
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
 }
 

@@ -44,7 +44,7 @@ TEST_F(TerminalScenario, TypedQueryShowsTheEchoAndTheAnswer) {
     h.vb.ExtendedKey(kScanPgUp);  // "Terminal" is highlighted; back to "File"
     EndThroughFile();
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(h.vb.Sent(0), "#P41?\r");  // Esc is not sent
 }
@@ -88,8 +88,8 @@ class TerminalUnit : public ::testing::Test {
   void OpenLine() {
     app::ResetModules();
     ui::InitWindowStack();
-    drivelink::LinkDefaults();
-    drivelink::OpenComPort();
+    drivelink::LinkDefaults(h.link);
+    drivelink::OpenComPort(h.link);
   }
   testing_support::Harness h;
 };

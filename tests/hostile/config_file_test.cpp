@@ -27,13 +27,13 @@ std::string Cfg(const std::string& limit, const std::string& base, const std::st
 class ConfigFile : public HostileTest {
  protected:
   void ExpectInRange() {
-    EXPECT_GE(drivelink::MaxScanAddress, 0);
-    EXPECT_LE(drivelink::MaxScanAddress, 255);
-    EXPECT_LE(drivelink::Port.BaseText.size(), 5u);
-    EXPECT_GE(drivelink::DriveCount, 0);
-    EXPECT_LE(drivelink::DriveCount, drivelink::kMaxDrives);
-    for (int k = 1; k <= drivelink::DriveCount; ++k)
-      EXPECT_EQ(drivelink::DriveListTexts[k], std::to_string(drivelink::DriveList[k]));
+    EXPECT_GE(h.link.MaxScanAddress, 0);
+    EXPECT_LE(h.link.MaxScanAddress, 255);
+    EXPECT_LE(h.link.Port.BaseText.size(), 5u);
+    EXPECT_GE(h.link.DriveCount, 0);
+    EXPECT_LE(h.link.DriveCount, drivelink::kMaxDrives);
+    for (int k = 1; k <= h.link.DriveCount; ++k)
+      EXPECT_EQ(h.link.DriveListTexts[k], std::to_string(h.link.DriveList[k]));
     EXPECT_EQ(ui::TopLevel(), 0);
   }
 };
@@ -82,12 +82,12 @@ class ConfigCases : public ConfigFile, public ::testing::WithParamInterface<CfgC
 TEST_P(ConfigCases, LoadKeepsTheRulesAndRanges) {
   const CfgCase& c = GetParam();
   h.dir.Write("VEXA.CFG", c.bytes());
-  EXPECT_EQ(drivelink::LoadLinkConfig(), 0);
-  EXPECT_EQ(drivelink::MaxScanAddress, c.load.maxScan);
-  EXPECT_EQ(drivelink::Port.Base, c.load.base);
-  EXPECT_EQ(drivelink::Port.BaseText, c.load.baseText);
-  EXPECT_EQ(drivelink::Port.Baud, c.load.baud);
-  EXPECT_EQ(drivelink::DriveCount, c.load.count);
+  EXPECT_EQ(drivelink::LoadLinkConfig(h.link), 0);
+  EXPECT_EQ(h.link.MaxScanAddress, c.load.maxScan);
+  EXPECT_EQ(h.link.Port.Base, c.load.base);
+  EXPECT_EQ(h.link.Port.BaseText, c.load.baseText);
+  EXPECT_EQ(h.link.Port.Baud, c.load.baud);
+  EXPECT_EQ(h.link.DriveCount, c.load.count);
   ExpectInRange();
   EXPECT_TRUE(waits.empty()) << "no window for a configuration file";
 }
@@ -95,10 +95,10 @@ TEST_P(ConfigCases, LoadKeepsTheRulesAndRanges) {
 TEST_P(ConfigCases, ScanReaderTakesTheSameInterface) {
   const CfgCase& c = GetParam();
   h.dir.Write("VEXA.CFG", c.bytes());
-  drivelink::ReadScanSettings();
-  EXPECT_EQ(drivelink::MaxScanAddress, c.load.maxScan);
-  EXPECT_EQ(drivelink::Port.Base, c.load.base);
-  EXPECT_EQ(drivelink::Port.BaseText, c.load.baseText);
+  drivelink::ReadScanSettings(h.link);
+  EXPECT_EQ(h.link.MaxScanAddress, c.load.maxScan);
+  EXPECT_EQ(h.link.Port.Base, c.load.base);
+  EXPECT_EQ(h.link.Port.BaseText, c.load.baseText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, ConfigCases, ::testing::ValuesIn(kCfgCases),
@@ -108,12 +108,12 @@ TEST_F(ConfigFile, ThousandDrivesKeepTheFirst254InOrder) {
   std::vector<std::string> d;
   for (int i = 0; i < 1000; ++i) d.push_back(std::to_string(i % 200 + 1));
   h.dir.Write("VEXA.CFG", Cfg("10", "$3F8", "1200", d));
-  ASSERT_EQ(drivelink::LoadLinkConfig(), 0);
-  ASSERT_EQ(drivelink::DriveCount, 254);
-  for (int k = 1; k <= 254; ++k) ASSERT_EQ(drivelink::DriveList[k], (k - 1) % 200 + 1) << k;
-  EXPECT_EQ(drivelink::DriveListTexts[254], "54");
+  ASSERT_EQ(drivelink::LoadLinkConfig(h.link), 0);
+  ASSERT_EQ(h.link.DriveCount, 254);
+  for (int k = 1; k <= 254; ++k) ASSERT_EQ(h.link.DriveList[k], (k - 1) % 200 + 1) << k;
+  EXPECT_EQ(h.link.DriveListTexts[254], "54");
   // Written back, the file lists exactly what the tool holds.
-  drivelink::SaveLinkConfig();
+  drivelink::SaveLinkConfig(h.link);
   std::string saved = h.dir.Read("VEXA.CFG");
   EXPECT_NE(saved.find("\r\n254\r\n1\r\n2\r\n"), std::string::npos);
   EXPECT_EQ(saved.substr(saved.size() - 4), "54\r\n");
@@ -125,10 +125,10 @@ TEST_F(ConfigFile, BinaryFilesKeepEverySettingInRange) {
     std::string bytes(1 + random() % 3000, '\0');
     for (auto& b : bytes) b = static_cast<char>(random() % 8 == 0 ? '\r' : random());
     h.dir.Write("VEXA.CFG", bytes);
-    drivelink::LinkDefaults();
-    EXPECT_EQ(drivelink::LoadLinkConfig(), 0);
+    drivelink::LinkDefaults(h.link);
+    EXPECT_EQ(drivelink::LoadLinkConfig(h.link), 0);
     ExpectInRange();
-    drivelink::ReadScanSettings();
+    drivelink::ReadScanSettings(h.link);
     ExpectInRange();
   }
   EXPECT_TRUE(waits.empty());
@@ -139,12 +139,12 @@ TEST_F(ConfigFile, HugeFileIsReadOnlyAsFarAsItsItems) {
   const std::string head = Cfg("12", "$2F8", "9600", {"3", "4"});
   WriteBigFile("VEXA.CFG", head, 20u << 20, "ignored tail without a line end ");
   int64_t before = BytesRead();
-  ASSERT_EQ(drivelink::LoadLinkConfig(), 0);
-  drivelink::ReadScanSettings();
+  ASSERT_EQ(drivelink::LoadLinkConfig(h.link), 0);
+  drivelink::ReadScanSettings(h.link);
   int64_t read = BytesRead() - before;
-  EXPECT_EQ(drivelink::DriveCount, 2);
-  EXPECT_EQ(drivelink::DriveList[2], 4);
-  EXPECT_EQ(drivelink::Port.Base, 0x2F8);
+  EXPECT_EQ(h.link.DriveCount, 2);
+  EXPECT_EQ(h.link.DriveList[2], 4);
+  EXPECT_EQ(h.link.Port.Base, 0x2F8);
   if (before >= 0) {
     EXPECT_LT(read, 1 << 20) << "bytes read from a file of 20 MB";
   }
@@ -154,33 +154,33 @@ TEST_F(ConfigFile, HugeFileIsReadOnlyAsFarAsItsItems) {
 // every later item is missing.
 TEST_F(ConfigFile, HugeFileWithoutLineEndsReadsAsEmpty) {
   WriteBigFile("VEXA.CFG", "[auto search limit address]", 20u << 20, "1234 ");
-  ASSERT_EQ(drivelink::LoadLinkConfig(), 0);
-  EXPECT_EQ(drivelink::MaxScanAddress, 0);
-  EXPECT_EQ(drivelink::Port.Base, 0);
-  EXPECT_EQ(drivelink::DriveCount, 0);
+  ASSERT_EQ(drivelink::LoadLinkConfig(h.link), 0);
+  EXPECT_EQ(h.link.MaxScanAddress, 0);
+  EXPECT_EQ(h.link.Port.Base, 0);
+  EXPECT_EQ(h.link.DriveCount, 0);
 }
 
 // A directory named VEXA.CFG is no file: the readers treat it as missing (read as an empty file
 // it would give base address 0 and baud rate 0, so no drive could be reached).
 TEST_F(ConfigFile, DirectoryInPlaceOfTheFile) {
   ASSERT_EQ(::mkdir("VEXA.CFG", 0755), 0);
-  drivelink::MaxScanAddress = 33;
-  EXPECT_EQ(drivelink::LoadLinkConfig(), 1);
-  EXPECT_EQ(drivelink::Port.Base, 0x3F8);
-  EXPECT_EQ(drivelink::Port.Baud, 1200u);
-  drivelink::ReadScanSettings();
-  EXPECT_EQ(drivelink::MaxScanAddress, 10);
+  h.link.MaxScanAddress = 33;
+  EXPECT_EQ(drivelink::LoadLinkConfig(h.link), 1);
+  EXPECT_EQ(h.link.Port.Base, 0x3F8);
+  EXPECT_EQ(h.link.Port.Baud, 1200u);
+  drivelink::ReadScanSettings(h.link);
+  EXPECT_EQ(h.link.MaxScanAddress, 10);
   // Saving cannot replace a directory: silently not written, the directory stays.
-  drivelink::SaveLinkConfig();
+  drivelink::SaveLinkConfig(h.link);
   EXPECT_TRUE(std::filesystem::is_directory("VEXA.CFG"));
 }
 
 // A named pipe with no writer in place of VEXA.CFG must not hold the start-up or the search.
 TEST_F(ConfigFile, NamedPipeDoesNotBlock) {
   NamedPipe pipe("VEXA.CFG");
-  EXPECT_EQ(drivelink::LoadLinkConfig(), 1);
-  drivelink::ReadScanSettings();
-  EXPECT_EQ(drivelink::MaxScanAddress, 10);
+  EXPECT_EQ(drivelink::LoadLinkConfig(h.link), 1);
+  drivelink::ReadScanSettings(h.link);
+  EXPECT_EQ(h.link.MaxScanAddress, 10);
   EXPECT_FALSE(pipe.Stop()) << "a reader blocked on the pipe";
 }
 
@@ -190,12 +190,12 @@ TEST_F(ConfigFile, PickListOf254Drives) {
   std::vector<std::string> d;
   for (int i = 1; i <= 254; ++i) d.push_back(std::to_string(i));
   h.dir.Write("VEXA.CFG", Cfg("10", "$3F8", "1200", d));
-  ASSERT_EQ(drivelink::LoadLinkConfig(), 0);
-  ASSERT_EQ(drivelink::DriveCount, 254);
+  ASSERT_EQ(drivelink::LoadLinkConfig(h.link), 0);
+  ASSERT_EQ(h.link.DriveCount, 254);
   const std::string before = ScreenBytes();
   Answer(std::string("\0\x51\r", 3));  // PgDn: the last item, then Enter
-  drivelink::SelectDriveDialog(36, 15, 0, 0, 1);
-  EXPECT_EQ(drivelink::DriveAddress, 254);
+  drivelink::SelectDriveDialog(h.link, 36, 15, 0, 0, 1);
+  EXPECT_EQ(h.link.DriveAddress, 254);
   ASSERT_FALSE(screens.empty());
   // The window is columns 36..45; every other cell of the list's screen is as before.
   for (int row = 1; row <= platform::kRows; ++row) {
@@ -212,12 +212,12 @@ TEST_F(ConfigFile, PickListOf254Drives) {
 TEST_F(ConfigFile, ScanUpTo255WithEveryAddressAnswering) {
   h.dir.Write("VEXA.CFG", Cfg("255", "$3F8", "1200", {}));
   for (int a = 0; a <= 255; ++a) h.line.AddDrive(a, 9600);
-  EXPECT_EQ(drivelink::ScanDrives(), 0);
-  EXPECT_EQ(drivelink::MaxScanAddress, 255);
-  ASSERT_EQ(drivelink::DriveCount, 254);
-  EXPECT_EQ(drivelink::DriveList[1], 0);
-  EXPECT_EQ(drivelink::DriveList[254], 253);
-  EXPECT_EQ(drivelink::DriveListTexts[254], "253");
+  EXPECT_EQ(drivelink::ScanDrives(h.link), 0);
+  EXPECT_EQ(h.link.MaxScanAddress, 255);
+  ASSERT_EQ(h.link.DriveCount, 254);
+  EXPECT_EQ(h.link.DriveList[1], 0);
+  EXPECT_EQ(h.link.DriveList[254], 253);
+  EXPECT_EQ(h.link.DriveListTexts[254], "253");
   EXPECT_EQ(ui::TopLevel(), 0);
 }
 

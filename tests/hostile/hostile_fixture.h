@@ -48,7 +48,7 @@ class HostileTest : public ::testing::Test {
   static constexpr int64_t kGiveUpMs = 60 * 60 * 1000;
 
   HostileTest() {
-    testkit::StartModules();
+    testkit::StartModules(h.link);
     h.vb.At(kGiveUpMs, [] { throw std::runtime_error("virtual time limit reached: a hang"); });
     h.vb.OnKeysExhausted = [this] {
       waits.push_back(h.Dump());
@@ -85,9 +85,9 @@ class HostileTest : public ::testing::Test {
 
   // The port open at the rate with the link on-line.
   void OpenOnline(unsigned baud = 9600) {
-    drivelink::Port.Baud = baud;
-    drivelink::OpenComPort();
-    drivelink::DrivePresent = 1;
+    h.link.Port.Baud = baud;
+    drivelink::OpenComPort(h.link);
+    h.link.DrivePresent = true;
   }
 
   testing_support::Harness h;

@@ -58,8 +58,8 @@ TEST_F(HostileLine, FloodInPlaceOfTheEchoIsACommunicationError) {
   peer.flood = "x";
   peer.floodFromUs = 0;
   Begin();
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kCommError);
-  EXPECT_EQ(MonitorText(), "120x");
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kCommError);
+  EXPECT_EQ(MonitorText(h.link), "120x");
   EXPECT_TRUE(AnyWaitShowed("Kommunikation !")) << Waits();
   EXPECT_LT(Elapsed(), 1000);
   EXPECT_EQ(h.vb.Sent(0), "#");
@@ -70,7 +70,7 @@ TEST_F(HostileLine, FloodAfterTheEchoIsACommunicationError) {
   peer.flood = "\x1b[2J";
   peer.floodAfterCr = 1;
   Begin();
-  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kCommError);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", true), drivelink::kCommError);
   EXPECT_LT(Elapsed(), 1000);
   EXPECT_TRUE(waits.empty()) << "quiet: no window";
   ExpectClean();
@@ -82,7 +82,7 @@ TEST_F(HostileLine, FloodedAnswerEndsWithAFailedRead) {
   peer.floodAfterCr = 1;
   Begin();
   std::string reply;
-  EXPECT_EQ(ReadReply("#P41?\r", reply), drivelink::kNoAnswer);
+  EXPECT_EQ(ReadReply(h.link, "#P41?\r", reply), drivelink::kNoAnswer);
   EXPECT_EQ(reply.size(), drivelink::kMaxText);
   EXPECT_TRUE(AnyWaitShowed("Fehler Lesen")) << Waits();
   EXPECT_LT(Elapsed(), 4000) << "an answer that never ends is given up, not read for ever";
@@ -95,10 +95,10 @@ TEST_F(HostileLine, ListingOfAnEndlessLineTimesOut) {
   peer.replies = {"\nok0\n\r", "\nok0\n\r", "\n\r"};
   peer.flood = "x";
   peer.floodAfterCr = 3;  // "#1", "#1P1028=8", then "#List"
-  drivelink::DriveList[1] = 1;
+  h.link.DriveList[1] = 1;
   Begin();
   program::ClearProgram(ps);
-  program::ListDriveProgram(ps);
+  program::ListDriveProgram(h.link, ps);
   EXPECT_TRUE(AnyWaitShowed("Programm Listen !")) << Waits();
   EXPECT_LT(Elapsed(), 6000);
   ExpectClean();
@@ -110,10 +110,10 @@ TEST_F(HostileLine, ListingWithoutEndDoesNotHang) {
   peer.replies = {"\nok0\n\r", "\nok0\n\r", "\n\r"};
   peer.flood = "p41=5\n\r";
   peer.floodAfterCr = 3;
-  drivelink::DriveList[1] = 1;
+  h.link.DriveList[1] = 1;
   Begin();
   program::ClearProgram(ps);
-  program::ListDriveProgram(ps);
+  program::ListDriveProgram(h.link, ps);
   EXPECT_LT(Elapsed(), 120000);
   EXPECT_TRUE(AnyWaitShowed("Programm Listen !")) << "an endless listing is a failed one";
   EXPECT_EQ(std::string(&ps.ProgramBuffer[99][1], 6), "#p41=5");
@@ -146,14 +146,14 @@ TEST_F(HostileLine, TerminalModeStaysResponsiveUnderAFlood) {
 TEST_F(HostileLine, LongReportInTheClosingReplyIsCutAtItsTimeLimit) {
   peer.replies = {"\n\r*" + std::string(10 * 1024, 'E') + "\r", "\nok0\n\r"};
   Begin();
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kDriveError);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kDriveError);
   EXPECT_LT(Elapsed(), 2000 + 4000) << "the report is collected for 2 s at most";
   EXPECT_TRUE(AnyWaitShowed("Fehler VEXA")) << Waits();
   EXPECT_TRUE(AnyWaitShowed("*EEEE")) << Waits();
   EXPECT_FALSE(AnyWaitShowed("Kommunikation !"));
   // Once the rest of the report is through, the next transaction discards it and succeeds.
   h.vb.Pause(15000);
-  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kDone);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", true), drivelink::kDone);
   ExpectClean();
 }
 
@@ -161,7 +161,7 @@ TEST_F(HostileLine, LongReportInPlaceOfTheEchoEndsAsAReport) {
   peer.echo = false;
   peer.firstReply = "\n\r*" + std::string(10 * 1024, 'E') + "\r";
   Begin();
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kDriveError);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kDriveError);
   EXPECT_TRUE(AnyWaitShowed("Fehler VEXA")) << Waits();
   EXPECT_TRUE(AnyWaitShowed("EEEE")) << Waits();
   EXPECT_LT(Elapsed(), 5000);
@@ -173,7 +173,7 @@ TEST_F(HostileLine, LongAnswerKeepsItsFirst255Characters) {
   peer.replies = {"\n" + std::string(10 * 1024, 'A') + "\r"};
   Begin();
   std::string reply;
-  EXPECT_EQ(ReadReply("#P41?\r", reply), drivelink::kNoAnswer) << "an answer longer than any is a failed read";
+  EXPECT_EQ(ReadReply(h.link, "#P41?\r", reply), drivelink::kNoAnswer) << "an answer longer than any is a failed read";
   EXPECT_EQ(reply, "\n" + std::string(254, 'A'));
   EXPECT_LT(Elapsed(), 4000);
   ExpectClean();
@@ -184,14 +184,14 @@ TEST_F(HostileLine, LongAnswerKeepsItsFirst255Characters) {
 TEST_F(HostileLine, LongDriveMessageIsCutAndTheCommandGoesOn) {
   peer.replies = {"\nok0\n\r"};
   Begin();
-  drivelink::ProgramRunning = 1;
+  h.link.ProgramRunning = true;
   ui::OpenWindow(1, 1, 80, 25, 0x1F, 0, ui::SingleFrame(), "");  // the screen's own window
   peer.SendAt(h.vb.NowUs(), "\r" + std::string(10 * 1024, 'M'));
   h.vb.Pause(20);
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kDone);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kDone);
   EXPECT_TRUE(AnyWaitShowed("Fehler VEXA")) << Waits();
   EXPECT_LE(Elapsed(), 256 * 200 + 2000) << "one 200 ms pause per character, 255 characters at most";
-  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_EQ(h.link.ProgramRunning, 0);
   ui::CloseWindow();
   ExpectClean();
 }
@@ -210,8 +210,8 @@ TEST_F(HostileLine, NulAndEscInPlaceOfTheEcho) {
     p.firstReply = std::string(1, c.byte);
     h.vb.AttachPeer(0, &p);
     Begin();
-    EXPECT_EQ(SendCommand("#1\r", false), drivelink::kCommError);
-    EXPECT_EQ(MonitorText(), std::string(c.monitor) + c.byte);
+    EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kCommError);
+    EXPECT_EQ(MonitorText(h.link), std::string(c.monitor) + c.byte);
     ExpectClean();
   }
 }
@@ -220,21 +220,21 @@ TEST_F(HostileLine, NulAndEscInAnAnswerAreTextLikeAnyOther) {
   peer.replies = {Bytes("\n\0\x1b[2J=5\n\r")};
   Begin();
   std::string value;
-  EXPECT_EQ(drivelink::QueryValue("P41", value), drivelink::kDone);
+  EXPECT_EQ(drivelink::QueryValue(h.link, "P41", value), drivelink::kDone);
   EXPECT_EQ(value, "5");
   ExpectClean();
 }
 
 TEST_F(HostileLine, NulAndEscInADriveMessageAreShownAsGlyphs) {
   Begin();
-  drivelink::ProgramRunning = 1;
+  h.link.ProgramRunning = true;
   ui::OpenWindow(1, 1, 80, 25, 0x1F, 0, ui::SingleFrame(), "");  // the screen's own window
   peer.SendAt(h.vb.NowUs(), Bytes("\r\x1b[2J\0Alarm\n"));
   h.vb.Pause(50);
-  drivelink::DrivePresent = 0;  // the message is shown even off-line
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kOffline);
+  h.link.DrivePresent = false;  // the message is shown even off-line
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kOffline);
   EXPECT_TRUE(AnyWaitShowed(Bytes("\x1b[2J\0Alarm"))) << Waits();
-  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_EQ(h.link.ProgramRunning, 0);
   ui::CloseWindow();
   ExpectClean();
 }
@@ -245,7 +245,7 @@ TEST_F(HostileLine, GarbageFromADriveAtAnotherRate) {
   peer.baud = 9600;
   OpenOnline(1200);
   start = h.vb.NowMs();
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kCommError);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kCommError);
   EXPECT_TRUE(AnyWaitShowed("Kommunikation !")) << Waits();
   EXPECT_LT(Elapsed(), 2000);
   ExpectClean();
@@ -256,7 +256,7 @@ TEST_F(HostileLine, SilenceFromADriveAtAnotherRate) {
   h.line.AddDrive(1, 9600);
   OpenOnline(1200);
   start = h.vb.NowMs();
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kNoAnswer);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kNoAnswer);
   EXPECT_TRUE(AnyWaitShowed("sich nicht !")) << Waits();
   EXPECT_GE(Elapsed(), 1000);
   EXPECT_LE(Elapsed(), 2100);
@@ -269,9 +269,9 @@ TEST_F(HostileLine, ScanIsNotFooledByGarbageAtOtherRates) {
   h.dir.Write("VEXA.CFG", "[auto search limit address]\r\n1\r\n\r\n[Interface Parameter]\r\n$3F8\r\n");
   // At 4800 the address commands are answered like a drive at address 0 and 1.
   peer.replies = {"\nok0\n\r", "\nok0\n\r"};
-  EXPECT_EQ(drivelink::ScanDrives(), 0);
-  EXPECT_EQ(drivelink::Port.Baud, 4800u);
-  EXPECT_EQ(drivelink::DriveCount, 2);
+  EXPECT_EQ(drivelink::ScanDrives(h.link), 0);
+  EXPECT_EQ(h.link.Port.Baud, 4800u);
+  EXPECT_EQ(h.link.DriveCount, 2);
   EXPECT_TRUE(ScreenDrawsAsGlyphs());
 }
 
@@ -303,7 +303,7 @@ TEST_P(StopsMidAnswer, EndsWithinTheCharacterWait) {
   peer.replies = {c.reply};
   peer.stopAfter = c.stopAfter;
   Begin();
-  EXPECT_EQ(SendCommand("#1\r", false), c.status);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), c.status);
   EXPECT_TRUE(AnyWaitShowed(c.shown)) << Waits();
   EXPECT_LE(Elapsed(), 2000 + 2000 + 100) << "one character wait (and a report's 2 s) at most";
   ExpectClean();
@@ -316,7 +316,7 @@ TEST_F(HostileLine, AnswerThatStopsKeepsWhatCame) {
   peer.replies = {"\nP41=10"};
   Begin();
   std::string reply;
-  EXPECT_EQ(ReadReply("#P41?\r", reply), drivelink::kNoAnswer);
+  EXPECT_EQ(ReadReply(h.link, "#P41?\r", reply), drivelink::kNoAnswer);
   EXPECT_EQ(reply, "\nP41=10\x1a");
   EXPECT_TRUE(AnyWaitShowed("Fehler Lesen")) << Waits();
   EXPECT_LE(Elapsed(), 2100);
@@ -325,10 +325,10 @@ TEST_F(HostileLine, AnswerThatStopsKeepsWhatCame) {
 
 TEST_F(HostileLine, ListingThatStopsInALineFailsWithinItsWait) {
   peer.replies = {"\nok0\n\r", "\nok0\n\r", "\n\rp41=5\n\rp4"};
-  drivelink::DriveList[1] = 1;
+  h.link.DriveList[1] = 1;
   Begin();
   program::ClearProgram(ps);
-  program::ListDriveProgram(ps);
+  program::ListDriveProgram(h.link, ps);
   EXPECT_TRUE(AnyWaitShowed("Programm Listen !")) << Waits();
   EXPECT_EQ(std::string(&ps.ProgramBuffer[1][1], 6), "#p41=5");
   EXPECT_LE(Elapsed(), 2100 + 500);

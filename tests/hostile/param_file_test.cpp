@@ -23,7 +23,7 @@ using params::kP41, params::kP42, params::kP1300;
 class ParameterFile : public HostileTest {
  protected:
   ParameterFile() {
-    params::BuildCatalogue(cat);  // off-line: the defaults
+    params::BuildCatalogue(h.link, cat);  // off-line: the defaults
     for (int i = 1; i <= params::kCatalogueSize; ++i) defaults.push_back(cat.ParameterCatalogue[i].Value);
   }
   // Parameter File, the default name, the editor left with Esc, "n" to the save question.
@@ -32,7 +32,7 @@ class ParameterFile : public HostileTest {
     Answer("\x1b");
     Answer("n");
     fallback = "\x1b";
-    params::LoadParameterFile(cat, menu);
+    params::LoadParameterFile(h.link, cat, menu);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
   bool EditorOpened() const { return AnyWaitShowed("P41"); }
@@ -135,7 +135,7 @@ TEST_F(ParameterFile, LongLinesAreCutAndLinesWithoutEqualsRefused) {
 TEST_F(ParameterFile, DirectoryIsRefused) {
   ASSERT_EQ(::mkdir("VEXA.PAR", 0755), 0);
   Answer("\r");
-  params::LoadParameterFile(cat, menu);
+  params::LoadParameterFile(h.link, cat, menu);
   EXPECT_TRUE(Refused());
   EXPECT_FALSE(EditorOpened());
 }
@@ -144,7 +144,7 @@ TEST_F(ParameterFile, DirectoryIsRefused) {
 TEST_F(ParameterFile, NamedPipeIsRefusedWithoutBlocking) {
   NamedPipe pipe("VEXA.PAR");
   Answer("\r");
-  params::LoadParameterFile(cat, menu);
+  params::LoadParameterFile(h.link, cat, menu);
   EXPECT_FALSE(pipe.Stop()) << "the reader blocked on the pipe";
   EXPECT_TRUE(Refused());
 }
@@ -157,12 +157,12 @@ TEST_F(ParameterFile, TypedNamesOfEveryKind) {
   Answer("\x1b");
   Answer("n");
   fallback = "\x1b";
-  params::LoadParameterFile(cat, menu);
+  params::LoadParameterFile(h.link, cat, menu);
   EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "42");
 
   screens.clear();
   Answer(std::string(255, 'x') + "\r");
-  params::LoadParameterFile(cat, menu);
+  params::LoadParameterFile(h.link, cat, menu);
   EXPECT_TRUE(Refused());
   EXPECT_FALSE(EditorOpened());
   EXPECT_EQ(ui::TopLevel(), 0);

@@ -35,7 +35,7 @@ class HostileStart : public HostileTest {
         h.vb.Keys("\x1b");
       }
     };
-    return app::Main();
+    return app::Main(texts::Language::kGerman, h.link);
   }
   bool ending_ = false;
 };

@@ -141,14 +141,14 @@ TEST_F(LinkTest, ClosingReplyThroughBothCallers) {
     peer.closing = row.closing;
     h.vb.AttachPeer(0, &peer);
     OpenOnline();
-    EXPECT_EQ(SendCommand("#1\r", false), row.sendCommand);
-    EXPECT_EQ(LastCommandUnanswered(), row.unanswered);
-    EXPECT_EQ(LastCommandAnsweredProgramMode(), row.programMode);
+    EXPECT_EQ(SendCommand(h.link, "#1\r", false), row.sendCommand);
+    EXPECT_EQ(LastCommandUnanswered(h.link), row.unanswered);
+    EXPECT_EQ(LastCommandAnsweredProgramMode(h.link), row.programMode);
 
     h.vb.Pause(3000);  // whatever the drive still sends has come
     peer.Restart();
     const int64_t start = h.vb.NowMs();
-    EXPECT_EQ(SendCommandNow("#1\r", 1000), row.sendNow);
+    EXPECT_EQ(SendCommandNow(h.link, "#1\r", 1000), row.sendNow);
     EXPECT_LE(h.vb.NowMs() - start, 1000 + 50) << "within the one deadline";
     EXPECT_EQ(peer.Received().substr(0, 3), "#1\r");
     h.vb.Pause(3000);  // the line is quiet before the next row

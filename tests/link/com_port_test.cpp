@@ -19,8 +19,8 @@ class ComPort : public LinkTest {
   void SetUp() override {
     LinkTest::SetUp();
     h.vb.AttachPeer(0, &peer);
-    Port.Baud = 38400;
-    OpenComPort();
+    h.link.Port.Baud = 38400;
+    OpenComPort(h.link);
   }
   // Bytes sent by the far end from now on; waits until they have all arrived.
   void Receive(const std::string& bytes) {
@@ -100,9 +100,9 @@ TEST_F(ComPort, SettingsChooseDeviceAndLineFormat) {
   EXPECT_EQ(h.vb.Line(0).stopCode, 1);
   EXPECT_TRUE(h.vb.SerialIsOpen(0));
 
-  Port.Base = 0x2F8;
-  Port.Baud = 4800;
-  OpenComPort();
+  h.link.Port.Base = 0x2F8;
+  h.link.Port.Baud = 4800;
+  OpenComPort(h.link);
   EXPECT_FALSE(h.vb.SerialIsOpen(0));
   EXPECT_TRUE(h.vb.SerialIsOpen(1));
   EXPECT_EQ(h.vb.Line(1).baud, 4800u);
@@ -157,18 +157,18 @@ TEST_F(ComPort, EveryRateOfTheDivisorTable) {
 }
 
 TEST_F(ComPort, RateOutsideTheTableKeepsTheLastSpeed) {
-  Port.Baud = 1234;
-  OpenComPort();
+  h.link.Port.Baud = 1234;
+  OpenComPort(h.link);
   EXPECT_EQ(h.vb.Line(0).baud, 38400u);
 }
 
 // A base address other than 3F8h or 2F8h has no UART behind it: nothing answers.
 TEST_F(ComPort, UnknownBaseIsASilentLine) {
-  Port.Base = 0;
-  OpenComPort();
-  DrivePresent = 1;
+  h.link.Port.Base = 0;
+  OpenComPort(h.link);
+  h.link.DrivePresent = true;
   EXPECT_FALSE(h.vb.SerialIsOpen(0));
-  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kNoAnswer);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", true), drivelink::kNoAnswer);
   EXPECT_EQ(h.vb.Sent(0), "");
   EXPECT_EQ(h.vb.Sent(1), "");
 }
@@ -181,28 +181,28 @@ TEST_F(ComPort, OpenFailureIsReportedOncePerDevice) {
   ResetComPort();
   h.vb.SetOpenFailure(0, {platform::LineError::kNotFound, "", "/dev/ttyUSB7"});
   Answer("x");
-  OpenComPort();
+  OpenComPort(h.link);
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_TRUE(waits[0].Has("COM1")) << waits[0].Dump();
   EXPECT_TRUE(waits[0].Has("Ger\x84t nicht gefunden (/dev/ttyUSB7)")) << waits[0].Dump();
   EXPECT_EQ(ui::TopLevel(), 0);
 
-  OpenComPort();  // no second window (a key wait would find no answer)
-  DrivePresent = 1;
-  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kNoAnswer);
+  OpenComPort(h.link);  // no second window (a key wait would find no answer)
+  h.link.DrivePresent = true;
+  EXPECT_EQ(SendCommand(h.link, "#1\r", true), drivelink::kNoAnswer);
   EXPECT_EQ(waits.size(), 1u);
 
   h.vb.SetOpenFailure(1, {platform::LineError::kNoPermission, "", ""});
-  Port.Base = 0x2F8;
+  h.link.Port.Base = 0x2F8;
   Answer("x");
-  OpenComPort();
+  OpenComPort(h.link);
   ASSERT_EQ(waits.size(), 2u);
   EXPECT_TRUE(waits[1].Has("COM2"));
 
   // Once the device can be opened again, the next OpenComPort uses it.
   h.vb.SetOpenFailure(0, {});
-  Port.Base = 0x3F8;
-  OpenComPort();
+  h.link.Port.Base = 0x3F8;
+  OpenComPort(h.link);
   EXPECT_TRUE(h.vb.SerialIsOpen(0));
 }
 
@@ -257,8 +257,8 @@ TEST(TraceFailureText, EachCodeHasItsGermanTextAndOtherReasonsAreTheSystemsWords
 // closed may drop DTR. A device that went away is opened again by the next OpenComPort.
 TEST_F(ComPort, DeviceStaysOpenAndALostOneIsReopened) {
   h.vb.SetOpenFailure(0, {platform::LineError::kNotFound, "", ""});
-  Port.Baud = 9600;
-  OpenComPort();
+  h.link.Port.Baud = 9600;
+  OpenComPort(h.link);
   EXPECT_TRUE(h.vb.SerialIsOpen(0)) << "not closed and opened again";
   EXPECT_EQ(h.vb.Line(0).baud, 9600u);
   EXPECT_TRUE(waits.empty());
@@ -266,12 +266,12 @@ TEST_F(ComPort, DeviceStaysOpenAndALostOneIsReopened) {
   h.vb.SetOpenFailure(0, {});
   h.vb.SerialClose(0);  // the adapter was pulled out
   peer.closing = "\nok0\n\r";
-  DrivePresent = 1;
-  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kNoAnswer);
-  OpenComPort();
+  h.link.DrivePresent = true;
+  EXPECT_EQ(SendCommand(h.link, "#1\r", true), drivelink::kNoAnswer);
+  OpenComPort(h.link);
   EXPECT_TRUE(h.vb.SerialIsOpen(0));
-  DrivePresent = 1;
-  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kDone);
+  h.link.DrivePresent = true;
+  EXPECT_EQ(SendCommand(h.link, "#1\r", true), drivelink::kDone);
 }
 
 // The reset releases the device it holds; after the backend has been taken away (a fixture
@@ -281,7 +281,7 @@ TEST_F(ComPort, ResetReleasesTheDeviceAndNeedsNoBackend) {
   ResetComPort();
   EXPECT_FALSE(h.vb.SerialIsOpen(0));
 
-  OpenComPort();
+  OpenComPort(h.link);
   ASSERT_TRUE(h.vb.SerialIsOpen(0));
   platform::Install(nullptr);
   EXPECT_NO_THROW(ResetComPort());

@@ -26,47 +26,47 @@ std::string File(const std::string& limit, const std::string& base, const std::s
   return std::string(kHead) + limit + "\r\n\r\n" + kSection + base + "\r\n" + rest;
 }
 
-std::vector<int> List() {
+std::vector<int> List(const drivelink::LinkState& link) {
   std::vector<int> v;
-  for (int k = 1; k <= DriveCount; ++k) v.push_back(DriveList[k]);
+  for (int k = 1; k <= link.DriveCount; ++k) v.push_back(link.DriveList[k]);
   return v;
 }
 
 class Config : public LinkTest {};
 
 TEST_F(Config, WrittenAsTheExample) {
-  DriveCount = 2;
-  DriveList[1] = 1;
-  DriveList[2] = 5;
-  SaveLinkConfig();
+  h.link.DriveCount = 2;
+  h.link.DriveList[1] = 1;
+  h.link.DriveList[2] = 5;
+  SaveLinkConfig(h.link);
   EXPECT_EQ(h.dir.Read("VEXA.CFG"),
             "[auto search limit address]\r\n10\r\n\r\n[Interface Parameter]\r\n$3F8\r\n1200\r\n2\r\n1\r\n5\r\n");
 }
 
 TEST_F(Config, RoundTrip) {
-  Port.Base = 0x2F8;
-  Port.BaseText = "$2F8";
-  Port.Baud = 38400;
-  MaxScanAddress = 255;
-  DriveCount = 3;
-  DriveList[1] = 200;
-  DriveList[2] = 0;
-  DriveList[3] = 17;
-  SaveLinkConfig();
+  h.link.Port.Base = 0x2F8;
+  h.link.Port.BaseText = "$2F8";
+  h.link.Port.Baud = 38400;
+  h.link.MaxScanAddress = 255;
+  h.link.DriveCount = 3;
+  h.link.DriveList[1] = 200;
+  h.link.DriveList[2] = 0;
+  h.link.DriveList[3] = 17;
+  SaveLinkConfig(h.link);
 
-  LinkDefaults();
-  DrivePresent = 1;
-  EXPECT_EQ(LoadLinkConfig(), 0);
-  EXPECT_EQ(Port.Base, 0x2F8);
-  EXPECT_EQ(Port.BaseText, "$2F8");
-  EXPECT_EQ(Port.Baud, 38400u);
-  EXPECT_EQ(MaxScanAddress, 255);
-  EXPECT_EQ(List(), (std::vector<int>{200, 0, 17}));
-  EXPECT_EQ(DriveListTexts[1], "200");
-  EXPECT_EQ(DriveListTexts[3], "17");
-  EXPECT_EQ(DriveListTexts[4], "");
+  LinkDefaults(h.link);
+  h.link.DrivePresent = true;
+  EXPECT_EQ(LoadLinkConfig(h.link), 0);
+  EXPECT_EQ(h.link.Port.Base, 0x2F8);
+  EXPECT_EQ(h.link.Port.BaseText, "$2F8");
+  EXPECT_EQ(h.link.Port.Baud, 38400u);
+  EXPECT_EQ(h.link.MaxScanAddress, 255);
+  EXPECT_EQ(List(h.link), (std::vector<int>{200, 0, 17}));
+  EXPECT_EQ(h.link.DriveListTexts[1], "200");
+  EXPECT_EQ(h.link.DriveListTexts[3], "17");
+  EXPECT_EQ(h.link.DriveListTexts[4], "");
   // The port is opened again with what was read, and the link is off-line.
-  EXPECT_EQ(DrivePresent, 0);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   EXPECT_TRUE(h.vb.SerialIsOpen(1));
   EXPECT_EQ(h.vb.Line(1).baud, 38400u);
 }
@@ -118,11 +118,11 @@ const ReadRow kReadRows[] = {
 class ReadRules : public Config, public ::testing::WithParamInterface<ReadRow> {
  protected:
   void Preset() {
-    MaxScanAddress = 42;
-    Port.Baud = 2400;
-    DriveCount = 2;
-    DriveList[1] = 8;
-    DriveList[2] = 9;
+    h.link.MaxScanAddress = 42;
+    h.link.Port.Baud = 2400;
+    h.link.DriveCount = 2;
+    h.link.DriveList[1] = 8;
+    h.link.DriveList[2] = 9;
   }
 };
 
@@ -130,24 +130,24 @@ TEST_P(ReadRules, LoadLinkConfig) {
   const ReadRow& row = GetParam();
   h.dir.Write("VEXA.CFG", row.file);
   Preset();
-  EXPECT_EQ(LoadLinkConfig(), 0);
-  EXPECT_EQ(MaxScanAddress, row.limit);
-  EXPECT_EQ(Port.Base, row.base);
-  EXPECT_EQ(Port.BaseText, row.baseText);
-  EXPECT_EQ(Port.Baud, row.baud);
-  EXPECT_EQ(List(), row.list);
+  EXPECT_EQ(LoadLinkConfig(h.link), 0);
+  EXPECT_EQ(h.link.MaxScanAddress, row.limit);
+  EXPECT_EQ(h.link.Port.Base, row.base);
+  EXPECT_EQ(h.link.Port.BaseText, row.baseText);
+  EXPECT_EQ(h.link.Port.Baud, row.baud);
+  EXPECT_EQ(List(h.link), row.list);
 }
 
 TEST_P(ReadRules, SearchReaderTakesLimitAndInterfaceOnly) {
   const ReadRow& row = GetParam();
   h.dir.Write("VEXA.CFG", row.file);
   Preset();
-  ReadScanSettings();
-  EXPECT_EQ(MaxScanAddress, row.limit);
-  EXPECT_EQ(Port.Base, row.base);
-  EXPECT_EQ(Port.BaseText, row.baseText);
-  EXPECT_EQ(Port.Baud, 2400u);
-  EXPECT_EQ(List(), (std::vector<int>{8, 9}));
+  ReadScanSettings(h.link);
+  EXPECT_EQ(h.link.MaxScanAddress, row.limit);
+  EXPECT_EQ(h.link.Port.Base, row.base);
+  EXPECT_EQ(h.link.Port.BaseText, row.baseText);
+  EXPECT_EQ(h.link.Port.Baud, 2400u);
+  EXPECT_EQ(List(h.link), (std::vector<int>{8, 9}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, ReadRules, ::testing::ValuesIn(kReadRows),
@@ -205,21 +205,21 @@ class ValueRules : public Config, public ::testing::WithParamInterface<ValueRow>
 TEST_P(ValueRules, ValueTheFileCannotHoldIsKeptAndTold) {
   const ValueRow& row = GetParam();
   h.dir.Write("VEXA.CFG", row.file);
-  MaxScanAddress = 42;
-  Port.Baud = 2400;
-  DriveCount = 2;
-  DriveList[1] = 8;
-  DriveList[2] = 9;
+  h.link.MaxScanAddress = 42;
+  h.link.Port.Baud = 2400;
+  h.link.DriveCount = 2;
+  h.link.DriveList[1] = 8;
+  h.link.DriveList[2] = 9;
   (void)TakeConfigWarnings();
-  EXPECT_EQ(ReadLinkConfig(), 0);
-  EXPECT_EQ(MaxScanAddress, row.limit);
-  EXPECT_EQ(Port.Baud, row.baud);
-  EXPECT_EQ(List(), row.list);
-  EXPECT_EQ(BaudRateRejected(), row.name == std::string_view("BaudTooLarge") || row.name == std::string_view("BaudNegative") ||
+  EXPECT_EQ(ReadLinkConfig(h.link), 0);
+  EXPECT_EQ(h.link.MaxScanAddress, row.limit);
+  EXPECT_EQ(h.link.Port.Baud, row.baud);
+  EXPECT_EQ(List(h.link), row.list);
+  EXPECT_EQ(BaudRateRejected(h.link), row.name == std::string_view("BaudTooLarge") || row.name == std::string_view("BaudNegative") ||
                                     row.name == std::string_view("BaudFraction") ||
                                     row.name == std::string_view("BaudAboveSixteenBits"));
   // Read again: the same warnings, still once each.
-  EXPECT_EQ(ReadLinkConfig(), 0);
+  EXPECT_EQ(ReadLinkConfig(h.link), 0);
   std::vector<std::string> texts;
   for (const ConfigWarning& w : TakeConfigWarnings()) texts.push_back(w.text);
   EXPECT_EQ(texts, row.warnings);
@@ -235,46 +235,46 @@ TEST_F(Config, MoreThan254DrivesAreCut) {
     std::string rest = "9600\r\n" + std::to_string(count) + "\r\n";
     for (int i = 0; i < count; ++i) rest += std::to_string(i % 256) + "\r\n";
     h.dir.Write("VEXA.CFG", File("10", "$3F8", rest));
-    DriveCount = 0;
-    EXPECT_EQ(LoadLinkConfig(), 0);
-    EXPECT_EQ(DriveCount, 254);
-    EXPECT_EQ(DriveList[254], 253);
-    EXPECT_EQ(DriveListTexts[254], "253");
+    h.link.DriveCount = 0;
+    EXPECT_EQ(LoadLinkConfig(h.link), 0);
+    EXPECT_EQ(h.link.DriveCount, 254);
+    EXPECT_EQ(h.link.DriveList[254], 253);
+    EXPECT_EQ(h.link.DriveListTexts[254], "253");
   }
 }
 
 TEST_F(Config, MissingFile) {
-  MaxScanAddress = 30;
-  Port.Base = 0x2F8;
-  Port.BaseText = "$2F8";
-  Port.Baud = 19200;
-  DriveCount = 1;
-  DriveList[1] = 6;
-  EXPECT_EQ(LoadLinkConfig(), 1);
-  EXPECT_EQ(Port.Base, 0x3F8);
-  EXPECT_EQ(Port.BaseText, "$3F8");
-  EXPECT_EQ(Port.Baud, 1200u);
-  EXPECT_EQ(DriveAddress, 1);
-  EXPECT_EQ(MaxScanAddress, 30);
-  EXPECT_EQ(List(), (std::vector<int>{6}));
+  h.link.MaxScanAddress = 30;
+  h.link.Port.Base = 0x2F8;
+  h.link.Port.BaseText = "$2F8";
+  h.link.Port.Baud = 19200;
+  h.link.DriveCount = 1;
+  h.link.DriveList[1] = 6;
+  EXPECT_EQ(LoadLinkConfig(h.link), 1);
+  EXPECT_EQ(h.link.Port.Base, 0x3F8);
+  EXPECT_EQ(h.link.Port.BaseText, "$3F8");
+  EXPECT_EQ(h.link.Port.Baud, 1200u);
+  EXPECT_EQ(h.link.DriveAddress, 1);
+  EXPECT_EQ(h.link.MaxScanAddress, 30);
+  EXPECT_EQ(List(h.link), (std::vector<int>{6}));
   EXPECT_TRUE(h.vb.SerialIsOpen(0));
 
-  ReadScanSettings();
-  EXPECT_EQ(MaxScanAddress, 10);
+  ReadScanSettings(h.link);
+  EXPECT_EQ(h.link.MaxScanAddress, 10);
 }
 
 TEST_F(Config, LoadLeavesDriveAddress) {
   h.dir.Write("VEXA.CFG", File("10", "$3F8", "9600\r\n1\r\n4\r\n"));
-  DriveAddress = 9;
-  EXPECT_EQ(LoadLinkConfig(), 0);
-  EXPECT_EQ(DriveAddress, 9);
+  h.link.DriveAddress = 9;
+  EXPECT_EQ(LoadLinkConfig(h.link), 0);
+  EXPECT_EQ(h.link.DriveAddress, 9);
 }
 
 TEST_F(Config, SaveReplacesTheFileAndLeavesNothingElse) {
   h.dir.Write("VEXA.CFG", "old contents that are longer than the new file will be ...........\r\n");
-  SaveLinkConfig();
-  MaxScanAddress = 5;
-  SaveLinkConfig();
+  SaveLinkConfig(h.link);
+  h.link.MaxScanAddress = 5;
+  SaveLinkConfig(h.link);
   EXPECT_EQ(h.dir.Read("VEXA.CFG").substr(0, 34), "[auto search limit address]\r\n5\r\n\r\n");
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(h.dir.Path())) names.push_back(e.path().filename());
@@ -284,7 +284,7 @@ TEST_F(Config, SaveReplacesTheFileAndLeavesNothingElse) {
 TEST_F(Config, SaveThatCannotWriteIsSilent) {
   // VEXA.CFG is a directory: the new file cannot take its place.
   std::filesystem::create_directory(h.dir.Path() + "/VEXA.CFG");
-  SaveLinkConfig();
+  SaveLinkConfig(h.link);
   EXPECT_TRUE(std::filesystem::is_directory(h.dir.Path() + "/VEXA.CFG"));
   size_t n = 0;
   for (const auto& e : std::filesystem::directory_iterator(h.dir.Path())) n += e.exists();
@@ -296,7 +296,7 @@ TEST_F(Config, SaveThatCannotWriteIsSilent) {
   std::filesystem::create_directory(gone);
   ASSERT_EQ(::chdir(gone.c_str()), 0);
   std::filesystem::remove(gone);
-  SaveLinkConfig();
+  SaveLinkConfig(h.link);
   ASSERT_EQ(::chdir(h.dir.Path().c_str()), 0);
   EXPECT_TRUE(waits.empty());
 }
@@ -308,8 +308,8 @@ TEST_F(Config, ReadOnlyFileIsLeftSilently) {
   const std::string old = File("10", "$3F8", "1200\r\n0\r\n");
   h.dir.Write("VEXA.CFG", old);
   ASSERT_EQ(::chmod((h.dir.Path() + "/VEXA.CFG").c_str(), 0444), 0);
-  MaxScanAddress = 5;
-  SaveLinkConfig();
+  h.link.MaxScanAddress = 5;
+  SaveLinkConfig(h.link);
   EXPECT_EQ(h.dir.Read("VEXA.CFG"), old);
   EXPECT_TRUE(waits.empty());
 }
@@ -317,15 +317,15 @@ TEST_F(Config, ReadOnlyFileIsLeftSilently) {
 // "vexa.cfg" is the configuration file for both readers, and saving writes it, not a second one.
 TEST_F(Config, NameInOtherCaseIsReadAndWritten) {
   h.dir.Write("vexa.cfg", File("7", "$2F8", "4800\r\n1\r\n3\r\n"));
-  EXPECT_EQ(LoadLinkConfig(), 0);
-  EXPECT_EQ(MaxScanAddress, 7);
-  EXPECT_EQ(Port.Baud, 4800u);
-  EXPECT_EQ(List(), (std::vector<int>{3}));
-  MaxScanAddress = 0;
-  ReadScanSettings();
-  EXPECT_EQ(MaxScanAddress, 7);
-  MaxScanAddress = 9;
-  SaveLinkConfig();
+  EXPECT_EQ(LoadLinkConfig(h.link), 0);
+  EXPECT_EQ(h.link.MaxScanAddress, 7);
+  EXPECT_EQ(h.link.Port.Baud, 4800u);
+  EXPECT_EQ(List(h.link), (std::vector<int>{3}));
+  h.link.MaxScanAddress = 0;
+  ReadScanSettings(h.link);
+  EXPECT_EQ(h.link.MaxScanAddress, 7);
+  h.link.MaxScanAddress = 9;
+  SaveLinkConfig(h.link);
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(h.dir.Path())) names.push_back(e.path().filename());
   EXPECT_EQ(names, (std::vector<std::string>{"vexa.cfg"}));

@@ -30,7 +30,7 @@ class PositionStatus : public LinkTest {
   void Refresh(const std::string& position, const std::string& inPosition) {
     peer.closings.push_back("\nP51=" + position + "\n\r");
     peer.closings.push_back("\np336=" + inPosition + "\n\r");
-    ShowPositionStatus(1, 2, 2);
+    ShowPositionStatus(h.link, 1, 2, 2);
     EXPECT_EQ(ui::CurrentLevel(), 2);
   }
   std::string StatusRow(int row) const { return platform::ScreenRow(20 + row).substr(1, 18); }
@@ -41,7 +41,7 @@ TEST_F(PositionStatus, InPositionIsWrittenOnce) {
   Refresh("12.5000", "1");
   EXPECT_EQ(StatusRow(1), "Pos:12.5000       ");
   EXPECT_EQ(StatusRow(2), "In Position       ");
-  EXPECT_TRUE(InPositionShown);
+  EXPECT_TRUE(h.link.InPositionShown);
   EXPECT_EQ(h.vb.Sent(0), "#P51?\r#P336?\r");
 
   ui::SelectWindow(1);
@@ -54,13 +54,13 @@ TEST_F(PositionStatus, InPositionIsWrittenOnce) {
   Refresh("3.0000", "0");
   EXPECT_EQ(StatusRow(1), "Pos:3.0000        ");
   EXPECT_EQ(StatusRow(2), "                  ");
-  EXPECT_FALSE(InPositionShown);
+  EXPECT_FALSE(h.link.InPositionShown);
 
   Refresh("3.0000", "1");
   EXPECT_EQ(StatusRow(2), "In Position       ");
   Refresh("3.0000", "");  // not exactly "1"
   EXPECT_EQ(StatusRow(2), "                  ");
-  EXPECT_FALSE(InPositionShown);
+  EXPECT_FALSE(h.link.InPositionShown);
   EXPECT_TRUE(waits.empty());
 }
 
@@ -80,13 +80,13 @@ class StatusFailure : public PositionStatus, public ::testing::WithParamInterfac
 
 TEST_P(StatusFailure, TakesTheLinkOffline) {
   const StatusFailureRow& row = GetParam();
-  if (row.offline) DrivePresent = 0;
+  if (row.offline) h.link.DrivePresent = false;
   peer.replaceEcho = row.replaceEcho;
   peer.closing = "\nP51=1.0000\n\r";
   if (row.fehlerLesen) Answer("x");
-  ShowPositionStatus(1, 2, 1);
+  ShowPositionStatus(h.link, 1, 2, 1);
   EXPECT_EQ(waits.size(), row.fehlerLesen ? 1u : 0u);
-  EXPECT_EQ(DrivePresent, 0);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   // The error level's window is closed and "kein Antrieb" stays open in its place.
   EXPECT_EQ(ui::TopLevel(), 2);
   EXPECT_EQ(ui::CurrentLevel(), 1);
@@ -112,11 +112,11 @@ class SelectDrive : public LinkTest {
     h.line.AddDrive(5, 9600);
     h.line.AddDrive(7, 9600);
     OpenOnline();
-    DriveCount = 3;
-    DriveList[1] = 1;  // no drive answers at 1
-    DriveList[2] = 5;
-    DriveList[3] = 7;
-    RebuildDriveListTexts();
+    h.link.DriveCount = 3;
+    h.link.DriveList[1] = 1;  // no drive answers at 1
+    h.link.DriveList[2] = 5;
+    h.link.DriveList[3] = 7;
+    RebuildDriveListTexts(h.link);
   }
   static std::string Keys(std::initializer_list<int> codes) {
     std::string s;
@@ -128,7 +128,7 @@ class SelectDrive : public LinkTest {
 
 TEST_F(SelectDrive, PickListWindowAndChoice) {
   Answer(Keys({0, 0x50, '\r'}));  // Down, Enter: the second drive
-  SelectDriveDialog(20, 15, 0, 0, 9);
+  SelectDriveDialog(h.link, 20, 15, 0, 0, 9);
   ASSERT_EQ(waits.size(), 1u);
   const Screen& s = waits[0];
   // Three drives: rows y - 5 to y, columns x to x + 9.
@@ -138,20 +138,20 @@ TEST_F(SelectDrive, PickListWindowAndChoice) {
   EXPECT_EQ(s.Cut(12, 23, 23), "1");
   EXPECT_EQ(s.Cut(13, 23, 23), "5");
   EXPECT_EQ(s.Cut(14, 23, 23), "7");
-  EXPECT_EQ(DriveAddress, 5);
+  EXPECT_EQ(h.link.DriveAddress, 5);
   EXPECT_EQ(Addressed(), "#5\r");
-  EXPECT_EQ(DrivePresent, 1);
-  EXPECT_EQ(LastKey, '~');
+  EXPECT_EQ(h.link.DrivePresent, 1);
+  EXPECT_EQ(h.link.LastKey, '~');
   EXPECT_EQ(ui::TopLevel(), 0);
 }
 
 TEST_F(SelectDrive, EscWithoutInfoAddressesTheFallbackOnce) {
   Answer("\x1b");
   Answer("\r");  // "Antrieb meldet"
-  SelectDriveDialog(20, 15, 0, 0, 9);
-  EXPECT_EQ(DriveAddress, 9);
+  SelectDriveDialog(h.link, 20, 15, 0, 0, 9);
+  EXPECT_EQ(h.link.DriveAddress, 9);
   EXPECT_EQ(Addressed(), "#9\r") << "no second try without an info window";
-  EXPECT_EQ(DrivePresent, 0);
+  EXPECT_EQ(h.link.DrivePresent, 0);
 }
 
 TEST_F(SelectDrive, DriveThatDoesNotAnswerIsReplacedByTheFallback) {
@@ -159,14 +159,14 @@ TEST_F(SelectDrive, DriveThatDoesNotAnswerIsReplacedByTheFallback) {
   ui::OpenWindow(1, 1, 10, 3, 0x07, 0x07, ui::SingleFrame(), "");   // level 2
   Answer("\r");  // the first drive (1)
   Answer("\r");  // its failure box
-  SelectDriveDialog(20, 20, 1, 2, 7);
+  SelectDriveDialog(h.link, 20, 20, 1, 2, 7);
   EXPECT_EQ(Addressed(), "#1\r#7\r");
-  EXPECT_EQ(DriveAddress, 7);
-  EXPECT_EQ(DrivePresent, 1);
+  EXPECT_EQ(h.link.DriveAddress, 7);
+  EXPECT_EQ(h.link.DrivePresent, 1);
   EXPECT_EQ(ui::CurrentLevel(), 2);
   EXPECT_EQ(platform::ScreenRow(2).substr(50, 11), "Antrieb Nr.");
   EXPECT_EQ(platform::ScreenRow(3).substr(50, 6), "     7");
-  EXPECT_EQ(LastKey, '~');
+  EXPECT_EQ(h.link.LastKey, '~');
 }
 
 TEST_F(SelectDrive, FallbackFailsToo) {
@@ -174,20 +174,20 @@ TEST_F(SelectDrive, FallbackFailsToo) {
   Answer("\r");
   Answer("\r");
   Answer("\r");
-  SelectDriveDialog(20, 20, 1, 1, 9);
+  SelectDriveDialog(h.link, 20, 20, 1, 1, 9);
   EXPECT_EQ(Addressed(), "#1\r#9\r");
-  EXPECT_EQ(DriveAddress, 9);
-  EXPECT_EQ(DrivePresent, 0);
+  EXPECT_EQ(h.link.DriveAddress, 9);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   EXPECT_EQ(platform::ScreenRow(3).substr(50, 6), "     9");
 }
 
 // Nothing to pick from: as Esc, the fallback is addressed (and no empty list is drawn).
 TEST_F(SelectDrive, EmptyListUsesTheFallback) {
-  DriveCount = 0;
-  SelectDriveDialog(20, 15, 0, 0, 5);
-  EXPECT_EQ(DriveAddress, 5);
+  h.link.DriveCount = 0;
+  SelectDriveDialog(h.link, 20, 15, 0, 0, 5);
+  EXPECT_EQ(h.link.DriveAddress, 5);
   EXPECT_EQ(Addressed(), "#5\r");
-  EXPECT_EQ(DrivePresent, 1);
+  EXPECT_EQ(h.link.DrivePresent, 1);
   EXPECT_TRUE(waits.empty());
 }
 

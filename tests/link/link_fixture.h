@@ -58,7 +58,7 @@ inline Screen TakeScreen() {
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testkit::StartModules();
+    testkit::StartModules(h.link);
     console::SetTextAttr(0x07);
     console::ClearRegion();
     h.vb.OnKeysExhausted = [this] {
@@ -77,9 +77,9 @@ class LinkTest : public ::testing::Test {
 
   // The port opened at the rate with the link on-line.
   void OpenOnline(unsigned baud = 9600) {
-    drivelink::Port.Baud = baud;
-    drivelink::OpenComPort();
-    drivelink::DrivePresent = 1;
+    h.link.Port.Baud = baud;
+    drivelink::OpenComPort(h.link);
+    h.link.DrivePresent = true;
   }
 
   testing_support::Harness h;

@@ -47,9 +47,9 @@ TEST_P(CutRules, ValueAndNumber) {
   const CutRow& row = GetParam();
   peer.closing = row.answer;
   std::string value = "old";
-  EXPECT_EQ(QueryValue("P41", value), drivelink::kDone);
+  EXPECT_EQ(QueryValue(h.link, "P41", value), drivelink::kDone);
   EXPECT_EQ(value, row.value);
-  EXPECT_EQ(QueryNumber("P41", value), drivelink::kDone);
+  EXPECT_EQ(QueryNumber(h.link, "P41", value), drivelink::kDone);
   EXPECT_EQ(value, row.number);
   EXPECT_TRUE(waits.empty());
 }
@@ -71,14 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Queries, QuerySendsNameAndQuestionMark) {
   peer.closing = "\nP51=0.0000\n\r";
   std::string value;
-  EXPECT_EQ(QueryValue("P51", value), drivelink::kDone);
+  EXPECT_EQ(QueryValue(h.link, "P51", value), drivelink::kDone);
   EXPECT_EQ(h.vb.Sent(0), "#P51?\r");
 }
 
 TEST_F(Queries, ReplyIsEverythingUpToTheFirstCr) {
   peer.closing = "\n12.5\n\rXY";
   std::string reply;
-  EXPECT_EQ(ReadReply("#P41?\r", reply), drivelink::kDone);
+  EXPECT_EQ(ReadReply(h.link, "#P41?\r", reply), drivelink::kDone);
   EXPECT_EQ(reply, "\n12.5\n\r");
   h.vb.Pause(10);
   EXPECT_TRUE(drivelink::CharWaiting()) << "what follows the CR stays in the input";
@@ -88,7 +88,7 @@ TEST_F(Queries, ReplyIsEverythingUpToTheFirstCr) {
 TEST_F(Queries, ReplyKeeps255Characters) {
   peer.closing = std::string(300, 'v') + "\r";
   std::string reply;
-  EXPECT_EQ(ReadReply("#P41?\r", reply), drivelink::kDone);
+  EXPECT_EQ(ReadReply(h.link, "#P41?\r", reply), drivelink::kDone);
   EXPECT_EQ(reply, std::string(255, 'v'));
 }
 
@@ -113,7 +113,7 @@ TEST_P(ReplyFailure, ShowsFehlerLesen) {
   peer.closing = row.closing;
   Answer("x");
   std::string reply = "old";
-  EXPECT_EQ(ReadReply("#P41?\r", reply), drivelink::kNoAnswer);
+  EXPECT_EQ(ReadReply(h.link, "#P41?\r", reply), drivelink::kNoAnswer);
   EXPECT_EQ(reply, row.reply);
   ASSERT_EQ(waits.size(), 1u);
   const Screen& s = waits[0];
@@ -134,30 +134,30 @@ TEST_F(Queries, FailedQueryLeavesTheRawReply) {
   peer.closing = "\nP41=5";
   Answer("x");
   std::string value;
-  EXPECT_EQ(QueryValue("P41", value), drivelink::kNoAnswer);
+  EXPECT_EQ(QueryValue(h.link, "P41", value), drivelink::kNoAnswer);
   EXPECT_EQ(value, "\nP41=5\x1a");
   Answer("x");
-  EXPECT_EQ(QueryNumber("P41", value), drivelink::kNoAnswer);
+  EXPECT_EQ(QueryNumber(h.link, "P41", value), drivelink::kNoAnswer);
   EXPECT_EQ(value, "\nP41=5\x1a");
 }
 
 TEST_F(Queries, OfflineLeavesValueAndSendsNothing) {
-  drivelink::DrivePresent = 0;
+  h.link.DrivePresent = false;
   std::string value = "unchanged";
-  EXPECT_EQ(QueryValue("P41", value), drivelink::kOffline);
-  EXPECT_EQ(QueryNumber("P41", value), drivelink::kOffline);
+  EXPECT_EQ(QueryValue(h.link, "P41", value), drivelink::kOffline);
+  EXPECT_EQ(QueryNumber(h.link, "P41", value), drivelink::kOffline);
   EXPECT_EQ(value, "unchanged");
   EXPECT_EQ(h.vb.Sent(0), "");
 }
 
 TEST_F(Queries, PingAddressesTheFirstListedDrive) {
   peer.closing = "\nok0\n\r";
-  drivelink::DriveCount = 2;
-  drivelink::DriveList[1] = 5;
-  drivelink::DriveList[2] = 7;
-  EXPECT_EQ(drivelink::PingDrive(), drivelink::kDone);
+  h.link.DriveCount = 2;
+  h.link.DriveList[1] = 5;
+  h.link.DriveList[2] = 7;
+  EXPECT_EQ(drivelink::PingDrive(h.link), drivelink::kDone);
   EXPECT_EQ(h.vb.Sent(0), "#5\r");
-  EXPECT_EQ(drivelink::MonitorText(), "#5\rok\r\n\r") << "not quiet";
+  EXPECT_EQ(drivelink::MonitorText(h.link), "#5\rok\r\n\r") << "not quiet";
 }
 
 // A drive that keeps sending without ever closing its answer does not hold the tool.
@@ -165,7 +165,7 @@ TEST_F(Queries, EndlessAnswerEndsAsFailure) {
   peer.closing = std::string(3000, 'z');
   Answer("x");
   std::string reply;
-  EXPECT_EQ(ReadReply("#P41?\r", reply), drivelink::kNoAnswer);
+  EXPECT_EQ(ReadReply(h.link, "#P41?\r", reply), drivelink::kNoAnswer);
   EXPECT_EQ(reply.size(), 255u);
 }
 

@@ -98,10 +98,10 @@ TEST_P(ParserStates, StatusMonitorAndWindow) {
   if (expected == Shown::kNoAnswerBox || expected == Shown::kCommBox) Answer("\r");
   if (expected == Shown::kReport || expected == Shown::kInlineReport) Answer("x");
 
-  EXPECT_EQ(SendCommand("#1\r", quiet), row.status);
-  EXPECT_EQ(drivelink::LastCommandUnanswered(), RunsOutOfTime(row.name));
+  EXPECT_EQ(SendCommand(h.link, "#1\r", quiet), row.status);
+  EXPECT_EQ(drivelink::LastCommandUnanswered(h.link), RunsOutOfTime(row.name));
   EXPECT_EQ(peer.Received().substr(0, 1), "#");
-  EXPECT_EQ(MonitorText(), quiet ? "" : row.monitor);
+  EXPECT_EQ(MonitorText(h.link), quiet ? "" : row.monitor);
   EXPECT_EQ(ui::TopLevel(), 0) << "every window is closed again";
 
   if (expected == Shown::kNothing) {
@@ -153,7 +153,7 @@ TEST_F(LinkTest, MonitorWindowShowsTheEchoes) {
   h.vb.AttachPeer(0, &peer);
   OpenOnline();
   Answer("x");
-  EXPECT_EQ(SendCommand("#P41=5\r", false), drivelink::kDriveError);
+  EXPECT_EQ(SendCommand(h.link, "#P41=5\r", false), drivelink::kDriveError);
   ASSERT_EQ(waits.size(), 1u);
   const Screen& s = waits[0];
   EXPECT_EQ(s.Cut(15, 64, 80), "\xDA\xC4\xC4\xC4\xC4Monitor\xC4\xC4\xC4\xC4\xBF") << s.Dump();
@@ -172,7 +172,7 @@ TEST_F(LinkTest, FailureBoxClosesOnlyOnEnter) {
   Answer(std::string("\0\x3B", 2));  // F1
   Answer("\x1b");
   Answer("\r");
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kNoAnswer);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kNoAnswer);
   ASSERT_EQ(waits.size(), 4u);
   for (const auto& s : waits) EXPECT_TRUE(s.Has("Antrieb meldet")) << s.Dump();
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
@@ -201,7 +201,7 @@ TEST_P(QuietDelay, FirstReplyCharacter) {
   h.vb.AttachPeer(0, &peer);
   OpenOnline();
   if (row.status != drivelink::kDone && !row.quiet) Answer("\r");
-  EXPECT_EQ(SendCommand("#1\r", row.quiet), row.status);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", row.quiet), row.status);
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, QuietDelay,
@@ -230,7 +230,7 @@ TEST_P(TimeLimit, SilentDriveTimesOut) {
   OpenOnline();
   h.vb.SetTimeOfDay(10, 0, row.second, row.ms);
   int64_t t0 = h.vb.NowMs();
-  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kNoAnswer);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", true), drivelink::kNoAnswer);
   EXPECT_NEAR(static_cast<double>(h.vb.NowMs() - t0), static_cast<double>(row.elapsedMs), 1.0);
   EXPECT_LT(h.vb.BusyWaitGuard(), 10);
 }
@@ -256,7 +256,7 @@ TEST_F(LinkTest, ClockThatSkipsTheLimitSecond) {
     h.vb.SetTimeOfDay(10, 0, 10, 0);
     int64_t t0 = h.vb.NowMs();
     h.vb.At(t0 + 1500, [&] { h.vb.SetTimeOfDay(10, 0, step.toSecond, 0); });
-    EXPECT_EQ(SendCommand("#1\r", true), drivelink::kNoAnswer);
+    EXPECT_EQ(SendCommand(h.link, "#1\r", true), drivelink::kNoAnswer);
     EXPECT_LE(h.vb.NowMs() - t0, 2000);
     EXPECT_GE(h.vb.NowMs() - t0, 1500);
   }
@@ -272,7 +272,7 @@ TEST_F(LinkTest, LongClosingReportIsCutAtTheLimit) {
   OpenOnline();
   Answer("x");
   int64_t t0 = h.vb.NowMs();
-  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kDriveError);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", true), drivelink::kDriveError);
   int64_t took = h.vb.NowMs() - t0;
   EXPECT_GE(took, 1500);
   EXPECT_LE(took, 2500);
@@ -286,7 +286,7 @@ TEST_F(LinkTest, LongClosingReportIsCutAtTheLimit) {
   EXPECT_LE(n, 20u);
 
   peer.closing = "\nok0\n\r";
-  EXPECT_EQ(SendCommand("#1\r", true), drivelink::kDone) << "the rest of the report was discarded";
+  EXPECT_EQ(SendCommand(h.link, "#1\r", true), drivelink::kDone) << "the rest of the report was discarded";
 }
 
 TEST_F(LinkTest, StaleInputIsDiscardedFirst) {
@@ -296,8 +296,8 @@ TEST_F(LinkTest, StaleInputIsDiscardedFirst) {
   OpenOnline();
   peer.SendAt(h.vb.NowUs() + 1000, "#1\r*junk\n");
   h.vb.Pause(50);
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kDone);
-  EXPECT_EQ(MonitorText(), "#1\rok\r\n\r");
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kDone);
+  EXPECT_EQ(MonitorText(h.link), "#1\rok\r\n\r");
 }
 
 TEST_F(LinkTest, CommandIsCutTo255Characters) {
@@ -305,7 +305,7 @@ TEST_F(LinkTest, CommandIsCutTo255Characters) {
   h.vb.AttachPeer(0, &peer);
   OpenOnline();
   std::string command = "#" + std::string(300, 'A') + "\r";
-  EXPECT_EQ(SendCommand(command, true), drivelink::kCommError);  // its CR was cut off: no closing reply comes
+  EXPECT_EQ(SendCommand(h.link, command, true), drivelink::kCommError);  // its CR was cut off: no closing reply comes
   EXPECT_EQ(h.vb.Sent(0), command.substr(0, 255));
 }
 
@@ -313,11 +313,11 @@ TEST_F(LinkTest, OfflineSendsNothingAndShowsNothing) {
   ScriptedPeer peer;
   h.vb.AttachPeer(0, &peer);
   OpenOnline();
-  drivelink::DrivePresent = 0;
+  h.link.DrivePresent = false;
   platform::Cells()[0] = 'Z';
   std::string reply = "keep";
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kOffline);
-  EXPECT_EQ(drivelink::ReadReply("#P41?\r", reply), drivelink::kOffline);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kOffline);
+  EXPECT_EQ(drivelink::ReadReply(h.link, "#P41?\r", reply), drivelink::kOffline);
   EXPECT_EQ(reply, "keep");
   EXPECT_EQ(h.vb.Sent(0), "");
   EXPECT_EQ(ui::TopLevel(), 0);
@@ -332,12 +332,12 @@ TEST_F(LinkTest, UnsolicitedMessageIsShownFirst) {
   peer.closing = "\nok0\n\r";
   h.vb.AttachPeer(0, &peer);
   OpenOnline();
-  drivelink::ProgramRunning = 1;
+  h.link.ProgramRunning = true;
   peer.SendAt(h.vb.NowUs() + 1000, "\rEnde Programm\n");
   h.vb.Pause(100);
   Answer("x");
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kDone);
-  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kDone);
+  EXPECT_EQ(h.link.ProgramRunning, 0);
   ASSERT_EQ(waits.size(), 1u);
   const Screen& s = waits[0];
   EXPECT_EQ(s.Cut(16, 31, 43), "Ende Programm") << s.Dump();
@@ -351,18 +351,18 @@ TEST_F(LinkTest, UnsolicitedMessageOfflineOnlyBySendCommand) {
   ScriptedPeer peer;
   h.vb.AttachPeer(0, &peer);
   OpenOnline();
-  drivelink::DrivePresent = 0;
-  drivelink::ProgramRunning = 1;
+  h.link.DrivePresent = false;
+  h.link.ProgramRunning = true;
   peer.SendAt(h.vb.NowUs() + 1000, "\nStop\n");
   h.vb.Pause(100);
   std::string reply;
-  EXPECT_EQ(drivelink::ReadReply("#P41?\r", reply), drivelink::kOffline);
+  EXPECT_EQ(drivelink::ReadReply(h.link, "#P41?\r", reply), drivelink::kOffline);
   EXPECT_TRUE(waits.empty()) << "ReadReply refuses before it looks for a message";
   Answer("x");
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kOffline);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kOffline);
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_TRUE(waits[0].Has("Stop"));
-  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_EQ(h.link.ProgramRunning, 0);
 }
 
 TEST_F(LinkTest, OtherFirstCharacterWhileProgramRunsIsDropped) {
@@ -370,11 +370,11 @@ TEST_F(LinkTest, OtherFirstCharacterWhileProgramRunsIsDropped) {
   peer.closing = "\nok0\n\r";
   h.vb.AttachPeer(0, &peer);
   OpenOnline();
-  drivelink::ProgramRunning = 1;
+  h.link.ProgramRunning = true;
   peer.SendAt(h.vb.NowUs() + 1000, "X");
   h.vb.Pause(100);
-  EXPECT_EQ(SendCommand("#1\r", false), drivelink::kDone);
-  EXPECT_EQ(drivelink::ProgramRunning, 1);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), drivelink::kDone);
+  EXPECT_EQ(h.link.ProgramRunning, 1);
   EXPECT_TRUE(waits.empty());
 }
 
@@ -417,11 +417,11 @@ TEST_F(LinkTest, SendCommandNowChecksTheEchoWithinItsLimitAndShowsNothing) {
     peer.silent = c.silent;
     h.vb.AttachPeer(0, &peer);
     OpenOnline();
-    drivelink::DrivePresent = c.present;
+    h.link.DrivePresent = c.present;
     // The tail of an exchange the stop cuts off, still on its way.
     peer.SendAt(h.vb.NowUs() + 1000, "\nok0\n\r");
     const int64_t start = h.vb.NowMs();
-    EXPECT_EQ(drivelink::SendCommandNow("#p1031=0\r", 1000), c.status);
+    EXPECT_EQ(drivelink::SendCommandNow(h.link, "#p1031=0\r", 1000), c.status);
     EXPECT_EQ(peer.Received(), c.received);
     EXPECT_LE(h.vb.NowMs() - start, 1000 + 50);
     EXPECT_TRUE(waits.empty()) << "no key was waited for";
@@ -456,10 +456,10 @@ TEST_F(LinkTest, TransactionInterruptedBySendCommandNowEndsQuietly) {
     h.vb.AttachPeer(0, &peer);
     OpenOnline();
     stopStatus.reset();
-    platform::SetMotionStop([] { stopStatus = drivelink::SendCommandNow("#p1031=0\r", 1000); });
+    platform::SetMotionStop([this] { stopStatus = drivelink::SendCommandNow(h.link, "#p1031=0\r", 1000); });
     h.vb.TerminalTooSmall(h.vb.NowMs(), h.vb.NowMs() + 3000);
     std::string reply;
-    drivelink::LinkStatus status = c.query ? drivelink::ReadReply("#P51?\r", reply) : SendCommand("#1\r", false);
+    drivelink::LinkStatus status = c.query ? drivelink::ReadReply(h.link, "#P51?\r", reply) : SendCommand(h.link, "#1\r", false);
     EXPECT_EQ(stopStatus, drivelink::kDone);
     EXPECT_EQ(status, c.status);
     if (c.query) {
@@ -496,7 +496,7 @@ TEST_F(LinkTest, FailureBoxesInEnglish) {
     OpenOnline();
     waits.clear();
     Answer("\r");
-    EXPECT_NE(SendCommand("#1\r", false), drivelink::kDone);
+    EXPECT_NE(SendCommand(h.link, "#1\r", false), drivelink::kDone);
     ASSERT_EQ(waits.size(), 1u);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(waits[0].Cut(11 + r, 31, 46), c.rows[r]) << waits[0].Dump();
   }

@@ -120,7 +120,7 @@ TEST_F(ViewTest, SendCommandReportsTheEchoTheReportAndTheFailure) {
     h.vb.AttachPeer(0, &peer);
     OpenOnline();
     view.events.clear();
-    (void)SendCommand("#1\r", row.quiet);
+    (void)SendCommand(h.link, "#1\r", row.quiet);
     EXPECT_EQ(view.events, row.events);
     h.vb.Pause(3000);  // the rest of a broken reply has come
   }
@@ -129,10 +129,10 @@ TEST_F(ViewTest, SendCommandReportsTheEchoTheReportAndTheFailure) {
 }
 
 TEST_F(ViewTest, OfflineReportsNothing) {
-  DrivePresent = 0;
-  EXPECT_EQ(SendCommand("#1\r", false), kOffline);
+  h.link.DrivePresent = false;
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), kOffline);
   std::string reply;
-  EXPECT_EQ(ReadReply("#1\r", reply), kOffline);
+  EXPECT_EQ(ReadReply(h.link, "#1\r", reply), kOffline);
   EXPECT_TRUE(view.events.empty());
 }
 
@@ -157,9 +157,9 @@ TEST_F(ViewTest, ReadReplyFailureHasItsKindAndTheViewsKey) {
     view.events.clear();
     view.replyKey = kF6;
     std::string reply;
-    EXPECT_EQ(ReadReply("#1\r", reply), kNoAnswer);
+    EXPECT_EQ(ReadReply(h.link, "#1\r", reply), kNoAnswer);
     EXPECT_EQ(view.events, std::vector<std::string>{c.event});
-    EXPECT_EQ(ReadFailureKey(), kF6) << "callers read the key the view was closed with";
+    EXPECT_EQ(ReadFailureKey(h.link), kF6) << "callers read the key the view was closed with";
     h.vb.Pause(3000);
   }
   // An answer that never ends is garbled, not missing.
@@ -169,7 +169,7 @@ TEST_F(ViewTest, ReadReplyFailureHasItsKindAndTheViewsKey) {
   OpenOnline();
   view.events.clear();
   std::string reply;
-  EXPECT_EQ(ReadReply("#1\r", reply), kNoAnswer);
+  EXPECT_EQ(ReadReply(h.link, "#1\r", reply), kNoAnswer);
   EXPECT_EQ(view.events, std::vector<std::string>{"reply failed 2 for #1\r"});
 }
 
@@ -178,10 +178,10 @@ TEST_F(ViewTest, ProgramMessageIsToldAsSuch) {
   peer.closing = "\nok0\n\r";
   h.vb.AttachPeer(0, &peer);
   OpenOnline();
-  ProgramRunning = 1;
+  h.link.ProgramRunning = true;
   peer.SendAt(h.vb.NowUs() + 1000, "\rEnde Programm\n");
   h.vb.Pause(100);
-  EXPECT_EQ(SendCommand("#1\r", true), kDone);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", true), kDone);
   EXPECT_EQ(view.events, std::vector<std::string>{"program 44,18 Ende Programm"});
 }
 
@@ -190,8 +190,8 @@ TEST_F(ViewTest, PortFailureIsToldOncePerDevice) {
   CloseComOut();
   ResetComPort();
   h.vb.SetOpenFailure(0, {platform::LineError::kNotFound, "", "/dev/ttyUSB7"});
-  OpenComPort();
-  OpenComPort();
+  OpenComPort(h.link);
+  OpenComPort(h.link);
   ASSERT_EQ(view.events.size(), 1u);
   EXPECT_EQ(view.events[0], "port 0 " + OpenFailureText(DeviceOpenFailure()));
 }
@@ -199,7 +199,7 @@ TEST_F(ViewTest, PortFailureIsToldOncePerDevice) {
 TEST_F(ViewTest, ScanReportsItsProgressUnlessQuiet) {
   h.line.AddDrive(1, 9600);
   h.line.AddDrive(5, 9600);
-  EXPECT_EQ(ScanDrives(), 0);
+  EXPECT_EQ(ScanDrives(h.link), 0);
   const std::vector<std::string> shown = {"scan 9600", "address 0 1 2 3 4 5 6 7 8 9 10", "found 1 5"};
   ASSERT_GE(view.events.size(), 3u);
   // Between the addresses come the quiet probes' failures, which the view is told as such.
@@ -216,12 +216,12 @@ TEST_F(ViewTest, ScanReportsItsProgressUnlessQuiet) {
   EXPECT_EQ(progress, shown);
 
   view.events.clear();
-  EXPECT_EQ(ScanDrives(true), 0);
+  EXPECT_EQ(ScanDrives(h.link, true), 0);
   for (const std::string& e : view.events) EXPECT_EQ(e.rfind("failed ", 0), 0u) << e;
 }
 
 TEST_F(ViewTest, NoDriveIsTold) {
-  EXPECT_EQ(ScanDrives(), 2);
+  EXPECT_EQ(ScanDrives(h.link), 2);
   EXPECT_EQ(view.events, std::vector<std::string>{"no drive"});
 }
 
@@ -233,13 +233,13 @@ TEST_F(LinkTest, NoViewShowsNothingAndReadsNoKey) {
   h.vb.AttachPeer(0, &peer);
   OpenOnline();
   const Screen before = TakeScreen();
-  EXPECT_EQ(SendCommand("#1\r", false), kDriveError);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), kDriveError);
   peer.silent = true;
-  EXPECT_EQ(SendCommand("#1\r", false), kNoAnswer);
+  EXPECT_EQ(SendCommand(h.link, "#1\r", false), kNoAnswer);
   std::string reply;
-  EXPECT_EQ(ReadReply("#1\r", reply), kNoAnswer);
-  EXPECT_EQ(ReadFailureKey(), 0);
-  EXPECT_EQ(ScanDrives(), 2);
+  EXPECT_EQ(ReadReply(h.link, "#1\r", reply), kNoAnswer);
+  EXPECT_EQ(ReadFailureKey(h.link), 0);
+  EXPECT_EQ(ScanDrives(h.link), 2);
   EXPECT_TRUE(waits.empty());
   EXPECT_EQ(TakeScreen().rows, before.rows);
   EXPECT_EQ(TakeScreen().attrs, before.attrs);

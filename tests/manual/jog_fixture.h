@@ -45,32 +45,32 @@ constexpr Cell kBoxMotorOn{30, 4}, kBoxMotorOff{41, 4}, kBoxSlowLeft{30, 8}, kBo
 class JogTest : public ::testing::Test {
  protected:
   JogTest() {
-    testkit::StartModules();
+    testkit::StartModules(h.link);
     drive = &h.line.AddDrive(1, 9600);
-    drivelink::Port.Baud = 9600;
-    drivelink::OpenComPort();
+    h.link.Port.Baud = 9600;
+    drivelink::OpenComPort(h.link);
     // A screen that never ends fails the test instead of hanging it.
     h.vb.At(kGiveUpMs, [] { throw std::runtime_error("the jog screen did not end"); });
   }
 
   // The link on-line with drive 1 listed and the catalogue read from it.
   void GoOnline() {
-    drivelink::DrivePresent = 1;
-    drivelink::DriveCount = 1;
-    drivelink::DriveList[1] = 1;
-    drivelink::DriveAddress = 1;
-    drivelink::RebuildDriveListTexts();
-    params::BuildCatalogue(cat);
+    h.link.DrivePresent = true;
+    h.link.DriveCount = 1;
+    h.link.DriveList[1] = 1;
+    h.link.DriveAddress = 1;
+    drivelink::RebuildDriveListTexts(h.link);
+    params::BuildCatalogue(h.link, cat);
     h.line.ClearReceived();
     start_ = h.vb.NowMs();
   }
   // Off-line with the given drive list (the catalogue keeps its defaults).
   void GoOffline(std::vector<uint8_t> list) {
-    drivelink::DrivePresent = 0;
-    drivelink::DriveCount = static_cast<int>(list.size());
-    for (size_t k = 0; k < list.size(); ++k) drivelink::DriveList[k + 1] = list[k];
-    drivelink::RebuildDriveListTexts();
-    params::BuildCatalogue(cat);
+    h.link.DrivePresent = false;
+    h.link.DriveCount = static_cast<int>(list.size());
+    for (size_t k = 0; k < list.size(); ++k) h.link.DriveList[k + 1] = list[k];
+    drivelink::RebuildDriveListTexts(h.link);
+    params::BuildCatalogue(h.link, cat);
     h.line.ClearReceived();
     start_ = h.vb.NowMs();
   }
@@ -82,7 +82,7 @@ class JogTest : public ::testing::Test {
   void At(int64_t ms, std::function<void()> check) { h.vb.At(start_ + ms, std::move(check)); }
   int64_t Elapsed() const { return h.vb.NowMs() - start_; }
 
-  void Run() { manual::ManualScreen(cat); }
+  void Run() { manual::ManualScreen(h.link, cat); }
 
   // Every command the drive received, and those that are not queries.
   const std::vector<std::string>& Commands() const { return h.line.Commands(); }

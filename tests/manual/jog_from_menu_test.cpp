@@ -4,8 +4,12 @@
 
 #include <deque>
 #include <functional>
+#include <stdexcept>
 
 #include "app/app.h"
+#include "link/queries.h"
+#include "platform/motion_stop.h"
+#include "platform/system_backend.h"
 #include "sim/line.h"
 #include "support/harness.h"
 #include "ui/window_stack.h"
@@ -46,12 +50,55 @@ TEST(JogFromMenu, ManuellOpensTheScreenAndEscReturnsToTheBar) {
     h.vb.ExtendedKey(0x4B);
     h.vb.Keys("\rE\r");      // File, Ende
   });
-  EXPECT_EQ(app::Main(), 0);
+  EXPECT_EQ(app::Main(texts::Language::kGerman, h.link), 0);
   EXPECT_TRUE(steps.empty());
   std::vector<std::string> jog;
   for (const auto& c : h.line.Commands())
     if (c.rfind("#p1031", 0) == 0 || c == "#s") jog.push_back(c);
   EXPECT_EQ(jog, (std::vector<std::string>{"#s", "#p1031=8", "#p1031=0"}));
+}
+
+// A signal while a jog runs ends Main by the exception; the tool's end then stops the jog
+// through the stop the screen left, on the screens' link, which outlives Main for this.
+TEST(JogFromMenu, AJogCutShortBySignalIsStoppedAfterMainHasUnwound) {
+  testing_support::Harness h;
+  sim::Drive& drive = h.line.AddDrive(1, 9600);
+  std::deque<std::function<void()>> steps;
+  h.vb.OnKeysExhausted = [&] {
+    if (steps.empty()) return;
+    auto step = std::move(steps.front());
+    steps.pop_front();
+    step();
+  };
+  steps.push_back([&] { h.vb.Keys(" "); });  // splash
+  steps.push_back([&] { h.vb.Keys("1"); });  // search the drive
+  steps.push_back([&] {
+    h.vb.Keys("M");
+    h.vb.KeyDelay(1000);
+    h.vb.ExtendedKey(0x3D);  // F3: slow left, on until F3 again
+    // SIGTERM while the screen's cycle runs with the jog on, as the waits deliver it.
+    h.vb.At(h.vb.NowMs() + 3000, [&] {
+      EXPECT_FALSE(drive.Standing()) << "the jog runs";
+      throw platform::Terminated{15};
+    });
+  });
+  // A screen that never ends fails the test instead of running on.
+  h.vb.At(10 * 60 * 1000, [] { throw std::runtime_error("virtual time limit reached"); });
+  {
+    drivelink::LinkState link;
+    EXPECT_THROW(app::Main(texts::Language::kGerman, link), platform::Terminated);
+    ASSERT_TRUE(platform::MotionStopSet()) << "the screen's stop is left for the tool's end";
+    platform::StopMotion();
+    EXPECT_FALSE(platform::MotionStopSet());
+    ASSERT_FALSE(h.line.Commands().empty());
+    EXPECT_EQ(h.line.Commands().back(), "#p1031=0") << "the jog's stop, sent after Main";
+    // Once braked on its ramp the drive stands (asked over the line, which the drive serves).
+    h.vb.Pause(2000);
+    std::string position;
+    EXPECT_EQ(drivelink::QueryValue(link, "P51", position), drivelink::kDone);
+    EXPECT_TRUE(drive.Standing());
+  }
+  ui::CloseAllWindows();
 }
 
 }  // namespace

@@ -79,8 +79,8 @@ TEST_F(JogLayout, MotorOnAtEntryLightsBoxOneAndAnOutputShowsOn) {
 // with the drive the link addresses instead of an address that is not in the list.
 TEST_F(JogLayout, EmptyListOnlineUsesTheLinkedDrive) {
   GoOnline();
-  drivelink::DriveCount = 0;
-  drivelink::DriveList[1] = 0;
+  h.link.DriveCount = 0;
+  h.link.DriveList[1] = 0;
   KeysAt(1000, "\x1b" "nn");
   At(500, [&] { EXPECT_EQ(Text(62, 15, 6), "     1"); });
   Run();

@@ -80,7 +80,7 @@ TEST_F(JogLink, EmptyDriveListMakesNoAttemptsAndIdles) {
   const int presentsBefore = h.vb.PresentCount();
   Run();
   EXPECT_TRUE(h.vb.Sent(0).empty());
-  EXPECT_EQ(drivelink::DrivePresent, 0);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   EXPECT_GE(Elapsed(), 5000);
   // One short wait per pass: some tens of passes per second, never thousands.
   EXPECT_LT(h.vb.PresentCount() - presentsBefore, 200);
@@ -102,8 +102,8 @@ TEST_F(JogLink, ReconnectTriesTheKnownDrivesInOrderQuietly) {
   });
   Run();
   EXPECT_EQ(h.vb.Sent(0).substr(0, 6), "#3\r#1\r");
-  EXPECT_EQ(drivelink::DriveAddress, 1);
-  EXPECT_EQ(drivelink::DrivePresent, 1);
+  EXPECT_EQ(h.link.DriveAddress, 1);
+  EXPECT_EQ(h.link.DrivePresent, 1);
   EXPECT_FALSE(ScreenHasText("sich nicht"));
 }
 
@@ -112,7 +112,7 @@ TEST_F(JogLink, EscBetweenAttemptsStopsThem) {
   KeysAt(500, "\x1b");  // typed during the first attempt
   Run();
   EXPECT_EQ(h.vb.Sent(0), "#3\r");
-  EXPECT_EQ(drivelink::DrivePresent, 0);
+  EXPECT_EQ(h.link.DrivePresent, 0);
 }
 
 TEST_F(JogLink, ADriveThatFallsSilentIsShownAndFoundAgain) {
@@ -135,7 +135,7 @@ TEST_F(JogLink, ADriveThatFallsSilentIsShownAndFoundAgain) {
   });
   Run();
   EXPECT_EQ(Count("#ON"), 1);
-  EXPECT_EQ(drivelink::DrivePresent, 1);
+  EXPECT_EQ(h.link.DrivePresent, 1);
   const std::string& sent = h.vb.Sent(0);
   EXPECT_NE(sent.find("#1\r#P1300?"), std::string::npos) << "reconnect, then polling";
 }
@@ -163,7 +163,7 @@ TEST_F(JogLink, FailedInputsPollShowsTheNotice) {
   At(11000, [&] { EXPECT_EQ(Text(kDrive, 11), "Antrieb Nr."); });
   KeysAt(12000, "\x1b" "nn");
   Run();
-  EXPECT_EQ(drivelink::DrivePresent, 1);
+  EXPECT_EQ(h.link.DrivePresent, 1);
 }
 
 TEST_F(JogLink, FunctionKeysAreIgnoredWithoutADrive) {
@@ -182,9 +182,9 @@ TEST_F(JogLink, FunctionKeysAreIgnoredWithoutADrive) {
 TEST_F(JogLink, CtrlAPicksAnotherDriveAndEscKeepsTheShownOne) {
   h.line.AddDrive(2, 9600);
   GoOnline();
-  drivelink::DriveCount = 2;
-  drivelink::DriveList[2] = 2;
-  drivelink::RebuildDriveListTexts();
+  h.link.DriveCount = 2;
+  h.link.DriveList[2] = 2;
+  drivelink::RebuildDriveListTexts(h.link);
   KeysAt(1000, "\x01");
   KeysAt(1500, Ext(0x50) + "\r");  // Down, Enter: drive 2
   KeysAt(3000, "\x01");
@@ -194,7 +194,7 @@ TEST_F(JogLink, CtrlAPicksAnotherDriveAndEscKeepsTheShownOne) {
   KeysAt(5000, "\x1b" "nn");
   Run();
   EXPECT_EQ(Actions(), (std::vector<std::string>{"#1", "#2", "#2"}));
-  EXPECT_EQ(drivelink::DriveAddress, 2);
+  EXPECT_EQ(h.link.DriveAddress, 2);
 }
 
 }  // namespace

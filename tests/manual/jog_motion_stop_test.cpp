@@ -13,9 +13,9 @@ using JogMotionStop = JogTest;
 const std::string kEsc = "\x1b";
 
 // The drive's position, asked over the line after the screen has ended.
-std::string PositionNow() {
+std::string PositionNow(drivelink::LinkState& link) {
   std::string value;
-  EXPECT_EQ(drivelink::QueryValue("P51", value), drivelink::kDone);
+  EXPECT_EQ(drivelink::QueryValue(link, "P51", value), drivelink::kDone);
   return value;
 }
 
@@ -23,9 +23,9 @@ std::string PositionNow() {
 // its ramp (at most a second from the fast speed), moves no more.
 void ExpectStandingAwayFromZero(testing_support::Harness& h, sim::Drive* drive) {
   h.vb.Pause(2000);
-  std::string before = PositionNow();
+  std::string before = PositionNow(h.link);
   h.vb.Pause(2000);
-  std::string after = PositionNow();
+  std::string after = PositionNow(h.link);
   EXPECT_NE(before, "0.0000") << "the jog moved the drive";
   EXPECT_EQ(after, before) << "the drive still moves after the screen";
   EXPECT_TRUE(drive->Standing());
@@ -123,7 +123,7 @@ TEST_F(JogMotionStop, TooSmallTerminalStopsAJogBeforeTheNotice) {
     Run();
     EXPECT_EQ(shownLater, shownAfter) << "the position stands still after the notice";
     EXPECT_FALSE(h.ScreenHas("Fehler Lesen"));
-    EXPECT_EQ(drivelink::DrivePresent, 1) << "the interrupted transaction did not take the link off-line";
+    EXPECT_EQ(h.link.DrivePresent, 1) << "the interrupted transaction did not take the link off-line";
     std::vector<std::string> expected = {"#1"};
     if (c.start) {
       expected.push_back(c.start);
@@ -166,9 +166,9 @@ TEST_F(JogMotionStop, EscOffLineStillSendsTheStop) {
   });
   KeysAt(12000, kEsc);
   Run();
-  EXPECT_EQ(drivelink::DrivePresent, 0) << "left off-line: no save questions";
+  EXPECT_EQ(h.link.DrivePresent, 0) << "left off-line: no save questions";
   EXPECT_EQ(Commands().back(), "#p1031=0");
-  drivelink::DrivePresent = 1;  // to ask the drive where it stands
+  h.link.DrivePresent = true;  // to ask the drive where it stands
   ExpectStandingAwayFromZero(h, drive);
 }
 

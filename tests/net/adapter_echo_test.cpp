@@ -36,10 +36,10 @@ class EchoingAdapter : public testing::Test {
     backend_->SetLocalEcho(localEcho);
     forward_ = std::make_unique<nettest::NoDisplayPauses>(*backend_);
     forward_->Install();
-    testkit::StartModules();
-    drivelink::Port.Baud = 9600;
-    drivelink::OpenComPort();
-    drivelink::DrivePresent = 1;
+    testkit::StartModules(link_);
+    link_.Port.Baud = 9600;
+    drivelink::OpenComPort(link_);
+    link_.DrivePresent = true;
   }
   void TearDown() override {
     ui::CloseAllWindows();
@@ -52,16 +52,17 @@ class EchoingAdapter : public testing::Test {
   sim::PtyServer pty_;
   std::unique_ptr<platform::TerminalBackend> backend_;
   std::unique_ptr<nettest::NoDisplayPauses> forward_;
+  drivelink::LinkState link_;
 };
 
 TEST_F(EchoingAdapter, WithLocalEchoTheTransactionSeesTheDrivesEchoOnly) {
   Connect(true);
   pty_.WithLine([](sim::Line& l) { l.FindDrive(1)->SetValue("P41", "250"); });
   std::string value;
-  ASSERT_EQ(drivelink::SendCommand("#1\r", true), drivelink::kDone);
-  ASSERT_EQ(drivelink::QueryNumber("P41", value), drivelink::kDone);
+  ASSERT_EQ(drivelink::SendCommand(link_, "#1\r", true), drivelink::kDone);
+  ASSERT_EQ(drivelink::QueryNumber(link_, "P41", value), drivelink::kDone);
   EXPECT_EQ(value.substr(0, 3), "250");
-  ASSERT_EQ(drivelink::SendCommand("#P41=300\r", true), drivelink::kDone);
+  ASSERT_EQ(drivelink::SendCommand(link_, "#P41=300\r", true), drivelink::kDone);
   std::string stored;
   pty_.WithLine([&stored](sim::Line& l) { stored = l.FindDrive(1)->Value("P41"); });
   EXPECT_EQ(stored.substr(0, 3), "300");
@@ -73,7 +74,7 @@ TEST_F(EchoingAdapter, WithoutLocalEchoTheReplyIsLost) {
   Connect(false);
   pty_.WithLine([](sim::Line& l) { l.FindDrive(1)->SetValue("P41", "250"); });
   std::string value;
-  drivelink::LinkStatus status = drivelink::QueryValue("P41", value);
+  drivelink::LinkStatus status = drivelink::QueryValue(link_, "P41", value);
   EXPECT_FALSE(status == drivelink::kDone && value.rfind("250", 0) == 0) << "status " << int(status) << " " << value;
 }
 

@@ -144,8 +144,9 @@ TEST(FloodTerminal, TerminalScreenAnswersEsc) {
     console::Reset();
     ui::InitWindowStack();
     drivelink::ResetComPort();
-    drivelink::LinkDefaults();
-    drivelink::OpenComPort();
+    drivelink::LinkState link;
+    drivelink::LinkDefaults(link);
+    drivelink::OpenComPort(link);
     std::thread typist([&] {
       server.WaitFor([&] { return server.FloodSent() > 1000000; }, 10000);
       // The Esc comes once the flood has gone on for another megabyte, which the server sends

@@ -39,7 +39,7 @@ class Ser2netLine : public testing::Test {
     backend_ = std::make_unique<platform::TerminalBackend>(spec, "");
     forward_ = std::make_unique<nettest::NoDisplayPauses>(*backend_);
     forward_->Install();
-    testkit::StartModules();
+    testkit::StartModules(link_);
   }
   void TearDown() override {
     if (!backend_) return;
@@ -57,6 +57,7 @@ class Ser2netLine : public testing::Test {
   Ser2net ser2net_;
   std::unique_ptr<platform::TerminalBackend> backend_;
   std::unique_ptr<nettest::NoDisplayPauses> forward_;
+  drivelink::LinkState link_;
 };
 
 // The drive answers at 19200 only; ser2net's port starts at 9600. The scan's rate changes reach
@@ -65,11 +66,11 @@ TEST_F(Ser2netLine, ScanFindsTheDriveThroughRfc2217AtItsBaudRate) {
   Serve(19200, "rfc2217", "9600n81");
   if (IsSkipped()) return;
   dir_.Write("VEXA.CFG", "[auto search limit address]\r\n1\r\n\r\n[Interface Parameter]\r\n$3F8\r\n");
-  EXPECT_EQ(drivelink::ScanDrives(), 0) << ser2net_.Log();
-  EXPECT_EQ(drivelink::Port.Baud, 19200u);
-  ASSERT_EQ(drivelink::DriveCount, 1);
-  EXPECT_EQ(drivelink::DriveList[1], 1);
-  EXPECT_EQ(drivelink::DrivePresent, 1);
+  EXPECT_EQ(drivelink::ScanDrives(link_), 0) << ser2net_.Log();
+  EXPECT_EQ(link_.Port.Baud, 19200u);
+  ASSERT_EQ(link_.DriveCount, 1);
+  EXPECT_EQ(link_.DriveList[1], 1);
+  EXPECT_EQ(link_.DrivePresent, 1);
   EXPECT_EQ(backend_->SerialApplied(0).baud, 19200u) << "the server confirmed the rate";
   EXPECT_TRUE(backend_->LostDevices().empty());
 }
@@ -78,16 +79,16 @@ TEST_F(Ser2netLine, ParameterReadThroughRawTcp) {
   Serve(9600, "raw", "9600n81");
   if (IsSkipped()) return;
   pty_.WithLine([](sim::Line& l) { l.FindDrive(1)->SetValue("P41", "1234.5"); });
-  drivelink::Port.Baud = 9600;
-  drivelink::OpenComPort();
-  drivelink::DrivePresent = 1;
+  link_.Port.Baud = 9600;
+  drivelink::OpenComPort(link_);
+  link_.DrivePresent = true;
   std::string value;
-  ASSERT_EQ(drivelink::QueryValue("P41", value), drivelink::kDone);
+  ASSERT_EQ(drivelink::QueryValue(link_, "P41", value), drivelink::kDone);
   std::string want;
   pty_.WithLine([&want](sim::Line& l) { want = l.FindDrive(1)->Value("P41"); });
   EXPECT_EQ(value, want);
   EXPECT_NE(want.find("1234.5"), std::string::npos) << want;
-  ASSERT_EQ(drivelink::QueryNumber("P42", value), drivelink::kDone);
+  ASSERT_EQ(drivelink::QueryNumber(link_, "P42", value), drivelink::kDone);
   EXPECT_FALSE(value.empty());
 }
 

@@ -25,7 +25,7 @@ TEST_F(BuildCatalogueTest, ReadsEveryEntryButP0InIndexOrder) {
   GoOnline();
   ASSERT_TRUE(Drive().SetValue("P41", "2000"));
   Drive().SetInputs(5);
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
 
   std::vector<std::string> expected = {"#1"};
   for (int index = 2; index <= params::kCatalogueSize; ++index)
@@ -47,7 +47,7 @@ TEST_F(BuildCatalogueTest, NoDriveOnTheLineTriesOnlyTheAddressCommand) {
     EXPECT_TRUE(ScreenHas("Antrieb meldet"));
     vb.Keys("\r");
   });
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   EXPECT_EQ(vb.Sent(0), "#");
   for (int index = 1; index <= params::kCatalogueSize; ++index)
     EXPECT_EQ(cat.ParameterCatalogue[index].Value, params::DefaultValue(index)) << index;
@@ -67,7 +67,7 @@ TEST_F(BuildCatalogueTest, AFailedReadEndsTheReading) {
     EXPECT_TRUE(ScreenHas("Fehler Lesen"));
     vb.Keys(" ");
   });
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, Drive().Value("P41"));
   EXPECT_NE(cat.ParameterCatalogue[kP41].Value, "1000.0000");
   EXPECT_EQ(cat.ParameterCatalogue[kP91].Value, "1000.0000");
@@ -101,7 +101,7 @@ TEST_P(P12Rule, WriteErrorAloneIsClearedOthersStayAsRead) {
     Drive().faults.faultTimes = 1;
     Drive().faults.closingReply = c.answer;
   }
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   EXPECT_EQ(cat.ParameterCatalogue[kP12].Value, c.stored);
   const auto cmds = Commands();
   const bool sent = std::find(cmds.begin(), cmds.end(), "#P12=0") != cmds.end();
@@ -132,7 +132,7 @@ TEST_F(BuildCatalogueTest, AFailedP12ResetEndsTheReadingWithP12AtZero) {
     EXPECT_TRUE(ScreenHas("*E12"));
     vb.Keys(" ");
   });
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   EXPECT_EQ(cat.ParameterCatalogue[kP12].Value, "0");
   EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "1000.0000");
   EXPECT_EQ(Commands().back(), "#P12=0");
@@ -158,7 +158,7 @@ TEST_P(AnswerRule, StoredAsTheRulesSay) {
   Drive().faults.faultSkip = static_cast<int>(QueryPosition(c.index));
   Drive().faults.faultTimes = 1;
   Drive().faults.closingReply = c.answer;
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   EXPECT_EQ(cat.ParameterCatalogue[c.index].Value, c.stored);
   EXPECT_EQ(Commands().back(), "#P1300?");
 }
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BuildCatalogueTest, P134OnFromTheDrive) {
   GoOnline();
   ASSERT_TRUE(Drive().SetValue("P134", "1"));  // motor on: the drive answers "ON"
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   EXPECT_EQ(cat.ParameterCatalogue[kP134].Value, "1");
 }
 

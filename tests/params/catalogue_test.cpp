@@ -224,7 +224,7 @@ class CatalogueTable : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue(cat);  // off-line: texts and defaults only
+    params::BuildCatalogue(h.link, cat);  // off-line: texts and defaults only
   }
 };
 
@@ -284,7 +284,7 @@ TEST_F(CatalogueTable, KindsCountsAndFileFlags) {
 
 TEST_F(CatalogueTable, IndexNineStaysEmpty) {
   cat.ParameterCatalogue[params::kNoParameter].Value = "x";
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   const params::ParameterEntry& e = cat.ParameterCatalogue[params::kNoParameter];
   EXPECT_EQ(e.Number, "");
   EXPECT_EQ(e.NameDe, "");
@@ -302,13 +302,13 @@ TEST_F(CatalogueTable, OffLineBuildSendsNothingAndKeepsDefaults) {
 TEST_F(CatalogueTable, BuildRewritesValuesChangedSinceTheLastRun) {
   cat.ParameterCatalogue[kP41].Value = "5";
   cat.ParameterCatalogue[kP41].NameDe = "changed";
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "1000.0000");
   EXPECT_EQ(cat.ParameterCatalogue[kP41].NameDe, "Referenzfahr-Geschwindigkeit");
 }
 
 TEST_F(CatalogueTable, AFreshCatalogueHasEveryTextEmpty) {
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   const params::CatalogueState fresh;
   for (int index = 1; index <= params::kCatalogueSize; ++index) {
     EXPECT_EQ(fresh.ParameterCatalogue[index].Number, "");

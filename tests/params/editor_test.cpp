@@ -32,11 +32,11 @@ class Editor : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue(cat);
+    params::BuildCatalogue(h.link, cat);
   }
   void Run(bool online) {
     Type("\x1b");  // whatever the steps did, the editor ends
-    params::EditParameters(cat, menu, online);
+    params::EditParameters(h.link, cat, menu, online);
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_EQ(ui::TopLevel(), 0);
   }
@@ -189,7 +189,7 @@ TEST_F(Editor, ChoiceListStartsOnTheFirstTextAndEscMovesOn) {
 
 TEST_F(Editor, StandardValuesDeclinedStoreSaveAndSendNothing) {
   GoOnline();
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   const size_t before = h.line.Commands().size();
   Type(kPgDn + ToRow(6) + " ");
   Step([this] { vb.Keys(" \r"); });  // "Standard Parameter"
@@ -210,7 +210,7 @@ TEST_F(Editor, StandardValuesDeclinedStoreSaveAndSendNothing) {
 
 TEST_F(Editor, CommandOnLineIsSentAndTheRowStays) {
   GoOnline();
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   ASSERT_TRUE(Drive().SetValue("P41", "2000"));
   const size_t before = h.line.Commands().size();
   Type(kPgDn + ToRow(6) + " ");
@@ -228,7 +228,7 @@ TEST_F(Editor, CommandOnLineIsSentAndTheRowStays) {
 
 TEST_F(Editor, ChoiceOnLineSendsTheMappedValue) {
   GoOnline();
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   const size_t before = h.line.Commands().size();
   Type(ToRow(5) + " ");
   Step([this] { vb.Keys("    \r"); });  // P44 slot 4
@@ -244,7 +244,7 @@ TEST_F(Editor, ChoiceOnLineSendsTheMappedValue) {
 
 TEST_F(Editor, DriveOnSendsSeven) {
   GoOnline();
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   const size_t before = h.line.Commands().size();
   Type(ToRow(18) + " ");
   Step([this] { vb.Keys(" \r"); });
@@ -259,7 +259,7 @@ TEST_F(Editor, DriveOnSendsSeven) {
 // switched on; the page drawn again shows the bare 7, slot 7 having no text.
 TEST_F(Editor, DriveOnSwitchesTheDriveOnAndRedrawsAsSeven) {
   GoOnline();
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   Type(ToRow(18) + " ");
   Step([this] { vb.Keys(" \r"); });
   Step([this] {
@@ -275,7 +275,7 @@ TEST_F(Editor, DriveOnSwitchesTheDriveOnAndRedrawsAsSeven) {
 
 TEST_F(Editor, ARefusedChoiceKeepsValueAndRow) {
   GoOnline();
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   Drive().faults.replyError = "E12";
   Type(kPgDn + ToRow(2) + " ");
   Step([this] { vb.Keys(" \r"); });  // "Englisch"
@@ -339,7 +339,7 @@ TEST_F(Flags, BitsBeyondTheBoxes) {
 
 TEST_F(Flags, OnLineSendsTheSum) {
   GoOnline();
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   const size_t before = h.line.Commands().size();
   Type(ToRow(20) + " ");  // P147, value 1: box 1 ticked
   Step([this] {
@@ -371,7 +371,7 @@ TEST_F(Editor, NumberOffLineStoresTheText) {
 
 TEST_F(Editor, NumberOnLineShowsTheReadBack) {
   GoOnline();
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   const size_t before = h.line.Commands().size();
   Type(ToRow(3) + " 2500\r");
   Step([] { EXPECT_EQ(ValueField(3), Padded("2500.0000")); });
@@ -382,7 +382,7 @@ TEST_F(Editor, NumberOnLineShowsTheReadBack) {
 
 TEST_F(Editor, EmptyNumberOnLineIsSentAsItIs) {
   GoOnline();
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   const size_t before = h.line.Commands().size();
   Type(ToRow(3) + " \r");
   Step([this] {
@@ -398,7 +398,7 @@ TEST_F(Editor, EmptyNumberOnLineIsSentAsItIs) {
 TEST_F(Editor, StatusResetOnLine) {
   GoOnline();
   Drive().SetErrorBits(0x0082);
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   const size_t before = h.line.Commands().size();
   Step([this] {
     EXPECT_EQ(ValueField(1), Padded(Cp("Übertemperatur")));

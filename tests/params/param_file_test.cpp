@@ -53,7 +53,7 @@ class ParameterFile : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue(cat);  // off-line: defaults
+    params::BuildCatalogue(h.link, cat);  // off-line: defaults
   }
   const testing_support::ScratchDir& Dir() const { return h.dir; }
   // Types the name at the save dialog, then runs SaveParameterFile.
@@ -66,7 +66,7 @@ class ParameterFile : public ParamsTest {
     Type(typed + "\r");
     Type("\x1b");
     Type("n");
-    params::LoadParameterFile(cat, menu);
+    params::LoadParameterFile(h.link, cat, menu);
   }
   // The same for a file that lacks entries: a key for the notice that says so.
   void LoadPartial(const std::string& typed) {
@@ -74,7 +74,7 @@ class ParameterFile : public ParamsTest {
     Type(" ");
     Type("\x1b");
     Type("n");
-    params::LoadParameterFile(cat, menu);
+    params::LoadParameterFile(h.link, cat, menu);
   }
   // Every file-borne entry gets a value of its own.
   void DistinctValues() {
@@ -202,7 +202,7 @@ TEST_F(ParameterFile, LinesThatCannotBePlacedRefuseTheFile) {
       EXPECT_EQ(At(31, 11, 11), Cp("   ungültig"));
       vb.Keys(" ");
     });
-    params::LoadParameterFile(cat, menu);
+    params::LoadParameterFile(h.link, cat, menu);
     EXPECT_EQ(StepsLeft(), 0u) << "the editor opened";
     for (int index = 1; index <= params::kCatalogueSize; ++index)
       if (index != params::kNoParameter) EXPECT_EQ(cat.ParameterCatalogue[index].Value, "old") << index;
@@ -222,7 +222,7 @@ TEST_F(ParameterFile, FileThatLacksEntriesSaysSo) {
   });
   Type("\x1b");
   Type("n");
-  params::LoadParameterFile(cat, menu);
+  params::LoadParameterFile(h.link, cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "6");
   EXPECT_EQ(cat.ParameterCatalogue[kP1300].Value, params::DefaultValue(kP1300));
@@ -244,7 +244,7 @@ TEST_F(ParameterFile, UnreadableNamesShowUngueltigAndChangeNothing) {
       EXPECT_EQ(At(31, 11, 11), Cp("   ungültig"));
       vb.Keys(" ");
     });
-    params::LoadParameterFile(cat, menu);  // the editor does not open: no further keys are asked for
+    params::LoadParameterFile(h.link, cat, menu);  // the editor does not open: no further keys are asked for
     EXPECT_EQ(StepsLeft(), 0u);
     EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "kept");
     EXPECT_EQ(ui::TopLevel(), 0);
@@ -260,7 +260,7 @@ TEST_F(ParameterFile, LoadOffLineEndsAfterTheFileSaveQuestion) {
     vb.Keys("j");  // "j" is a yes here: the save dialog follows
   });
   Type("again\r");
-  params::LoadParameterFile(cat, menu);
+  params::LoadParameterFile(h.link, cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_TRUE(Dir().Exists("again.par"));

@@ -52,9 +52,9 @@ inline bool ScreenHas(std::string_view text) {
 class ParamsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testkit::StartModules();
-    drivelink::Port.Baud = 9600;
-    drivelink::OpenComPort();
+    testkit::StartModules(h.link);
+    h.link.Port.Baud = 9600;
+    drivelink::OpenComPort(h.link);
     // Steps that only look at the screen are followed by the next one at the same wait.
     vb.OnKeysExhausted = [this] {
       while (!steps_.empty() && vb.KeysLeft() == 0) {
@@ -72,12 +72,12 @@ class ParamsTest : public ::testing::Test {
     int k = 0;
     for (int a : addresses) {
       if (!h.line.FindDrive(a)) h.line.AddDrive(a, 9600);
-      drivelink::DriveList[++k] = static_cast<uint8_t>(a);
+      h.link.DriveList[++k] = static_cast<uint8_t>(a);
     }
-    drivelink::DriveCount = k;
-    drivelink::RebuildDriveListTexts();
-    drivelink::DriveAddress = drivelink::DriveList[1];
-    drivelink::DrivePresent = 1;
+    h.link.DriveCount = k;
+    drivelink::RebuildDriveListTexts(h.link);
+    h.link.DriveAddress = h.link.DriveList[1];
+    h.link.DrivePresent = true;
     h.line.ClearReceived();
   }
   sim::Drive& Drive(int address = 1) { return *h.line.FindDrive(address); }

@@ -15,7 +15,7 @@ class Transfer : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue(cat);
+    params::BuildCatalogue(h.link, cat);
   }
   // A parameter file whose P41 is 1500 and every other line the default.
   void WriteFile() {
@@ -62,7 +62,7 @@ TEST_P(ReadDriveEeprom, OnlyYAndReturnStore) {
     nextQuestionAt = vb.NowMs();
     vb.Keys("n");
   });
-  params::ReadDriveParameters(cat, menu);
+  params::ReadDriveParameters(h.link, cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
   EXPECT_EQ(testing_support::CountOf(h.line.Commands(), "#P1004=2"), c.stored ? 1 : 0);
@@ -94,7 +94,7 @@ TEST_F(Transfer, ReadDriveAddressesThenReadsAndSavesToAFile) {
     vb.Keys("y");
   });
   Type("\r");  // the file name: VEXA.PAR
-  params::ReadDriveParameters(cat, menu);
+  params::ReadDriveParameters(h.link, cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
   const auto cmds = Commands();
   ASSERT_GE(cmds.size(), 4u);
@@ -138,7 +138,7 @@ TEST_P(HalfReadBackup, SavingDefaultsAsTheDrivesValuesIsAskedFirst) {
     vb.Keys(c.key);
   });
   if (c.saved) Type("\r");  // the file name: VEXA.PAR
-  params::ReadDriveParameters(cat, menu);
+  params::ReadDriveParameters(h.link, cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
@@ -161,22 +161,22 @@ TEST_F(Transfer, ValuesStoredOverTheMissingOnesAreNoLongerMissing) {
   Drive().faults.faultSkip = 8;
   Drive().faults.noEcho = true;
   vb.Keys(" ");  // the failed query's notice
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   EXPECT_EQ(params::ValuesNotRead(cat), 59);  // P41 to P51 read before it
   Drive().faults = sim::DriveFaults{};
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   EXPECT_EQ(params::ValuesNotRead(cat), 0);
 
   Drive().faults.faultSkip = 3;
   Drive().faults.noEcho = true;
   vb.Keys(" ");
-  params::BuildCatalogue(cat);
+  params::BuildCatalogue(h.link, cat);
   EXPECT_EQ(params::ValuesNotRead(cat), 64);
   params::ApplyParameterFile(cat, params::ParseParameterLines(cat, params::SplitLines(params::FormatParameterFile(cat), 64)));
   EXPECT_EQ(params::ValuesNotRead(cat), 0);
 
-  drivelink::DrivePresent = 0;
-  params::BuildCatalogue(cat);
+  h.link.DrivePresent = false;
+  params::BuildCatalogue(h.link, cat);
   EXPECT_EQ(params::ValuesNotRead(cat), 0);
 }
 
@@ -189,7 +189,7 @@ TEST_F(Transfer, WriteSendsTheSixtyFourValuesAfterTheAddress) {
     EXPECT_EQ(At(20, 12, 22), "                   J/N");
     vb.Keys("J");
   });
-  EXPECT_TRUE(params::WriteParametersToDrive(cat));
+  EXPECT_TRUE(params::WriteParametersToDrive(h.link, cat));
   const auto cmds = Commands();
   ASSERT_EQ(cmds.size(), 66u);
   EXPECT_EQ(cmds[0], "#5");  // the pick list's address command
@@ -218,7 +218,7 @@ TEST_F(Transfer, WriteGoesOnAfterARefusedValue) {
     EXPECT_TRUE(ScreenHas("Parameter werden aus File VEXA.PAR in VEXA geschrieben"));
     vb.Keys(" ");
   });
-  EXPECT_TRUE(params::WriteParametersToDrive(cat));
+  EXPECT_TRUE(params::WriteParametersToDrive(h.link, cat));
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(Commands().size(), 66u);
 }
@@ -227,14 +227,14 @@ TEST_F(Transfer, WriteDeclinedOrUnansweredSendsNothing) {
   GoOnline();
   Type("\r");
   Type("y\r");  // only "y"; the Return is not looked at
-  EXPECT_TRUE(params::WriteParametersToDrive(cat));
+  EXPECT_TRUE(params::WriteParametersToDrive(h.link, cat));
   EXPECT_EQ(vb.KeysLeft(), 1u);
   vb.ReadKey();
   h.line.ClearReceived();
 
   Type("\r");
   Type("\r");  // Return is not a yes here
-  EXPECT_FALSE(params::WriteParametersToDrive(cat));
+  EXPECT_FALSE(params::WriteParametersToDrive(h.link, cat));
   EXPECT_EQ(Commands(), std::vector<std::string>{"#1"});
 
   h.line.ClearReceived();
@@ -248,7 +248,7 @@ TEST_F(Transfer, WriteDeclinedOrUnansweredSendsNothing) {
     EXPECT_TRUE(ScreenHas("Antrieb meldet"));
     vb.Keys("\r");
   });
-  EXPECT_FALSE(params::WriteParametersToDrive(cat));
+  EXPECT_FALSE(params::WriteParametersToDrive(h.link, cat));
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(Commands(), std::vector<std::string>{"#1"});
   EXPECT_EQ(ui::TopLevel(), 0);
@@ -273,7 +273,7 @@ TEST_F(Transfer, LoadIntoTheDriveAndItsEeprom) {
     // Well inside the 8 s that the confirmation stands.
     vb.At(vb.NowMs() + 6000, [&shown] { shown = ScreenHas("    Parameter in EEPROM gesichert"); });
   });
-  params::LoadParameterFile(cat, menu);
+  params::LoadParameterFile(h.link, cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_EQ(Drive().Value("P41"), "1500.0000");
@@ -295,7 +295,7 @@ TEST_F(Transfer, LoadDeclinedReadsTheDriveBack) {
     vb.Keys("n");
   });
   Type("n");
-  params::LoadParameterFile(cat, menu);
+  params::LoadParameterFile(h.link, cat, menu);
   EXPECT_EQ(StepsLeft(), 0u);
   EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "2000.0000");
   EXPECT_EQ(Drive().Value("P41"), "2000.0000");
@@ -312,7 +312,7 @@ TEST_F(Transfer, LoadWithAWriteThatSentNothingAsksNoMore) {
   Type("y");   // write into the drive
   Type("\r");  // pick list
   Type("n");   // but not into address 1
-  params::LoadParameterFile(cat, menu);
+  params::LoadParameterFile(h.link, cat, menu);
   EXPECT_EQ(vb.KeysLeft(), 0u);
   EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "1500.0000");
   EXPECT_EQ(Drive().Value("P41"), "1000.0000");

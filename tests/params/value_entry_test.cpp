@@ -20,7 +20,7 @@ class ValueEntry : public linktest::LinkTest {
  protected:
   void SetUp() override {
     linktest::LinkTest::SetUp();
-    BuildCatalogue(cat);  // off-line: the defaults
+    BuildCatalogue(h.link, cat);  // off-line: the defaults
     h.vb.AttachPeer(0, &peer);
     OpenOnline();
     peer.closing = "\nok0\n\r";
@@ -61,9 +61,9 @@ TEST_P(ValueColumns, SendsAndShowsTheValue) {
   const ValueRow& row = GetParam();
   ASSERT_EQ(cat.ParameterCatalogue[kP41].Number, "P41");
   OpenLevels(row.level);
-  drivelink::LastKey = static_cast<uint8_t>(row.lastKey);
+  h.link.LastKey = static_cast<uint8_t>(row.lastKey);
   h.vb.Keys(row.keys);
-  EXPECT_EQ(SetParameterValue(cat, kP41, row.decimals, row.level), drivelink::kDone);
+  EXPECT_EQ(SetParameterValue(h.link, cat, kP41, row.decimals, row.level), drivelink::kDone);
   EXPECT_EQ(h.vb.Sent(0), row.sent);
   EXPECT_EQ(EntryRow(), row.row);
 }
@@ -83,10 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ValueEntry, RejectedValueShowsTheOldOneAgain) {
   peer.closing = "\n\r*E5\r";
   OpenLevels(4);
-  drivelink::LastKey = '9';
+  h.link.LastKey = '9';
   h.vb.Keys("\r");
   Answer("x");  // the "Fehler VEXA" window
-  EXPECT_EQ(SetParameterValue(cat, kP41, 1, 4), drivelink::kDriveError);
+  EXPECT_EQ(SetParameterValue(h.link, cat, kP41, 1, 4), drivelink::kDriveError);
   ASSERT_EQ(waits.size(), 1u);
   EXPECT_TRUE(waits[0].Has("*E5")) << waits[0].Dump();
   EXPECT_EQ(cat.ParameterCatalogue[kP41].Value, "1000.0000");

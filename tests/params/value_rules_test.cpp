@@ -45,7 +45,7 @@ class ChoiceMapping : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue(cat);
+    params::BuildCatalogue(h.link, cat);
   }
 };
 
@@ -163,7 +163,7 @@ class StatusText : public ParamsTest {
  protected:
   void SetUp() override {
     ParamsTest::SetUp();
-    params::BuildCatalogue(cat);
+    params::BuildCatalogue(h.link, cat);
   }
 };
 

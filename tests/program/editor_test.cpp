@@ -11,7 +11,7 @@ class EditorTest : public ProgramTest {
   // Runs the editor on the current buffer with the keys scripted so far, then Alt+E, "n".
   void Run() {
     Leave();
-    program::EditProgram(cat, ps, menu, help);
+    program::EditProgram(h.link, cat, ps, menu, help);
   }
 };
 
@@ -343,7 +343,7 @@ TEST_F(EditorTest, KeysThatNeedADriveAreIgnoredWithoutOne) {
   Run();
   EXPECT_TRUE(h.line.Received().empty());
   EXPECT_EQ(Shot(0).L, 1);
-  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_EQ(h.link.ProgramRunning, 0);
 }
 
 TEST_F(EditorTest, IdleEditorWaitsInsteadOfSpinning) {

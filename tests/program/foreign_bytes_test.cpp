@@ -25,7 +25,7 @@ class ForeignBytes : public ProgramTest {
   void RunEditor() {
     h.vb.KeyDelay(3000);
     Leave();
-    program::EditProgram(cat, ps, menu, help);
+    program::EditProgram(h.link, cat, ps, menu, help);
   }
 };
 

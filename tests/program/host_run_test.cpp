@@ -19,7 +19,7 @@ class HostRunTest : public ProgramTest {
     h.vb.KeyDelay(kRunMs);
     Snap();
     Leave();
-    program::EditProgram(cat, ps, menu, help);
+    program::EditProgram(h.link, cat, ps, menu, help);
   }
 };
 
@@ -53,7 +53,7 @@ TEST_P(HostRunTableTest, SendsTheLinesTheFlowReachesAndEndsOnTheRightLine) {
   std::snprintf(number, sizeof number, "%2d:", c.endLine);
   EXPECT_EQ(s.Window(s.R).substr(0, 3), number);
   EXPECT_EQ(s.Attr(3, s.R + 2), 0x3F);
-  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_EQ(h.link.ProgramRunning, 0);
 }
 
 Lines JumpProgram(const std::string& jump) { return {jump, "#p41=1", "#L12", "#p41=2"}; }
@@ -191,11 +191,11 @@ TEST_F(HostRunTest, F6InADelayStopsAtOnceAndSendsStop) {
     At(t, [this, t, &endedAt] {
       if (endedAt < 0 && Count("#s") > 0) endedAt = t;
     });
-  program::EditProgram(cat, ps, menu, help);
+  program::EditProgram(h.link, cat, ps, menu, help);
   EXPECT_EQ(Sent(), (Lines{"#p41=1", "#d=25", "#s"}));
   EXPECT_LT(endedAt, 1500) << "the stop came without waiting out the delay";
   EXPECT_EQ(Shot(0).L, 2);
-  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_EQ(h.link.ProgramRunning, 0);
 }
 
 // The drive falls silent while the run waits for it to stand in position: the failed query shows
@@ -252,7 +252,7 @@ TEST_P(SilentWaitTest, OneKeyAtTheReadFailureBox) {
   h.vb.KeyDelay(kRunMs);
   Snap();
   Leave();
-  program::EditProgram(cat, ps, menu, help);
+  program::EditProgram(h.link, cat, ps, menu, help);
 
   EXPECT_EQ(boxes, 1) << "one read failure, one box";
   const Snapshot& s = Shot(0);
@@ -275,9 +275,9 @@ TEST_P(SilentWaitTest, OneKeyAtTheReadFailureBox) {
     EXPECT_EQ(Count("#s"), 0);
     EXPECT_DOUBLE_EQ(drive->Position(), 5000.0);
   }
-  EXPECT_EQ(drivelink::DrivePresent, c.online ? 1 : 0);
+  EXPECT_EQ(h.link.DrivePresent, c.online ? 1 : 0);
   EXPECT_EQ(s.rows[22].substr(41, 12), c.online ? "Antriebs Nr." : "kein Antrieb") << s.rows[22];
-  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_EQ(h.link.ProgramRunning, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -300,7 +300,7 @@ TEST_F(HostRunTest, StepModeRunsOneLinePerF2AndAnotherKeyEnds) {
   h.vb.KeyDelay(2000);
   Snap();
   Leave();
-  program::EditProgram(cat, ps, menu, help);
+  program::EditProgram(h.link, cat, ps, menu, help);
   EXPECT_EQ(afterFirst, 1u);
   EXPECT_EQ(afterSecond, 2u);
   EXPECT_EQ(Sent(), (Lines{"#p41=1", "#p41=2"})) << "no #s after another key";
@@ -327,7 +327,7 @@ TEST_F(HostRunTest, RefusedLineEndsTheRunOnIt) {
   h.vb.KeyDelay(kRunMs);
   Snap();
   Leave();
-  program::EditProgram(cat, ps, menu, help);
+  program::EditProgram(h.link, cat, ps, menu, help);
   EXPECT_EQ(Sent(), (Lines{"#p41=1", "#zz=1"}));
   EXPECT_EQ(Shot(0).L, 2);
 }
@@ -403,7 +403,7 @@ TEST_F(ProgramTest, HostRunNeedsADrive) {
   Ext(kF2);
   Snap();
   Leave();
-  program::EditProgram(cat, ps, menu, help);
+  program::EditProgram(h.link, cat, ps, menu, help);
   EXPECT_TRUE(h.line.Received().empty());
   EXPECT_EQ(Shot(0).L, 1);
 }

@@ -29,7 +29,7 @@ class LinkLossTest : public ProgramTest {
         bool shown = h.ScreenHas("Fehler Lesen");
         if (shown && !boxShown_) ++boxes;
         boxShown_ = shown;
-        if (onlineFromMs >= 0 && t >= onlineFromMs && onlineAt < 0 && drivelink::DrivePresent == 1)
+        if (onlineFromMs >= 0 && t >= onlineFromMs && onlineAt < 0 && h.link.DrivePresent)
           onlineAt = t;
       });
     }
@@ -48,7 +48,7 @@ class LinkLossTest : public ProgramTest {
   }
 
   void Run() {
-    program::EditProgram(cat, ps, menu, help);
+    program::EditProgram(h.link, cat, ps, menu, help);
     endedAt = Elapsed();
   }
 
@@ -84,7 +84,7 @@ TEST_F(OnlineLossTest, SilentDriveCostsOneBoxThenTheEditorIsOfflineAndAltELeaves
 
   EXPECT_EQ(boxes, 1);
   EXPECT_EQ(StartsBetween(4001, 5499), 0) << "no transaction after the one that failed";
-  EXPECT_EQ(drivelink::DrivePresent, 0);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   const Snapshot& s = Shot(0);
   EXPECT_EQ(s.rows[22].substr(41, 12), "kein Antrieb") << s.rows[22];
   EXPECT_EQ(s.rows[23].substr(41, 11), "  vorhanden") << s.rows[23];
@@ -140,7 +140,7 @@ TEST_P(ReconnectTest, DriveThatAnswersAgainIsOnlineByItselfAndPolledAgain) {
   EXPECT_LE(StartsBetween(5900, 9000), 2) << "not more often than every two seconds or so";
   ASSERT_GE(onlineAt, 0) << "never on-line again";
   EXPECT_LE(onlineAt, 9000 + 4500);
-  EXPECT_EQ(drivelink::DrivePresent, 1);
+  EXPECT_EQ(h.link.DrivePresent, 1);
   EXPECT_GE(Count("#1"), 1) << "the attempt that found the drive";
 
   const Snapshot& s = Shot(0);
@@ -171,16 +171,16 @@ TEST_F(OnlineLossTest, LostAgainAfterTheReconnectCostsOneMoreBox) {
   Run();
 
   EXPECT_EQ(boxes, 2);
-  EXPECT_EQ(drivelink::DrivePresent, 0);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   EXPECT_EQ(Shot(0).rows[22].substr(41, 12), "kein Antrieb") << Shot(0).rows[22];
 }
 
 TEST_F(LinkLossTest, EditorOpenedWithoutADriveSendsNothing) {
   // A drive is known and would answer, but the link is off-line from the start.
-  drivelink::DriveCount = 1;
-  drivelink::DriveList[1] = 1;
-  drivelink::DriveAddress = 1;
-  drivelink::RebuildDriveListTexts();
+  h.link.DriveCount = 1;
+  h.link.DriveList[1] = 1;
+  h.link.DriveAddress = 1;
+  drivelink::RebuildDriveListTexts(h.link);
   h.line.ClearReceived();
   base_ = h.vb.NowMs();
   KeyAt(3000, "a");
@@ -189,7 +189,7 @@ TEST_F(LinkLossTest, EditorOpenedWithoutADriveSendsNothing) {
   Run();
 
   EXPECT_EQ(h.line.Received(), "");
-  EXPECT_EQ(drivelink::DrivePresent, 0);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   EXPECT_EQ(Columns(1), Padded("a"));
   EXPECT_LT(endedAt, 12100);
 }

@@ -42,7 +42,7 @@ TEST_P(ListingTest, FillsTheBufferOrReportsTheFailure) {
   if (c.fails) Type("x\r");  // the failure window takes Enter only
   Snap();
   Leave();
-  program::OpenDriveProgram(cat, ps, menu, help);
+  program::OpenDriveProgram(h.link, cat, ps, menu, help);
 
   EXPECT_EQ(failureShown, c.fails);
   ASSERT_EQ(shots.size(), 1u) << "the editor opens in any case";
@@ -87,7 +87,7 @@ TEST_F(ProgramTest, ListedLineBeyond24ColumnsKeepsTheRestUpToColumn40) {
   peer.listing = {{0, "\n\r"}, {0, "p1=123456789012345678901234567890123456789012345\n\r"}, {0, "\nok0\n\r"}};
   Type("\r");
   Leave();
-  program::OpenDriveProgram(cat, ps, menu, help);
+  program::OpenDriveProgram(h.link, cat, ps, menu, help);
   EXPECT_EQ(std::string(&ps.ProgramBuffer[1][1], 40), "#p1=123456789012345678901234567890123456");
   EXPECT_EQ(program::LineText(ps, 1), "#p1=12345678901234567890");
 }
@@ -101,7 +101,7 @@ TEST_F(ProgramTest, ListingOfMoreThan99LinesKeepsTheFirst99) {
   peer.listing = {{0, "\n\r"}, {0, lines}, {0, "\nok0\n\r"}};
   Type("\r");
   Leave();
-  program::OpenDriveProgram(cat, ps, menu, help);
+  program::OpenDriveProgram(h.link, cat, ps, menu, help);
   EXPECT_EQ(Columns(99), Padded("#p99=1"));
   EXPECT_EQ(Columns(1), Padded("#p1=1"));
   EXPECT_FALSE(h.ScreenHas("Programm Listen !"));
@@ -123,7 +123,7 @@ TEST_F(ProgramTest, ListingFarLongerThanAnyProgramIsGivenUp) {
   At(19000, [&] { failureShown = h.ScreenHas("Programm Listen !"); });
   Type("\r");  // closes the failure window
   Leave();
-  program::OpenDriveProgram(cat, ps, menu, help);
+  program::OpenDriveProgram(h.link, cat, ps, menu, help);
   EXPECT_TRUE(failureShown);
   EXPECT_EQ(Columns(1), Padded("#p1=1"));
   EXPECT_EQ(Columns(99), Padded("#p99=1"));
@@ -133,7 +133,7 @@ TEST_F(ProgramTest, ListingWithoutADriveOpensTheEmptyEditor) {
   SetProgram({"#old"});
   Snap();
   Leave();
-  program::OpenDriveProgram(cat, ps, menu, help);
+  program::OpenDriveProgram(h.link, cat, ps, menu, help);
   EXPECT_TRUE(h.line.Received().empty());
   EXPECT_EQ(Columns(1), Padded(""));
   EXPECT_EQ(shots.size(), 1u);
@@ -147,8 +147,8 @@ TEST_F(ProgramTest, ListingWhoseListOptionFailsTakesTheLinkOffline) {
   Type("q");    // and of the list option
   Snap();
   Leave();
-  program::OpenDriveProgram(cat, ps, menu, help);
-  EXPECT_EQ(drivelink::DrivePresent, 0);
+  program::OpenDriveProgram(h.link, cat, ps, menu, help);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   for (const auto& c : Commands()) EXPECT_NE(c, "#List");
   EXPECT_NE(Shot(0).rows[22].find("kein Antrieb"), std::string::npos);
 }
@@ -158,7 +158,7 @@ TEST_F(ProgramTest, ListsWhatTheSimulatedDriveStores) {
   drive->SetProgram({"#L1", "#p41=100", "#d=5", "#goto1"});
   Type("\r");
   Leave();
-  program::OpenDriveProgram(cat, ps, menu, help);
+  program::OpenDriveProgram(h.link, cat, ps, menu, help);
   EXPECT_EQ(Columns(1), Padded("#L1"));
   EXPECT_EQ(Columns(2), Padded("#p41=100"));
   EXPECT_EQ(Columns(3), Padded("#d=5"));

@@ -31,7 +31,7 @@ class ProgramFilesTest : public ProgramTest {
  protected:
   void RunEditor() {
     Leave();
-    program::EditProgram(cat, ps, menu, help);
+    program::EditProgram(h.link, cat, ps, menu, help);
   }
   // Alt+S, the name, Enter.
   void SaveAs(std::string_view name) {
@@ -125,7 +125,7 @@ TEST_F(ProgramFilesTest, ExitQuestionSavesOnYes) {
     Ext(kAltE);
     Type(yes);
     Type(name + "\r");
-    program::EditProgram(cat, ps, menu, help);
+    program::EditProgram(h.link, cat, ps, menu, help);
     EXPECT_TRUE(h.dir.Exists(name)) << yes;
     EXPECT_EQ(ui::TopLevel(), 0);
   }
@@ -136,7 +136,7 @@ TEST_F(ProgramFilesTest, ExitQuestionThenEscClosesWithoutSaving) {
   Ext(kAltE);
   Type("J");
   Type(std::string(1, kEsc));
-  program::EditProgram(cat, ps, menu, help);  // returns: the editor closed
+  program::EditProgram(h.link, cat, ps, menu, help);  // returns: the editor closed
   EXPECT_TRUE(program::ListProgramFiles().empty());
   EXPECT_EQ(ui::TopLevel(), 0);
 }
@@ -145,7 +145,7 @@ TEST_F(ProgramFilesTest, ExitQuestionOtherKeyClosesWithoutSaving) {
   SetProgram({"#a"});
   Ext(kAltE);
   Ext(kF1);  // an extended key is "any other key"; its second code is not left behind
-  program::EditProgram(cat, ps, menu, help);
+  program::EditProgram(h.link, cat, ps, menu, help);
   EXPECT_TRUE(program::ListProgramFiles().empty());
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
 }
@@ -181,7 +181,7 @@ TEST_F(ProgramFilesTest, FailedSaveAtExitKeepsTheEditorOpen) {
   Ext(kAltE);
   Type("j");
   Type("SAVED\r");
-  program::EditProgram(cat, ps, menu, help);
+  program::EditProgram(h.link, cat, ps, menu, help);
   EXPECT_EQ(shots.size(), 1u);
   EXPECT_EQ(h.dir.Read("SAVED"), FileOf({"#a"}));
 }
@@ -289,7 +289,7 @@ TEST_F(ProgramFilesTest, OpenProgramFileLoadsTheChosenFileIntoTheEditor) {
   Type("\r");
   Snap();
   Leave();
-  program::OpenProgramFile(cat, ps, menu, help);
+  program::OpenProgramFile(h.link, cat, ps, menu, help);
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_EQ(Shot(0).Window(1), " 1:" + Padded("#from b"));
   EXPECT_EQ(Columns(1), Padded("#from b"));
@@ -307,7 +307,7 @@ TEST_F(ProgramFilesTest, RefusedFileShowsKeinVexaAndOpensNothing) {
   });
   h.vb.KeyDelay(2000);
   Type("q");
-  program::OpenProgramFile(cat, ps, menu, help);
+  program::OpenProgramFile(h.link, cat, ps, menu, help);
   EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_TRUE(shots.empty());
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
@@ -317,7 +317,7 @@ TEST_F(ProgramFilesTest, RefusedFileShowsKeinVexaAndOpensNothing) {
 TEST_F(ProgramFilesTest, EscInThePickListOpensNothing) {
   h.dir.Write("A.PRG", FileOf({"#a"}));
   Type(std::string(1, kEsc));
-  program::OpenProgramFile(cat, ps, menu, help);
+  program::OpenProgramFile(h.link, cat, ps, menu, help);
   EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_EQ(Columns(1), Padded(""));
 }
@@ -330,7 +330,7 @@ TEST_P(FewFilesTest, EscLeavesThePickList) {
   for (int i = 0; i < GetParam(); ++i) h.dir.Write("F" + std::to_string(i), FileOf({"#f"}));
   menu.MenuChoice = 1;
   Type(std::string(1, kEsc));
-  program::OpenProgramFile(cat, ps, menu, help);
+  program::OpenProgramFile(h.link, cat, ps, menu, help);
   EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
   EXPECT_EQ(ui::TopLevel(), 0);
@@ -356,7 +356,7 @@ TEST_F(ProgramFilesTest, LetterInAShortListOnlyMovesTheHighlight) {
   Type("\r");
   Snap();
   Leave();
-  program::OpenProgramFile(cat, ps, menu, help);
+  program::OpenProgramFile(h.link, cat, ps, menu, help);
   EXPECT_EQ(menu.MenuChoice, 3);
   EXPECT_EQ(Columns(1), Padded("#from c"));
   EXPECT_EQ(shots.size(), 1u);
@@ -369,7 +369,7 @@ TEST_F(ProgramFilesTest, UnreadableFileIsReported) {
   At(1000, [this] { EXPECT_TRUE(h.ScreenHas("lesbar !")) << h.Dump(); });
   h.vb.KeyDelay(2000);
   Type("q");
-  program::OpenProgramFile(cat, ps, menu, help);
+  program::OpenProgramFile(h.link, cat, ps, menu, help);
   EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_EQ(ui::TopLevel(), 0);
 }
@@ -403,7 +403,7 @@ TEST_F(ProgramFilesTest, NamedPipeIsRefusedWithoutWaitingForAWriter) {
 
 TEST_F(ProgramFilesTest, EmptyDirectoryOffersNothing) {
   Type("q");  // closes the notice
-  program::OpenProgramFile(cat, ps, menu, help);
+  program::OpenProgramFile(h.link, cat, ps, menu, help);
   EXPECT_EQ(menu.MenuChoice, 0);
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
 }
@@ -431,7 +431,7 @@ TEST_F(ProgramFilesTest, ControlCharactersOfANameStayInsideItsCell) {
   At(500, [&] { rows = {h.Row(9), h.Row(10), h.Row(11)}; });
   h.vb.KeyDelay(1000);
   Type(std::string(1, kEsc));
-  program::OpenProgramFile(cat, ps, menu, help);
+  program::OpenProgramFile(h.link, cat, ps, menu, help);
   ASSERT_EQ(rows.size(), 3u);
   // Byte order: "A1", "B\n...", "C1", "D\r...", "E\b...", "F\a1" in three columns of two rows.
   EXPECT_EQ(rows[0].substr(1, 12), "A1          ");
@@ -449,7 +449,7 @@ TEST_F(ProgramFilesTest, NameWithAControlCharacterIsStillOpened) {
   Type("\r");
   Snap();
   Leave();
-  program::OpenProgramFile(cat, ps, menu, help);
+  program::OpenProgramFile(h.link, cat, ps, menu, help);
   EXPECT_EQ(Columns(1), Padded("#from p"));
   EXPECT_EQ(shots.size(), 1u);
 }
@@ -467,7 +467,7 @@ TEST_F(ProgramFilesTest, PickListShowsSixColumnsOfSixteenRows) {
   });
   h.vb.KeyDelay(1000);
   Type(std::string(1, kEsc));
-  program::OpenProgramFile(cat, ps, menu, help);
+  program::OpenProgramFile(h.link, cat, ps, menu, help);
 }
 
 }  // namespace

@@ -59,11 +59,11 @@ class ProgramTest : public ::testing::Test {
   static constexpr int kGapMs = 5;
 
   ProgramTest() {
-    testkit::StartModules();
+    testkit::StartModules(h.link);
     drive = &h.line.AddDrive(1, 9600);
-    drivelink::Port.Baud = 9600;
-    drivelink::OpenComPort();
-    params::BuildCatalogue(cat);
+    h.link.Port.Baud = 9600;
+    drivelink::OpenComPort(h.link);
+    params::BuildCatalogue(h.link, cat);
     // A screen that never ends fails the test instead of hanging it.
     h.vb.At(kGiveUpMs, [] { throw std::runtime_error("the program screen did not end"); });
     start_ = h.vb.NowMs();
@@ -71,12 +71,12 @@ class ProgramTest : public ::testing::Test {
 
   // The link on-line with drive 1 listed and the catalogue read from it.
   void GoOnline() {
-    drivelink::DrivePresent = 1;
-    drivelink::DriveCount = 1;
-    drivelink::DriveList[1] = 1;
-    drivelink::DriveAddress = 1;
-    drivelink::RebuildDriveListTexts();
-    params::BuildCatalogue(cat);
+    h.link.DrivePresent = true;
+    h.link.DriveCount = 1;
+    h.link.DriveList[1] = 1;
+    h.link.DriveAddress = 1;
+    drivelink::RebuildDriveListTexts(h.link);
+    params::BuildCatalogue(h.link, cat);
     h.line.ClearReceived();
     commandsBefore_ = h.line.Commands().size();
     start_ = h.vb.NowMs();

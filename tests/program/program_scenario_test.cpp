@@ -47,7 +47,7 @@ TEST_F(ProgramScenario, NewProgramSavedAndOpenedAgain) {
   Keys("n");
   Keys("E\r");  // File -> "Ende"
   app::Session session;
-  EXPECT_EQ(app::Main(session), 0);
+  EXPECT_EQ(app::Main(session, h.link, texts::Language::kGerman), 0);
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
   std::string file = h.dir.Read("PROG");
   ASSERT_EQ(file.size(), 99u * 26u);

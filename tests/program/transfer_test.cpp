@@ -15,7 +15,7 @@ class TransferTest : public ProgramTest {
   void RunEditor() {
     h.vb.KeyDelay(3000);
     Leave();
-    program::EditProgram(cat, ps, menu, help);
+    program::EditProgram(h.link, cat, ps, menu, help);
   }
 };
 
@@ -120,7 +120,7 @@ TEST_P(UploadLossTest, OneBoxAndNoFurtherLines) {
   h.vb.KeyDelay(10000);
   Snap();
   Leave();
-  program::EditProgram(cat, ps, menu, help);
+  program::EditProgram(h.link, cat, ps, menu, help);
 
   ASSERT_TRUE(lost);
   EXPECT_EQ(boxes, 1);
@@ -136,7 +136,7 @@ TEST_P(UploadLossTest, OneBoxAndNoFurtherLines) {
   // The Enter came at about 6 s; the quiet try holds the window for its time limit at most.
   EXPECT_GE(windowGoneAt, 6000);
   EXPECT_LT(windowGoneAt, 6000 + 2500);
-  EXPECT_EQ(drivelink::DrivePresent, 0);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   EXPECT_EQ(Shot(0).rows[22].substr(41, 12), "kein Antrieb") << Shot(0).rows[22];
   EXPECT_EQ(ui::TopLevel(), 0);
 }
@@ -167,7 +167,7 @@ TEST_F(TransferTest, UploadGoesOnAfterALineTheDriveAnswersWrongly) {
   ASSERT_TRUE(armed);
   EXPECT_EQ(Sent(), (Lines{"#p0=2", "#p41=1", "#p4", "#p41=3", "#p0=0"}))
       << "line 2 cut short by its wrong echo";
-  EXPECT_EQ(drivelink::DrivePresent, 1);
+  EXPECT_EQ(h.link.DrivePresent, 1);
 }
 
 TEST_F(TransferTest, UploadWindowIsShownWhileTheLinesGoOut) {
@@ -234,7 +234,7 @@ TEST_F(TransferTest, F5StartsTheProgramAndF6StopsIt) {
   RunEditor();
   EXPECT_EQ(Sent(), (Lines{"#p0=1", "#s"}));
   EXPECT_FALSE(drive->ProgramRunning());
-  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_EQ(h.link.ProgramRunning, 0);
   // While it ran the editor refreshed the position and the outputs on every pass.
   EXPECT_GT(Count("#P51?"), 1);
   EXPECT_GT(Count("#P1204?"), 0);
@@ -257,7 +257,7 @@ TEST_F(TransferTest, F5SetsProgramRunningEvenWhenTheStartFails) {
   bool running = false;
   Ext(kF5);
   Type("q");  // closes "Fehler VEXA"
-  At(1500, [&] { running = drivelink::ProgramRunning == 1; });
+  At(1500, [&] { running = h.link.ProgramRunning; });
   h.vb.KeyDelay(2000);
   RunEditor();
   EXPECT_TRUE(running);
@@ -279,19 +279,19 @@ TEST_F(TransferTest, DriveMessageIsShownAndEndsTheRunningState) {
   Snap();
   RunEditor();
   EXPECT_TRUE(shown);
-  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  EXPECT_EQ(h.link.ProgramRunning, 0);
   EXPECT_FALSE(h.ScreenHas("Fehler VEXA"));
 }
 
 TEST_F(TransferTest, MessageOfTheDriveIsCollectedUpToItsLineEnd) {
-  drivelink::ProgramRunning = 1;
+  h.link.ProgramRunning = true;
   ps.Editor.Base = 0;
   drive->SendMessage("E_LIMIT");
   h.vb.Keys("q");
   // Let the message arrive, then look for it.
   h.vb.Pause(50);
-  program::CheckDriveMessage(ps);
-  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  program::CheckDriveMessage(h.link, ps);
+  EXPECT_EQ(h.link.ProgramRunning, 0);
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
 }
 
@@ -314,7 +314,7 @@ class FloodPeer : public platform::LinePeer {
 TEST_F(ProgramTest, MessageWithoutALineEndEndsAtItsLimit) {
   FloodPeer peer;
   h.vb.AttachPeer(0, &peer);
-  drivelink::ProgramRunning = 1;
+  h.link.ProgramRunning = true;
   ps.Editor.Base = 0;
   h.vb.Pause(10);
   std::string shown;
@@ -322,8 +322,8 @@ TEST_F(ProgramTest, MessageWithoutALineEndEndsAtItsLimit) {
     shown = h.Row(16);
     h.vb.Key('q');  // closes the message
   };
-  program::CheckDriveMessage(ps);
-  EXPECT_EQ(drivelink::ProgramRunning, 0);
+  program::CheckDriveMessage(h.link, ps);
+  EXPECT_EQ(h.link.ProgramRunning, 0);
   EXPECT_LT(Elapsed(), 60000) << "collected at one character per 200 ms, up to 255";
   EXPECT_EQ(shown.substr(30, 49), std::string(49, 'x')) << shown;
   EXPECT_EQ(ui::TopLevel(), 0);
@@ -394,7 +394,7 @@ TEST_F(TransferTest, DriveThatStopsAnsweringAtOpeningShowsKeinAntrieb) {
   Type("q");  // the "Fehler Lesen" window of the position query
   Snap();
   RunEditor();
-  EXPECT_EQ(drivelink::DrivePresent, 0);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   EXPECT_NE(Shot(0).rows[22].find("kein Antrieb"), std::string::npos);
 }
 
@@ -427,7 +427,7 @@ TEST_F(TransferTest, DriveThatStopsAnsweringWhileItsProgramRunsReplacesTheDriveN
   Snap();
   RunEditor();
   const Snapshot& s = Shot(0);
-  EXPECT_EQ(drivelink::DrivePresent, 0);
+  EXPECT_EQ(h.link.DrivePresent, 0);
   // Window 11 now says that there is no drive; the input window stays where it was.
   EXPECT_EQ(s.rows[22].substr(41, 12), "kein Antrieb") << s.rows[22];
   EXPECT_EQ(s.rows[23].substr(41, 11), "  vorhanden") << s.rows[23];
@@ -442,7 +442,7 @@ TEST_F(ProgramTest, OfflineEditorShowsZeroInputsAndTheCatalogueOutputs) {
   params::SetValue(cat, params::kP1204, "1");
   Snap();
   Leave();
-  program::EditProgram(cat, ps, menu, help);
+  program::EditProgram(h.link, cat, ps, menu, help);
   EXPECT_EQ(Shot(0).rows[13].substr(65, 8), "Out4:Ein");
   EXPECT_EQ(Shot(0).rows[4].substr(65, 8), "Out1:Aus");
   EXPECT_NE(Shot(0).rows[18].find(" 0  0  0  0  0  0  0  0"), std::string::npos);
@@ -450,15 +450,15 @@ TEST_F(ProgramTest, OfflineEditorShowsZeroInputsAndTheCatalogueOutputs) {
 
 TEST_F(TransferTest, CtrlAChoosesTheDriveAndRewritesTheDriveNumber) {
   h.line.AddDrive(5, 9600);
-  drivelink::DriveCount = 2;
-  drivelink::DriveList[2] = 5;
-  drivelink::RebuildDriveListTexts();
+  h.link.DriveCount = 2;
+  h.link.DriveList[2] = 5;
+  drivelink::RebuildDriveListTexts(h.link);
   Type(std::string(1, kCtrlA));
   h.vb.ExtendedKey(kDown);
   Type("\r");
   Snap();
   RunEditor();
-  EXPECT_EQ(drivelink::DriveAddress, 5);
+  EXPECT_EQ(h.link.DriveAddress, 5);
   EXPECT_NE(Shot(0).rows[23].find("     5"), std::string::npos) << Shot(0).rows[23];
   EXPECT_EQ(Sent().back(), "#5");
 }

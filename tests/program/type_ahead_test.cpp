@@ -39,7 +39,7 @@ TEST_P(TypeAheadTest, EveryKeyIsEnteredInOrder) {
   h.vb.KeyDelay(2000);
   Snap();
   Leave();
-  program::EditProgram(cat, ps, menu, help);
+  program::EditProgram(h.link, cat, ps, menu, help);
 
   for (size_t i = 0; i < c.lines.size(); ++i)
     EXPECT_EQ(Columns(static_cast<int>(i) + 1), Padded(c.lines[i])) << "line " << i + 1;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "link/link_state.h"
 #include "link/transaction.h"
 #include "platform/virtual/virtual_backend.h"
 #include "sim/line.h"
@@ -30,15 +31,17 @@ class ScratchDir {
   std::string path_, previous_;
 };
 
-// Virtual backend installed, the screen cleared, the console reset, a sim::Line on COM1.
-// Lower-level module state is NOT reset here: call the Reset functions a test needs, or run
-// app::Main, whose start-up resets everything.
+// Virtual backend installed, the screen cleared, the console reset, a sim::Line on COM1, and a
+// fresh link of the test's own. Lower-level module state is NOT reset here: call the Reset
+// functions a test needs, or run app::Main, whose start-up resets everything.
 struct Harness {
   Harness();
   ~Harness();
   platform::VirtualBackend vb;
   sim::Line line;
   ScratchDir dir;
+  // The test's own link, fresh for every test; hand it to what the test runs.
+  drivelink::LinkState link;
   // Screen text helpers (CP437 rows; compare with "..."_cp literals).
   std::string Row(int row) const { return platform::ScreenRow(row); }
   bool ScreenHas(std::string_view text) const;

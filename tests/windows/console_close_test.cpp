@@ -36,20 +36,21 @@ TEST(WindowsConsoleClose, ClosedConsoleStopsARunningJogBeforeTheProcessEnds) {
     backend.UseDevice(0, std::make_unique<sim::InProcessLine>(line));
     platform::Install(&backend);
     app::ResetModules();
+    drivelink::LinkState link;  // the test's own; the stop holds it until StopMotion below
     ui::InitWindowStack();
     ui::InitCursor();
     ui::InitKeyReader();
     ui::InitMenu();
-    drivelink::LinkDefaults();
-    drivelink::Port.Baud = 9600;
-    drivelink::OpenComPort();
-    drivelink::DrivePresent = 1;
+    drivelink::LinkDefaults(link);
+    link.Port.Baud = 9600;
+    drivelink::OpenComPort(link);
+    link.DrivePresent = true;
     backend.StartHeadless();
-    ASSERT_EQ(drivelink::SendCommandNow("#1\r", 2000), drivelink::kDone);
-    ASSERT_EQ(drivelink::SendCommandNow("#p1031=1\r", 2000), drivelink::kDone);
+    ASSERT_EQ(drivelink::SendCommandNow(link, "#1\r", 2000), drivelink::kDone);
+    ASSERT_EQ(drivelink::SendCommandNow(link, "#p1031=1\r", 2000), drivelink::kDone);
     manual::detail::ScreenState state;
     state.SlowLeftOn = true;  // as F3 leaves it
-    manual::UpdateMotionStop(state);
+    manual::UpdateMotionStop(link, state);
     ASSERT_TRUE(platform::MotionStopSet());
 
     std::atomic<bool> handlerReturned{false};
