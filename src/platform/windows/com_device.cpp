@@ -292,7 +292,7 @@ void ComDevice::TryReopen() {
   OpenPort(ignored);
 }
 
-void* ComDevice::WaitHandle() const { return port_ ? port_->dataEvent : nullptr; }
+WaitSet::Entry ComDevice::AddTo(WaitSet& set) const { return port_ ? set.AddHandle(port_->dataEvent) : WaitSet::kNone; }
 
 bool ComDevice::Buffered() const {
   if (!port_) return false;
@@ -300,7 +300,7 @@ bool ComDevice::Buffered() const {
   return port_->count > 0;
 }
 
-bool ComDevice::CheckRevents(short) {
+bool ComDevice::TakeEvents(unsigned) {
   if (port_ && port_->failed.load()) MarkLost();
   return Buffered();
 }

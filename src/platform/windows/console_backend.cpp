@@ -16,6 +16,7 @@
 #include "platform/windows/console_cells.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_window.h"
+#include "platform/wait_set.h"
 
 namespace platform {
 namespace {
@@ -81,10 +82,6 @@ namespace {
 LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
   GiveBackConsole();
   return EXCEPTION_CONTINUE_SEARCH;
-}
-
-DWORD WaitTimeout(int64_t deadlineMs) {
-  return deadlineMs == std::numeric_limits<int64_t>::max() ? INFINITE : static_cast<DWORD>(MsLeft(deadlineMs));
 }
 
 }  // namespace
@@ -230,10 +227,11 @@ void ConsoleBackend::Service() {
 void ConsoleBackend::BlockWhileTooSmall() {
   while (TooSmall()) {
     DrawTooSmall();
-    HANDLE handles[2] = {gWake, in_};
+    WaitSet set;
+    set.AddHandle(gWake);
+    set.AddHandle(in_);
     const int64_t now = MonotonicNowMs();
-    if (WaitForMultipleObjects(2, handles, FALSE, static_cast<DWORD>(window_.CapWaitMs(-1, now))) == WAIT_FAILED)
-      throw std::runtime_error("cannot wait for the console");
+    set.Wait(now + window_.CapWaitMs(-1, now));
     if (int sig = gPending.load()) throw Terminated{sig};
     keys_.clear();
     ReadInput();
@@ -285,56 +283,37 @@ void ConsoleBackend::ReadInput() {
   }
 }
 
-// --- the one wait ---
+// --- the console's part of the one wait ---
 
-bool ConsoleBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
-  Port* port = PortAt(serialPort);
-  for (;;) {
-    Service();
-    if (started_) {
-      CheckWindow();
-      if (resized_) continue;
-      // The cursor is placed only where the program waits for a key, as on Linux.
-      if (!StoppingMotion()) Draw(forKey);
-      ReadInput();
-      if (resized_) continue;
-      if (forKey && !keys_.empty()) return true;
-    }
-    if (port && port->Ready()) return true;
-    trace_.Idle(MonotonicNowMs());
-    // A quiet transaction is written to the trace on time, not at the next line traffic.
-    int64_t until = std::min(deadlineMs, trace_.QuietAtMs());
-    // The window is looked at again on time (a smaller window may send no record).
-    if (started_) {
-      const int64_t now = MonotonicNowMs();
-      until = std::min(until, now + window_.CapWaitMs(-1, now));
-    }
-    // Both ports' pending reads are waited on: bytes are taken from the driver as they arrive
-    // (the trace then has their time of arrival), also for the port nobody waits on now; they
-    // wait in the port for the tool as they would in the driver, as many as its queue holds.
-    HANDLE handles[4] = {gWake, nullptr, nullptr, nullptr};
-    int portAt[4] = {-1, -1, -1, -1};
-    DWORD n = 1;
-    if (started_) handles[n++] = in_;
-    for (int i = 0; i < 2; ++i)
-      if (ports_[i].IsOpen() && !ports_[i].Full())
-        if (void* h = ports_[i].WaitHandle()) portAt[n] = i, handles[n++] = h;
-    DWORD r = WaitForMultipleObjects(n, handles, FALSE, WaitTimeout(until));
-    if (r == WAIT_FAILED) throw std::runtime_error("cannot wait for the console");
-    if (r >= WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + n && portAt[r - WAIT_OBJECT_0] >= 0) {
-      int i = portAt[r - WAIT_OBJECT_0];
-      // Only bytes for the tool end the wait: an adapter's copy of our own byte does not.
-      bool readable = ports_[i].CheckRevents(0);
-      NoteLost(i);
-      if (readable && i == serialPort) return true;
-    }
-    if (MonotonicNowMs() >= deadlineMs) {
-      // A time-out saw no input: the console is asked again only when it signalled some (each
-      // question is a round trip to the console host).
-      if (started_ && r != WAIT_TIMEOUT) ReadInput();
-      return forKey && !keys_.empty();
-    }
-  }
+LinePortsBackend::KeyStep ConsoleBackend::BeforeWait(bool forKey) {
+  Service();
+  if (!started_) return KeyStep::kWait;
+  CheckWindow();
+  if (resized_) return KeyStep::kLookAgain;
+  // The cursor is placed only where the program waits for a key, as on Linux.
+  if (!StoppingMotion()) Draw(forKey);
+  ReadInput();
+  if (resized_) return KeyStep::kLookAgain;
+  return forKey && !keys_.empty() ? KeyStep::kKeyThere : KeyStep::kWait;
+}
+
+// The window is looked at again on time (a smaller window may send no record).
+int64_t ConsoleBackend::KeysDueMs(bool) {
+  if (!started_) return WaitSet::kNoDeadline;
+  const int64_t now = MonotonicNowMs();
+  return now + window_.CapWaitMs(-1, now);
+}
+
+WaitSet::Entry ConsoleBackend::AddKeys(WaitSet& set, bool) {
+  set.AddHandle(gWake);
+  return started_ ? set.AddHandle(in_) : WaitSet::kNone;
+}
+
+bool ConsoleBackend::KeyAtDeadline(bool forKey, bool fired) {
+  // A time-out saw no input: the console is asked again only when it signalled some (each
+  // question is a round trip to the console host).
+  if (started_ && fired) ReadInput();
+  return forKey && !keys_.empty();
 }
 
 // --- clock ---
@@ -471,9 +450,6 @@ void ConsoleBackend::Beep() {
 }
 
 // --- serial ports ---
-
-// Blocks on the port's pending read, the console and the ending event, never polling.
-bool ConsoleBackend::SerialWait(int port, int64_t deadlineMs) { return Wait(deadlineMs, false, port); }
 
 bool ConsoleBackend::TakeTraceFailure(TraceFailure& failure) {
   // Without the console there is no window: the line after the end says it.

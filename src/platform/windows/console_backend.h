@@ -49,12 +49,15 @@ class ConsoleBackend : public LinePortsBackend {
   void SetCursorShape(uint8_t start, uint8_t end) override;
   uint16_t CursorShape() override;
   void Beep() override;
-  bool SerialWait(int port, int64_t deadlineMs) override;
 
  private:
-  // The one wait: until the deadline, a key (forKey) or bytes on serialPort (0 or 1). True when
-  // what was waited for is there.
-  bool Wait(int64_t deadlineMs, bool forKey, int serialPort = -1);
+  // The console's part of the one wait (line_ports.h).
+  KeyStep BeforeWait(bool forKey) override;
+  int64_t KeysDueMs(bool forKey) override;
+  WaitSet::Entry AddKeys(WaitSet& set, bool forKey) override;
+  bool KeyAtDeadline(bool forKey, bool fired) override;
+  // Every open port's input is waited on, whether the trace is on or not.
+  bool WatchesIdlePorts() const override { return true; }
   // Ending and size changes; throws Terminated. Blocks while the window is too small.
   void Service();
   void BlockWhileTooSmall();
