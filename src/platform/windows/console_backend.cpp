@@ -99,37 +99,36 @@ ConsoleBackend::~ConsoleBackend() { Stop(); }
 void ConsoleBackend::Start() {
   if (started_) return;
   // The console itself, also when the standard handles are redirected.
-  in_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, 0, nullptr);
-  user_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      OPEN_EXISTING, 0, nullptr);
+  in_.Reset(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr));
+  user_.Reset(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr));
   DWORD mode = 0;
-  if (in_ == INVALID_HANDLE_VALUE || user_ == INVALID_HANDLE_VALUE || !GetConsoleMode(in_, &mode)) {
-    if (in_ != INVALID_HANDLE_VALUE) CloseHandle(in_);
-    if (user_ != INVALID_HANDLE_VALUE) CloseHandle(user_);
-    in_ = user_ = nullptr;
+  if (!in_.Valid() || !user_.Valid() || !GetConsoleMode(in_.Get(), &mode)) {
+    in_.Reset();
+    user_.Reset();
     throw std::runtime_error("no console to run in");
   }
   inMode_ = mode;
-  buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      CONSOLE_TEXTMODE_BUFFER, nullptr);
-  if (buffer_ == INVALID_HANDLE_VALUE) {
-    CloseHandle(in_);
-    CloseHandle(user_);
-    in_ = user_ = buffer_ = nullptr;
+  buffer_.Reset(CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          CONSOLE_TEXTMODE_BUFFER, nullptr));
+  if (!buffer_.Valid()) {
+    in_.Reset();
+    user_.Reset();
+    buffer_.Reset();
     throw std::runtime_error("cannot make a console screen buffer");
   }
   ResetEvent(gDone);
   gPending.store(0);
   gInputMode.store(inMode_);
-  gInput.store(in_);
-  gUserBuffer.store(user_);
+  gInput.store(in_.Get());
+  gUserBuffer.store(user_.Get());
   SetUnhandledExceptionFilter(OnCrash);
   SetConsoleCtrlHandler(OnControl, TRUE);
   // Keys as records, size changes as records; no line editing, no echo, and Ctrl+C as a key.
   // Quick edit off: a mouse click would otherwise stop the program until the next key.
-  SetConsoleMode(in_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
-  SetConsoleActiveScreenBuffer(buffer_);
+  SetConsoleMode(in_.Get(), ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  SetConsoleActiveScreenBuffer(buffer_.Get());
   started_ = true;
   keys_.clear();
   gControlKeys.store(0);
@@ -158,10 +157,9 @@ void ConsoleBackend::Stop() {
   GiveBackConsole();
   SetConsoleCtrlHandler(OnControl, FALSE);
   SetUnhandledExceptionFilter(nullptr);
-  CloseHandle(buffer_);
-  CloseHandle(user_);
-  CloseHandle(in_);
-  buffer_ = user_ = in_ = nullptr;
+  buffer_.Reset();
+  user_.Reset();
+  in_.Reset();
   shownValid_ = false;
   cursorPercent_ = cursorX_ = cursorY_ = -1;
   SetEvent(gDone);
@@ -172,15 +170,15 @@ void ConsoleBackend::Stop() {
 void ConsoleBackend::UpdateSize() {
   resized_ = false;
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
+  if (!GetConsoleScreenBufferInfo(buffer_.Get(), &info)) return;
   window_.Take({info.srWindow.Left, info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom}, MonotonicNowMs());
   columns_ = window_.Columns();
   rows_ = window_.Rows();
   // A buffer as large as the window: no scroll bars, and the window shows its top left.
   if (info.dwSize.X != columns_ || info.dwSize.Y != rows_ || info.srWindow.Left != 0 || info.srWindow.Top != 0) {
     SMALL_RECT window{0, 0, static_cast<SHORT>(columns_ - 1), static_cast<SHORT>(rows_ - 1)};
-    SetConsoleWindowInfo(buffer_, TRUE, &window);
-    SetConsoleScreenBufferSize(buffer_, COORD{static_cast<SHORT>(columns_), static_cast<SHORT>(rows_)});
+    SetConsoleWindowInfo(buffer_.Get(), TRUE, &window);
+    SetConsoleScreenBufferSize(buffer_.Get(), COORD{static_cast<SHORT>(columns_), static_cast<SHORT>(rows_)});
   }
   ClearBuffer();
   shownValid_ = false;
@@ -191,17 +189,17 @@ void ConsoleBackend::CheckWindow() {
   const int64_t now = MonotonicNowMs();
   if (!window_.Due(now)) return;
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
+  if (!GetConsoleScreenBufferInfo(buffer_.Get(), &info)) return;
   if (window_.Changed({info.srWindow.Left, info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom}, now))
     resized_ = true;
 }
 
 void ConsoleBackend::ClearBuffer() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
+  if (!GetConsoleScreenBufferInfo(buffer_.Get(), &info)) return;
   DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y), done = 0;
-  FillConsoleOutputCharacterW(buffer_, L' ', cells, COORD{0, 0}, &done);
-  FillConsoleOutputAttribute(buffer_, 0x07, cells, COORD{0, 0}, &done);
+  FillConsoleOutputCharacterW(buffer_.Get(), L' ', cells, COORD{0, 0}, &done);
+  FillConsoleOutputAttribute(buffer_.Get(), 0x07, cells, COORD{0, 0}, &done);
 }
 
 void ConsoleBackend::Service() {
@@ -229,7 +227,7 @@ void ConsoleBackend::BlockWhileTooSmall() {
     DrawTooSmall();
     WaitSet set;
     set.AddHandle(gWake);
-    set.AddHandle(in_);
+    set.AddHandle(in_.Get());
     const int64_t now = MonotonicNowMs();
     set.Wait(now + window_.CapWaitMs(-1, now));
     if (int sig = gPending.load()) throw Terminated{sig};
@@ -251,11 +249,11 @@ void ConsoleBackend::ReadInput() {
     if (keys_.size() < kKeyLimit) keys_.push_back(0x03);
   for (;;) {
     DWORD count = 0;
-    if (!GetNumberOfConsoleInputEvents(in_, &count)) throw Terminated{kHangUp};
+    if (!GetNumberOfConsoleInputEvents(in_.Get(), &count)) throw Terminated{kHangUp};
     if (count == 0) return;
     INPUT_RECORD records[64];
     DWORD got = 0;
-    if (!ReadConsoleInputW(in_, records, std::min<DWORD>(count, 64), &got)) throw Terminated{kHangUp};
+    if (!ReadConsoleInputW(in_.Get(), records, std::min<DWORD>(count, 64), &got)) throw Terminated{kHangUp};
     for (DWORD i = 0; i < got; ++i) {
       const INPUT_RECORD& r = records[i];
       if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
@@ -306,7 +304,7 @@ int64_t ConsoleBackend::KeysDueMs(bool) {
 
 WaitSet::Entry ConsoleBackend::AddKeys(WaitSet& set, bool) {
   set.AddHandle(gWake);
-  return started_ ? set.AddHandle(in_) : WaitSet::kNone;
+  return started_ ? set.AddHandle(in_.Get()) : WaitSet::kNone;
 }
 
 bool ConsoleBackend::KeyAtDeadline(bool forKey, bool fired) {
@@ -385,7 +383,7 @@ void ConsoleBackend::Draw(bool placeCursor) {
     }
     SMALL_RECT region{0, static_cast<SHORT>(span.first), static_cast<SHORT>(kColumns - 1),
                       static_cast<SHORT>(span.first + span.count - 1)};
-    WriteConsoleOutputW(buffer_, out.data(), COORD{static_cast<SHORT>(kColumns), static_cast<SHORT>(span.count)},
+    WriteConsoleOutputW(buffer_.Get(), out.data(), COORD{static_cast<SHORT>(kColumns), static_cast<SHORT>(span.count)},
                         COORD{0, 0}, &region);
   }
   std::copy(cells, cells + kScreenBytes, shown_);
@@ -395,7 +393,7 @@ void ConsoleBackend::Draw(bool placeCursor) {
 
 void ConsoleBackend::ShowCursor(int percent, int x, int y, bool place) {
   if (place && x >= 0 && y >= 0 && x < kColumns && y < kRows && (x != cursorX_ || y != cursorY_)) {
-    SetConsoleCursorPosition(buffer_, COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)});
+    SetConsoleCursorPosition(buffer_.Get(), COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)});
     cursorX_ = x;
     cursorY_ = y;
   }
@@ -403,7 +401,7 @@ void ConsoleBackend::ShowCursor(int percent, int x, int y, bool place) {
   CONSOLE_CURSOR_INFO info{};
   info.dwSize = static_cast<DWORD>(percent == 0 ? 25 : percent);
   info.bVisible = percent != 0;
-  SetConsoleCursorInfo(buffer_, &info);
+  SetConsoleCursorInfo(buffer_.Get(), &info);
   cursorPercent_ = percent;
 }
 
@@ -428,7 +426,7 @@ void ConsoleBackend::DrawTooSmall() {
       out[static_cast<size_t>(x)].Attributes = c.attributes;
     }
     SMALL_RECT region{0, static_cast<SHORT>(y), static_cast<SHORT>(width - 1), static_cast<SHORT>(y)};
-    WriteConsoleOutputW(buffer_, out.data(), COORD{static_cast<SHORT>(width), 1}, COORD{0, 0}, &region);
+    WriteConsoleOutputW(buffer_.Get(), out.data(), COORD{static_cast<SHORT>(width), 1}, COORD{0, 0}, &region);
   }
   shownValid_ = false;  // drawn anew once the window is large enough
 }

@@ -16,6 +16,7 @@
 #include "platform/line_ports.h"
 #include "platform/screen.h"
 #include "platform/windows/console_window.h"
+#include "platform/windows/unique_handle.h"
 
 namespace platform {
 
@@ -73,9 +74,9 @@ class ConsoleBackend : public LinePortsBackend {
   void ShowCursor(int visiblePercent, int x, int y, bool place);
 
   bool traceFailureShown_ = false;
-  void* in_ = nullptr;      // the console's input (CONIN$)
-  void* user_ = nullptr;    // the screen buffer that was active at Start (CONOUT$)
-  void* buffer_ = nullptr;  // ours
+  UniqueHandle in_;      // the console's input (CONIN$)
+  UniqueHandle user_;    // the screen buffer that was active at Start (CONOUT$)
+  UniqueHandle buffer_;  // ours
   unsigned long inMode_ = 0;
   bool started_ = false;
   bool headless_ = false;
