@@ -13,11 +13,11 @@ LinePortsBackend::~LinePortsBackend() {
 }
 
 LinePortsBackend::Port* LinePortsBackend::PortAt(int port) {
-  return port >= 0 && port < kSerialPorts ? &ports_[static_cast<size_t>(port)] : nullptr;
+  return port >= 0 && port < kSerialPorts ? &ports_[port] : nullptr;
 }
 
 const LinePortsBackend::Port* LinePortsBackend::PortAt(int port) const {
-  return port >= 0 && port < kSerialPorts ? &ports_[static_cast<size_t>(port)] : nullptr;
+  return port >= 0 && port < kSerialPorts ? &ports_[port] : nullptr;
 }
 
 void LinePortsBackend::SetLocalEcho(bool on) {
@@ -25,7 +25,7 @@ void LinePortsBackend::SetLocalEcho(bool on) {
 }
 
 void LinePortsBackend::SetSerialDeviceLabel(int port, std::string label) {
-  if (PortAt(port)) labels_[static_cast<size_t>(port)] = std::move(label);
+  if (PortAt(port)) labels_[port] = std::move(label);
 }
 
 void LinePortsBackend::UseDevice(int port, std::unique_ptr<LineDevice> device) {
@@ -95,7 +95,7 @@ size_t LinePortsBackend::SerialRead(int port, uint8_t* buf, size_t max) {
 std::string LinePortsBackend::SerialDevice(int port) {
   const Port* p = PortAt(port);
   if (!p) return {};
-  const std::string& label = labels_[static_cast<size_t>(port)];
+  const std::string& label = labels_[port];
   return label.empty() ? p->Spec() : label;
 }
 

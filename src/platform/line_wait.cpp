@@ -1,5 +1,6 @@
 // The one wait of the real backends: for a key, for bytes on a port, or a pause, on every system.
 #include <algorithm>
+#include <array>
 
 #include "platform/line_ports.h"
 #include "platform/term_clock.h"
@@ -32,23 +33,22 @@ bool LinePortsBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
     // (and for the trace, which then has their time of arrival); they wait in the port for the
     // tool as they would in the driver, as many as its queue holds.
     std::array<WaitSet::Entry, kSerialPorts> entries;
-    entries.fill(WaitSet::kNone);
     for (int i = 0; i < kSerialPorts; ++i) {
-      Port& p = ports_[static_cast<size_t>(i)];
-      if (&p == port || (WatchesIdlePorts() && p.IsOpen() && !p.Full())) entries[static_cast<size_t>(i)] = p.AddTo(set);
+      Port& p = ports_[i];
+      const bool watched = &p == port || (WatchesIdlePorts() && p.IsOpen() && !p.Full());
+      entries[i] = watched ? p.AddTo(set) : WaitSet::kNone;
     }
     const bool fired = set.Wait(until);
 
     for (int i = 0; i < kSerialPorts; ++i) {
-      const WaitSet::Entry e = entries[static_cast<size_t>(i)];
-      if (i == serialPort || !set.Fired(e)) continue;
-      ports_[static_cast<size_t>(i)].TakeEvents(set.Events(e));
+      if (i == serialPort || !set.Fired(entries[i])) continue;
+      ports_[i].TakeEvents(set.Events(entries[i]));
       NoteLost(i);
     }
-    if (port && set.Fired(entries[static_cast<size_t>(serialPort)])) {
+    if (port && set.Fired(entries[serialPort])) {
       // Only bytes for the tool end the wait: a telnet command or an adapter's copy of our own
       // byte does not.
-      const bool readable = port->TakeEvents(set.Events(entries[static_cast<size_t>(serialPort)]));
+      const bool readable = port->TakeEvents(set.Events(entries[serialPort]));
       NoteLost(serialPort);
       if (readable) return true;
     }

@@ -27,8 +27,10 @@ bool WaitSet::Wait(int64_t deadlineMs) {
     throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
   }
   // poll reports no more than POLLIN was asked for, and the three it always may.
-  for (int i = 0; i < count_; ++i)
-    events_[i] = ((p[i].revents & POLLIN) ? kInput : 0) | ((p[i].revents & (POLLHUP | POLLERR | POLLNVAL)) ? kHangUp : 0);
+  for (int i = 0; i < count_; ++i) {
+    const short seen = p[i].revents;
+    events_[i] = ((seen & POLLIN) ? kInput : 0) | ((seen & (POLLHUP | POLLERR | POLLNVAL)) ? kHangUp : 0);
+  }
   return r > 0;
 }
 

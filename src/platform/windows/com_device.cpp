@@ -76,8 +76,8 @@ constexpr DWORD kIdleLookMs = 20;
 
 // arg: the thread's share of the port, handed over by OpenPort.
 DWORD WINAPI ReaderMain(void* arg) {
-  std::shared_ptr<ComDevice::Port> port =
-      std::move(*std::unique_ptr<std::shared_ptr<ComDevice::Port>>(static_cast<std::shared_ptr<ComDevice::Port>*>(arg)));
+  using Share = std::shared_ptr<ComDevice::Port>;
+  Share port = std::move(*std::unique_ptr<Share>(static_cast<Share*>(arg)));
   port->Run();
   return 0;
 }
@@ -296,7 +296,9 @@ void ComDevice::TryReopen() {
   OpenPort(ignored);
 }
 
-WaitSet::Entry ComDevice::AddTo(WaitSet& set) const { return port_ ? set.AddHandle(port_->dataEvent.Get()) : WaitSet::kNone; }
+WaitSet::Entry ComDevice::AddTo(WaitSet& set) const {
+  return port_ ? set.AddHandle(port_->dataEvent.Get()) : WaitSet::kNone;
+}
 
 bool ComDevice::Buffered() const {
   if (!port_) return false;

@@ -104,7 +104,8 @@ void AddFromSerialComm(std::vector<ComPortRecord>& records) {
 // "access denied".
 PortState TryOpen(const std::string& portName) {
   const std::wstring path = L"\\\\.\\" + platform::WideFromUtf8(portName);
-  platform::UniqueHandle h(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  platform::UniqueHandle h(
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   if (!h.Valid()) return GetLastError() == ERROR_ACCESS_DENIED ? PortState::kInUse : PortState::kUnavailable;
   return PortState::kFree;
 }

@@ -102,7 +102,8 @@ std::unique_ptr<ChildProcess> StartSelf(const std::vector<std::string>& args, st
   }
   UniqueHandle readEnd(pipeRead), writeEnd(pipeWrite);
   SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
-  UniqueHandle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
+  UniqueHandle nul(
+      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
   STARTUPINFOW start{};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
