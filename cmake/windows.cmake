@@ -41,6 +41,7 @@ set(VEXA_POSIX_ONLY_TESTS
   tests/platform/sys_calls_test.cpp
   tests/platform/terminal_backend_test.cpp
   tests/platform/unique_fd_test.cpp
+  tests/platform/wait_set_posix_test.cpp
   tests/program/program_files_test.cpp
   tests/sim/pty_server_test.cpp
   tests/ui/profile_and_cursor_test.cpp   # mkdtemp

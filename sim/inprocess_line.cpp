@@ -96,11 +96,11 @@ bool InProcessLine::Buffered() const {
   return !received_.Empty();
 }
 
-int InProcessLine::Fd() const { return IsOpen() ? ready_.Fd() : -1; }
+platform::WaitSet::Entry InProcessLine::AddTo(platform::WaitSet& set) const {
+  return IsOpen() ? ready_.AddTo(set) : platform::WaitSet::kNone;
+}
 
-void* InProcessLine::WaitHandle() const { return IsOpen() ? ready_.Handle() : nullptr; }
-
-bool InProcessLine::CheckRevents(short) { return Buffered(); }
+bool InProcessLine::TakeEvents(unsigned) { return Buffered(); }
 
 void InProcessLine::WithLine(const std::function<void(Line&)>& fn) {
   service_.WithLine(fn);

@@ -6,8 +6,8 @@
 // the next byte is due or the tool writes; it runs while the device is open.
 //
 // The tool's side never blocks: Write hands the byte to the thread, Read takes what has been
-// delivered. A delivered byte sets the device's ReadySignal, so that the backend's waits block on
-// Fd() (POSIX) or WaitHandle() (Windows) as they do on a tty or a COM port. What the tool does not
+// delivered. A delivered byte sets the device's ReadySignal, which the device puts into the
+// backend's wait set, so that the waits block on it as they do on a tty or a COM port. What the tool does not
 // read stays, up to a UART's 4096 bytes; more is lost, as on a line nobody listens to. The device
 // is never lost.
 #pragma once
@@ -48,9 +48,8 @@ class InProcessLine : public platform::LineDevice {
   void Write(uint8_t byte) override;
   size_t Read(uint8_t* buf, size_t max) override;
   bool Buffered() const override;
-  int Fd() const override;
-  void* WaitHandle() const override;
-  bool CheckRevents(short revents) override;
+  platform::WaitSet::Entry AddTo(platform::WaitSet& set) const override;
+  bool TakeEvents(unsigned events) override;
   bool Lost() const override { return false; }
   bool TakeLostReport() override { return false; }
   // Any format is taken; the drives answer only at their own rate.

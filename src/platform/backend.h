@@ -59,6 +59,7 @@ class Display {
 };
 
 // Serial lines, port 0 = COM1, 1 = COM2.
+constexpr int kSerialPorts = 2;
 class Lines {
  public:
   virtual ~Lines() = default;

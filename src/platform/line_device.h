@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/line_error.h"
+#include "platform/wait_set.h"
 
 namespace platform {
 
@@ -28,17 +29,15 @@ class LineDevice {
   virtual void Write(uint8_t byte) = 0;
   // What has been received, at most max bytes; never blocks; 0 when nothing (or lost).
   virtual size_t Read(uint8_t* buf, size_t max) = 0;
-  // Received bytes already taken from the system and not yet read (a wait on Fd() would not
-  // see them).
+  // Received bytes already taken from the system and not yet read (a wait on the device's
+  // input would not see them).
   virtual bool Buffered() const { return false; }
-  // The handle to wait on for input, -1 when not open or lost.
-  virtual int Fd() const = 0;
-  // Where the system waits on handles instead (Windows): the event to wait on for input, null
-  // when there is none (not open, lost, nothing more can be taken).
-  virtual void* WaitHandle() const { return nullptr; }
-  // Looks at what the wait reported for Fd() (or that WaitHandle() was signalled, revents 0): a
-  // hang-up or error loses the device. True when there are bytes to read.
-  virtual bool CheckRevents(short revents) = 0;
+  // Puts what the system waits on for the device's input into set (a descriptor, an event);
+  // kNone, and nothing added, when there is none (not open, lost, nothing more can be taken).
+  virtual WaitSet::Entry AddTo(WaitSet& set) const = 0;
+  // Looks at what a wait reported on the device's entry (WaitSet::Events; 0 for a look without
+  // a wait): a hang-up or error loses the device. True when there are bytes to read.
+  virtual bool TakeEvents(unsigned events) = 0;
   // The device went away during this session (and has not been found again).
   virtual bool Lost() const = 0;
   // True once per loss: the caller tells the user, then never again for the same loss.

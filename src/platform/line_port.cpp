@@ -86,8 +86,8 @@ bool LinePort::Ready() {
   return !pending_.Empty();
 }
 
-bool LinePort::CheckRevents(short revents) {
-  bool readable = device_ && device_->CheckRevents(revents);
+bool LinePort::TakeEvents(unsigned events) {
+  bool readable = device_ && device_->TakeEvents(events);
   if (!readable) return Ready();
   uint8_t buf[512];
   // Never more than the queue takes: the rest stays in the device.

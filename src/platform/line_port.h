@@ -2,7 +2,7 @@
 // the network), the local-echo filter and the line trace. The backend's waits and reads go
 // through here, so that a wait only ends for bytes the transaction will really see (not for a
 // telnet command or an adapter's copy of our own byte). The same on every system: the device
-// gives either a descriptor to poll (Fd) or a handle to wait on (WaitHandle).
+// puts its input into the backend's wait set, whatever the system waits on.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "platform/line_device.h"
 #include "platform/line_trace.h"
 #include "platform/local_echo.h"
+#include "platform/wait_set.h"
 
 namespace platform {
 
@@ -35,13 +36,11 @@ class LinePort {
   size_t Read(uint8_t* buf, size_t max);
   // Bytes waiting that a Read returns at once.
   bool Ready();
-  // The descriptor to poll, -1 when not open or lost.
-  int Fd() const { return device_ ? device_->Fd() : -1; }
-  // Where the system waits on handles: the event to wait on, null when there is none.
-  void* WaitHandle() const { return device_ ? device_->WaitHandle() : nullptr; }
-  // After poll (or the wait handle signalled, revents 0): takes what arrived; true when there
-  // are bytes for Read.
-  bool CheckRevents(short revents);
+  // Puts the device's input into set; kNone when there is nothing to wait on (not open, lost).
+  WaitSet::Entry AddTo(WaitSet& set) const { return device_ ? device_->AddTo(set) : WaitSet::kNone; }
+  // After a wait that fired on the port's entry (events as the set reported them; 0 for a look
+  // without a wait): takes what arrived; true when there are bytes for Read.
+  bool TakeEvents(unsigned events);
   // As much is waiting as a tty's input queue would hold: the rest stays in the device.
   bool Full() const { return pending_.Full(); }
   static constexpr size_t kPendingLimit = 4096;

@@ -13,7 +13,11 @@ LinePortsBackend::~LinePortsBackend() {
 }
 
 LinePortsBackend::Port* LinePortsBackend::PortAt(int port) {
-  return port >= 0 && port <= 1 ? &ports_[port] : nullptr;
+  return port >= 0 && port < kSerialPorts ? &ports_[port] : nullptr;
+}
+
+const LinePortsBackend::Port* LinePortsBackend::PortAt(int port) const {
+  return port >= 0 && port < kSerialPorts ? &ports_[port] : nullptr;
 }
 
 void LinePortsBackend::SetLocalEcho(bool on) {
@@ -21,7 +25,7 @@ void LinePortsBackend::SetLocalEcho(bool on) {
 }
 
 void LinePortsBackend::SetSerialDeviceLabel(int port, std::string label) {
-  if (port >= 0 && port <= 1) labels_[port] = std::move(label);
+  if (PortAt(port)) labels_[port] = std::move(label);
 }
 
 void LinePortsBackend::UseDevice(int port, std::unique_ptr<LineDevice> device) {
@@ -35,7 +39,8 @@ bool LinePortsBackend::StartTrace(const std::string& path, std::string& error) {
 }
 
 bool LinePortsBackend::SerialLost(int port) const {
-  return port >= 0 && port <= 1 && ports_[port].Lost();
+  const Port* p = PortAt(port);
+  return p && p->Lost();
 }
 
 void LinePortsBackend::NoteLost(int port) {
@@ -88,8 +93,10 @@ size_t LinePortsBackend::SerialRead(int port, uint8_t* buf, size_t max) {
 }
 
 std::string LinePortsBackend::SerialDevice(int port) {
-  if (port < 0 || port > 1) return {};
-  return labels_[port].empty() ? ports_[port].Spec() : labels_[port];
+  const Port* p = PortAt(port);
+  if (!p) return {};
+  const std::string& label = labels_[port];
+  return label.empty() ? p->Spec() : label;
 }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
-// The two COM ports of a system's real backend, each a line port (line_port.h) over its device:
-// the serial operations, what the ports are called, the trace both write to, and the devices lost
-// during the run. The terminal backend and the console backend differ only in how they wait, so
-// each derives from this and brings its own SerialWait.
+// The COM ports of a system's real backend, each a line port (line_port.h) over its device: the
+// serial operations, what the ports are called, the trace they write to, the devices lost during
+// the run, and the one wait of the backend (line_wait.cpp) over a wait set (wait_set.h). The
+// terminal backend and the console backend derive from this and bring only their screen and
+// keyboard, which the wait asks for through the hooks below.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +14,7 @@
 #include "platform/line_port.h"
 #include "platform/line_trace.h"
 #include "platform/system_backend.h"
+#include "platform/wait_set.h"
 
 namespace platform {
 
@@ -31,6 +34,8 @@ class LinePortsBackend : public SystemBackend {
   void SerialConfigure(int port, const SerialLine& line) override;
   void SerialWrite(int port, uint8_t byte) override;
   size_t SerialRead(int port, uint8_t* buf, size_t max) override;
+  // Blocks on the port's input, the keyboard's and the ending signals, never polling.
+  bool SerialWait(int port, int64_t deadlineMs) override { return Wait(deadlineMs, false, port); }
   std::string SerialDevice(int port) override;
 
  protected:
@@ -40,16 +45,44 @@ class LinePortsBackend : public SystemBackend {
   // Closes the ports, then the trace. The derived backend has given its screen back by then.
   ~LinePortsBackend() override;
 
-  // Null for a port other than 0 and 1.
+  // Null for a port other than 0 to kSerialPorts - 1.
   Port* PortAt(int port);
+  const Port* PortAt(int port) const;
   // Notes a port's device as lost once per loss, for the notice after the end.
   void NoteLost(int port);
 
+  // The one wait: until the monotonic deadline, a key (forKey) or bytes on serialPort (>= 0).
+  // True when what was waited for is there. Signals, a hang-up or a closed console end it with
+  // Terminated (thrown by the hooks).
+  bool Wait(int64_t deadlineMs, bool forKey, int serialPort = -1);
+
+  // What the wait asks of the system's screen and keyboard, in this order on every pass.
+  enum class KeyStep { kWait, kKeyThere, kLookAgain };
+  // Before the wait: the ending signals and size changes (throws Terminated), the screen brought
+  // up to date, what the keyboard sent taken. kKeyThere ends the wait (forKey only), kLookAgain
+  // starts the pass anew.
+  virtual KeyStep BeforeWait(bool forKey) = 0;
+  // When the keyboard is to be looked at again though nothing came (a lone Esc's delay, the
+  // window's size); WaitSet::kNoDeadline when never.
+  virtual int64_t KeysDueMs(bool forKey) = 0;
+  // Puts the ending signals' wake-up and the keyboard's input into set, in the order they are
+  // to be seen first; the keyboard's entry (kNone when it is not waited on).
+  virtual WaitSet::Entry AddKeys(WaitSet& set, bool forKey) = 0;
+  // After the ports: what the wait reported on the keyboard's entry (a hung-up terminal ends
+  // the program).
+  virtual void KeysFired(unsigned events) { (void)events; }
+  // The deadline has passed: true when a key is there (forKey), after a last look at the
+  // keyboard. fired: the last wait ended on an input.
+  virtual bool KeyAtDeadline(bool forKey, bool fired) = 0;
+  // The ports nobody waits on are read as their bytes arrive: true where the system's waits
+  // need it, else only while the trace records their time of arrival.
+  virtual bool WatchesIdlePorts() const { return trace_.Active(); }
+
   LineTrace trace_;  // before the ports: it outlives them
-  Port ports_[2];
+  std::array<Port, kSerialPorts> ports_;
 
  private:
-  std::string labels_[2];
+  std::array<std::string, kSerialPorts> labels_;
   std::vector<LostDevice> lost_;
 };
 

@@ -63,7 +63,7 @@ void LineTrace::Append(Record& r, const uint8_t* bytes, size_t n, int64_t tod) {
 }
 
 void LineTrace::Sent(int port, const uint8_t* bytes, size_t n, int64_t nowMs, int64_t tod) {
-  if (!Active() || port < 0 || port > 1 || n == 0) return;
+  if (!Active() || port < 0 || port >= kSerialPorts || n == 0) return;
   Port& p = ports_[port];
   // A new transaction: after a CR, after a quiet line, or after what the drive sent unasked.
   if (p.Open() && (p.afterCr || nowMs - p.lastMs > kTraceQuietMs || p.sent.bytes == 0)) WritePort(port);
@@ -74,7 +74,7 @@ void LineTrace::Sent(int port, const uint8_t* bytes, size_t n, int64_t nowMs, in
 }
 
 void LineTrace::Received(int port, const uint8_t* bytes, size_t n, int64_t nowMs, int64_t tod) {
-  if (!Active() || port < 0 || port > 1 || n == 0) return;
+  if (!Active() || port < 0 || port >= kSerialPorts || n == 0) return;
   Port& p = ports_[port];
   if (p.Open() && nowMs - p.lastMs > kTraceQuietMs) WritePort(port);
   Append(p.received, bytes, n, tod);
@@ -83,7 +83,7 @@ void LineTrace::Received(int port, const uint8_t* bytes, size_t n, int64_t nowMs
 }
 
 void LineTrace::Idle(int64_t nowMs) {
-  for (int port = 0; port < 2; ++port)
+  for (int port = 0; port < kSerialPorts; ++port)
     if (ports_[port].Open() && nowMs - ports_[port].lastMs > kTraceQuietMs) WritePort(port);
 }
 
@@ -133,8 +133,7 @@ void LineTrace::Close() {
   Flush();
   file_.Close();
   sink_ = nullptr;
-  ports_[0] = Port{};
-  ports_[1] = Port{};
+  ports_.fill(Port{});
 }
 
 }  // namespace platform

@@ -14,11 +14,13 @@
 // that nobody reads is not waited for at open: the trace is then stopped from the start. The
 // file itself is the system's part (trace_file.h); the form and the grouping are shared.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/line_error.h"
 #include "platform/trace_file.h"
 
@@ -85,7 +87,7 @@ class LineTrace {
   void Emit(const std::string& line);
   void Fail(const TraceFailure& why);
 
-  Port ports_[2];
+  std::array<Port, kSerialPorts> ports_;
   TraceFile file_;
   std::string* sink_ = nullptr;
   std::string path_;

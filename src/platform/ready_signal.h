@@ -2,11 +2,13 @@
 // waits: set while the serving thread has delivered bytes the tool has not read, cleared when
 // they are read. Each system provides its own.
 //
-// On POSIX a pipe whose read end is readable while set: the terminal backend polls it as it polls
-// a tty. On Windows an auto-reset event that Set signals: a wait that ends on it consumes the
+// On POSIX a pipe whose read end is readable while set: the waits poll it as they poll a tty. On
+// Windows an auto-reset event that Set signals: a wait that ends on it consumes the
 // signal, so a wait that is not for this port (a pause) does not end again and again for bytes
 // nobody reads; Buffered() of the device tells of bytes that are still there.
 #pragma once
+
+#include "platform/wait_set.h"
 
 namespace platform {
 
@@ -23,10 +25,9 @@ class ReadySignal {
   void Set();
   // None are left.
   void Clear();
-  // The descriptor to poll (POSIX), -1 where the system waits on handles.
-  int Fd() const;
-  // The event to wait on (Windows), null where the system polls descriptors.
-  void* Handle() const;
+  // Puts what a wait sees while set into set: the pipe's read end, or the event. kNone when
+  // the system gave none.
+  WaitSet::Entry AddTo(WaitSet& set) const;
 
  private:
   int fds_[2] = {-1, -1};

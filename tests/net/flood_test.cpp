@@ -22,6 +22,7 @@
 #include "platform/net/net_device.h"
 #include "platform/screen.h"
 #include "platform/term_clock.h"
+#include "platform/wait_set.h"
 #include "platform/posix/terminal_backend.h"
 #include "ui/window_stack.h"
 
@@ -45,14 +46,17 @@ class Flood : public testing::TestWithParam<FloodCase> {
   }
 };
 
-// Looks at the device whenever poll says it is readable, as the backend's waits do, without
-// taking any data out.
+// Waits up to ms for the device's input and looks at what fired, as the backend's waits do.
+void LookOnce(platform::NetDevice& dev, int ms) {
+  platform::WaitSet set;
+  const platform::WaitSet::Entry entry = dev.AddTo(set);
+  if (set.Wait(platform::MonotonicNowMs() + ms)) dev.TakeEvents(set.Events(entry));
+}
+
+// Looks at the device whenever it is readable, without taking any data out.
 void LookFor(platform::NetDevice& dev, int ms) {
   const int64_t end = platform::MonotonicNowMs() + ms;
-  while (platform::MonotonicNowMs() < end) {
-    struct pollfd p = {dev.Fd(), POLLIN, 0};
-    if (poll(&p, 1, 10) > 0) dev.CheckRevents(p.revents);
-  }
+  while (platform::MonotonicNowMs() < end) LookOnce(dev, 10);
 }
 
 TEST_P(Flood, TheInboxStaysBoundedTheSenderIsHeldAndNothingIsLost) {
@@ -86,8 +90,7 @@ TEST_P(Flood, TheInboxStaysBoundedTheSenderIsHeldAndNothingIsLost) {
   while (got.size() < 300000 && platform::MonotonicNowMs() < end) {
     size_t n = dev.Read(buf, sizeof buf);
     if (n == 0) {
-      struct pollfd p = {dev.Fd(), POLLIN, 0};
-      if (poll(&p, 1, 50) > 0) dev.CheckRevents(p.revents);
+      LookOnce(dev, 50);
       continue;
     }
     got.append(reinterpret_cast<const char*>(buf), n);

@@ -1,5 +1,6 @@
-// The line port over a device that, like a Windows COM port, has a handle to wait on and no
-// descriptor: the local-echo filter, the trace, the bounded queue and which bytes end a wait.
+// The line port over a device whose input the system's waits see through a signal of its own (as
+// the simulated line's): the local-echo filter, the trace, the bounded queue and which bytes end
+// a wait.
 #include "platform/line_port.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/ready_signal.h"
+#include "platform/term_clock.h"
+#include "platform/wait_set.h"
+
 namespace {
 
 using platform::LinePort;
 
-// A device in memory. Received bytes are either still with the system (a wait on the handle
-// would see them) or already taken from it (Buffered).
+// A device in memory. Received bytes are either still with the system (a wait on the device's
+// input would see them) or already taken from it (Buffered).
 class MemoryDevice : public platform::LineDevice {
  public:
   struct State {
@@ -21,9 +26,13 @@ class MemoryDevice : public platform::LineDevice {
     bool taken = false;  // the received bytes are taken from the system: Buffered
     std::string sent;
     std::deque<uint8_t> inbox;
-    void Arrive(const std::string& bytes) { inbox.insert(inbox.end(), bytes.begin(), bytes.end()); }
+    platform::ReadySignal* signal = nullptr;  // the device's input, set by Arrive
+    void Arrive(const std::string& bytes) {
+      inbox.insert(inbox.end(), bytes.begin(), bytes.end());
+      if (signal) signal->Set();
+    }
   };
-  explicit MemoryDevice(State& s) : s_(s) {}
+  explicit MemoryDevice(State& s) : s_(s) { s_.signal = &signal_; }
 
   bool Open(const platform::SerialLine& line, platform::LineFailure&) override {
     applied_ = line;
@@ -45,9 +54,10 @@ class MemoryDevice : public platform::LineDevice {
     return n;
   }
   bool Buffered() const override { return s_.taken && !s_.inbox.empty(); }
-  int Fd() const override { return -1; }
-  void* WaitHandle() const override { return s_.open && !s_.lost ? const_cast<State*>(&s_) : nullptr; }
-  bool CheckRevents(short) override { return !s_.lost && !s_.inbox.empty(); }
+  platform::WaitSet::Entry AddTo(platform::WaitSet& set) const override {
+    return s_.open && !s_.lost ? signal_.AddTo(set) : platform::WaitSet::kNone;
+  }
+  bool TakeEvents(unsigned) override { return !s_.lost && !s_.inbox.empty(); }
   bool Lost() const override { return s_.open && s_.lost; }
   bool TakeLostReport() override {
     bool r = s_.lostReport;
@@ -59,6 +69,7 @@ class MemoryDevice : public platform::LineDevice {
  private:
   State& s_;
   platform::SerialLine applied_;
+  platform::ReadySignal signal_;
 };
 
 class LinePortTest : public testing::Test {
@@ -89,11 +100,23 @@ class LinePortTest : public testing::Test {
   std::string traced_;
 };
 
-TEST_F(LinePortTest, WaitsOnTheDevicesHandle) {
-  EXPECT_EQ(port_.Fd(), -1);
-  EXPECT_EQ(port_.WaitHandle(), &dev_);
-  dev_.lost = true;
-  EXPECT_EQ(port_.WaitHandle(), nullptr);
+// The port puts its device's input into the wait, and a wait on it ends when bytes arrive; a
+// lost or closed device has nothing to wait on.
+TEST_F(LinePortTest, WaitsOnTheDevicesInput) {
+  dev_.Arrive("#");
+  platform::WaitSet set;
+  const platform::WaitSet::Entry entry = port_.AddTo(set);
+  ASSERT_NE(entry, platform::WaitSet::kNone);
+  ASSERT_TRUE(set.Wait(platform::MonotonicNowMs() + 5000));
+  EXPECT_TRUE(set.Fired(entry));
+  EXPECT_TRUE(port_.TakeEvents(set.Events(entry)));
+  for (bool lost : {true, false}) {
+    dev_.lost = lost;
+    if (!lost) port_.Close();
+    platform::WaitSet none;
+    EXPECT_EQ(port_.AddTo(none), platform::WaitSet::kNone) << "lost " << lost;
+    EXPECT_EQ(none.Size(), 0) << "lost " << lost;
+  }
 }
 
 // A byte sent on a device that is there is traced and its adapter copy expected, though the
@@ -116,7 +139,7 @@ TEST_F(LinePortTest, SentBytesAreTracedAndTheirCopiesDroppedUnlessTheDeviceIsLos
     Send("P");
     dev_.lost = false;
     dev_.Arrive("PP");
-    EXPECT_TRUE(port_.CheckRevents(0)) << "lost " << c.lost;
+    EXPECT_TRUE(port_.TakeEvents(platform::WaitSet::kInput)) << "lost " << c.lost;
     EXPECT_EQ(ReadAll(), c.read) << "lost " << c.lost;
     trace_.Flush();
     EXPECT_EQ(traced_.find("COM1 > P") != std::string::npos, *c.trace != '\0') << "lost " << c.lost << ": " << traced_;
@@ -134,10 +157,10 @@ TEST_F(LinePortTest, TheAdaptersCopyAloneEndsNoWait) {
     dev_.taken = taken;
     Send("#");
     dev_.Arrive("#");  // the copy
-    EXPECT_FALSE(taken ? port_.Ready() : port_.CheckRevents(0)) << "taken " << taken;
+    EXPECT_FALSE(taken ? port_.Ready() : port_.TakeEvents(platform::WaitSet::kInput)) << "taken " << taken;
     EXPECT_EQ(ReadAll(), "") << "taken " << taken;
     dev_.Arrive("#");  // the drive's echo
-    EXPECT_TRUE(taken ? port_.Ready() : port_.CheckRevents(0)) << "taken " << taken;
+    EXPECT_TRUE(taken ? port_.Ready() : port_.TakeEvents(platform::WaitSet::kInput)) << "taken " << taken;
     EXPECT_EQ(ReadAll(), "#") << "taken " << taken;
   }
 }
@@ -148,10 +171,10 @@ TEST_F(LinePortTest, TheQueueIsBoundedAndNothingIsLost) {
   std::string flood;
   for (size_t i = 0; i < LinePort::kPendingLimit + 1000; ++i) flood.push_back(static_cast<char>('A' + i % 26));
   dev_.Arrive(flood);
-  EXPECT_TRUE(port_.CheckRevents(0));
+  EXPECT_TRUE(port_.TakeEvents(platform::WaitSet::kInput));
   EXPECT_TRUE(port_.Full());
   EXPECT_EQ(dev_.inbox.size(), 1000u) << "left in the device";
-  EXPECT_TRUE(port_.CheckRevents(0)) << "a full port takes no more";
+  EXPECT_TRUE(port_.TakeEvents(platform::WaitSet::kInput)) << "a full port takes no more";
   EXPECT_EQ(dev_.inbox.size(), 1000u);
   EXPECT_EQ(ReadAll(), flood);
   EXPECT_FALSE(port_.Full());
@@ -161,7 +184,7 @@ TEST_F(LinePortTest, ClosingOrReopeningDropsWhatWaited) {
   for (bool reopen : {false, true}) {
     SetUp();
     dev_.Arrive("stale");
-    ASSERT_TRUE(port_.CheckRevents(0));
+    ASSERT_TRUE(port_.TakeEvents(platform::WaitSet::kInput));
     platform::LineFailure failure;
     if (reopen) ASSERT_TRUE(port_.Open(platform::SerialLine{}, failure));
     else port_.Close();

@@ -12,6 +12,7 @@
 #include "platform/line_device.h"
 #include "platform/system_backend.h"
 #include "platform/term_clock.h"
+#include "platform/wait_set.h"
 #include "support/real_time.h"
 
 namespace {
@@ -22,6 +23,11 @@ using platform::LineError;
 using platform::LineFailure;
 using platform::SerialLine;
 using platform::SystemBackend;
+
+bool HasInputToWaitOn(const LineDevice& d) {
+  platform::WaitSet set;
+  return d.AddTo(set) != platform::WaitSet::kNone;
+}
 
 SerialLine Line(unsigned baud) {
   SerialLine l;
@@ -187,24 +193,23 @@ TEST(NetPort, ALostDeviceHasNothingToWaitOnUntilAWriteConnectsAgain) {
   ASSERT_NE(dev, nullptr);
   LineFailure error;
   ASSERT_TRUE(dev->Open(Line(9600), error)) << error;
-  EXPECT_TRUE(dev->Fd() >= 0 || dev->WaitHandle() != nullptr) << "something to wait on";
+  EXPECT_TRUE(HasInputToWaitOn(*dev)) << "something to wait on";
   ASSERT_TRUE(server.WaitFor([&] { return server.Connections() == 1; }));  // a raw port waits for no answer
   server.DropClient();
   DeviceRead(*dev, 1);
   ASSERT_TRUE(dev->Lost());
   EXPECT_TRUE(dev->IsOpen());
-  EXPECT_EQ(dev->Fd(), -1);
-  EXPECT_EQ(dev->WaitHandle(), nullptr);
+  EXPECT_FALSE(HasInputToWaitOn(*dev));
   EXPECT_TRUE(dev->TakeLostReport());
   EXPECT_FALSE(dev->TakeLostReport()) << "once per loss";
   dev->Write('a');  // the first write after a loss connects again
   EXPECT_FALSE(dev->Lost());
-  EXPECT_TRUE(dev->Fd() >= 0 || dev->WaitHandle() != nullptr);
+  EXPECT_TRUE(HasInputToWaitOn(*dev));
   EXPECT_EQ(DeviceRead(*dev, 1), "a");
   EXPECT_EQ(server.Connections(), 2);
   dev->Close();
   EXPECT_FALSE(dev->IsOpen());
-  EXPECT_EQ(dev->WaitHandle(), nullptr);
+  EXPECT_FALSE(HasInputToWaitOn(*dev));
 }
 
 TEST(NetPort, OpenFailuresNameTheReasonAndTheAddress) {
@@ -257,8 +262,7 @@ TEST(NetPort, NetworkNamesMakeANetworkDevice) {
     }
     ASSERT_NE(dev, nullptr) << failure;
     EXPECT_FALSE(dev->IsOpen());
-    EXPECT_EQ(dev->Fd(), -1);
-    EXPECT_EQ(dev->WaitHandle(), nullptr);
+    EXPECT_FALSE(HasInputToWaitOn(*dev));
   }
 }
 

@@ -41,7 +41,8 @@ TEST(ComName, MissingPortIsNotFound) {
   EXPECT_FALSE(dev->Open(SerialLine{19200, 8, 'N', 1}, failure));
   EXPECT_EQ(failure.code, LineError::kNotFound) << failure;
   EXPECT_FALSE(dev->IsOpen());
-  EXPECT_EQ(dev->WaitHandle(), nullptr);
+  WaitSet set;
+  EXPECT_EQ(dev->AddTo(set), WaitSet::kNone) << "nothing to wait on";
 }
 
 }  // namespace

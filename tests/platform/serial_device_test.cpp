@@ -403,7 +403,8 @@ TEST(SerialDevice, LostDeviceIsReportedOnceAndReopenedUnderItsPath) {
   start = platform::MonotonicNowMs();
   EXPECT_FALSE(dev.Wait(start + 30));
   EXPECT_GE(platform::MonotonicNowMs() - start, 30);
-  EXPECT_EQ(dev.Fd(), -1);
+  platform::WaitSet set;
+  EXPECT_EQ(dev.AddTo(set), platform::WaitSet::kNone) << "nothing to wait on";
 
   // Still gone: Configure looks and finds nothing; no second report.
   dev.Configure(Line(1200));

@@ -12,13 +12,9 @@
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#undef SendMessage  // the drive's, not the window system's
-#else
-#include <poll.h>
-#endif
 
+#include "platform/term_clock.h"
+#include "platform/wait_set.h"
 #include "sim/line.h"
 #include "sim/timing.h"
 
@@ -30,15 +26,16 @@ int64_t UsSince(Clock::time_point t0) {
   return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
 }
 
-// Waits up to ms for the device's signal, as the terminal backend polls Fd() and the console
-// backend waits on WaitHandle().
+// Waits up to ms for the device's signal, in a wait set as the backends' waits do.
 bool WaitSignal(const platform::LineDevice& d, int ms) {
-#ifdef _WIN32
-  return d.WaitHandle() && WaitForSingleObject(d.WaitHandle(), static_cast<DWORD>(ms)) == WAIT_OBJECT_0;
-#else
-  pollfd p{d.Fd(), POLLIN, 0};
-  return d.Fd() >= 0 && poll(&p, 1, ms) > 0;
-#endif
+  platform::WaitSet set;
+  const platform::WaitSet::Entry entry = d.AddTo(set);
+  return entry != platform::WaitSet::kNone && set.Wait(platform::MonotonicNowMs() + ms) && set.Fired(entry);
+}
+
+bool HasInputToWaitOn(const platform::LineDevice& d) {
+  platform::WaitSet set;
+  return d.AddTo(set) != platform::WaitSet::kNone;
 }
 
 struct Arrival {
@@ -223,8 +220,7 @@ TEST(InProcessLine, CloseAndDestructionEndTheThread) {
     EXPECT_LT(UsSince(t0), 1000000);
     EXPECT_FALSE(device->IsOpen());
     EXPECT_FALSE(device->Buffered());
-    EXPECT_EQ(device->Fd(), -1);
-    EXPECT_EQ(device->WaitHandle(), nullptr);
+    EXPECT_FALSE(HasInputToWaitOn(*device));
     uint8_t b;
     EXPECT_EQ(device->Read(&b, 1), 0u);
     device->Write('#');  // nowhere: the line does not hear it

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "platform/term_clock.h"
+#include "platform/wait_set.h"
 
 namespace {
 
@@ -37,7 +38,11 @@ TEST(WindowsComPort, NoWaitOnALineThatTakesNothingIsWithoutALimit) {
   // Idle, the reader waits in the driver: next to no CPU, and nothing to read.
   const double cpu0 = ProcessCpuMs();
   const int64_t idle0 = platform::MonotonicNowMs();
-  while (platform::MonotonicNowMs() - idle0 < 1000) WaitForSingleObject(device.WaitHandle(), 100);
+  while (platform::MonotonicNowMs() - idle0 < 1000) {
+    platform::WaitSet set;
+    device.AddTo(set);
+    set.Wait(platform::MonotonicNowMs() + 100);
+  }
   EXPECT_LT(ProcessCpuMs() - cpu0, 100.0) << "the reader spins on a silent line";
   uint8_t buf[16];
   EXPECT_EQ(device.Read(buf, sizeof buf), 0u);

@@ -273,8 +273,8 @@ size_t NetDevice::Read(uint8_t* buf, size_t max) {
   return inbox_.Take(buf, max);
 }
 
-bool NetDevice::CheckRevents(short revents) {
-  unsigned seen = socket_.TakeEvents(revents);
+bool NetDevice::TakeEvents(unsigned events) {
+  unsigned seen = socket_.TakeEvents(events);
   if (seen & sock::kReadable) Pull();
   else if (seen & sock::kHangUp) MarkLost();
   return !inbox_.Empty();

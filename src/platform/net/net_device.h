@@ -9,8 +9,8 @@
 // that the next byte goes out in the new format. TCP_NODELAY is set: the protocol sends one byte
 // and waits for its echo, and Nagle's algorithm would hold every second byte back.
 //
-// The socket calls are the system's (net_socket.h); on Windows the device is waited on through
-// WaitHandle(), an event set when data arrives or the server closes, and Fd() stays -1.
+// The socket calls are the system's (net_socket.h); the device is waited on through the socket's
+// descriptor, on Windows through an event set when data arrives or the server closes.
 //
 // A write returns when the byte is handed to the socket: TCP has nothing like tcdrain, and
 // the time the byte takes to the server is part of what the echo wait measures anyway.
@@ -64,11 +64,10 @@ class NetDevice : public LineDevice {
   // Data already taken from the socket and not yet read.
   bool Buffered() const override { return !inbox_.Empty(); }
   static constexpr size_t kInboxBytes = 4096;
-  int Fd() const override { return socket_.Fd(); }
-  void* WaitHandle() const override { return socket_.Event(); }
-  // Looks at poll's revents for Fd() (or at the socket, WaitHandle() being set): an error
+  WaitSet::Entry AddTo(WaitSet& set) const override { return socket_.AddTo(set); }
+  // Looks at what the wait reported on the socket (on Windows at the socket itself): an error
   // loses the connection. True when readable.
-  bool CheckRevents(short revents) override;
+  bool TakeEvents(unsigned events) override;
   bool Lost() const override { return wanted_ && !socket_.Valid(); }
   bool TakeLostReport() override;
   const SerialLine& Line() const { return line_; }

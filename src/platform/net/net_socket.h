@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wait_set.h"
+
 namespace platform::sock {
 
 enum class Error : uint8_t {
@@ -82,15 +84,17 @@ class Socket {
   // with kStopped when a terminating signal comes (or came) while it waits.
   Ready Wait(bool write, int ms) const;
 
-  // What a wait of the caller's own waits on. POSIX: the descriptor for poll (Event() null).
-  // Windows: an event set when data arrives or the peer closes (Fd() -1); made by WatchInput.
+  // The descriptor (POSIX), -1 on Windows.
   int Fd() const;
-  void* Event() const { return event_; }
-  // Makes Event() (nothing on POSIX). False with the reason when the system refuses.
+  // Puts the socket's input into a wait of the caller's own: POSIX the descriptor, Windows an
+  // event set when data arrives or the peer closes (made by WatchInput). kNone when closed.
+  WaitSet::Entry AddTo(WaitSet& set) const;
+  // Makes the event that AddTo gives on Windows (nothing on POSIX). False with the reason when
+  // the system refuses.
   bool WatchInput(Failure& failure);
-  // What the caller's wait saw: POSIX gives poll's revents, Windows 0 (the event was set, or
-  // a look without a wait). kReadable and/or kHangUp.
-  unsigned TakeEvents(short revents);
+  // What the caller's wait saw on the socket's entry (WaitSet::Events; 0 for a look without a
+  // wait; Windows asks the socket itself). kReadable and/or kHangUp.
+  unsigned TakeEvents(unsigned events);
 
   // For test servers: a socket listening on the loopback address (IPv6 when ipv6) at a port the
   // system chooses; its port in port. False when the system has no such loopback.

@@ -137,9 +137,11 @@ Ready Socket::Wait(bool write, int ms) const {
 
 bool Socket::WatchInput(Failure&) { return true; }  // poll waits on the descriptor itself
 
-unsigned Socket::TakeEvents(short revents) {
-  if (revents & POLLIN) return kReadable;
-  if (revents & (POLLERR | POLLHUP | POLLNVAL)) return kHangUp;
+WaitSet::Entry Socket::AddTo(WaitSet& set) const { return set.AddFd(Fd()); }
+
+unsigned Socket::TakeEvents(unsigned events) {
+  if (events & WaitSet::kInput) return kReadable;
+  if (events & WaitSet::kHangUp) return kHangUp;
   return 0;
 }
 

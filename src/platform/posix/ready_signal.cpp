@@ -38,8 +38,6 @@ void ReadySignal::Clear() {
   set_ = false;
 }
 
-int ReadySignal::Fd() const { return fds_[0]; }
-
-void* ReadySignal::Handle() const { return nullptr; }
+WaitSet::Entry ReadySignal::AddTo(WaitSet& set) const { return set.AddFd(fds_[0]); }
 
 }  // namespace platform

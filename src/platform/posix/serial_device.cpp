@@ -310,32 +310,26 @@ size_t SerialDevice::Read(uint8_t* buf, size_t max) {
   }
 }
 
-bool SerialDevice::CheckRevents(short revents) {
-  if (revents & (POLLHUP | POLLERR | POLLNVAL)) {
+bool SerialDevice::TakeEvents(unsigned events) {
+  if (events & WaitSet::kHangUp) {
     // A hung-up tty polls readable too; only bytes still queued count (the ioctl fails once gone).
     int queued = 0;
     if (fd_.Valid() && ioctl(fd_.Get(), FIONREAD, &queued) == 0 && queued > 0) return true;
     MarkLost();
     return false;
   }
-  return (revents & POLLIN) != 0;
+  return (events & WaitSet::kInput) != 0;
 }
 
 bool SerialDevice::Wait(int64_t deadlineMs, int wakeFd) {
   for (;;) {
-    struct pollfd p[2];
-    int n = 0;
-    int devIndex = -1, wakeIndex = -1;
-    if (fd_.Valid()) devIndex = n, p[n++] = {fd_.Get(), POLLIN, 0};
-    if (wakeFd >= 0) wakeIndex = n, p[n++] = {wakeFd, POLLIN, 0};
-    int r = poll(p, static_cast<nfds_t>(n), MsLeft(deadlineMs));
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (wakeIndex >= 0 && (p[wakeIndex].revents & POLLIN)) return false;
-    if (devIndex >= 0 && p[devIndex].revents && CheckRevents(p[devIndex].revents)) return true;
-    if (r == 0 && MonotonicNowMs() >= deadlineMs) return false;
+    WaitSet set;
+    const WaitSet::Entry device = AddTo(set);
+    const WaitSet::Entry wake = set.AddFd(wakeFd);
+    const bool fired = set.Wait(deadlineMs);
+    if (set.Events(wake) & WaitSet::kInput) return false;
+    if (set.Fired(device) && TakeEvents(set.Events(device))) return true;
+    if (!fired && MonotonicNowMs() >= deadlineMs) return false;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/posix/tty_system.h"
 #include "platform/posix/unique_fd.h"
 #include "platform/posix/uucp_lock.h"
+#include "platform/wait_set.h"
 
 namespace platform {
 
@@ -54,10 +55,11 @@ class SerialDevice : public LineDevice {
   // wakeFd (if >= 0) also ends the wait when it becomes readable (the signal pipe); false then.
   bool Wait(int64_t deadlineMs, int wakeFd = -1);
 
-  // The descriptor to poll for input, -1 when not open or lost.
-  int Fd() const override { return fd_.Get(); }
-  // Looks at poll's revents for Fd(): a hang-up or error loses the device. True when readable.
-  bool CheckRevents(short revents) override;
+  // The descriptor, kNone when not open or lost.
+  WaitSet::Entry AddTo(WaitSet& set) const override { return set.AddFd(fd_.Get()); }
+  // Looks at what poll reported on the descriptor: a hang-up or error loses the device. True
+  // when readable.
+  bool TakeEvents(unsigned events) override;
 
   // The device went away during this session (and has not been found again).
   bool Lost() const override { return wanted_ && !fd_.Valid(); }

@@ -13,7 +13,6 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
@@ -25,6 +24,7 @@
 #include "platform/term_clock.h"
 #include "platform/posix/term_signals.h"
 #include "platform/posix/unique_fd.h"
+#include "platform/wait_set.h"
 
 namespace platform {
 namespace {
@@ -61,10 +61,6 @@ struct TerminalSource : ByteSource {
     }
   }
 };
-
-int PollTimeout(int64_t untilMs) {
-  return untilMs == std::numeric_limits<int64_t>::max() ? -1 : MsLeft(untilMs);
-}
 
 }  // namespace
 
@@ -173,11 +169,10 @@ bool TerminalBackend::AskToGrow() {
   WriteTerminal(ResizeRequest(std::max(columns_, kColumns), std::max(rows_, kRows)).c_str());
   int64_t deadline = MonotonicNowMs() + kGrowWaitMs;
   while (TooSmall()) {
-    int left = MsLeft(deadline);
-    if (left == 0) break;
-    struct pollfd p = {termsignals::WakeFd(), POLLIN, 0};
-    if (p.fd < 0) break;
-    poll(&p, 1, left);
+    if (MsLeft(deadline) == 0) break;
+    WaitSet set;
+    if (set.AddFd(termsignals::WakeFd()) == WaitSet::kNone) break;
+    set.Wait(deadline);
     termsignals::DrainWake();
     if (int sig = termsignals::Pending()) throw Terminated{sig};
     if (termsignals::TakeResize()) UpdateSize();
@@ -283,13 +278,14 @@ void TerminalBackend::Service() {
 void TerminalBackend::BlockWhileTooSmall() {
   while (TooSmall()) {
     presenter::DrawTooSmall(columns_, rows_);
-    struct pollfd p[2] = {{termsignals::WakeFd(), POLLIN, 0}, {inFd_, POLLIN, 0}};
-    int r = poll(p, 2, -1);
-    if (r < 0 && errno != EINTR) throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+    WaitSet set;
+    set.AddFd(termsignals::WakeFd());
+    const WaitSet::Entry keys = set.AddFd(inFd_);
+    set.Wait(WaitSet::kNoDeadline);
     termsignals::DrainWake();
     if (int sig = termsignals::Pending()) throw Terminated{sig};
     if (termsignals::TakeResize()) UpdateSize();
-    if (p[1].revents) {
+    if (set.Fired(keys)) {
       uint8_t buf[256];
       TerminalSource src(inFd_);
       size_t n;
@@ -308,64 +304,35 @@ void TerminalBackend::ReadTerminal() {
   if (src.gone) throw Terminated{SIGHUP};
 }
 
-// --- the one wait ---
+// --- the terminal's part of the one wait ---
 
-bool TerminalBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
-  Port* port = PortAt(serialPort);
-  for (;;) {
-    Service();
-    // The cursor is placed only where the program waits for a key: a transaction's waits put
-    // output into other windows, and a cursor following it would jump about.
-    if (screen_ && !StoppingMotion()) presenter::Draw(cursorShape_, forKey);
-    if (forKey && screen_) {
-      ReadTerminal();
-      if (decoder_.KeyAvailable()) return true;
-    }
-    if (port && port->Ready()) return true;
-    int64_t now = MonotonicNowMs();
-    trace_.Idle(now);
-    int64_t until = deadlineMs;
-    if (forKey && decoder_.DeadlineMs() < until) until = decoder_.DeadlineMs();
-    // A quiet transaction is written to the trace on time, not at the next line traffic.
-    if (trace_.QuietAtMs() < until) until = trace_.QuietAtMs();
-    struct pollfd p[5];
-    int n = 0, ttyIndex = -1, devIndex = -1, tracedIndex[2] = {-1, -1};
-    if (int w = termsignals::WakeFd(); w >= 0) p[n++] = {w, POLLIN, 0};
-    if (forKey && screen_) ttyIndex = n, p[n++] = {inFd_, POLLIN, 0};
-    if (port && port->Fd() >= 0) devIndex = n, p[n++] = {port->Fd(), POLLIN, 0};
-    // With the trace on, bytes are taken from every open port as they arrive (in a pause too),
-    // so that the trace has their time of arrival; they wait in the port for the tool as they
-    // would in the driver.
-    if (trace_.Active())
-      for (int i = 0; i < 2; ++i)
-        if (&ports_[i] != port && ports_[i].Fd() >= 0 && !ports_[i].Full())
-          tracedIndex[i] = n, p[n++] = {ports_[i].Fd(), POLLIN, 0};
-    int r = poll(p, static_cast<nfds_t>(n), PollTimeout(until));
-    if (r < 0 && errno != EINTR) throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
-    for (int i = 0; i < 2; ++i) {
-      if (r > 0 && tracedIndex[i] >= 0 && p[tracedIndex[i]].revents) {
-        ports_[i].CheckRevents(p[tracedIndex[i]].revents);
-        NoteLost(i);
-      }
-    }
-    if (r > 0 && devIndex >= 0 && p[devIndex].revents) {
-      // Only bytes for the tool end the wait: a telnet command or an adapter's copy of our own
-      // byte does not.
-      bool readable = port->CheckRevents(p[devIndex].revents);
-      NoteLost(serialPort);
-      if (readable) return true;
-    }
-    if (r > 0 && ttyIndex >= 0 && (p[ttyIndex].revents & (POLLHUP | POLLERR | POLLNVAL)) &&
-        !(p[ttyIndex].revents & POLLIN))
-      throw Terminated{SIGHUP};
-    if (MonotonicNowMs() >= deadlineMs) {
-      if (forKey && screen_) {
-        ReadTerminal();
-        return decoder_.KeyAvailable();
-      }
-      return false;
-    }
+LinePortsBackend::KeyStep TerminalBackend::BeforeWait(bool forKey) {
+  Service();
+  // The cursor is placed only where the program waits for a key: a transaction's waits put
+  // output into other windows, and a cursor following it would jump about.
+  if (screen_ && !StoppingMotion()) presenter::Draw(cursorShape_, forKey);
+  if (forKey && screen_) {
+    ReadTerminal();
+    if (decoder_.KeyAvailable()) return KeyStep::kKeyThere;
   }
+  return KeyStep::kWait;
+}
+
+int64_t TerminalBackend::KeysDueMs(bool forKey) { return forKey ? decoder_.DeadlineMs() : WaitSet::kNoDeadline; }
+
+WaitSet::Entry TerminalBackend::AddKeys(WaitSet& set, bool forKey) {
+  set.AddFd(termsignals::WakeFd());
+  return forKey && screen_ ? set.AddFd(inFd_) : WaitSet::kNone;
+}
+
+void TerminalBackend::KeysFired(unsigned events) {
+  if (events == WaitSet::kHangUp) throw Terminated{SIGHUP};  // hung up with nothing left to read
+}
+
+bool TerminalBackend::KeyAtDeadline(bool forKey, bool) {
+  if (!forKey || !screen_) return false;
+  ReadTerminal();
+  return decoder_.KeyAvailable();
 }
 
 // --- clock ---
@@ -442,10 +409,9 @@ void TerminalBackend::Beep() {
 // --- serial ports ---
 
 SerialLine TerminalBackend::SerialApplied(int port) const {
-  return port >= 0 && port <= 1 ? ports_[port].Applied() : SerialLine{};
+  const Port* p = PortAt(port);
+  return p ? p->Applied() : SerialLine{};
 }
-
-bool TerminalBackend::SerialWait(int port, int64_t deadlineMs) { return Wait(deadlineMs, false, port); }
 
 bool TerminalBackend::TakeTraceFailure(TraceFailure& failure) {
   // Headless (a command without the screen) there is no window: the line after the end says it.

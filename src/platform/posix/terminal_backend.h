@@ -55,13 +55,15 @@ class TerminalBackend : public LinePortsBackend {
   void SetCursorShape(uint8_t start, uint8_t end) override;
   uint16_t CursorShape() override;
   void Beep() override;
-  bool SerialWait(int port, int64_t deadlineMs) override;
   bool TakeTraceFailure(TraceFailure& failure) override;
 
  private:
-  // The one wait: until the deadline, a key (forKey) or a readable serial port (serialPort >= 0).
-  // True when what was waited for is there.
-  bool Wait(int64_t deadlineMs, bool forKey, int serialPort);
+  // The terminal's part of the one wait (line_ports.h).
+  KeyStep BeforeWait(bool forKey) override;
+  int64_t KeysDueMs(bool forKey) override;
+  WaitSet::Entry AddKeys(WaitSet& set, bool forKey) override;
+  void KeysFired(unsigned events) override;
+  bool KeyAtDeadline(bool forKey, bool fired) override;
   // Signals and size changes; throws Terminated. Blocks while the terminal is too small.
   void Service();
   void BlockWhileTooSmall();

@@ -36,7 +36,7 @@ void VirtualBackend::SetOpenFailure(int port, LineFailure failure) { ports_[port
 void VirtualBackend::SetSerialDevice(int port, std::string name) { ports_[port].device = std::move(name); }
 
 std::string VirtualBackend::SerialDevice(int port) {
-  return port >= 0 && port <= 1 ? ports_[port].device : std::string();
+  return port >= 0 && port < kSerialPorts ? ports_[port].device : std::string();
 }
 
 void VirtualBackend::Keys(std::string_view codes) {

@@ -1,6 +1,7 @@
 // A backend for tests: virtual clock (pauses and waits advance it, nothing sleeps), scripted
 // keys, the screen readable as text, and a far end (the simulated drives) on each serial port.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -117,7 +118,7 @@ class VirtualBackend : public Backend {
   int64_t tooSmallFromUs_ = -1;
   int64_t tooSmallUntilUs_ = 0;
   int tooSmallNotices_ = 0;
-  Port ports_[2];
+  std::array<Port, kSerialPorts> ports_;
   std::deque<ScriptKey> keys_;
   std::multimap<int64_t, std::function<void()>> events_;
 };

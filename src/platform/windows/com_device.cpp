@@ -11,18 +11,19 @@
 
 #include "platform/term_clock.h"
 #include "platform/windows/system_words.h"
+#include "platform/windows/unique_handle.h"
 
 namespace platform {
 
 // The handle, the reader's ring and events, and the write in progress. Everything a read or a
 // write the driver still holds may touch lives here, not in the ComDevice.
 struct ComDevice::Port {
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  HANDLE thread = nullptr;
-  HANDLE dataEvent = nullptr;  // auto-reset: bytes came into the ring, or the reader failed
-  HANDLE wakeEvent = nullptr;  // auto-reset: room in the ring again, or the end
-  HANDLE readEvent = nullptr;  // the reader's overlapped read
-  HANDLE writeEvent = nullptr; // the tool's overlapped write
+  UniqueHandle handle;
+  UniqueHandle thread;
+  UniqueHandle dataEvent;  // auto-reset: bytes came into the ring, or the reader failed
+  UniqueHandle wakeEvent;  // auto-reset: room in the ring again, or the end
+  UniqueHandle readEvent;  // the reader's overlapped read
+  UniqueHandle writeEvent; // the tool's overlapped write
   OVERLAPPED readOv{};
   OVERLAPPED writeOv{};
   uint8_t writeByte = 0;
@@ -37,18 +38,18 @@ struct ComDevice::Port {
   uint8_t chunk[512] = {};  // what a read fills
 
   Port() {
-    dataEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    readEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    writeEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    dataEvent.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    wakeEvent.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    readEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    writeEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   }
   ~Port() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    if (thread) CloseHandle(thread);
-    for (HANDLE e : {dataEvent, wakeEvent, readEvent, writeEvent})
-      if (e) CloseHandle(e);
+    // The port first, then the reader's thread, then the events.
+    handle.Reset();
+    thread.Reset();
+    for (UniqueHandle* e : {&dataEvent, &wakeEvent, &readEvent, &writeEvent}) e->Reset();
   }
-  bool Ready() const { return dataEvent && wakeEvent && readEvent && writeEvent; }
+  bool Ready() const { return dataEvent.Valid() && wakeEvent.Valid() && readEvent.Valid() && writeEvent.Valid(); }
   size_t Room() const {
     std::lock_guard<std::mutex> g(lock);
     return kRingBytes - count;
@@ -58,11 +59,11 @@ struct ComDevice::Port {
       std::lock_guard<std::mutex> g(lock);
       for (size_t i = 0; i < n && count < kRingBytes; ++i, ++count) ring[(head + count) % kRingBytes] = bytes[i];
     }
-    SetEvent(dataEvent);
+    SetEvent(dataEvent.Get());
   }
   void Fail() {
     failed.store(true);
-    SetEvent(dataEvent);
+    SetEvent(dataEvent.Get());
   }
   void Run();
 };
@@ -73,10 +74,10 @@ namespace {
 // time-outs: the reader then looks only this often, instead of spinning.
 constexpr DWORD kIdleLookMs = 20;
 
+// arg: the thread's share of the port, handed over by OpenPort.
 DWORD WINAPI ReaderMain(void* arg) {
-  auto* held = static_cast<std::shared_ptr<ComDevice::Port>*>(arg);
-  std::shared_ptr<ComDevice::Port> port = std::move(*held);
-  delete held;
+  using Share = std::shared_ptr<ComDevice::Port>;
+  Share port = std::move(*std::unique_ptr<Share>(static_cast<Share*>(arg)));
   port->Run();
   return 0;
 }
@@ -90,30 +91,30 @@ void ComDevice::Port::Run() {
   while (!stop.load()) {
     const size_t room = std::min(sizeof chunk, Room());
     if (room == 0) {  // the tool reads; the driver holds the rest meanwhile
-      WaitForSingleObject(wakeEvent, INFINITE);
+      WaitForSingleObject(wakeEvent.Get(), INFINITE);
       continue;
     }
     // What the driver holds, or one byte when it holds nothing: a read for more than is there
     // waits for the rest where the driver does not end it at the first byte (Wine's does not).
     DWORD errors = 0;
     COMSTAT stat{};
-    if (!ClearCommError(handle, &errors, &stat)) {
+    if (!ClearCommError(handle.Get(), &errors, &stat)) {
       if (!stop.load()) Fail();
       return;
     }
     const DWORD want = static_cast<DWORD>(std::clamp<size_t>(stat.cbInQue, 1, room));
     readOv = OVERLAPPED{};
-    readOv.hEvent = readEvent;  // reset by ReadFile
+    readOv.hEvent = readEvent.Get();  // reset by ReadFile
     const ULONGLONG started = GetTickCount64();
     DWORD n = 0;
-    if (!ReadFile(handle, chunk, want, nullptr, &readOv) && GetLastError() != ERROR_IO_PENDING) {
+    if (!ReadFile(handle.Get(), chunk, want, nullptr, &readOv) && GetLastError() != ERROR_IO_PENDING) {
       if (!stop.load()) Fail();
       return;
     }
     // The close sets stop before it cancels: a read issued after its cancel is cancelled here.
-    if (stop.load()) CancelIoEx(handle, &readOv);
+    if (stop.load()) CancelIoEx(handle.Get(), &readOv);
     // Ended by the driver: with bytes, by the time-out, or by the cancel at close.
-    if (!GetOverlappedResult(handle, &readOv, &n, TRUE)) {
+    if (!GetOverlappedResult(handle.Get(), &readOv, &n, TRUE)) {
       if (!stop.load()) Fail();
       return;
     }
@@ -121,7 +122,7 @@ void ComDevice::Port::Run() {
       quickEmpty = 0;
       Put(chunk, n);
     } else if (GetTickCount64() - started < kReadWaitMs / 2 && ++quickEmpty >= 3) {
-      WaitForSingleObject(wakeEvent, kIdleLookMs);
+      WaitForSingleObject(wakeEvent.Get(), kIdleLookMs);
     }
   }
 }
@@ -207,7 +208,7 @@ bool ComDevice::OpenPort(LineFailure& failure) {
     failure = OpenFailure(GetLastError());
     return false;
   }
-  port->handle = h;  // closed with the port from here on
+  port->handle.Reset(h);  // closed with the port from here on
   // Anything that opens but has no line settings is no COM port (a file, a printer).
   port->savedDcb.DCBlength = sizeof(DCB);
   if (!GetCommState(h, &port->savedDcb) || !GetCommTimeouts(h, &port->savedTimeouts)) {
@@ -231,10 +232,13 @@ bool ComDevice::OpenPort(LineFailure& failure) {
   lostPending_ = false;
   Apply();
   if (port_) {
-    auto* held = new std::shared_ptr<Port>(port_);
-    port_->thread = CreateThread(nullptr, 0, ReaderMain, held, 0, nullptr);
-    if (!port_->thread) {
-      delete held;
+    // The reader's own share of the port: it keeps the port alive as long as it runs.
+    auto held = std::make_unique<std::shared_ptr<Port>>(port_);
+    port_->thread.Reset(CreateThread(nullptr, 0, ReaderMain, held.get(), 0, nullptr));
+    if (port_->thread.Valid()) {
+      held.release();  // the thread's now
+    } else {
+      held.reset();
       failure = {LineError::kCannotOpen, SystemWords(GetLastError()), {}};
       ClosePort(true);
       return false;
@@ -250,7 +254,7 @@ bool ComDevice::OpenPort(LineFailure& failure) {
 void ComDevice::Apply() {
   DCB dcb{};
   dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(port_->handle, &dcb)) {
+  if (!GetCommState(port_->handle.Get(), &dcb)) {
     MarkLost();
     return;
   }
@@ -272,9 +276,9 @@ void ComDevice::Apply() {
   dcb.fErrorChar = FALSE;
   dcb.fNull = FALSE;
   dcb.fAbortOnError = FALSE;
-  SetCommState(port_->handle, &dcb);  // a format the driver refuses shows in what is read back
+  SetCommState(port_->handle.Get(), &dcb);  // a format the driver refuses shows in what is read back
   // What the driver really took.
-  if (GetCommState(port_->handle, &dcb)) applied_ = LineFromDcb(dcb);
+  if (GetCommState(port_->handle.Get(), &dcb)) applied_ = LineFromDcb(dcb);
 }
 
 void ComDevice::Configure(const SerialLine& line) {
@@ -292,7 +296,9 @@ void ComDevice::TryReopen() {
   OpenPort(ignored);
 }
 
-void* ComDevice::WaitHandle() const { return port_ ? port_->dataEvent : nullptr; }
+WaitSet::Entry ComDevice::AddTo(WaitSet& set) const {
+  return port_ ? set.AddHandle(port_->dataEvent.Get()) : WaitSet::kNone;
+}
 
 bool ComDevice::Buffered() const {
   if (!port_) return false;
@@ -300,7 +306,7 @@ bool ComDevice::Buffered() const {
   return port_->count > 0;
 }
 
-bool ComDevice::CheckRevents(short) {
+bool ComDevice::TakeEvents(unsigned) {
   if (port_ && port_->failed.load()) MarkLost();
   return Buffered();
 }
@@ -323,7 +329,7 @@ size_t ComDevice::Read(uint8_t* buf, size_t max) {
     p.count -= n;
     if (p.count == 0) p.head = 0;
   }
-  if (wasFull && n > 0) SetEvent(p.wakeEvent);  // room again for the reader
+  if (wasFull && n > 0) SetEvent(p.wakeEvent.Get());  // room again for the reader
   return n;
 }
 
@@ -335,22 +341,22 @@ void ComDevice::Write(uint8_t byte) {
   }
   Port& p = *port_;
   p.writeOv = OVERLAPPED{};
-  p.writeOv.hEvent = p.writeEvent;
+  p.writeOv.hEvent = p.writeEvent.Get();
   p.writeByte = byte;  // the event is reset by WriteFile
-  if (WriteFile(p.handle, &p.writeByte, 1, nullptr, &p.writeOv)) return;  // taken at once
+  if (WriteFile(p.handle.Get(), &p.writeByte, 1, nullptr, &p.writeOv)) return;  // taken at once
   if (GetLastError() != ERROR_IO_PENDING) {
     MarkLost();
     return;
   }
-  if (WaitForSingleObject(p.writeEvent, kWriteLimitMs) != WAIT_OBJECT_0 &&
-      !CancelAnswered(p.handle, &p.writeOv, p.writeEvent)) {
+  if (WaitForSingleObject(p.writeEvent.Get(), kWriteLimitMs) != WAIT_OBJECT_0 &&
+      !CancelAnswered(p.handle.Get(), &p.writeOv, p.writeEvent.Get())) {
     p.writeAbandoned = true;
     MarkLost();  // a driver that neither sends nor cancels: the port is abandoned
     return;
   }
   // The write time-out or the cancel ended it with 0 bytes: the byte is lost, as on a dead line.
   DWORD n = 0;
-  if (!GetOverlappedResult(p.handle, &p.writeOv, &n, FALSE)) {
+  if (!GetOverlappedResult(p.handle.Get(), &p.writeOv, &n, FALSE)) {
     DWORD err = GetLastError();
     if (err != ERROR_SEM_TIMEOUT && err != WAIT_TIMEOUT && err != ERROR_OPERATION_ABORTED) MarkLost();
   }
@@ -372,17 +378,17 @@ void ComDevice::ClosePort(bool restore) {
   if (!port_) return;
   std::shared_ptr<Port> p = std::move(port_);
   p->stop.store(true);
-  SetEvent(p->wakeEvent);
+  SetEvent(p->wakeEvent.Get());
   bool ended = true;
-  if (p->thread) {
+  if (p->thread.Valid()) {
     // The reader's read is cancelled; the thread ends with it. One that does not come back is
     // left behind with the port, which it closes when the driver lets it go.
-    CancelIoEx(p->handle, &p->readOv);
-    ended = WaitForSingleObject(p->thread, kCancelLimitMs) == WAIT_OBJECT_0;
+    CancelIoEx(p->handle.Get(), &p->readOv);
+    ended = WaitForSingleObject(p->thread.Get(), kCancelLimitMs) == WAIT_OBJECT_0;
   }
   if (ended && restore) {
-    SetCommState(p->handle, &p->savedDcb);
-    SetCommTimeouts(p->handle, &p->savedTimeouts);
+    SetCommState(p->handle.Get(), &p->savedDcb);
+    SetCommTimeouts(p->handle.Get(), &p->savedTimeouts);
   }
   // A write still in the driver may complete into the port's memory at any time: the port is
   // never freed then (nor its handle closed, which could wait for the driver).

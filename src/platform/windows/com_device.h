@@ -62,11 +62,11 @@ class ComDevice : public LineDevice {
   void Write(uint8_t byte) override;
   size_t Read(uint8_t* buf, size_t max) override;
   bool Buffered() const override;
-  int Fd() const override { return -1; }
-  // Set by the reader when it put bytes into the ring or failed; null when not open or lost.
-  void* WaitHandle() const override;
+  // The event the reader sets when it put bytes into the ring or failed; kNone when not open or
+  // lost.
+  WaitSet::Entry AddTo(WaitSet& set) const override;
   // Notes a failed reader (the device lost); true when there are bytes to read.
-  bool CheckRevents(short revents) override;
+  bool TakeEvents(unsigned events) override;
   bool Lost() const override { return wanted_ && !port_; }
   bool TakeLostReport() override;
   const SerialLine& Applied() const override { return applied_; }

@@ -16,6 +16,7 @@
 #include "platform/windows/console_cells.h"
 #include "platform/windows/console_keys.h"
 #include "platform/windows/console_window.h"
+#include "platform/wait_set.h"
 
 namespace platform {
 namespace {
@@ -83,10 +84,6 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-DWORD WaitTimeout(int64_t deadlineMs) {
-  return deadlineMs == std::numeric_limits<int64_t>::max() ? INFINITE : static_cast<DWORD>(MsLeft(deadlineMs));
-}
-
 }  // namespace
 
 int PendingTermination() { return gPending.load(); }
@@ -102,37 +99,36 @@ ConsoleBackend::~ConsoleBackend() { Stop(); }
 void ConsoleBackend::Start() {
   if (started_) return;
   // The console itself, also when the standard handles are redirected.
-  in_ = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, 0, nullptr);
-  user_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                      OPEN_EXISTING, 0, nullptr);
+  in_.Reset(CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr));
+  user_.Reset(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr));
   DWORD mode = 0;
-  if (in_ == INVALID_HANDLE_VALUE || user_ == INVALID_HANDLE_VALUE || !GetConsoleMode(in_, &mode)) {
-    if (in_ != INVALID_HANDLE_VALUE) CloseHandle(in_);
-    if (user_ != INVALID_HANDLE_VALUE) CloseHandle(user_);
-    in_ = user_ = nullptr;
+  if (!in_.Valid() || !user_.Valid() || !GetConsoleMode(in_.Get(), &mode)) {
+    in_.Reset();
+    user_.Reset();
     throw std::runtime_error("no console to run in");
   }
   inMode_ = mode;
-  buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      CONSOLE_TEXTMODE_BUFFER, nullptr);
-  if (buffer_ == INVALID_HANDLE_VALUE) {
-    CloseHandle(in_);
-    CloseHandle(user_);
-    in_ = user_ = buffer_ = nullptr;
+  buffer_.Reset(CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          CONSOLE_TEXTMODE_BUFFER, nullptr));
+  if (!buffer_.Valid()) {
+    in_.Reset();
+    user_.Reset();
+    buffer_.Reset();
     throw std::runtime_error("cannot make a console screen buffer");
   }
   ResetEvent(gDone);
   gPending.store(0);
   gInputMode.store(inMode_);
-  gInput.store(in_);
-  gUserBuffer.store(user_);
+  gInput.store(in_.Get());
+  gUserBuffer.store(user_.Get());
   SetUnhandledExceptionFilter(OnCrash);
   SetConsoleCtrlHandler(OnControl, TRUE);
   // Keys as records, size changes as records; no line editing, no echo, and Ctrl+C as a key.
   // Quick edit off: a mouse click would otherwise stop the program until the next key.
-  SetConsoleMode(in_, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
-  SetConsoleActiveScreenBuffer(buffer_);
+  SetConsoleMode(in_.Get(), ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+  SetConsoleActiveScreenBuffer(buffer_.Get());
   started_ = true;
   keys_.clear();
   gControlKeys.store(0);
@@ -161,10 +157,9 @@ void ConsoleBackend::Stop() {
   GiveBackConsole();
   SetConsoleCtrlHandler(OnControl, FALSE);
   SetUnhandledExceptionFilter(nullptr);
-  CloseHandle(buffer_);
-  CloseHandle(user_);
-  CloseHandle(in_);
-  buffer_ = user_ = in_ = nullptr;
+  buffer_.Reset();
+  user_.Reset();
+  in_.Reset();
   shownValid_ = false;
   cursorPercent_ = cursorX_ = cursorY_ = -1;
   SetEvent(gDone);
@@ -175,15 +170,15 @@ void ConsoleBackend::Stop() {
 void ConsoleBackend::UpdateSize() {
   resized_ = false;
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
+  if (!GetConsoleScreenBufferInfo(buffer_.Get(), &info)) return;
   window_.Take({info.srWindow.Left, info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom}, MonotonicNowMs());
   columns_ = window_.Columns();
   rows_ = window_.Rows();
   // A buffer as large as the window: no scroll bars, and the window shows its top left.
   if (info.dwSize.X != columns_ || info.dwSize.Y != rows_ || info.srWindow.Left != 0 || info.srWindow.Top != 0) {
     SMALL_RECT window{0, 0, static_cast<SHORT>(columns_ - 1), static_cast<SHORT>(rows_ - 1)};
-    SetConsoleWindowInfo(buffer_, TRUE, &window);
-    SetConsoleScreenBufferSize(buffer_, COORD{static_cast<SHORT>(columns_), static_cast<SHORT>(rows_)});
+    SetConsoleWindowInfo(buffer_.Get(), TRUE, &window);
+    SetConsoleScreenBufferSize(buffer_.Get(), COORD{static_cast<SHORT>(columns_), static_cast<SHORT>(rows_)});
   }
   ClearBuffer();
   shownValid_ = false;
@@ -194,17 +189,17 @@ void ConsoleBackend::CheckWindow() {
   const int64_t now = MonotonicNowMs();
   if (!window_.Due(now)) return;
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
+  if (!GetConsoleScreenBufferInfo(buffer_.Get(), &info)) return;
   if (window_.Changed({info.srWindow.Left, info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom}, now))
     resized_ = true;
 }
 
 void ConsoleBackend::ClearBuffer() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(buffer_, &info)) return;
+  if (!GetConsoleScreenBufferInfo(buffer_.Get(), &info)) return;
   DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y), done = 0;
-  FillConsoleOutputCharacterW(buffer_, L' ', cells, COORD{0, 0}, &done);
-  FillConsoleOutputAttribute(buffer_, 0x07, cells, COORD{0, 0}, &done);
+  FillConsoleOutputCharacterW(buffer_.Get(), L' ', cells, COORD{0, 0}, &done);
+  FillConsoleOutputAttribute(buffer_.Get(), 0x07, cells, COORD{0, 0}, &done);
 }
 
 void ConsoleBackend::Service() {
@@ -230,10 +225,11 @@ void ConsoleBackend::Service() {
 void ConsoleBackend::BlockWhileTooSmall() {
   while (TooSmall()) {
     DrawTooSmall();
-    HANDLE handles[2] = {gWake, in_};
+    WaitSet set;
+    set.AddHandle(gWake);
+    set.AddHandle(in_.Get());
     const int64_t now = MonotonicNowMs();
-    if (WaitForMultipleObjects(2, handles, FALSE, static_cast<DWORD>(window_.CapWaitMs(-1, now))) == WAIT_FAILED)
-      throw std::runtime_error("cannot wait for the console");
+    set.Wait(now + window_.CapWaitMs(-1, now));
     if (int sig = gPending.load()) throw Terminated{sig};
     keys_.clear();
     ReadInput();
@@ -253,11 +249,11 @@ void ConsoleBackend::ReadInput() {
     if (keys_.size() < kKeyLimit) keys_.push_back(0x03);
   for (;;) {
     DWORD count = 0;
-    if (!GetNumberOfConsoleInputEvents(in_, &count)) throw Terminated{kHangUp};
+    if (!GetNumberOfConsoleInputEvents(in_.Get(), &count)) throw Terminated{kHangUp};
     if (count == 0) return;
     INPUT_RECORD records[64];
     DWORD got = 0;
-    if (!ReadConsoleInputW(in_, records, std::min<DWORD>(count, 64), &got)) throw Terminated{kHangUp};
+    if (!ReadConsoleInputW(in_.Get(), records, std::min<DWORD>(count, 64), &got)) throw Terminated{kHangUp};
     for (DWORD i = 0; i < got; ++i) {
       const INPUT_RECORD& r = records[i];
       if (r.EventType == WINDOW_BUFFER_SIZE_EVENT) {
@@ -285,56 +281,37 @@ void ConsoleBackend::ReadInput() {
   }
 }
 
-// --- the one wait ---
+// --- the console's part of the one wait ---
 
-bool ConsoleBackend::Wait(int64_t deadlineMs, bool forKey, int serialPort) {
-  Port* port = PortAt(serialPort);
-  for (;;) {
-    Service();
-    if (started_) {
-      CheckWindow();
-      if (resized_) continue;
-      // The cursor is placed only where the program waits for a key, as on Linux.
-      if (!StoppingMotion()) Draw(forKey);
-      ReadInput();
-      if (resized_) continue;
-      if (forKey && !keys_.empty()) return true;
-    }
-    if (port && port->Ready()) return true;
-    trace_.Idle(MonotonicNowMs());
-    // A quiet transaction is written to the trace on time, not at the next line traffic.
-    int64_t until = std::min(deadlineMs, trace_.QuietAtMs());
-    // The window is looked at again on time (a smaller window may send no record).
-    if (started_) {
-      const int64_t now = MonotonicNowMs();
-      until = std::min(until, now + window_.CapWaitMs(-1, now));
-    }
-    // Both ports' pending reads are waited on: bytes are taken from the driver as they arrive
-    // (the trace then has their time of arrival), also for the port nobody waits on now; they
-    // wait in the port for the tool as they would in the driver, as many as its queue holds.
-    HANDLE handles[4] = {gWake, nullptr, nullptr, nullptr};
-    int portAt[4] = {-1, -1, -1, -1};
-    DWORD n = 1;
-    if (started_) handles[n++] = in_;
-    for (int i = 0; i < 2; ++i)
-      if (ports_[i].IsOpen() && !ports_[i].Full())
-        if (void* h = ports_[i].WaitHandle()) portAt[n] = i, handles[n++] = h;
-    DWORD r = WaitForMultipleObjects(n, handles, FALSE, WaitTimeout(until));
-    if (r == WAIT_FAILED) throw std::runtime_error("cannot wait for the console");
-    if (r >= WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + n && portAt[r - WAIT_OBJECT_0] >= 0) {
-      int i = portAt[r - WAIT_OBJECT_0];
-      // Only bytes for the tool end the wait: an adapter's copy of our own byte does not.
-      bool readable = ports_[i].CheckRevents(0);
-      NoteLost(i);
-      if (readable && i == serialPort) return true;
-    }
-    if (MonotonicNowMs() >= deadlineMs) {
-      // A time-out saw no input: the console is asked again only when it signalled some (each
-      // question is a round trip to the console host).
-      if (started_ && r != WAIT_TIMEOUT) ReadInput();
-      return forKey && !keys_.empty();
-    }
-  }
+LinePortsBackend::KeyStep ConsoleBackend::BeforeWait(bool forKey) {
+  Service();
+  if (!started_) return KeyStep::kWait;
+  CheckWindow();
+  if (resized_) return KeyStep::kLookAgain;
+  // The cursor is placed only where the program waits for a key, as on Linux.
+  if (!StoppingMotion()) Draw(forKey);
+  ReadInput();
+  if (resized_) return KeyStep::kLookAgain;
+  return forKey && !keys_.empty() ? KeyStep::kKeyThere : KeyStep::kWait;
+}
+
+// The window is looked at again on time (a smaller window may send no record).
+int64_t ConsoleBackend::KeysDueMs(bool) {
+  if (!started_) return WaitSet::kNoDeadline;
+  const int64_t now = MonotonicNowMs();
+  return now + window_.CapWaitMs(-1, now);
+}
+
+WaitSet::Entry ConsoleBackend::AddKeys(WaitSet& set, bool) {
+  set.AddHandle(gWake);
+  return started_ ? set.AddHandle(in_.Get()) : WaitSet::kNone;
+}
+
+bool ConsoleBackend::KeyAtDeadline(bool forKey, bool fired) {
+  // A time-out saw no input: the console is asked again only when it signalled some (each
+  // question is a round trip to the console host).
+  if (started_ && fired) ReadInput();
+  return forKey && !keys_.empty();
 }
 
 // --- clock ---
@@ -402,7 +379,7 @@ void ConsoleBackend::Draw(bool placeCursor) {
     }
     SMALL_RECT region{0, static_cast<SHORT>(span.first), static_cast<SHORT>(kColumns - 1),
                       static_cast<SHORT>(span.first + span.count - 1)};
-    WriteConsoleOutputW(buffer_, out.data(), COORD{static_cast<SHORT>(kColumns), static_cast<SHORT>(span.count)},
+    WriteConsoleOutputW(buffer_.Get(), out.data(), COORD{static_cast<SHORT>(kColumns), static_cast<SHORT>(span.count)},
                         COORD{0, 0}, &region);
   }
   std::copy(cells, cells + kScreenBytes, shown_);
@@ -412,7 +389,7 @@ void ConsoleBackend::Draw(bool placeCursor) {
 
 void ConsoleBackend::ShowCursor(int percent, int x, int y, bool place) {
   if (place && x >= 0 && y >= 0 && x < kColumns && y < kRows && (x != cursorX_ || y != cursorY_)) {
-    SetConsoleCursorPosition(buffer_, COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)});
+    SetConsoleCursorPosition(buffer_.Get(), COORD{static_cast<SHORT>(x), static_cast<SHORT>(y)});
     cursorX_ = x;
     cursorY_ = y;
   }
@@ -420,7 +397,7 @@ void ConsoleBackend::ShowCursor(int percent, int x, int y, bool place) {
   CONSOLE_CURSOR_INFO info{};
   info.dwSize = static_cast<DWORD>(percent == 0 ? 25 : percent);
   info.bVisible = percent != 0;
-  SetConsoleCursorInfo(buffer_, &info);
+  SetConsoleCursorInfo(buffer_.Get(), &info);
   cursorPercent_ = percent;
 }
 
@@ -445,7 +422,7 @@ void ConsoleBackend::DrawTooSmall() {
       out[static_cast<size_t>(x)].Attributes = c.attributes;
     }
     SMALL_RECT region{0, static_cast<SHORT>(y), static_cast<SHORT>(width - 1), static_cast<SHORT>(y)};
-    WriteConsoleOutputW(buffer_, out.data(), COORD{static_cast<SHORT>(width), 1}, COORD{0, 0}, &region);
+    WriteConsoleOutputW(buffer_.Get(), out.data(), COORD{static_cast<SHORT>(width), 1}, COORD{0, 0}, &region);
   }
   shownValid_ = false;  // drawn anew once the window is large enough
 }
@@ -467,9 +444,6 @@ void ConsoleBackend::Beep() {
 }
 
 // --- serial ports ---
-
-// Blocks on the port's pending read, the console and the ending event, never polling.
-bool ConsoleBackend::SerialWait(int port, int64_t deadlineMs) { return Wait(deadlineMs, false, port); }
 
 bool ConsoleBackend::TakeTraceFailure(TraceFailure& failure) {
   // Without the console there is no window: the line after the end says it.

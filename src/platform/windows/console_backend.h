@@ -16,6 +16,7 @@
 #include "platform/line_ports.h"
 #include "platform/screen.h"
 #include "platform/windows/console_window.h"
+#include "platform/windows/unique_handle.h"
 
 namespace platform {
 
@@ -49,12 +50,15 @@ class ConsoleBackend : public LinePortsBackend {
   void SetCursorShape(uint8_t start, uint8_t end) override;
   uint16_t CursorShape() override;
   void Beep() override;
-  bool SerialWait(int port, int64_t deadlineMs) override;
 
  private:
-  // The one wait: until the deadline, a key (forKey) or bytes on serialPort (0 or 1). True when
-  // what was waited for is there.
-  bool Wait(int64_t deadlineMs, bool forKey, int serialPort = -1);
+  // The console's part of the one wait (line_ports.h).
+  KeyStep BeforeWait(bool forKey) override;
+  int64_t KeysDueMs(bool forKey) override;
+  WaitSet::Entry AddKeys(WaitSet& set, bool forKey) override;
+  bool KeyAtDeadline(bool forKey, bool fired) override;
+  // Every open port's input is waited on, whether the trace is on or not.
+  bool WatchesIdlePorts() const override { return true; }
   // Ending and size changes; throws Terminated. Blocks while the window is too small.
   void Service();
   void BlockWhileTooSmall();
@@ -70,9 +74,9 @@ class ConsoleBackend : public LinePortsBackend {
   void ShowCursor(int visiblePercent, int x, int y, bool place);
 
   bool traceFailureShown_ = false;
-  void* in_ = nullptr;      // the console's input (CONIN$)
-  void* user_ = nullptr;    // the screen buffer that was active at Start (CONOUT$)
-  void* buffer_ = nullptr;  // ours
+  UniqueHandle in_;      // the console's input (CONIN$)
+  UniqueHandle user_;    // the screen buffer that was active at Start (CONOUT$)
+  UniqueHandle buffer_;  // ours
   unsigned long inMode_ = 0;
   bool started_ = false;
   bool headless_ = false;

@@ -19,6 +19,7 @@
 
 #include "platform/cp437.h"
 #include "platform/windows/system_words.h"
+#include "platform/windows/unique_handle.h"
 
 namespace platform {
 namespace {
@@ -166,29 +167,29 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
   // An existing file must be one the user may write, as an overwrite would ask (a read-only
   // file is refused with access denied); the open follows a link to the file it names, whose
   // folder then takes the temporary file.
-  HANDLE existing = INVALID_HANDLE_VALUE;
+  UniqueHandle existing;
   if (exists) {
-    existing = ::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (existing == INVALID_HANDLE_VALUE) {
+    existing.Reset(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!existing.Valid()) {
       error = Reason(::GetLastError());
       return false;
     }
-    if (::GetFileType(existing) != FILE_TYPE_DISK) {
-      ::CloseHandle(existing);
+    if (::GetFileType(existing.Get()) != FILE_TYPE_DISK) {
+      existing.Reset();
       error = std::strerror(EINVAL);
       return false;
     }
   }
-  const std::wstring finalTarget = exists ? FinalPath(existing, target) : target;
+  const std::wstring finalTarget = exists ? FinalPath(existing.Get(), target) : target;
   const std::wstring folder = FolderOf(finalTarget);
 
   // A fresh temporary name: CREATE_NEW never opens a file that is there already.
   std::random_device random;
   std::wstring temp;
-  HANDLE fd = INVALID_HANDLE_VALUE;
+  UniqueHandle fd;
   DWORD createError = ERROR_SUCCESS;
-  for (int attempt = 0; attempt < 100 && fd == INVALID_HANDLE_VALUE; ++attempt) {
+  for (int attempt = 0; attempt < 100 && !fd.Valid(); ++attempt) {
     wchar_t name[32];
     std::swprintf(name, std::size(name), L".vexa-save-%08x", static_cast<unsigned>(random()));
     temp = folder + name;
@@ -196,33 +197,33 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string& e
       createError = ERROR_FILENAME_EXCED_RANGE;
       break;
     }
-    fd = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (fd == INVALID_HANDLE_VALUE) {
+    fd.Reset(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!fd.Valid()) {
       createError = ::GetLastError();
       if (createError != ERROR_FILE_EXISTS && createError != ERROR_ALREADY_EXISTS) break;
     }
   }
-  if (fd == INVALID_HANDLE_VALUE) {
+  if (!fd.Valid()) {
     bool ok = false;
     // A folder the user may not write in: the existing file itself is written instead.
-    if (existing != INVALID_HANDLE_VALUE && createError == ERROR_ACCESS_DENIED) {
-      ok = WriteInPlace(existing, bytes, error);
+    if (existing.Valid() && createError == ERROR_ACCESS_DENIED) {
+      ok = WriteInPlace(existing.Get(), bytes, error);
     } else {
       error = Reason(createError);
     }
-    if (existing != INVALID_HANDLE_VALUE) ::CloseHandle(existing);
+    existing.Reset();
     return ok;
   }
   std::wmemcpy(gPendingTemp, temp.c_str(), temp.size() + 1);
   gPending = true;
 
-  bool ok = WriteAll(fd, bytes) && ::FlushFileBuffers(fd);
+  bool ok = WriteAll(fd.Get(), bytes) && ::FlushFileBuffers(fd.Get());
   if (!ok) error = Reason(::GetLastError());
-  if (!::CloseHandle(fd) && ok) {
+  if (!fd.Close() && ok) {
     ok = false;
     error = Reason(::GetLastError());
   }
-  if (existing != INVALID_HANDLE_VALUE) ::CloseHandle(existing);
+  existing.Reset();
   if (ok) {
     // ReplaceFileW keeps the old file's attributes and security; a new file is moved in.
     BOOL moved = exists ? ::ReplaceFileW(finalTarget.c_str(), temp.c_str(), nullptr,
@@ -252,31 +253,28 @@ bool OverwriteFile(const std::string& path, std::string_view bytes, std::string&
     error = std::strerror(EINVAL);
     return false;
   }
-  HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  UniqueHandle h(::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.Valid()) {
     error = Reason(::GetLastError());
     return false;
   }
-  bool ok = ::GetFileType(h) == FILE_TYPE_DISK;
+  bool ok = ::GetFileType(h.Get()) == FILE_TYPE_DISK;
   if (!ok) error = std::strerror(EINVAL);
-  ok = ok && WriteInPlace(h, bytes, error);
-  ::CloseHandle(h);
+  ok = ok && WriteInPlace(h.Get(), bytes, error);
+  h.Reset();
   return ok;
 }
 
 int OpenRegularFile(const std::string& path) {
   if (IsDeviceName(path)) return -1;
   // Directories open only with FILE_FLAG_BACKUP_SEMANTICS, so this never opens one.
-  HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return -1;
-  if (::GetFileType(h) != FILE_TYPE_DISK) {
-    ::CloseHandle(h);
-    return -1;
-  }
-  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
-  if (fd < 0) ::CloseHandle(h);
+  UniqueHandle h(::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.Valid()) return -1;
+  if (::GetFileType(h.Get()) != FILE_TYPE_DISK) return -1;
+  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h.Get()), _O_RDONLY | _O_BINARY);
+  if (fd >= 0) h.Release();  // the descriptor owns it now
   return fd;
 }
 

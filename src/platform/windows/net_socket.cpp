@@ -202,7 +202,9 @@ bool Socket::WatchInput(Failure& failure) {
   return true;
 }
 
-unsigned Socket::TakeEvents(short) {
+WaitSet::Entry Socket::AddTo(WaitSet& set) const { return set.AddHandle(event_); }
+
+unsigned Socket::TakeEvents(unsigned) {
   if (handle_ == kNone || !event_) return 0;
   WSANETWORKEVENTS seen{};
   if (WSAEnumNetworkEvents(AsSocket(handle_), static_cast<WSAEVENT>(event_), &seen) != 0) return kHangUp;

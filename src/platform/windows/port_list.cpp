@@ -1,5 +1,6 @@
 #include "platform/windows/port_list.h"
 #include "platform/windows/system_words.h"
+#include "platform/windows/unique_handle.h"
 
 #include <windows.h>
 // clang-format off
@@ -103,9 +104,9 @@ void AddFromSerialComm(std::vector<ComPortRecord>& records) {
 // "access denied".
 PortState TryOpen(const std::string& portName) {
   const std::wstring path = L"\\\\.\\" + platform::WideFromUtf8(portName);
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_ACCESS_DENIED ? PortState::kInUse : PortState::kUnavailable;
-  CloseHandle(h);
+  platform::UniqueHandle h(
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!h.Valid()) return GetLastError() == ERROR_ACCESS_DENIED ? PortState::kInUse : PortState::kUnavailable;
   return PortState::kFree;
 }
 

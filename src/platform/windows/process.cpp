@@ -5,37 +5,39 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/windows/system_words.h"
+#include "platform/windows/unique_handle.h"
 
 namespace platform {
 namespace {
 
 class WindowsChild : public ChildProcess {
  public:
-  WindowsChild(HANDLE process, HANDLE out) : process_(process), out_(out) {}
+  WindowsChild(UniqueHandle process, UniqueHandle out) : process_(std::move(process)), out_(std::move(out)) {}
   ~WindowsChild() override {
-    CloseHandle(out_);
-    if (!waited_) TerminateProcess(process_, 1);
-    CloseHandle(process_);
+    out_.Reset();
+    if (!waited_) TerminateProcess(process_.Get(), 1);
+    process_.Reset();
   }
   size_t ReadOutput(char* buffer, size_t size) override {
     DWORD n = 0;
-    if (!ReadFile(out_, buffer, static_cast<DWORD>(size), &n, nullptr)) return 0;  // broken pipe: the end
+    if (!ReadFile(out_.Get(), buffer, static_cast<DWORD>(size), &n, nullptr)) return 0;  // broken pipe: the end
     return n;
   }
   int Wait() override {
-    WaitForSingleObject(process_, INFINITE);
+    WaitForSingleObject(process_.Get(), INFINITE);
     DWORD code = 1;
-    GetExitCodeProcess(process_, &code);
+    GetExitCodeProcess(process_.Get(), &code);
     waited_ = true;
     return static_cast<int>(code);
   }
   void PassSignal(int) override {}
 
  private:
-  HANDLE process_;
-  HANDLE out_;
+  UniqueHandle process_;
+  UniqueHandle out_;
   bool waited_ = false;
 };
 
@@ -107,30 +109,34 @@ std::unique_ptr<ChildProcess> StartSelf(const std::vector<std::string>& args, st
   for (const std::string& a : args) line += L" " + Quoted(WideFromUtf8(a));
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+  HANDLE pipeRead = nullptr, pipeWrite = nullptr;
+  if (!CreatePipe(&pipeRead, &pipeWrite, &inherit, 0)) {
     error = "cannot make a pipe";
     return nullptr;
   }
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  UniqueHandle readEnd(pipeRead), writeEnd(pipeWrite);
+  SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
+  UniqueHandle nul(
+      CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr));
   STARTUPINFOW start{};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
-  start.hStdInput = nul;
-  start.hStdOutput = writeEnd;
+  start.hStdInput = nul.Get();
+  start.hStdOutput = writeEnd.Get();
   start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION info{};
   const BOOL started = CreateProcessW(self, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &info);
-  CloseHandle(writeEnd);
-  if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+  // The child has its own copies of the ends it was given.
+  writeEnd.Reset();
+  nul.Reset();
   if (!started) {
-    CloseHandle(readEnd);
+    readEnd.Reset();
     error = "cannot start this program again (error " + std::to_string(GetLastError()) + ")";
     return nullptr;
   }
-  CloseHandle(info.hThread);
-  return std::make_unique<WindowsChild>(info.hProcess, readEnd);
+  UniqueHandle process(info.hProcess), thread(info.hThread);
+  thread.Reset();  // the child's first thread is not waited on
+  return std::make_unique<WindowsChild>(std::move(process), std::move(readEnd));
 }
 
 }  // namespace platform

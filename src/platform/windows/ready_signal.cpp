@@ -24,8 +24,6 @@ void ReadySignal::Clear() {
   if (event_) ResetEvent(event_);
 }
 
-int ReadySignal::Fd() const { return -1; }
-
-void* ReadySignal::Handle() const { return event_; }
+WaitSet::Entry ReadySignal::AddTo(WaitSet& set) const { return set.AddHandle(event_); }
 
 }  // namespace platform

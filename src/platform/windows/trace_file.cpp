@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "platform/windows/system_words.h"
+#include "platform/windows/unique_handle.h"
 
 namespace platform {
 namespace {
@@ -72,19 +73,19 @@ bool TraceFile::Open(const std::string& path, std::string& error, TraceFailure& 
     return true;
   }
   // Shared for reading: the trace may be watched while the tool runs.
-  HANDLE h = CreateFileW(WideName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  UniqueHandle h(CreateFileW(WideName(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.Valid()) {
     error = path + ": " + SystemWords(GetLastError());
     return false;
   }
-  const DWORD type = GetFileType(h);
+  const DWORD type = GetFileType(h.Get());
   if (type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE) {
-    CloseHandle(h);
+    h.Reset();
     stopped.code = TraceError::kNotAFile;
     return true;
   }
-  handle_ = reinterpret_cast<intptr_t>(h);
+  handle_ = reinterpret_cast<intptr_t>(h.Release());  // closed by Close
   return true;
 }
 
