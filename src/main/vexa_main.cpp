@@ -104,7 +104,7 @@ int Run(int argc, char** argv) {
   if (int code = cli::ParseArguments(argc, argv, options); code >= 0) {
     // A command line refused gets its document too when one was asked for.
     if (code != 0 && cli::JsonAsked(argc, argv)) {
-      cli::Print(cli::UsageDocument(cli::UsageMessage()));
+      cli::Print(cli::UsageDocument(options.usageMessage));
       (void)cli::StdoutWritten();
     }
     return code;
