@@ -111,31 +111,31 @@ std::vector<std::string> ChildArgs(const Options& o, const std::vector<Station>&
 
 }  // namespace
 
-int Batch(params::CatalogueState& cat, const Options& o) {
+int Batch(RunState& run, params::CatalogueState& cat, const Options& o) {
   const std::string& stationsPath = o.words[1];
   std::string text, reason;
-  if (!ReadInputFile(stationsPath, text, reason)) return FailFile(InputName(stationsPath) + ": " + reason);
+  if (!ReadInputFile(stationsPath, text, reason)) return FailFile(run, InputName(stationsPath) + ": " + reason);
   std::vector<Station> stations;
   int badLine = 0;
   if (!ParseStations(text, stations, reason, badLine))
-    return FailFile(InputName(stationsPath) + ": " + reason + "; no station started", badLine);
+    return FailFile(run, InputName(stationsPath) + ": " + reason + "; no station started", badLine);
   Files f;
   std::string bytes;
   if (!o.batchParams.empty()) {
     params::ParsedParameterFile file;
-    if (LoadParameterInput(cat, o.batchParams, false, false, bytes, file) != kExitDone) return kExitUsage;
+    if (LoadParameterInput(run, cat, o.batchParams, false, false, bytes, file) != kExitDone) return kExitUsage;
     f.paramsPath = o.batchParams;
     f.paramsSha = Sha256Hex(bytes);
   }
   if (!o.batchProgram.empty()) {
     program::ProgramState programState;  // checked here; each station reads its own copy
-    if (LoadProgramInput(o.batchProgram, bytes, programState) != kExitDone) return kExitUsage;
+    if (LoadProgramInput(run, o.batchProgram, bytes, programState) != kExitDone) return kExitUsage;
     f.programPath = o.batchProgram;
     f.programSha = Sha256Hex(bytes);
   }
   if (!o.batchReport.empty()) {
     std::string why;
-    if (!OutputWritable(o.batchReport, why)) return FailFile("cannot write " + o.batchReport + ": " + why);
+    if (!OutputWritable(o.batchReport, why)) return FailFile(run, "cannot write " + o.batchReport + ": " + why);
   }
 
   const std::vector<std::vector<size_t>> groups = GroupByDevice(stations);
@@ -159,8 +159,8 @@ int Batch(params::CatalogueState& cat, const Options& o) {
     if (r.exit == kExitDone) line += "passed in " + Seconds(r.seconds) + " s";
     else line += "FAILED at " + r.step + " (" + r.kind + ")" + (r.message.empty() ? "" : ": " + r.message);
     line += " [" + std::to_string(endedCount) + " of " + std::to_string(stations.size()) + "]";
-    if (r.exit == kExitDone) Note(line);
-    else Error(line);
+    if (r.exit == kExitDone) Note(run, line);
+    else Error(run, line);
   };
   auto start = [&](size_t g) {
     std::string why;
@@ -224,7 +224,7 @@ int Batch(params::CatalogueState& cat, const Options& o) {
   std::string report;
   for (size_t i = 0; i < stations.size(); ++i) report += ReportLine(stations[i], results[i], f) + "\n";
   bool reportWritten = true;
-  if (!o.batchReport.empty()) reportWritten = WriteOutput(o.batchReport, report);
+  if (!o.batchReport.empty()) reportWritten = WriteOutput(run, o.batchReport, report);
   if (interruptedBy) throw platform::Terminated{interruptedBy};
 
   std::string failedNames, failedJson;
@@ -234,11 +234,11 @@ int Batch(params::CatalogueState& cat, const Options& o) {
     failedJson += std::string(failedJson.empty() ? "" : ", ") + JsonText(cp437::FromUtf8(stations[i].name));
   }
   const size_t passed = stations.size() - failedCount;
-  SetResult("\"stations\": " + std::to_string(stations.size()) + ", \"passed\": " + std::to_string(passed) +
+  SetResult(run, "\"stations\": " + std::to_string(stations.size()) + ", \"passed\": " + std::to_string(passed) +
             ", \"failed\": [" + failedJson + "]" +
             (o.batchReport.empty() ? "" : ", \"report\": " + JsonText(cp437::FromUtf8(o.batchReport))));
   if (!o.json && (!o.quiet || failedCount))
-    Print(std::to_string(stations.size()) + " stations: " + std::to_string(passed) + " passed, " +
+    Print(run, std::to_string(stations.size()) + " stations: " + std::to_string(passed) + " passed, " +
           std::to_string(failedCount) + " failed" + (failedNames.empty() ? "" : " (" + failedNames + ")"));
   if (!reportWritten) return kExitUsage;
   if (failedCount == 0) return kExitDone;
@@ -251,7 +251,7 @@ int Batch(params::CatalogueState& cat, const Options& o) {
     e.message = std::to_string(failedCount) + " of " + std::to_string(stations.size()) + " stations failed, the first " +
                 stations[i].name + " at " + results[i].step;
     e.stoppedAt = stations[i].name;
-    Fail(e);
+    Fail(run, e);
     break;
   }
   return kExitRefused;

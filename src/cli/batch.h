@@ -14,7 +14,7 @@
 namespace cli {
 // The stations file, the files and the report checked (exit 2 before anything starts), then
 // the stations run; 0 when every one passed, 1 when any failed.
-int Batch(params::CatalogueState& cat, const Options& o);
+int Batch(RunState& run, params::CatalogueState& cat, const Options& o);
 // In the child: the stations of one line (see batch.cpp for the arguments).
-int BatchLine(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, Underway& underway);
+int BatchLine(RunState& run, drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, Underway& underway);
 }  // namespace cli

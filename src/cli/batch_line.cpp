@@ -28,8 +28,8 @@ std::string Flat(std::string text) {
 }
 
 // The kind of failure of a station: the one its command kept, as the JSON document names it.
-std::string KindOf(int exit) {
-  CommandError e = ErrorFor(exit);
+std::string KindOf(RunState& run, int exit) {
+  CommandError e = ErrorFor(run, exit);
   if (e.kind != ErrorKind::kNone) return KindName(e.kind);
   return exit == kExitNoDrive ? "no_answer" : exit == kExitUsage ? "bad_file" : exit == kExitBusy ? "busy" : "refused";
 }
@@ -64,10 +64,10 @@ bool ParseResultLine(const std::string& line, size_t& index, StationResult& r) {
   return true;
 }
 
-int BatchLine(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, Underway& underway) {
+int BatchLine(RunState& run, drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, Underway& underway) {
   const std::vector<std::string>& w = o.words;
   if (w.size() < 9 || (w.size() - 5) % 4 != 0) {
-    Error("batch-line is started by batch, not by hand");
+    Error(run, "batch-line is started by batch, not by hand");
     return kExitUsage;
   }
   Options so = o;
@@ -75,21 +75,22 @@ int BatchLine(drivelink::LinkState& link, params::CatalogueState& cat, const Opt
   so.json = false;
   so.verify = true;
   so.noConfig = true;  // each station names its rate and drive
-  ShowProgress(false);
+  ShowProgress(run.progress, false);
   const std::string paramsPath = w[1], paramsSha = w[2], programPath = w[3], programSha = w[4];
 
   std::vector<std::string> messages;
-  CaptureMessages(&messages);
+  CaptureMessages(run, &messages);
   // Given back however the line ends: an interrupt leaves by the exception, and the messages told
   // after it (the interrupt's own) must not go into this frame's vector.
   struct Release {
-    ~Release() { CaptureMessages(nullptr); }
-  } release;
+    RunState& run;
+    ~Release() { CaptureMessages(run, nullptr); }
+  } release{run};
   // The files, read once for all stations of the line.
   std::string paramsBytes, programBytes, fileError;
   params::ParsedParameterFile file;
   if (!paramsPath.empty()) {
-    if (LoadParameterInput(cat, paramsPath, false, false, paramsBytes, file) != kExitDone)
+    if (LoadParameterInput(run, cat, paramsPath, false, false, paramsBytes, file) != kExitDone)
       fileError = paramsPath + ": no longer a parameter file";
     else if (Sha256Hex(paramsBytes) != paramsSha) fileError = paramsPath + ": changed since the batch began";
   }
@@ -105,32 +106,32 @@ int BatchLine(drivelink::LinkState& link, params::CatalogueState& cat, const Opt
     so.baud = std::strtol(w[k + 2].c_str(), nullptr, 10);
     so.address = std::strtol(w[k + 3].c_str(), nullptr, 10);
     messages.clear();
-    ForgetFailures();
+    ForgetFailures(run);
     const int64_t started = clock.MonotonicMs();
     StationResult r;
     if (!fileError.empty()) {
       r.exit = kExitUsage;
-      BeginStep("files");
+      BeginStep(run.progress, "files");
       messages.push_back(fileError);
     } else {
-      BeginStep("open");
-      ChooseLink(link, so);
-      r.exit = OpenLink(link, so, true);
-      if (r.exit == kExitDone && !paramsPath.empty()) r.exit = WriteParameterFile(link, cat, so, file);
+      BeginStep(run.progress, "open");
+      ChooseLink(run, link, so);
+      r.exit = OpenLink(run, link, so, true);
+      if (r.exit == kExitDone && !paramsPath.empty()) r.exit = WriteParameterFile(run, link, cat, so, file);
       if (r.exit == kExitDone && !programPath.empty()) {
         program::ProgramState programState;
-        r.exit = CheckProgramBytes(programPath, programBytes, programState);
-        if (r.exit == kExitDone) r.exit = UploadProgramBuffer(link, so, underway, programState);
+        r.exit = CheckProgramBytes(run, programPath, programBytes, programState);
+        if (r.exit == kExitDone) r.exit = UploadProgramBuffer(run, link, so, underway, programState);
       }
     }
     r.seconds = static_cast<double>(clock.MonotonicMs() - started) / 1000.0;
     if (r.exit != kExitDone) {
-      r.step = CurrentStep();
-      r.kind = KindOf(r.exit);
+      r.step = CurrentStep(run.progress);
+      r.kind = KindOf(run, r.exit);
       for (const std::string& m : messages) r.message += (r.message.empty() ? "" : "; ") + m;
     }
-    EndStep();
-    Print(FormatResultLine(index, r));
+    EndStep(run.progress);
+    Print(run, FormatResultLine(index, r));
     std::fflush(stdout);
   }
   return kExitDone;

@@ -71,22 +71,20 @@ constexpr char kCommandList[] =
     "       program upload|download|start|stop | record P.. | batch STATIONS\n"
     "       (vexa --help tells more)\n";
 
-std::string gUsageMessage;
-
-int UsageError(const std::string& message) {
-  gUsageMessage = message;
+int UsageError(Options& o, const std::string& message) {
+  o.usageMessage = message;
   platform::WriteErrorText("vexa: " + message + "\n" + kCommandList);
   return 2;
 }
 
-int OptionError(const std::string& message) {
-  gUsageMessage = message;
+int OptionError(Options& o, const std::string& message) {
+  o.usageMessage = message;
   platform::WriteErrorText("vexa: " + message + " (try --help)\n");
   return 2;
 }
 
 // The command words and their arguments; 2 with the message printed, else -1.
-int CheckCommand(const Options& o) {
+int CheckCommand(Options& o) {
   const std::vector<std::string>& w = o.words;
   const std::string& c = w[0];
   const size_t args = w.size() - 1;
@@ -94,45 +92,45 @@ int CheckCommand(const Options& o) {
   const bool upload = c == "program" && args >= 1 && w[1] == "upload";
   const bool diff = c == "params" && args >= 1 && w[1] == "diff";
   if (c == "batch" || c == kBatchLineCommand) {
-    if (o.verify || o.dryRun) return UsageError("batch always verifies and has no dry run");
+    if (o.verify || o.dryRun) return UsageError(o, "batch always verifies and has no dry run");
     if (c == "batch") {
-      if (args != 1) return UsageError("batch needs one stations file");
+      if (args != 1) return UsageError(o, "batch needs one stations file");
       if (o.batchParams.empty() && o.batchProgram.empty())
-        return UsageError("batch needs --params FILE, --program FILE or both");
-      if (o.eeprom && o.batchParams.empty()) return UsageError("--eeprom belongs to --params");
+        return UsageError(o, "batch needs --params FILE, --program FILE or both");
+      if (o.eeprom && o.batchParams.empty()) return UsageError(o, "--eeprom belongs to --params");
       if (o.batchParams == "-" || o.batchProgram == "-")
-        return UsageError("batch reads its files by name, not from stdin");
+        return UsageError(o, "batch reads its files by name, not from stdin");
       if (!o.trace.empty() || o.sim || o.com1Given || o.port || o.baud || o.address >= 0)
-        return UsageError("the stations file names each station's device, rate and address; "
+        return UsageError(o, "the stations file names each station's device, rate and address; "
                           "--com1, --port, --baud, --address, --sim and --trace do not go with batch");
     }
     return -1;
   }
   if (!o.batchParams.empty() || !o.batchProgram.empty() || !o.batchReport.empty() || o.jobs)
-    return UsageError("--params, --program, --report and --jobs belong to 'batch'");
+    return UsageError(o, "--params, --program, --report and --jobs belong to 'batch'");
   if (o.eeprom && !paramsWrite)
-    return UsageError("--eeprom belongs to 'params write'");
+    return UsageError(o, "--eeprom belongs to 'params write'");
   if (o.record.given && c != "record")
-    return UsageError("--interval, --duration, --until-in-position, --start, --csv and --svg belong to 'record'");
-  if (o.verify && !paramsWrite && !upload) return UsageError("--verify belongs to 'params write' and 'program upload'");
+    return UsageError(o, "--interval, --duration, --until-in-position, --start, --csv and --svg belong to 'record'");
+  if (o.verify && !paramsWrite && !upload) return UsageError(o, "--verify belongs to 'params write' and 'program upload'");
   if (o.dryRun && !paramsWrite && !upload && !diff)
-    return UsageError("--dry-run belongs to 'params write', 'params diff' and 'program upload'");
+    return UsageError(o, "--dry-run belongs to 'params write', 'params diff' and 'program upload'");
   if (o.partial && !(c == "params" && args >= 1 && (w[1] == "write" || w[1] == "diff")))
-    return UsageError("--partial belongs to 'params write' and 'params diff'");
+    return UsageError(o, "--partial belongs to 'params write' and 'params diff'");
   if (o.all && !(c == "params" && args >= 1 && w[1] == "diff"))
-    return UsageError("--all belongs to 'params diff'");
+    return UsageError(o, "--all belongs to 'params diff'");
   if (c == "scan") {
-    if (args != 0) return UsageError("scan takes no arguments");
+    if (args != 0) return UsageError(o, "scan takes no arguments");
     return -1;
   }
   if (c == "get") {
-    if (args == 0) return UsageError("get needs at least one parameter name, e.g. P41");
+    if (args == 0) return UsageError(o, "get needs at least one parameter name, e.g. P41");
     for (size_t i = 1; i < w.size(); ++i)
-      if (!IsParameterName(w[i])) return UsageError("'" + w[i] + "' is no parameter name (e.g. P41)");
+      if (!IsParameterName(w[i])) return UsageError(o, "'" + w[i] + "' is no parameter name (e.g. P41)");
     return -1;
   }
   if (c == "set") {
-    if (args == 0) return UsageError("set needs at least one assignment, e.g. P41=1000");
+    if (args == 0) return UsageError(o, "set needs at least one assignment, e.g. P41=1000");
     for (size_t i = 1; i < w.size(); ++i) {
       std::string name, value;
       if (SplitAssignment(w[i], name, value)) continue;
@@ -143,50 +141,48 @@ int CheckCommand(const Options& o) {
         for (unsigned char ch : value)
           if (ch >= 0x80) why = "a character outside ASCII in the value";
       }
-      return UsageError("'" + w[i] + "' is no assignment of the form P41=1000" + (why.empty() ? "" : ": " + why));
+      return UsageError(o, "'" + w[i] + "' is no assignment of the form P41=1000" + (why.empty() ? "" : ": " + why));
     }
     return -1;
   }
   if (c == "params") {
-    if (args == 0) return UsageError("params needs read, write or diff");
+    if (args == 0) return UsageError(o, "params needs read, write or diff");
     const std::string& sub = w[1];
     if (sub == "read") {
-      if (args > 2) return UsageError("params read takes at most one file");
+      if (args > 2) return UsageError(o, "params read takes at most one file");
     } else if (sub == "write" || sub == "diff") {
-      if (args != 2) return UsageError("params " + sub + " needs one file (- for stdin)");
+      if (args != 2) return UsageError(o, "params " + sub + " needs one file (- for stdin)");
     } else {
-      return UsageError("unknown params command '" + sub + "'");
+      return UsageError(o, "unknown params command '" + sub + "'");
     }
     return -1;
   }
   if (c == "program") {
-    if (args == 0) return UsageError("program needs upload, download, start or stop");
+    if (args == 0) return UsageError(o, "program needs upload, download, start or stop");
     const std::string& sub = w[1];
     if (sub == "upload") {
-      if (args != 2) return UsageError("program upload needs one file (- for stdin)");
+      if (args != 2) return UsageError(o, "program upload needs one file (- for stdin)");
     } else if (sub == "download") {
-      if (args > 2) return UsageError("program download takes at most one file");
+      if (args > 2) return UsageError(o, "program download takes at most one file");
     } else if (sub == "start" || sub == "stop") {
-      if (args != 1) return UsageError("program " + sub + " takes no arguments");
+      if (args != 1) return UsageError(o, "program " + sub + " takes no arguments");
     } else {
-      return UsageError("unknown program command '" + sub + "'");
+      return UsageError(o, "unknown program command '" + sub + "'");
     }
     return -1;
   }
   if (c == "record") {
     std::string error;
-    if (!CheckRecordCommand(o.record, w, o.json, error)) return UsageError(error);
+    if (!CheckRecordCommand(o.record, w, o.json, error)) return UsageError(o, error);
     return -1;
   }
-  if (c == "terminal") return UsageError("there is no terminal command: the full-screen tool has the terminal");
-  return UsageError("unknown command '" + c + "'");
+  if (c == "terminal") return UsageError(o, "there is no terminal command: the full-screen tool has the terminal");
+  return UsageError(o, "unknown command '" + c + "'");
 }
 
 }  // namespace
 
 const char* Usage() { return kUsage; }
-
-const std::string& UsageMessage() { return gUsageMessage; }
 
 bool JsonAsked(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -342,9 +338,9 @@ int ParseArguments(int argc, char** argv, Options& o) {
   platform::OptionParse parsed = platform::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), table,
                                                         {.words = true, .unknownAsWritten = true});
   if (parsed.refusal) {
-    if (!parsed.refusal->plain) return OptionError(parsed.refusal->message);
-    gUsageMessage = parsed.refusal->message;
-    platform::WriteErrorText("vexa: " + gUsageMessage + "\n");
+    if (!parsed.refusal->plain) return OptionError(o, parsed.refusal->message);
+    o.usageMessage = parsed.refusal->message;
+    platform::WriteErrorText("vexa: " + o.usageMessage + "\n");
     return 2;
   }
   if (parsed.ended == "--help") {
@@ -366,18 +362,18 @@ int ParseArguments(int argc, char** argv, Options& o) {
     }
   }
   if (o.sim && o.com1Given) {
-    gUsageMessage = "--sim and --com1 both name COM1; give one of them";
-    platform::WriteErrorText("vexa: " + gUsageMessage + "\n");
+    o.usageMessage = "--sim and --com1 both name COM1; give one of them";
+    platform::WriteErrorText("vexa: " + o.usageMessage + "\n");
     return 2;
   }
   if (o.words.empty()) {
     if (commandOption || o.eeprom || o.partial || o.all || o.verify || o.dryRun || o.jobs ||
         !o.batchParams.empty() || !o.batchProgram.empty() || !o.batchReport.empty())
-      return OptionError("--port, --baud, --address, --no-config, --json, --quiet, --eeprom, --partial, --all, "
+      return OptionError(o, "--port, --baud, --address, --no-config, --json, --quiet, --eeprom, --partial, --all, "
                          "--verify, --dry-run, --wait-lock, the batch and the record options go with a command");
     return -1;
   }
-  if (o.listPorts) return OptionError("--list-ports takes no command");
+  if (o.listPorts) return OptionError(o, "--list-ports takes no command");
   return CheckCommand(o);
 }
 

@@ -43,6 +43,10 @@ struct Options {
 
   // The command word and its arguments; empty: the full-screen tool.
   std::vector<std::string> words;
+
+  // What ParseArguments told of a bad option or command (without "vexa: "), for the JSON
+  // document of a refused line; empty when it refused nothing.
+  std::string usageMessage;
 };
 
 // Parses and checks the whole line, the command's arguments included (names, assignments, how
@@ -55,8 +59,6 @@ inline constexpr char kBatchLineCommand[] = "batch-line";
 
 // The usage text of --help.
 const char* Usage();
-// The message of the last bad option or command ParseArguments told.
-const std::string& UsageMessage();
 // Whether --json stands among the options (for the document of a command line refused).
 bool JsonAsked(int argc, char** argv);
 

@@ -22,14 +22,14 @@ namespace cli {
 namespace {
 
 // What an interrupted command had done, on stderr and kept for the JSON document.
-void TellInterrupt(int signal) {
+void TellInterrupt(RunState& run, int signal) {
   // By number: Windows has no SIGHUP (its console close arrives as 1 all the same).
   const char* name = signal == 15 ? "SIGTERM" : signal == 1 ? "SIGHUP" : "SIGINT";
   std::string message = std::string("interrupted (") + name + ")";
-  if (!ProgressDone().empty()) message += ": " + ProgressDone();
-  if (!ProgressAt().empty()) message += ", " + ProgressAt() + " in progress";
-  CommandError e{ErrorKind::kInterrupted, 128 + signal, message, {}, 0, {}, ProgressAt()};
-  Fail(e);
+  if (!ProgressDone(run).empty()) message += ": " + ProgressDone(run);
+  if (!ProgressAt(run).empty()) message += ", " + ProgressAt(run) + " in progress";
+  CommandError e{ErrorKind::kInterrupted, 128 + signal, message, {}, 0, {}, ProgressAt(run)};
+  Fail(run, e);
 }
 
 }  // namespace
@@ -40,6 +40,8 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
   // The run's link: the command, and the clean-up after an interrupt, work on it.
   drivelink::LinkState link;
   Underway underway = Underway::kNothing;
+  // What the run tells and keeps: its failures, the JSON result, the progress line.
+  RunState run;
   // The catalogue's names in the chosen language (the recorder's chart titles).
   texts::SetLanguage(options.english ? texts::Language::kEnglish : texts::Language::kGerman);
   std::unique_ptr<platform::SystemBackend> owner = platform::MakeSystemBackend(options.com1, options.com2);
@@ -49,18 +51,18 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
   if (!options.trace.empty()) {
     std::string error;
     if (!backend.StartTrace(options.trace, error)) {
-      Error("cannot write the trace " + options.trace + ": " + error);
+      Error(run, "cannot write the trace " + options.trace + ": " + error);
       if (options.json) {
         CommandError e{ErrorKind::kUsage, kExitUsage, "cannot write the trace " + options.trace + ": " + error, {}, 0, {}, {}};
-        Fail(e);
-        Print(JsonDocument(link, kExitUsage));
-        (void)StdoutWritten();
+        Fail(run, e);
+        Print(run, JsonDocument(run, link, kExitUsage));
+        (void)StdoutWritten(run);
       }
       return kExitUsage;
     }
     // A device in place of the trace file (the drive's own line, a COM port) is refused.
     if (platform::TraceFailure why = backend.TraceFailed(); why.code == platform::TraceError::kNotAFile) {
-      Error("cannot write the trace " + options.trace + ": " + InEnglish(why));
+      Error(run, "cannot write the trace " + options.trace + ": " + InEnglish(why));
       return kExitUsage;
     }
   }
@@ -69,9 +71,9 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
   params::CatalogueState cat;  // this command's catalogue
   try {
     backend.StartHeadless();
-    code = Execute(link, cat, options, underway);
+    code = Execute(run, link, cat, options, underway);
     backend.Stop();
-    for (const drivelink::ConfigWarning& w : drivelink::TakeConfigWarnings()) Warning(w.text);  // the scan's reader
+    for (const drivelink::ConfigWarning& w : drivelink::TakeConfigWarnings()) Warning(run, w.text);  // the scan's reader
   } catch (const platform::Terminated& t) {
     // The clean-up runs headless again with the signal taken: another Ctrl+C ends it too.
     backend.Stop();
@@ -79,32 +81,32 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
       backend.StartHeadless();
       AfterInterrupt(link, underway);
     } catch (const platform::Terminated&) {
-      Error("the clean-up after the interrupt was interrupted");
+      Error(run, "the clean-up after the interrupt was interrupted");
     } catch (const std::exception& e) {
-      Error(std::string("the clean-up after the interrupt failed: ") + e.what());
+      Error(run, std::string("the clean-up after the interrupt failed: ") + e.what());
     }
     backend.Stop();
     platform::RemovePendingTempFile();
-    TellInterrupt(t.signal);
+    TellInterrupt(run, t.signal);
     code = 128 + t.signal;
   } catch (const std::exception& e) {
     backend.Stop();
-    Fail({ErrorKind::kCommError, kExitRefused, e.what(), {}, 0, {}, {}});
+    Fail(run, {ErrorKind::kCommError, kExitRefused, e.what(), {}, 0, {}, {}});
     code = 1;
   }
   if (platform::TraceFailure why = backend.TraceFailed(); why.code != platform::TraceError::kNone)
-    Error("the trace " + options.trace + " stopped: " + InEnglish(why));
+    Error(run, "the trace " + options.trace + " stopped: " + InEnglish(why));
   const int port = drivelink::PortForBase(link.Port.Base);
   if (port >= 0 && backend.SerialLost(port)) {
     // The line went away: what went unanswered was the device, not the drive.
-    Fail({ErrorKind::kLost, kExitNoDrive,
+    Fail(run, {ErrorKind::kLost, kExitNoDrive,
           std::string(port == 0 ? "COM1 " + options.com1 : "COM2 " + options.com2) + ": the connection to the device was lost",
-          {}, 0, {}, ProgressAt()});
+          {}, 0, {}, ProgressAt(run)});
     if (code == kExitDone || code == kExitNoDrive || code == kExitRefused) code = kExitNoDrive;
   }
-  if (options.json) Print(JsonDocument(link, code));
+  if (options.json) Print(run, JsonDocument(run, link, code));
   // Output that did not reach stdout is a failure, also after everything else went well.
-  if (!StdoutWritten() && code == kExitDone) code = kExitUsage;
+  if (!StdoutWritten(run) && code == kExitDone) code = kExitUsage;
   StopWatchingTransactions();
   drivelink::ResetComPort();
   platform::Install(nullptr);

@@ -19,16 +19,8 @@ namespace cli {
 namespace {
 
 struct SupportState {
-  bool quiet = false;
-  int worst = kExitDone;
-  int failures = 0;
-  std::string device;  // "COM1 /dev/ttyUSB0"
-  std::vector<CommandError> errors;
-  std::string result;  // the JSON document's members
-  std::string progressDone, progressAt;
-  bool stdoutFailed = false;
-  int stdoutErrno = 0;
-  std::vector<std::string>* capture = nullptr;
+  // What the run tells and keeps, for the failure observer.
+  RunState* run = nullptr;
   // The link of the run, for the failure observer, which is called from inside its transactions.
   const drivelink::LinkState* watched = nullptr;
 };
@@ -69,11 +61,11 @@ std::string Trimmed(std::string report) {
 }
 
 void OnFailure(const drivelink::TransactionFailure& f) {
-  auto& s = S();
-  const drivelink::LinkState& link = *s.watched;
+  RunState& s = *S().run;
+  const drivelink::LinkState& link = *S().watched;
   if (f.quiet) {
     // A probe of the scan: a rate or an address where no drive is. It says how far the search is.
-    StepProgress(0, std::to_string(link.Port.Baud) + " baud, \"" + Shown(f.command) + "\" unanswered");
+    StepProgress(s.progress, 0, std::to_string(link.Port.Baud) + " baud, \"" + Shown(f.command) + "\" unanswered");
     return;
   }
   ++s.failures;
@@ -86,14 +78,14 @@ void OnFailure(const drivelink::TransactionFailure& f) {
       s.worst = kExitNoDrive;
       e.kind = ErrorKind::kNoAnswer;
       e.exit = kExitNoDrive;
-      e.message = DriveName(link) + " did not answer " + shown + " in time";
+      e.message = DriveName(s, link) + " did not answer " + shown + " in time";
       break;
     case drivelink::kDriveError:
       if (s.worst == kExitDone) s.worst = kExitRefused;
       e.kind = ErrorKind::kRefused;
       e.exit = kExitRefused;
       e.reply = Trimmed(f.report);
-      e.message = (e.parameter.empty() ? "" : e.parameter + ": ") + DriveName(link) + " reported the error \"" +
+      e.message = (e.parameter.empty() ? "" : e.parameter + ": ") + DriveName(s, link) + " reported the error \"" +
                   Shown(e.reply) + "\" for " + shown;
       break;
     case drivelink::kBadEarlyAck:
@@ -101,16 +93,16 @@ void OnFailure(const drivelink::TransactionFailure& f) {
       if (s.worst == kExitDone) s.worst = kExitRefused;
       e.kind = ErrorKind::kCommError;
       e.exit = kExitRefused;
-      e.message = "communication error with " + DriveName(link) + " on " + shown + ": a malformed early acknowledgement";
+      e.message = "communication error with " + DriveName(s, link) + " on " + shown + ": a malformed early acknowledgement";
       break;
     default:
       if (s.worst == kExitDone) s.worst = kExitRefused;
       e.kind = ErrorKind::kCommError;
       e.exit = kExitRefused;
-      e.message = "communication error with " + DriveName(link) + " on " + shown + ": a wrong echo or a malformed reply";
+      e.message = "communication error with " + DriveName(s, link) + " on " + shown + ": a wrong echo or a malformed reply";
       break;
   }
-  Fail(e);
+  Fail(s, e);
 }
 
 // The command mode's view of the link: no window and no key. A failure is recorded as the
@@ -144,37 +136,38 @@ std::string InEnglish(const platform::TraceFailure& failure) {
   return failure.reason;
 }
 
-void Error(const std::string& text) {
-  if (S().capture) {
-    S().capture->push_back(text);
+void Error(RunState& run, const std::string& text) {
+  if (run.capture) {
+    run.capture->push_back(text);
     return;
   }
-  EndStep();  // a progress line on the terminal gives way
+  EndStep(run.progress);  // a progress line on the terminal gives way
   platform::WriteErrorText("vexa: " + text + "\n");
 }
 
-void Warning(const std::string& text) {
-  if (S().capture) return;
-  if (S().quiet) return;
-  EndStep();
+void Warning(RunState& run, const std::string& text) {
+  if (run.capture) return;
+  if (run.quiet) return;
+  EndStep(run.progress);
   platform::WriteErrorText("vexa: warning: " + text + "\n");
 }
 
-void Note(const std::string& text) {
-  if (S().capture || S().quiet) return;
-  EndStep();
+void Note(RunState& run, const std::string& text) {
+  if (run.capture || run.quiet) return;
+  EndStep(run.progress);
   platform::WriteErrorText("vexa: " + text + "\n");
 }
 
-void CaptureMessages(std::vector<std::string>* sink) { S().capture = sink; }
+void CaptureMessages(RunState& run, std::vector<std::string>* sink) { run.capture = sink; }
 
-void SetQuiet(bool quiet) { S().quiet = quiet; }
+void SetQuiet(RunState& run, bool quiet) { run.quiet = quiet; }
 
-void Confirm(const drivelink::LinkState& link, const Options& o, const std::string& what) {
-  if (!o.quiet && !o.json) Error(DriveName(link) + ": " + what);
+void Confirm(RunState& run, const drivelink::LinkState& link, const Options& o, const std::string& what) {
+  if (!o.quiet && !o.json) Error(run, DriveName(run, link) + ": " + what);
 }
 
-void WatchTransactions(const drivelink::LinkState& link) {
+void WatchTransactions(RunState& run, const drivelink::LinkState& link) {
+  S().run = &run;
   S().watched = &link;
   static CommandView view;
   drivelink::SetTransactionView(&view);
@@ -182,11 +175,10 @@ void WatchTransactions(const drivelink::LinkState& link) {
 
 void StopWatchingTransactions() { drivelink::SetTransactionView(nullptr); }
 
-int FailureExit() { return S().worst; }
-int FailureCount() { return S().failures; }
+int FailureExit(const RunState& run) { return run.worst; }
+int FailureCount(const RunState& run) { return run.failures; }
 
-void ForgetFailures() {
-  auto& s = S();
+void ForgetFailures(RunState& s) {
   s.worst = kExitDone;
   s.failures = 0;
   s.errors.clear();
@@ -214,24 +206,24 @@ const char* KindName(ErrorKind kind) {
   return "none";
 }
 
-void Fail(const CommandError& error) {
-  if (!error.message.empty()) Error(error.message);
-  S().errors.push_back(error);
+void Fail(RunState& run, const CommandError& error) {
+  if (!error.message.empty()) Error(run, error.message);
+  run.errors.push_back(error);
 }
 
-int FailFile(const std::string& message, int line, const std::string& parameter) {
+int FailFile(RunState& run, const std::string& message, int line, const std::string& parameter) {
   CommandError e;
   e.kind = ErrorKind::kBadFile;
   e.exit = kExitUsage;
   e.message = message;
   e.line = line;
   e.parameter = parameter;
-  Fail(e);
+  Fail(run, e);
   return kExitUsage;
 }
 
-CommandError ErrorFor(int exit) {
-  const auto& errors = S().errors;
+CommandError ErrorFor(const RunState& run, int exit) {
+  const auto& errors = run.errors;
   // An interrupt or a lost line explains the failures it caused.
   for (const CommandError& e : errors)
     if (e.exit == exit && (e.kind == ErrorKind::kInterrupted || e.kind == ErrorKind::kLost)) return e;
@@ -256,46 +248,44 @@ std::string ProgramModeAdvice() {
          "'vexa set P0=0' (or 'program upload' of the intended program), then run this again";
 }
 
-bool Acknowledged(drivelink::LinkState& link, const std::string& command) {
+bool Acknowledged(RunState& run, drivelink::LinkState& link, const std::string& command) {
   if (drivelink::SendCommand(link, command, false) != drivelink::kDone) return false;
   if (!drivelink::LastCommandAnsweredProgramMode(link)) return true;
-  auto& s = S();
-  ++s.failures;
-  if (s.worst == kExitDone) s.worst = kExitRefused;
+  ++run.failures;
+  if (run.worst == kExitDone) run.worst = kExitRefused;
   CommandError e;
   e.kind = ErrorKind::kProgramMode;
   e.exit = kExitRefused;
   e.parameter = ParameterOf(command);
   e.stoppedAt = e.parameter;
   e.reply = "pgm";
-  e.message = (e.parameter.empty() ? "" : e.parameter + ": ") + DriveName(link) + " answered \"pgm\" to \"" +
+  e.message = (e.parameter.empty() ? "" : e.parameter + ": ") + DriveName(run, link) + " answered \"pgm\" to \"" +
               Shown(command) + "\": " + ProgramModeAdvice();
-  Fail(e);
+  Fail(run, e);
   return false;
 }
 
-void SetProgress(const std::string& done, const std::string& inProgress) {
-  S().progressDone = done;
-  S().progressAt = inProgress;
+void SetProgress(RunState& run, const std::string& done, const std::string& inProgress) {
+  run.progressDone = done;
+  run.progressAt = inProgress;
 }
-const std::string& ProgressDone() { return S().progressDone; }
-const std::string& ProgressAt() { return S().progressAt; }
-const std::string& DeviceName() { return S().device; }
+const std::string& ProgressDone(const RunState& run) { return run.progressDone; }
+const std::string& ProgressAt(const RunState& run) { return run.progressAt; }
+const std::string& DeviceName(const RunState& run) { return run.device; }
 
-void SetResult(const std::string& members) { S().result = members; }
+void SetResult(RunState& run, const std::string& members) { run.result = members; }
 
 std::string UsageDocument(const std::string& message) {
   return "{\"ok\": false, \"error\": {\"kind\": \"usage\", \"message\": " + JsonText(cp437::FromUtf8(message)) +
          "}, \"device\": null, \"baud\": null, \"address\": null, \"version\": \"" VEXA_VERSION "\"}";
 }
 
-std::string JsonDocument(const drivelink::LinkState& link, int exit) {
-  const auto& s = S();
+std::string JsonDocument(const RunState& s, const drivelink::LinkState& link, int exit) {
   // A compare that found differences did its job: exit 1 without an error.
   const bool ok = exit == kExitDone || (exit == kExitRefused && s.errors.empty());
   std::string doc = ok ? "{\"ok\": true" : "{\"ok\": false";
   if (!ok) {
-    CommandError e = ErrorFor(exit);
+    CommandError e = ErrorFor(s, exit);
     if (e.kind == ErrorKind::kNone) {
       // Nothing was kept: a difference of a compare, or a failure told elsewhere.
       e.kind = exit == kExitNoDrive ? ErrorKind::kNoAnswer : exit == kExitUsage ? ErrorKind::kUsage
@@ -333,12 +323,12 @@ std::string Shown(std::string_view command) {
   return text;
 }
 
-std::string DriveName(const drivelink::LinkState& link) {
-  return "drive " + std::to_string(link.DriveAddress) + " (" + S().device + ", " +
+std::string DriveName(const RunState& run, const drivelink::LinkState& link) {
+  return "drive " + std::to_string(link.DriveAddress) + " (" + run.device + ", " +
          std::to_string(link.Port.Baud) + " baud)";
 }
 
-void ChooseLink(drivelink::LinkState& link, const Options& o) {
+void ChooseLink(RunState& run, drivelink::LinkState& link, const Options& o) {
   using namespace drivelink;
   LinkDefaults(link);
   const bool fromFile = !o.noConfig && ReadLinkConfig(link) == 0;
@@ -346,7 +336,7 @@ void ChooseLink(drivelink::LinkState& link, const Options& o) {
   std::string baudText = std::to_string(link.Port.Baud);
   for (const ConfigWarning& w : TakeConfigWarnings()) {
     if (w.item == ConfigWarning::kBaud) baudText = w.word;
-    else Warning(w.text);
+    else Warning(run, w.text);
   }
   unsigned baud = 9600;
   if (fromFile) {
@@ -354,7 +344,7 @@ void ChooseLink(drivelink::LinkState& link, const Options& o) {
     bool rate = false;
     for (unsigned r : {1200u, 2400u, 4800u, 9600u, 19200u, 38400u}) rate = rate || baud == r;
     rate = rate && !BaudRateRejected(link);
-    if (!rate && o.baud == 0) Warning("VEXA.CFG: baud rate " + baudText + " is none of the six rates; 9600 taken");
+    if (!rate && o.baud == 0) Warning(run, "VEXA.CFG: baud rate " + baudText + " is none of the six rates; 9600 taken");
     if (!rate) baud = 9600;
   }
   if (o.baud) baud = static_cast<unsigned>(o.baud);
@@ -368,11 +358,11 @@ void ChooseLink(drivelink::LinkState& link, const Options& o) {
   if (port == 0) {
     port = 1;
     if (fromFile && link.Port.Base == 0x2F8) port = 2;
-    else if (fromFile && link.Port.Base != 0x3F8) Warning("VEXA.CFG: interface \"" + Shown(link.Port.BaseText) + "\" is neither $3F8 nor $2F8; COM1 taken");
+    else if (fromFile && link.Port.Base != 0x3F8) Warning(run, "VEXA.CFG: interface \"" + Shown(link.Port.BaseText) + "\" is neither $3F8 nor $2F8; COM1 taken");
   }
   link.Port.Base = port == 2 ? 0x2F8 : 0x3F8;
   link.Port.BaseText = port == 2 ? "$2F8" : "$3F8";
-  S().device = (port == 2 ? "COM2 " + o.com2 : "COM1 " + o.com1);
+  run.device = (port == 2 ? "COM2 " + o.com2 : "COM1 " + o.com1);
 
   uint16_t drive = 1;
   if (o.address >= 0) drive = static_cast<uint16_t>(o.address);
@@ -412,12 +402,12 @@ std::string TrailingReport() {
   return report;
 }
 
-int OpenLink(drivelink::LinkState& link, const Options& o, bool address) {
+int OpenLink(RunState& run, drivelink::LinkState& link, const Options& o, bool address) {
   using namespace drivelink;
   OpenComPort(link);
   if (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && o.waitLock > 0) {
     // Another program holds the device: tried again every quarter second until it is free.
-    Note(S().device + " is in use by another program; waiting up to " + std::to_string(o.waitLock) + " s");
+    Note(run, run.device + " is in use by another program; waiting up to " + std::to_string(o.waitLock) + " s");
     auto& clock = platform::Current();
     const int64_t deadline = clock.MonotonicMs() + int64_t{o.waitLock} * 1000;
     while (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && clock.MonotonicMs() < deadline) {
@@ -431,16 +421,16 @@ int OpenLink(drivelink::LinkState& link, const Options& o, bool address) {
     const bool busy = why.code == platform::LineError::kInUse;
     e.kind = busy ? ErrorKind::kBusy : ErrorKind::kNoAnswer;
     e.exit = busy ? kExitBusy : kExitNoDrive;
-    e.message = "cannot open " + S().device + ": " + OpenFailureInEnglish(why);
-    Fail(e);
+    e.message = "cannot open " + run.device + ": " + OpenFailureInEnglish(why);
+    Fail(run, e);
     return e.exit;
   }
   (void)o;  // ChooseLink has taken what the options say
   WaitForQuietLine();
   link.DrivePresent = true;
   if (!address) return kExitDone;
-  if (!Acknowledged(link, "#" + std::to_string(link.DriveAddress) + "\r")) {
-    return FailureExit() == kExitDone ? kExitRefused : FailureExit();
+  if (!Acknowledged(run, link, "#" + std::to_string(link.DriveAddress) + "\r")) {
+    return FailureExit(run) == kExitDone ? kExitRefused : FailureExit(run);
   }
   return kExitDone;
 }
@@ -450,39 +440,37 @@ bool OutputWritable(const std::string& path, std::string& reason) {
   return platform::CanWriteFile(path, reason);
 }
 
-bool WriteOutput(const std::string& path, std::string_view bytes) {
+bool WriteOutput(RunState& run, const std::string& path, std::string_view bytes) {
   std::string error;
   if (path.empty() || path == "-") {
     if (!platform::WriteStdoutBytes(bytes, error)) {
-      Error("cannot write to stdout: " + error);
+      Error(run, "cannot write to stdout: " + error);
       std::clearerr(stdout);
       return false;
     }
     return true;
   }
   if (!platform::ReplaceFile(path, bytes, error)) {
-    Error("cannot write " + path + ": " + error);
+    Error(run, "cannot write " + path + ": " + error);
     return false;
   }
   return true;
 }
 
-void Print(const std::string& line) {
-  auto& s = S();
+void Print(RunState& s, const std::string& line) {
   if (std::fputs(line.c_str(), stdout) < 0 || std::fputc('\n', stdout) == EOF) {
     if (!s.stdoutFailed) s.stdoutErrno = errno;
     s.stdoutFailed = true;
   }
 }
 
-bool StdoutWritten() {
-  auto& s = S();
+bool StdoutWritten(RunState& s) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     if (!s.stdoutFailed) s.stdoutErrno = errno;
     s.stdoutFailed = true;
   }
   if (!s.stdoutFailed) return true;
-  Error(std::string("cannot write to stdout: ") + std::strerror(s.stdoutErrno ? s.stdoutErrno : EIO));
+  Error(s, std::string("cannot write to stdout: ") + std::strerror(s.stdoutErrno ? s.stdoutErrno : EIO));
   std::clearerr(stdout);
   s.stdoutFailed = false;  // told once
   return false;

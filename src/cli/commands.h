@@ -11,7 +11,7 @@ namespace cli {
 
 // Checks the command's files, opens the link and runs the command; the exit code (see
 // cli_support.h). o.words is not empty and has been checked by ParseArguments.
-int Execute(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, Underway& underway);
+int Execute(RunState& run, drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, Underway& underway);
 // The same for a caller that does no clean-up after an interrupt; the command mode's view is
 // taken away again when it returns.
 int Execute(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o);

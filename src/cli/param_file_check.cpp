@@ -32,7 +32,7 @@ std::string FaultText(const params::ParsedParameterFile& file) {
 }
 
 // The checks on the lines of a file, named `path` in the messages.
-int CheckLines(params::CatalogueState& cat, const std::string& path, const std::vector<std::string>& lines, bool partial, bool liveMayLack,
+int CheckLines(RunState& run, params::CatalogueState& cat, const std::string& path, const std::vector<std::string>& lines, bool partial, bool liveMayLack,
                params::ParsedParameterFile& file) {
   // A file of no "P...=" line at all is something else altogether, and said so.
   bool named = false, binary = false;
@@ -41,38 +41,38 @@ int CheckLines(params::CatalogueState& cat, const std::string& path, const std::
     const size_t eq = line.find('=');
     if (eq != std::string::npos && IsParameterName(line.substr(0, eq))) named = true;
   }
-  if (!named) return FailFile(path + (binary ? ": not a parameter file (binary content)" : ": not a parameter file (no P...= lines)"));
+  if (!named) return FailFile(run, path + (binary ? ": not a parameter file (binary content)" : ": not a parameter file (no P...= lines)"));
   file = params::ParseParameterLines(cat, lines);
   if (!file.Readable())
-    return FailFile(path + ": line " + std::to_string(file.faultLine) + ": " + FaultText(file), file.faultLine,
+    return FailFile(run, path + ": line " + std::to_string(file.faultLine) + ": " + FaultText(file), file.faultLine,
                     file.fault == params::ParameterFileFault::kTwice ? file.faultName : "");
   for (const params::ParameterFileLine& v : file.values) {
     const std::string& name = cat.ParameterCatalogue[v.index].Number;
     if (std::string why = ValueProblem(v.value, params::kValueSize); !why.empty())
-      return FailFile(path + ": line " + std::to_string(v.line) + ": " + name + ": " + why, v.line, name);
+      return FailFile(run, path + ": line " + std::to_string(v.line) + ": " + name + ": " + why, v.line, name);
   }
   std::vector<int> lacking;
   for (int index : file.missing)
     if (!(liveMayLack && params::IsLiveValue(index))) lacking.push_back(index);
   if (!lacking.empty() && !partial)
-    return FailFile(path + ": " + std::to_string(lacking.size()) + " of the " + std::to_string(params::FileOrder().size()) +
+    return FailFile(run, path + ": " + std::to_string(lacking.size()) + " of the " + std::to_string(params::FileOrder().size()) +
                     " parameters are missing (" + Names(cat, lacking) + "); --partial takes only the ones named");
   return kExitDone;
 }
 
 }  // namespace
 
-int CheckParameterFile(params::CatalogueState& cat, const std::string& path, bool partial, bool liveMayLack, params::ParsedParameterFile& file) {
+int CheckParameterFile(RunState& run, params::CatalogueState& cat, const std::string& path, bool partial, bool liveMayLack, params::ParsedParameterFile& file) {
   std::vector<std::string> lines;
   // A directory, a named pipe or a device is refused without waiting.
   if (!params::ReadFileLines(path, params::kParameterFileMaxLines, lines))
-    return FailFile(path + ": not a readable regular file");
-  return CheckLines(cat, path, lines, partial, liveMayLack, file);
+    return FailFile(run, path + ": not a readable regular file");
+  return CheckLines(run, cat, path, lines, partial, liveMayLack, file);
 }
 
-int CheckParameterBytes(params::CatalogueState& cat, const std::string& name, std::string_view bytes, bool partial, bool liveMayLack,
+int CheckParameterBytes(RunState& run, params::CatalogueState& cat, const std::string& name, std::string_view bytes, bool partial, bool liveMayLack,
                         params::ParsedParameterFile& file) {
-  return CheckLines(cat, name, params::SplitLines(bytes, params::kParameterFileMaxLines), partial, liveMayLack, file);
+  return CheckLines(run, cat, name, params::SplitLines(bytes, params::kParameterFileMaxLines), partial, liveMayLack, file);
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/cli_support.h"
 #include "params/catalogue.h"
 #include "params/param_file_format.h"
 
@@ -14,11 +15,11 @@ namespace cli {
 // parameters is refused (the missing ones named) unless `partial`, or unless all it lacks are
 // live values that a compare leaves out anyway (`liveMayLack`). kExitDone with the file in
 // `file`, else kExitUsage with the reason told and kept (kind bad_file, the line named).
-[[nodiscard]] int CheckParameterFile(params::CatalogueState& cat, const std::string& path, bool partial, bool liveMayLack,
+[[nodiscard]] int CheckParameterFile(RunState& run, params::CatalogueState& cat, const std::string& path, bool partial, bool liveMayLack,
                                      params::ParsedParameterFile& file);
 // The same checks on the bytes of a file already read (standard input, a batch station's copy),
 // named `name` in the messages.
-[[nodiscard]] int CheckParameterBytes(params::CatalogueState& cat, const std::string& name, std::string_view bytes, bool partial, bool liveMayLack,
+[[nodiscard]] int CheckParameterBytes(RunState& run, params::CatalogueState& cat, const std::string& name, std::string_view bytes, bool partial, bool liveMayLack,
                                       params::ParsedParameterFile& file);
 
 }  // namespace cli

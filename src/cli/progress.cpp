@@ -11,25 +11,9 @@ constexpr int64_t kQuietMs = 1000;   // a step shorter than this shows nothing
 constexpr int64_t kRepaintMs = 200;  // a burst of items does not flood the terminal
 constexpr size_t kWidth = 79;        // one terminal line, rewritten in place after CR
 
-struct ProgressState {
-  bool decided = false;
-  bool show = false;
-  std::string step;
-  int total = 0;
-  int64_t startMs = 0;
-  int64_t shownMs = -1;
-  bool lineOut = false;
-};
-
-ProgressState& S() {
-  static ProgressState state;
-  return state;
-}
-
 int64_t Now() { return platform::Current().MonotonicMs(); }
 
-bool Showing() {
-  auto& s = S();
+bool Showing(ProgressLine& s) {
   if (!s.decided) {
     s.show = platform::StderrIsTerminal();
     s.decided = true;
@@ -37,8 +21,7 @@ bool Showing() {
   return s.show;
 }
 
-void ClearLine() {
-  auto& s = S();
+void ClearLine(ProgressLine& s) {
   if (!s.lineOut) return;
   platform::WriteErrorText("\r" + std::string(kWidth, ' ') + "\r");
   s.lineOut = false;
@@ -46,18 +29,16 @@ void ClearLine() {
 
 }  // namespace
 
-void BeginStep(const std::string& name, int total) {
-  EndStep();
-  auto& s = S();
+void BeginStep(ProgressLine& s, const std::string& name, int total) {
+  EndStep(s);
   s.step = name;
   s.total = total;
   s.startMs = Now();
   s.shownMs = -1;
 }
 
-void StepProgress(int done, const std::string& what) {
-  auto& s = S();
-  if (!Showing()) return;
+void StepProgress(ProgressLine& s, int done, const std::string& what) {
+  if (!Showing(s)) return;
   const int64_t now = Now();
   if (now - s.startMs < kQuietMs || (s.shownMs >= 0 && now - s.shownMs < kRepaintMs)) return;
   s.shownMs = now;
@@ -70,13 +51,13 @@ void StepProgress(int done, const std::string& what) {
   s.lineOut = true;
 }
 
-void EndStep() { ClearLine(); }
+void EndStep(ProgressLine& s) { ClearLine(s); }
 
-const std::string& CurrentStep() { return S().step; }
+const std::string& CurrentStep(const ProgressLine& s) { return s.step; }
 
-void ShowProgress(bool on) {
-  S().decided = true;
-  S().show = on && platform::StderrIsTerminal();
+void ShowProgress(ProgressLine& s, bool on) {
+  s.decided = true;
+  s.show = on && platform::StderrIsTerminal();
 }
 
 }  // namespace cli

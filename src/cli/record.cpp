@@ -119,7 +119,7 @@ struct ColumnStats {
 
 }  // namespace
 
-int Record(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o) {
+int Record(RunState& run, drivelink::LinkState& link, params::CatalogueState& cat, const Options& o) {
   const RecordOptions& ro = o.record;
   std::vector<std::string> names;
   for (size_t i = 1; i < o.words.size(); ++i) names.push_back(RecordedName(o.words[i]));
@@ -129,11 +129,11 @@ int Record(drivelink::LinkState& link, params::CatalogueState& cat, const Option
     if (path.empty() || path == "-") continue;
     std::string reason;
     if (!OutputWritable(path, reason)) {
-      Error("cannot write " + path + ": " + reason);
+      Error(run, "cannot write " + path + ": " + reason);
       return kExitUsage;
     }
   }
-  int code = OpenLink(link, o, true);
+  int code = OpenLink(run, link, o, true);
   if (code != kExitDone) return code;
 
   // Speeds are shown in the unit the drive's speed scaling (P44) gives them.
@@ -146,7 +146,7 @@ int Record(drivelink::LinkState& link, params::CatalogueState& cat, const Option
       params::SetValue(cat, params::kP44, scaling);
       speedUnit = cp437::ToUtf8(Trimmed(manual::UnitText(cat, params::kP44)));
     } else {
-      Warning("the speed scaling P44 could not be read: the speeds are drawn without a unit");
+      Warning(run, "the speed scaling P44 could not be read: the speeds are drawn without a unit");
     }
   }
 
@@ -158,7 +158,7 @@ int Record(drivelink::LinkState& link, params::CatalogueState& cat, const Option
   const std::string startCommand = StartCommand(ro.start);
   const bool csvStdout = csvPath == "-";
   bool outputFailed = false;
-  if (csvStdout) outputFailed = !WriteOutput("-", record::CsvHeader(rec));
+  if (csvStdout) outputFailed = !WriteOutput(run, "-", record::CsvHeader(rec));
 
   std::string ended = ro.durationMs ? "duration" : ro.untilInPosition ? "in-position" : "interrupted";
   int64_t firstAnswerMs = -1, firstStartMs = -1, lastEndMs = -1;
@@ -214,7 +214,7 @@ int Record(drivelink::LinkState& link, params::CatalogueState& cat, const Option
           for (size_t i = 0; i < n; ++i) --stats[i].gaps;
           rec.rounds.pop_back();
         }
-        Error(DriveName(link) + " stopped answering: the recording ends after " + std::to_string(rec.rounds.size()) +
+        Error(run, DriveName(run, link) + " stopped answering: the recording ends after " + std::to_string(rec.rounds.size()) +
               " rounds");
         ended = "lost";
         code = kExitNoDrive;
@@ -224,7 +224,7 @@ int Record(drivelink::LinkState& link, params::CatalogueState& cat, const Option
       round.tMs = answerMs - firstAnswerMs;
       lastEndMs = NowMs();
       rec.rounds.push_back(round);
-      if (csvStdout && !WriteOutput("-", record::CsvRow(round))) outputFailed = true;
+      if (csvStdout && !WriteOutput(run, "-", record::CsvRow(round))) outputFailed = true;
 
       if (inPositionColumn < static_cast<long>(n)) {
         const std::string& flag = round.values[static_cast<size_t>(inPositionColumn)];
@@ -240,10 +240,10 @@ int Record(drivelink::LinkState& link, params::CatalogueState& cat, const Option
       // The start follows the first round, so that the record shows the state before it.
       if (rec.rounds.size() == 1 && !startCommand.empty()) {
         if (drivelink::SendCommand(link, startCommand, false) != drivelink::kDone) {
-          Error("the " + ro.start + " start (\"" + Shown(startCommand) + "\") was not acknowledged by " + DriveName(link) +
+          Error(run, "the " + ro.start + " start (\"" + Shown(startCommand) + "\") was not acknowledged by " + DriveName(run, link) +
                 ": the recording ends");
           ended = "start-refused";
-          code = FailureExit() == kExitNoDrive ? kExitNoDrive : kExitRefused;
+          code = FailureExit(run) == kExitNoDrive ? kExitNoDrive : kExitRefused;
           break;
         }
       }
@@ -266,24 +266,24 @@ int Record(drivelink::LinkState& link, params::CatalogueState& cat, const Option
     allGaps += s.gaps;
   }
   record::RunFacts facts;
-  facts.device = DriveName(link);
+  facts.device = DriveName(run, link);
   facts.start = ro.start;
   facts.ended = ended;
   facts.elapsedMs = rec.rounds.empty() ? 0 : lastEndMs - firstStartMs;
   facts.lineLimit = record::LineLimit(charsPerRound, link.Port.Baud);
   facts.gaps = gaps;
 
-  if (!csvStdout && !csvPath.empty() && !WriteOutput(csvPath, record::FormatCsv(rec))) code = kExitUsage;
-  if (!ro.svg.empty() && !WriteOutput(ro.svg, record::FormatChart(rec))) code = kExitUsage;
+  if (!csvStdout && !csvPath.empty() && !WriteOutput(run, csvPath, record::FormatCsv(rec))) code = kExitUsage;
+  if (!ro.svg.empty() && !WriteOutput(run, ro.svg, record::FormatChart(rec))) code = kExitUsage;
   // The recording goes into the command's one JSON document, printed at the exit with the link.
-  if (o.json) SetResult(record::FormatJsonMembers(rec, facts));
+  if (o.json) SetResult(run, record::FormatJsonMembers(rec, facts));
 
   if (allGaps) {
     std::string list;
     for (size_t i = 0; i < n; ++i)
       if (stats[i].gaps)
         list += (list.empty() ? "" : ", ") + names[i] + " " + std::to_string(stats[i].gaps) + " (" + stats[i].firstWhy + ")";
-    Error("gaps in the record: " + list);
+    Error(run, "gaps in the record: " + list);
     if (code == kExitDone) code = kExitRefused;
   }
   if (!o.quiet) {
@@ -292,7 +292,7 @@ int Record(drivelink::LinkState& link, params::CatalogueState& cat, const Option
     std::snprintf(figures, sizeof figures, "%.1f rounds/s, the line allows %.1f (%.2f)", rate, facts.lineLimit,
                   facts.lineLimit > 0 ? rate / facts.lineLimit : 0.0);
     platform::WriteErrorText("vexa: recorded " + std::to_string(rec.rounds.size()) + " rounds in " +
-                             record::Seconds(facts.elapsedMs) + " s from " + DriveName(link) + ": " + figures + "\n");
+                             record::Seconds(facts.elapsedMs) + " s from " + DriveName(run, link) + ": " + figures + "\n");
   }
   if (otherEnd) throw *otherEnd;
   return code;

@@ -26,47 +26,47 @@ int ReadFailure() { return kExitUnread; }
 
 }  // namespace
 
-int VerifyParameters(drivelink::LinkState& link, const std::vector<std::string>& names, const std::vector<std::string>& sent,
+int VerifyParameters(RunState& run, drivelink::LinkState& link, const std::vector<std::string>& names, const std::vector<std::string>& sent,
                      std::vector<ValueDifference>& differences) {
   differences.clear();
-  BeginStep("params verify", static_cast<int>(names.size()));
+  BeginStep(run.progress, "params verify", static_cast<int>(names.size()));
   for (size_t k = 0; k < names.size(); ++k) {
-    StepProgress(static_cast<int>(k), names[k]);
+    StepProgress(run.progress, static_cast<int>(k), names[k]);
     std::string value;
     if (drivelink::QueryValue(link, names[k], value) != drivelink::kDone || value.empty()) {
-      Error(names[k] + ": " + DriveName(link) + " could not be read back; the write is not verified");
-      EndStep();
+      Error(run, names[k] + ": " + DriveName(run, link) + " could not be read back; the write is not verified");
+      EndStep(run.progress);
       return ReadFailure();
     }
     if (!params::SameValue(sent[k], value)) differences.push_back({names[k], sent[k], value});
   }
-  EndStep();
+  EndStep(run.progress);
   for (const ValueDifference& d : differences)
-    Fail({ErrorKind::kVerifyFailed, kExitRefused, cp437::ToUtf8("verify: " + d.parameter + ": sent " + d.sent + ", drive " + d.drive),
+    Fail(run, {ErrorKind::kVerifyFailed, kExitRefused, cp437::ToUtf8("verify: " + d.parameter + ": sent " + d.sent + ", drive " + d.drive),
           d.parameter, 0, d.drive, {}});
   return differences.empty() ? kExitDone : kExitRefused;
 }
 
-int VerifyProgram(drivelink::LinkState& link, const std::vector<std::string>& sent, std::string& difference, program::ProgramState& programState) {
+int VerifyProgram(RunState& run, drivelink::LinkState& link, const std::vector<std::string>& sent, std::string& difference, program::ProgramState& programState) {
   difference.clear();
-  BeginStep("program verify");
+  BeginStep(run.progress, "program verify");
   std::string option;
   const bool optionRead = drivelink::QueryValue(link, "P1028", option) == drivelink::kDone && !option.empty();
   program::ClearProgram(programState);
   const program::ListResult listed = program::ListProgramAt(link, programState, link.DriveAddress);
   if (listed == program::ListResult::OptionRefused) {
-    EndStep();
+    EndStep(run.progress);
     return ReadFailure();
   }
   // The list option back as it was: the listing needs its own, the drive's user keeps theirs.
   if (optionRead && option != "8") {
     link.DrivePresent = true;
     if (drivelink::SendCommand(link, "#P1028=" + option + "\r", false) != drivelink::kDone)
-      Warning("P1028 of " + DriveName(link) + " could not be put back to " + cp437::ToUtf8(option));
+      Warning(run, "P1028 of " + DriveName(run, link) + " could not be put back to " + cp437::ToUtf8(option));
   }
-  EndStep();
+  EndStep(run.progress);
   if (listed != program::ListResult::Done) {
-    Error("the listing of " + DriveName(link) + " broke off; the upload is not verified");
+    Error(run, "the listing of " + DriveName(run, link) + " broke off; the upload is not verified");
     return ReadFailure();
   }
   int last = 0;
@@ -81,7 +81,7 @@ int VerifyProgram(drivelink::LinkState& link, const std::vector<std::string>& se
     if (k >= sent.size()) difference = where + "the drive holds \"" + got + "\" past the " + std::to_string(sent.size()) + " lines sent";
     else if (static_cast<int>(k) >= last) difference = where + "sent \"" + want + "\", the drive's program ends before it";
     else difference = where + "sent \"" + want + "\", the drive holds \"" + got + "\"";
-    Fail({ErrorKind::kVerifyFailed, kExitRefused, "verify: " + cp437::ToUtf8(difference), {}, static_cast<int>(k + 1),
+    Fail(run, {ErrorKind::kVerifyFailed, kExitRefused, "verify: " + cp437::ToUtf8(difference), {}, static_cast<int>(k + 1),
           {}, {}});
     return kExitRefused;
   }

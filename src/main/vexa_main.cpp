@@ -104,8 +104,9 @@ int Run(int argc, char** argv) {
   if (int code = cli::ParseArguments(argc, argv, options); code >= 0) {
     // A command line refused gets its document too when one was asked for.
     if (code != 0 && cli::JsonAsked(argc, argv)) {
-      cli::Print(cli::UsageDocument(cli::UsageMessage()));
-      (void)cli::StdoutWritten();
+      cli::RunState refused;  // no command runs: the document's stdout is checked on its own
+      cli::Print(refused, cli::UsageDocument(options.usageMessage));
+      (void)cli::StdoutWritten(refused);
     }
     return code;
   }
@@ -127,7 +128,8 @@ int Run(int argc, char** argv) {
     std::string error;
     if (!simulated.Start(error)) {
       if (command) {
-        cli::Error("cannot start the simulated drive: " + error);
+        cli::RunState unstarted;  // the command never runs: told as its run would tell it
+        cli::Error(unstarted, "cannot start the simulated drive: " + error);
         return cli::kExitNoDrive;
       }
       Say("cannot start the simulated drive: " + error);

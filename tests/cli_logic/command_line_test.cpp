@@ -115,6 +115,7 @@ TEST_P(CommandLine, TakesOrRefusesExactly) {
     case Form::kNone:
       EXPECT_EQ(p.err, "");
       EXPECT_EQ(Changed(p.options), c.fields);
+      EXPECT_EQ(p.options.usageMessage, "");
       return;
     case Form::kOption:
       EXPECT_EQ(p.err, "vexa: " + c.message + " (try --help)\n");
@@ -127,7 +128,7 @@ TEST_P(CommandLine, TakesOrRefusesExactly) {
       EXPECT_EQ(p.err.substr(p.err.find('\n') + 1, 27), "usage: vexa [OPTIONS] scan ") << p.err;
       break;
   }
-  EXPECT_EQ(cli::UsageMessage(), c.message);
+  EXPECT_EQ(p.options.usageMessage, c.message);
 }
 
 const char kAddress[] = "option --address needs a drive address from 0 to 255";
