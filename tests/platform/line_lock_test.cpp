@@ -156,6 +156,37 @@ TEST_P(LockFile, HonouredMadeAndTakenOver) {
 INSTANTIATE_TEST_SUITE_P(Rows, LockFile, ::testing::ValuesIn(kLockFileRows),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// What a lock file's bytes name. A binary lock's low byte may be a digit or a blank: read as
+// text it named another process (pid 0x3231 gave 12 here, and the living holder was missed).
+TEST(LockHolder, ReadsBothFormsWhateverTheBinaryBytesLookLike) {
+  struct Row {
+    std::string content;
+    pid_t holder;
+  };
+  const auto binary = [](int pid) { return std::string(reinterpret_cast<const char*>(&pid), sizeof pid); };
+  const Row rows[] = {
+      {"      4711\n", 4711},      // HDB text
+      {"4711\n", 4711},            // without the padding
+      {"123\n", 123},              // a four-byte text lock
+      {"1234", 1234},               // four digits, no newline: no process has that binary number
+      {binary(4711), 4711},
+      {binary(0x3231), 0x3231},     // bytes "12" NUL NUL
+      {binary(0x3120), 0x3120},     // a blank, then "1"
+      {binary(0x0A35), 0x0A35},     // "5" and a newline
+      {binary(0x30), 0x30},         // "0" NUL NUL NUL
+      {binary(0), 0},
+      {binary(-5), 0},
+      {"", 0},
+      {"\n", 0},
+      {"garbage\n", 0},
+      {"12ab\n", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.content));
+    EXPECT_EQ(platform::LockHolderIn(row.content), row.holder);
+  }
+}
+
 // Two devices of this process on one line: the second is refused and the first keeps its lock.
 TEST(LineLock, SecondOpenInTheSameProcessLeavesTheFirstsLock) {
   testing_support::ScratchDir dir;

@@ -49,16 +49,7 @@ pid_t LockHolder(const std::string& file) {
   char buf[32] = {};
   const ssize_t n = ::read(fd.Get(), buf, sizeof buf - 1);
   if (n <= 0) return 0;
-  char* end = nullptr;
-  const long pid = std::strtol(buf, &end, 10);
-  const bool text = end != buf && (*end == '\0' || *end == '\n') && pid > 0 && pid <= INT_MAX;
-  if (text) return static_cast<pid_t>(pid);
-  if (n == sizeof(int)) {
-    int binary = 0;
-    std::memcpy(&binary, buf, sizeof binary);
-    if (binary > 0) return static_cast<pid_t>(binary);
-  }
-  return 0;
+  return LockHolderIn(std::string_view(buf, static_cast<size_t>(n)));
 }
 
 // Whether the lock's process still runs. A process id is soon given again (there are only
@@ -147,6 +138,24 @@ void UucpLock::Release() {
 void RemoveHeldUucpLocks() {
   for (int i = 0; i < kSlots; ++i)
     if (gHeldSet[i].load()) ::unlink(gHeld[i]);
+}
+
+
+pid_t LockHolderIn(std::string_view content) {
+  // A binary lock is the four bytes of an int. No process number needs its high byte (they stay
+  // below 2^22), so it never ends in the newline that a four-byte text lock ends in; its low
+  // bytes may well look like a digit or a blank, which the text reading would take for a
+  // number of its own. The size and the range decide first.
+  if (content.size() == sizeof(int) && content.back() != '\n') {
+    int binary = 0;
+    std::memcpy(&binary, content.data(), sizeof binary);
+    if (binary > 0 && binary <= kMaxProcessNumber) return static_cast<pid_t>(binary);
+  }
+  const std::string text(content.substr(0, 31));
+  char* end = nullptr;
+  const long pid = std::strtol(text.c_str(), &end, 10);
+  const bool whole = end != text.c_str() && (*end == '\0' || *end == '\n') && pid > 0 && pid <= INT_MAX;
+  return whole ? static_cast<pid_t>(pid) : 0;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // a newline. A lock whose process is gone is stale and taken over.
 #pragma once
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace platform {
@@ -37,6 +38,11 @@ class UucpLock {
 std::string UucpLockName(const std::string& devicePath);
 // The folder the locks are made in: /run/lock where it is a folder, else /var/lock.
 std::string UucpLockFolder();
+// The process id a lock file's content names; 0 when it names none (empty, garbage). Both forms
+// are read: ASCII (HDB UUCP, with or without the padding) and the old four-byte binary int.
+pid_t LockHolderIn(std::string_view content);
+// The largest process number a system gives (Linux: 2^22).
+constexpr int kMaxProcessNumber = 1 << 22;
 // For tests: another folder ("" for the system's again).
 void SetUucpLockFolder(std::string folder);
 
