@@ -33,9 +33,9 @@ class TerminalBackend : public LinePortsBackend {
 
   // Takes over the terminal; throws std::runtime_error when there is none to take.
   void Start() override;
-  // For commands without the screen: the terminal is not touched, nothing is drawn, and a key
-  // is never waited for (ReadKey answers Enter at once, so every message box of the
-  // transactions closes by itself). SIGINT, SIGTERM and SIGHUP end the waits as after Start.
+  // For commands without the screen: the terminal is not touched and nothing is drawn; a key
+  // read throws as before any start (the command mode's view never asks for one). SIGINT,
+  // SIGTERM and SIGHUP end the waits as after Start.
   void StartHeadless() override;
   // Gives the terminal back exactly as it was (cursor, modes, screen). Safe to call twice.
   void Stop() override;
