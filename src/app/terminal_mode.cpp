@@ -24,7 +24,7 @@ int ClockSecond() {
 
 }  // namespace
 
-void TerminalMode() {
+void TerminalMode(drivelink::LinkState& link) {
   auto& backend = platform::Current();
   console::ClearRegion();
   console::WriteLine(texts::Tx(texts::txt::kTerminalQuit));
@@ -33,7 +33,7 @@ void TerminalMode() {
   bool done = false;
   bool scanCodeNext = false;  // the second code of an extended key is sent, never taken as Esc
   while (!done) {
-    drivelink::ReportTraceFailure();  // the window restores the cells it covered
+    drivelink::ReportTraceFailure(link);  // the window restores the cells it covered
     if (!scanCodeNext && backend.DropKeysThroughEscape()) {
       // Esc typed ahead (after a paste, say) ends the terminal now; the keys before it are
       // not sent.

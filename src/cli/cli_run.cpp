@@ -39,6 +39,7 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
   platform::GuardStandardStreams();
   // The run's link: the command, and the clean-up after an interrupt, work on it.
   drivelink::LinkState link;
+  CommandView view(link);  // the failures of its transactions, the clean-up's too
   Underway underway = Underway::kNothing;
   // The catalogue's names in the chosen language (the recorder's chart titles).
   texts::SetLanguage(options.english ? texts::Language::kEnglish : texts::Language::kGerman);
@@ -105,7 +106,6 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
   if (options.json) Print(JsonDocument(link, code));
   // Output that did not reach stdout is a failure, also after everything else went well.
   if (!StdoutWritten() && code == kExitDone) code = kExitUsage;
-  StopWatchingTransactions();
   drivelink::ResetComPort();
   platform::Install(nullptr);
   return code;

@@ -29,8 +29,6 @@ struct SupportState {
   bool stdoutFailed = false;
   int stdoutErrno = 0;
   std::vector<std::string>* capture = nullptr;
-  // The link of the run, for the failure observer, which is called from inside its transactions.
-  const drivelink::LinkState* watched = nullptr;
 };
 
 SupportState& S() {
@@ -68,9 +66,8 @@ std::string Trimmed(std::string report) {
   return report;
 }
 
-void OnFailure(const drivelink::TransactionFailure& f) {
+void OnFailure(const drivelink::LinkState& link, const drivelink::TransactionFailure& f) {
   auto& s = S();
-  const drivelink::LinkState& link = *s.watched;
   if (f.quiet) {
     // A probe of the scan: a rate or an address where no drive is. It says how far the search is.
     StepProgress(0, std::to_string(link.Port.Baud) + " baud, \"" + Shown(f.command) + "\" unanswered");
@@ -112,18 +109,6 @@ void OnFailure(const drivelink::TransactionFailure& f) {
   }
   Fail(e);
 }
-
-// The command mode's view of the link: no window and no key. A failure is recorded as the
-// command's error (its message on stderr); a quiet probe of the scan goes into the progress. The
-// drive's reports, the device and trace failures are told by the commands themselves.
-class CommandView final : public drivelink::TransactionView {
- public:
-  void CommandFailed(const drivelink::TransactionFailure& failure) override { OnFailure(failure); }
-  int ReplyFailed(const drivelink::TransactionFailure& failure) override {
-    OnFailure(failure);
-    return 0;  // no window, so no key closed it
-  }
-};
 
 std::string NumberOrNull(int n) { return std::to_string(n); }
 
@@ -174,13 +159,12 @@ void Confirm(const drivelink::LinkState& link, const Options& o, const std::stri
   if (!o.quiet && !o.json) Error(DriveName(link) + ": " + what);
 }
 
-void WatchTransactions(const drivelink::LinkState& link) {
-  S().watched = &link;
-  static CommandView view;
-  drivelink::SetTransactionView(&view);
-}
+void CommandView::CommandFailed(const drivelink::TransactionFailure& failure) { OnFailure(link_, failure); }
 
-void StopWatchingTransactions() { drivelink::SetTransactionView(nullptr); }
+int CommandView::ReplyFailed(const drivelink::TransactionFailure& failure) {
+  OnFailure(link_, failure);
+  return 0;  // no window, so no key closed it
+}
 
 int FailureExit() { return S().worst; }
 int FailureCount() { return S().failures; }

@@ -9,6 +9,7 @@
 
 #include "cli/cli_options.h"
 #include "link/link_state.h"
+#include "link/transaction_view.h"
 #include "platform/line_error.h"
 
 namespace cli {
@@ -66,12 +67,21 @@ void CaptureMessages(std::vector<std::string>* sink);
 // and --json (whose document names them).
 void Confirm(const drivelink::LinkState& link, const Options& o, const std::string& what);
 
-// Installs the command mode's view of the link: every failed transaction from now on is told
-// on stderr and kept, and the worst remembered: kExitNoDrive after one that went unanswered,
-// kExitRefused after a refusal or a garbled reply. Quiet transactions (the scan's probes) are
-// not told. Nothing is drawn and no key is waited for. StopWatchingTransactions removes it.
-void WatchTransactions(const drivelink::LinkState& link);
-void StopWatchingTransactions();
+// The command mode's view of the link, on the link for the view's life: every failed
+// transaction is told on stderr and kept, and the worst remembered: kExitNoDrive after one that
+// went unanswered, kExitRefused after a refusal or a garbled reply. Quiet transactions (the
+// scan's probes) go into the progress only. Nothing is drawn and no key is waited for; the
+// drive's reports, the device and trace failures are told by the commands themselves.
+class CommandView final : public drivelink::TransactionView {
+ public:
+  explicit CommandView(drivelink::LinkState& link) : link_(link), shown_(link, *this) {}
+  void CommandFailed(const drivelink::TransactionFailure& failure) override;
+  int ReplyFailed(const drivelink::TransactionFailure& failure) override;
+
+ private:
+  const drivelink::LinkState& link_;
+  drivelink::ViewOnLink shown_;
+};
 int FailureExit();         // kExitDone while nothing failed
 int FailureCount();
 void ForgetFailures();     // also the kept failures, the result and the progress

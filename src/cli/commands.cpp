@@ -535,7 +535,6 @@ int UploadProgramBuffer(drivelink::LinkState& link, const Options& o, Underway& 
 int Execute(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, Underway& underway) {
   SetQuiet(o.quiet);
   ForgetFailures();
-  WatchTransactions(link);
   console::Reset();
   params::FillCatalogueDefaults(cat);
   const std::vector<std::string>& w = o.words;
@@ -560,10 +559,8 @@ int Execute(drivelink::LinkState& link, params::CatalogueState& cat, const Optio
 }
 
 int Execute(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o) {
-  // The command mode's view reaches the caller's link: it goes with the call.
-  struct Unwatch {
-    ~Unwatch() { StopWatchingTransactions(); }
-  } unwatch;
+  // The command mode's view goes with the call: the caller's link outlives it.
+  CommandView view(link);
   Underway underway = Underway::kNothing;
   return Execute(link, cat, o, underway);
 }

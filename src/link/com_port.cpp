@@ -97,18 +97,18 @@ void DropDeviceInput(size_t limit) {
 
 // The device behind the port could not be opened: the line stays silent, and the user is told
 // once per device and run why.
-void ReportOpenFailure(int port, const std::string& reason) {
+void ReportOpenFailure(const LinkState& link, int port, const std::string& reason) {
   auto& s = S();
   if (s.reported[port]) return;
   s.reported[port] = true;
-  CurrentView().PortOpenFailed(port, reason);
+  CurrentView(link).PortOpenFailed(port, reason);
 }
 
 // Both streams share one device. It stays open while the streams are closed and bound again
 // (as the UART stayed powered while it was reprogrammed): closing a tty may drop DTR, which
 // resets some adapters. It is released when the other port is chosen and by ResetComPort; a
 // device that could not be opened is tried again by the next open.
-void OpenDevice() {
+void OpenDevice(const LinkState& link) {
   auto& s = S();
   auto& be = platform::Current();
   int port = PortForBase(s.base);
@@ -126,7 +126,7 @@ void OpenDevice() {
   }
   s.devicePort = -1;
   s.openFailure = failure;
-  ReportOpenFailure(port, OpenFailureText(failure));
+  ReportOpenFailure(link, port, OpenFailureText(failure));
 }
 
 }  // namespace
@@ -158,10 +158,10 @@ void AssignCom(uint16_t base, unsigned baud, int dataBits, char parity, int stop
   if (port >= 0) platform::Current().SerialConfigure(port, s.line);
 }
 
-void ReportTraceFailure() {
+void ReportTraceFailure(const LinkState& link) {
   platform::TraceFailure failure;
   if (platform::Current().TakeTraceFailure(failure))
-    CurrentView().TraceStopped(cp437::FromUtf8(failure.path) + ": " + TraceFailureText(failure));
+    CurrentView(link).TraceStopped(cp437::FromUtf8(failure.path) + ": " + TraceFailureText(failure));
 }
 
 std::string TraceFailureText(const platform::TraceFailure& failure) {
@@ -181,10 +181,10 @@ std::string TraceFailureText(const platform::TraceFailure& failure) {
 
 std::string LostDeviceText() { return std::string(texts::Tx(texts::txt::kDeviceLost)); }
 
-void OpenComIn() {
-  ReportTraceFailure();
+void OpenComIn(const LinkState& link) {
+  ReportTraceFailure(link);
   auto& s = S();
-  OpenDevice();
+  OpenDevice(link);
   s.inOpen = true;
   // Whatever the ring still held is dropped, and so is what the device had buffered before.
   s.head = s.tail = s.count = 0;
@@ -192,8 +192,8 @@ void OpenComIn() {
   DropDeviceInput(kDiscardLimit);
 }
 
-void OpenComOut() {
-  OpenDevice();
+void OpenComOut(const LinkState& link) {
+  OpenDevice(link);
   S().outOpen = true;
 }
 

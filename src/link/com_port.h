@@ -5,6 +5,8 @@
 
 #include "platform/line_error.h"
 
+#include "link/link_state.h"
+
 namespace drivelink {
 
 // Binds both streams to the port and programs the line format (8 data bits, parity letter,
@@ -16,8 +18,8 @@ void AssignCom(uint16_t base, unsigned baud, int dataBits, char parity, int stop
 uint8_t LineControlValue(int dataBits, char parity, int stopCode);
 // Opening a stream opens the device behind the port when it is not open yet; a device that
 // cannot be opened is reported once per run in a window, and the line then stays silent.
-void OpenComIn();    // drops what the ring held
-void OpenComOut();
+void OpenComIn(const LinkState& link);    // drops what the ring held
+void OpenComOut(const LinkState& link);
 // The device stays open for the next binding; choosing the other port or ResetComPort
 // releases it.
 void CloseComIn();
@@ -29,7 +31,7 @@ void WriteChar(uint8_t c);   // the character has left before the call returns
 
 // When the line trace has stopped because its file cannot be written, tells the user once in a
 // window. Called where no character wait runs: before a transaction, at the menu bar.
-void ReportTraceFailure();
+void ReportTraceFailure(const LinkState& link);
 
 // Drops every character waiting and what the device has buffered (a bounded amount: a peer
 // that sends without pause cannot keep it going). "while CharWaiting() ReadChar()" for input

@@ -24,8 +24,8 @@ void OpenComPort(LinkState& link) {
   }
   const PortSettings& p = link.Port;
   AssignCom(p.Base, p.Baud, p.DataBits, p.Parity, p.StopCode);
-  OpenComIn();
-  OpenComOut();
+  OpenComIn(link);
+  OpenComOut(link);
   link.DrivePresent = false;
   link.PortOpen = true;
 }

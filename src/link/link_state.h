@@ -8,6 +8,8 @@
 
 namespace drivelink {
 
+class TransactionView;
+
 struct PortSettings {
   uint16_t Base = 0x3F8;
   std::string BaseText = "$3F8";
@@ -53,6 +55,11 @@ struct LinkState {
   // Counts the commands SendCommandNow sent, so that a transaction whose wait it interrupted
   // sees that the line was taken from it.
   unsigned takeovers = 0;
+
+  // What the link reports to while it talks to the drive (the screens' windows, the command
+  // mode's record); nullptr: nothing is shown and no key is waited for. Not owned: whoever sets
+  // it takes it off again before the view goes.
+  TransactionView* view = nullptr;
 };
 
 }  // namespace drivelink

@@ -16,8 +16,6 @@ namespace drivelink {
 
 namespace {
 
-TransactionView* gView = nullptr;
-
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCr = 0x0D;
 
@@ -65,7 +63,7 @@ struct Exchange {
   void Show(std::string_view text) const {
     if (quiet) return;
     link->last.monitorText.append(text);
-    CurrentView().MonitorShown(text);
+    CurrentView(*link).MonitorShown(text);
   }
   void NewLine() const { Show("\r\n"); }
 };
@@ -90,7 +88,7 @@ void TakeUnsolicitedMessage(LinkState& link) {
     }
     be.Pause(200);
   }
-  CurrentView().DriveMessage(31 + static_cast<int>(message.size()), 18, message, true);
+  CurrentView(link).DriveMessage(31 + static_cast<int>(message.size()), 18, message, true);
   link.ProgramRunning = false;
 }
 
@@ -129,7 +127,7 @@ void TakeInlineReport(Exchange& x) {
     if (last != kLf) AppendLimited(message, last);
   }
   if (x.abandoned) return;
-  if (!x.quiet) CurrentView().DriveMessage(30 + static_cast<int>(message.size()), 20, message, false);
+  if (!x.quiet) CurrentView(*x.link).DriveMessage(30 + static_cast<int>(message.size()), 20, message, false);
   x.report = message;
   x.status = kDriveError;
 }
@@ -157,7 +155,7 @@ void TakeClosingReport(Exchange& x) {
       x.timedOut = true;
     }
   }
-  CurrentView().DriveMessage(30 + static_cast<int>(message.size()), 18, message, false);  // in quiet mode too
+  CurrentView(*x.link).DriveMessage(30 + static_cast<int>(message.size()), 18, message, false);  // in quiet mode too
   x.report = message;
   x.status = kDriveError;
 }
@@ -208,11 +206,11 @@ LinkStatus SendCommand(LinkState& link, std::string_view command, bool quiet) {
   link.last.unanswered = false;
   link.last.programMode = false;
 
-  ReportTraceFailure();
+  ReportTraceFailure(link);
   TakeUnsolicitedMessage(link);
   if (!link.DrivePresent) return kOffline;
   DiscardInput();
-  if (!quiet) CurrentView().MonitorOpened();
+  if (!quiet) CurrentView(link).MonitorOpened();
 
   for (size_t i = 0; i < cmd.size() && x.status == kDone; ++i) {
     uint8_t c = static_cast<uint8_t>(cmd[i]);
@@ -235,8 +233,8 @@ LinkStatus SendCommand(LinkState& link, std::string_view command, bool quiet) {
   link.last.unanswered = x.status != kDone && x.timedOut && !x.abandoned;
   link.last.programMode = x.status == kDone && x.programMode;
 
-  if (!quiet) CurrentView().MonitorClosed();
-  if (x.status != kDone) CurrentView().CommandFailed({cmd, x.status, quiet, x.report, x.abandoned});
+  if (!quiet) CurrentView(link).MonitorClosed();
+  if (x.status != kDone) CurrentView(link).CommandFailed({cmd, x.status, quiet, x.report, x.abandoned});
   return x.status;
 }
 
@@ -283,7 +281,7 @@ LinkStatus ReadReply(LinkState& link, std::string_view command, std::string& rep
   Exchange x(link);
   std::string answer;
 
-  ReportTraceFailure();
+  ReportTraceFailure(link);
   TakeUnsolicitedMessage(link);
   // A query whose answer SendCommandNow took away is asked once more; asking twice changes
   // nothing in the drive.
@@ -298,7 +296,7 @@ LinkStatus ReadReply(LinkState& link, std::string_view command, std::string& rep
   if (x.status != kDone) {
     result = kNoAnswer;  // whatever went wrong: no usable answer
     const LinkStatus kind = x.status == kCommError || x.overlong ? kCommError : kNoAnswer;
-    link.last.readFailureKey = CurrentView().ReplyFailed({cmd, kind, false, "", x.abandoned});
+    link.last.readFailureKey = CurrentView(link).ReplyFailed({cmd, kind, false, "", x.abandoned});
   }
   reply = answer;
   return result;
@@ -369,11 +367,9 @@ int ReadFailureKey(const LinkState& link) { return link.last.readFailureKey; }
 bool LastCommandUnanswered(const LinkState& link) { return link.last.unanswered; }
 bool LastCommandAnsweredProgramMode(const LinkState& link) { return link.last.programMode; }
 bool LastReplyCut(const LinkState& link) { return link.last.replyCut; }
-void SetTransactionView(TransactionView* view) { gView = view; }
-
-TransactionView& CurrentView() {
+TransactionView& CurrentView(const LinkState& link) {
   static TransactionView none;  // shows nothing, waits for nothing
-  return gView ? *gView : none;
+  return link.view ? *link.view : none;
 }
 
 

@@ -67,7 +67,7 @@ TEST_F(ComPort, ExactlyFullRingLosesNothing) {
 
 TEST_F(ComPort, OpeningComInDropsWhatWasWaiting) {
   Receive("stale");
-  OpenComIn();
+  OpenComIn(h.link);
   EXPECT_FALSE(CharWaiting());
   Receive("x");
   EXPECT_EQ(ReadChar(), 'x');

@@ -71,7 +71,7 @@ class ViewTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    SetTransactionView(&view);
+    h.link.view = &view;
   }
   RecordingView view;
 };
@@ -227,7 +227,7 @@ TEST_F(ViewTest, NoDriveIsTold) {
 
 // Without a view the link draws nothing and waits for no key, on any failure.
 TEST_F(LinkTest, NoViewShowsNothingAndReadsNoKey) {
-  SetTransactionView(nullptr);
+  h.link.view = nullptr;
   ScriptedPeer peer;
   peer.closing = "\n\r*E12\r";
   h.vb.AttachPeer(0, &peer);

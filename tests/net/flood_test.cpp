@@ -157,7 +157,7 @@ TEST(FloodTerminal, TerminalScreenAnswersEsc) {
       escAt = platform::MonotonicNowMs();
       ASSERT_EQ(write(master, "\x1b", 1), 1);
     });
-    app::TerminalMode();
+    app::TerminalMode(link);
     endedAt = platform::MonotonicNowMs();
     typist.join();
     drivelink::ResetComPort();
