@@ -72,7 +72,7 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
     backend.StartHeadless();
     code = Execute(link, cat, options, underway);
     backend.Stop();
-    for (const drivelink::ConfigWarning& w : drivelink::TakeConfigWarnings()) Warning(w.text);  // the scan's reader
+    for (const drivelink::ConfigWarning& w : drivelink::TakeConfigWarnings(link)) Warning(w.text);  // the scan's reader
   } catch (const platform::Terminated& t) {
     // The clean-up runs headless again with the signal taken: another Ctrl+C ends it too.
     backend.Stop();

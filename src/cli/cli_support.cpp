@@ -328,7 +328,7 @@ void ChooseLink(drivelink::LinkState& link, const Options& o) {
   const bool fromFile = !o.noConfig && ReadLinkConfig(link) == 0;
   // A baud rate line the file cannot hold is one more that is none of the six rates.
   std::string baudText = std::to_string(link.Port.Baud);
-  for (const ConfigWarning& w : TakeConfigWarnings()) {
+  for (const ConfigWarning& w : TakeConfigWarnings(link)) {
     if (w.item == ConfigWarning::kBaud) baudText = w.word;
     else Warning(w.text);
   }

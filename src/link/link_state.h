@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace drivelink {
 
@@ -30,6 +31,13 @@ struct TransactionResults {
   bool replyCut = false;     // the last ReadReply's answer was longer than a text holds
 };
 
+// An item of VEXA.CFG that the file cannot hold (link_config.h).
+struct ConfigWarning {
+  enum Item { kLimit, kBaud, kCount, kAddress } item;
+  std::string word;  // the item as the file holds it, control bytes as \xNN
+  std::string text;  // "VEXA.CFG: ..."
+};
+
 struct LinkState {
   PortSettings Port;
   int MaxScanAddress = 10;
@@ -50,6 +58,8 @@ struct LinkState {
 
   // The last reading of VEXA.CFG found a baud rate line it could not take.
   bool baudRejected = false;
+  // The items the readings of VEXA.CFG could not take since TakeConfigWarnings, each once.
+  std::vector<ConfigWarning> configWarnings;
 
   TransactionResults last;
   // Counts the commands SendCommandNow sent, so that a transaction whose wait it interrupted
