@@ -35,7 +35,6 @@ void BlankScreen() {
 
 void ResetModules() {
   console::Reset();
-  drivelink::ResetComPort();
   manual::ResetManual();
   ui::ResetColourProfile();
   texts::SetLanguage(texts::Language::kGerman);
@@ -77,8 +76,8 @@ int Main(Session& session, drivelink::LinkState& link, texts::Language language)
 
   MainMenu(link, session);
 
-  drivelink::CloseComIn();
-  drivelink::CloseComOut();
+  drivelink::CloseComIn(link);
+  drivelink::CloseComOut(link);
   if (link.LinkConfigured) drivelink::SaveLinkConfig(link);
   ui::RestoreCursor();
   ui::CloseAllWindows();

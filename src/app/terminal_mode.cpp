@@ -41,12 +41,12 @@ void TerminalMode(drivelink::LinkState& link) {
     } else if (backend.KeyAvailable()) {
       uint8_t key = backend.ReadKey();
       if (scanCodeNext) {
-        drivelink::WriteChar(key);
+        drivelink::WriteChar(link, key);
         scanCodeNext = false;
       } else if (key == kKeyEsc) {
         done = true;  // the pass is finished first
       } else {
-        drivelink::WriteChar(key);
+        drivelink::WriteChar(link, key);
         scanCodeNext = key == 0;
       }
     }
@@ -56,11 +56,11 @@ void TerminalMode(drivelink::LinkState& link) {
     // the change of minute): a drain that misses the exact second must not run for a minute.
     int s0 = ClockSecond();
     bool limitReached = false;
-    while (drivelink::CharWaiting() && !limitReached) {
+    while (drivelink::CharWaiting(link) && !limitReached) {
       int elapsed = (ClockSecond() - s0 + 60) % 60;
       if (elapsed >= kDrainSeconds) limitReached = true;  // this character is still read
       // Received bytes are cells like any other text, never raw output to the terminal.
-      console::Write(static_cast<char>(drivelink::ReadChar()));
+      console::Write(static_cast<char>(drivelink::ReadChar(link)));
     }
   }
 }

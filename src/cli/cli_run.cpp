@@ -106,7 +106,7 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
   if (options.json) Print(JsonDocument(link, code));
   // Output that did not reach stdout is a failure, also after everything else went well.
   if (!StdoutWritten() && code == kExitDone) code = kExitUsage;
-  drivelink::ResetComPort();
+  drivelink::ResetComPort(link);
   platform::Install(nullptr);
   return code;
 }

@@ -375,21 +375,21 @@ constexpr int kQuietLineMs = 20;
 
 }  // namespace
 
-void WaitForQuietLine() {
+void WaitForQuietLine(drivelink::LinkState& link) {
   auto& be = platform::Current();
   const int64_t limit = be.MonotonicMs() + 2000;
   do {
-    drivelink::DiscardReceived();
-  } while (be.MonotonicMs() < limit && drivelink::WaitForReceived(std::min(limit, be.MonotonicMs() + kQuietLineMs)));
+    drivelink::DiscardReceived(link);
+  } while (be.MonotonicMs() < limit && drivelink::WaitForReceived(link, std::min(limit, be.MonotonicMs() + kQuietLineMs)));
 }
 
-std::string TrailingReport() {
+std::string TrailingReport(drivelink::LinkState& link) {
   std::string report;
-  if (!drivelink::WaitForReceived(drivelink::CharDeadline())) return report;
-  if (drivelink::ReadChar() != '*') return report;
+  if (!drivelink::WaitForReceived(link, drivelink::CharDeadline())) return report;
+  if (drivelink::ReadChar(link) != '*') return report;
   report = "*";
-  while (report.size() < 255 && drivelink::WaitForReceived(drivelink::CharDeadline())) {
-    const uint8_t c = drivelink::ReadChar();
+  while (report.size() < 255 && drivelink::WaitForReceived(link, drivelink::CharDeadline())) {
+    const uint8_t c = drivelink::ReadChar(link);
     if (c == '\r') break;
     if (c != '\n') report += static_cast<char>(c);
   }
@@ -399,18 +399,18 @@ std::string TrailingReport() {
 int OpenLink(drivelink::LinkState& link, const Options& o, bool address) {
   using namespace drivelink;
   OpenComPort(link);
-  if (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && o.waitLock > 0) {
+  if (!DeviceOpen(link) && DeviceOpenFailure(link).code == platform::LineError::kInUse && o.waitLock > 0) {
     // Another program holds the device: tried again every quarter second until it is free.
     Note(S().device + " is in use by another program; waiting up to " + std::to_string(o.waitLock) + " s");
     auto& clock = platform::Current();
     const int64_t deadline = clock.MonotonicMs() + int64_t{o.waitLock} * 1000;
-    while (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && clock.MonotonicMs() < deadline) {
+    while (!DeviceOpen(link) && DeviceOpenFailure(link).code == platform::LineError::kInUse && clock.MonotonicMs() < deadline) {
       clock.Pause(250);
       OpenComPort(link);
     }
   }
-  if (!DeviceOpen()) {
-    const platform::LineFailure& why = DeviceOpenFailure();
+  if (!DeviceOpen(link)) {
+    const platform::LineFailure& why = DeviceOpenFailure(link);
     CommandError e;
     const bool busy = why.code == platform::LineError::kInUse;
     e.kind = busy ? ErrorKind::kBusy : ErrorKind::kNoAnswer;
@@ -420,7 +420,7 @@ int OpenLink(drivelink::LinkState& link, const Options& o, bool address) {
     return e.exit;
   }
   (void)o;  // ChooseLink has taken what the options say
-  WaitForQuietLine();
+  WaitForQuietLine(link);
   link.DrivePresent = true;
   if (!address) return kExitDone;
   if (!Acknowledged(link, "#" + std::to_string(link.DriveAddress) + "\r")) {

@@ -114,11 +114,11 @@ void ChooseLink(drivelink::LinkState& link, const Options& o);
 [[nodiscard]] int OpenLink(drivelink::LinkState& link, const Options& o, bool address);
 // Takes in and drops whatever arrives until the line has been quiet for a moment (at most the
 // character limit): the tail of a reply that nobody waits for any more.
-void WaitForQuietLine();
+void WaitForQuietLine(drivelink::LinkState& link);
 // The error report that follows an empty answer line ("*E12" and its CR), taken off the line:
 // the query ends at the first CR, and a report still arriving would be read as the echo of the
 // next command. Empty when none comes within the character wait.
-std::string TrailingReport();
+std::string TrailingReport(drivelink::LinkState& link);
 // "drive 1 (COM1 /dev/ttyUSB0, 9600 baud)".
 std::string DriveName(const drivelink::LinkState& link);
 // "COM1 /dev/ttyUSB0": the interface and the device behind it.

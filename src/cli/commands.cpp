@@ -123,7 +123,7 @@ bool Query(drivelink::LinkState& link, const std::string& name, std::string& val
   if (!value.empty()) return true;
   // An answer without "name=": a parameter the drive does not know answers with its error
   // report, which the query takes for an empty line.
-  const std::string report = TrailingReport();
+  const std::string report = TrailingReport(link);
   CommandError e{ErrorKind::kRefused, kExitRefused,
                  name + ": " + DriveName(link) + " gave no value" +
                      (report.empty() ? "" : " (it reported the error \"" + cp437::ToUtf8(report) + "\")"),
@@ -568,10 +568,10 @@ int Execute(drivelink::LinkState& link, params::CatalogueState& cat, const Optio
 void AfterInterrupt(drivelink::LinkState& link, Underway& underwayNow) {
   const Underway underway = underwayNow;
   underwayNow = Underway::kNothing;
-  if (!drivelink::DeviceOpen()) return;
+  if (!drivelink::DeviceOpen(link)) return;
   // The transaction that was cut short may still have the drive's reply on the way: it is let
   // in to its end, so that neither the commands below nor the next run take it for an echo.
-  WaitForQuietLine();
+  WaitForQuietLine(link);
   if (underway == Underway::kNothing) return;
   link.DrivePresent = true;
   link.ProgramRunning = false;

@@ -18,12 +18,12 @@ namespace {
 unsigned ProbeRates(LinkState& link, unsigned found) {
   auto& be = platform::Current();
   for (unsigned rate = 1200; rate <= 38400; rate = rate < 38400 ? rate * 2 : rate + 1) {
-    DiscardReceived();
+    DiscardReceived(link);
     link.Port.Baud = rate;
     OpenComPort(link);
-    WriteChar('#');
+    WriteChar(link, '#');
     be.Pause(200);
-    uint8_t c = ReadChar();
+    uint8_t c = ReadChar(link);
     if (c == '#' || c == '*') found = rate;
   }
   return found;

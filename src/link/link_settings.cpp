@@ -19,11 +19,11 @@ void LinkDefaults(LinkState& link) {
 
 void OpenComPort(LinkState& link) {
   if (link.PortOpen) {
-    CloseComIn();
-    CloseComOut();
+    CloseComIn(link);
+    CloseComOut(link);
   }
   const PortSettings& p = link.Port;
-  AssignCom(p.Base, p.Baud, p.DataBits, p.Parity, p.StopCode);
+  AssignCom(link, p.Base, p.Baud, p.DataBits, p.Parity, p.StopCode);
   OpenComIn(link);
   OpenComOut(link);
   link.DrivePresent = false;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "link/com_streams.h"
+
 namespace drivelink {
 
 class TransactionView;
@@ -70,6 +72,9 @@ struct LinkState {
   // mode's record); nullptr: nothing is shown and no key is waited for. Not owned: whoever sets
   // it takes it off again before the view goes.
   TransactionView* view = nullptr;
+
+  // The serial streams the link talks on (com_port.h).
+  ComStreams streams;
 };
 
 }  // namespace drivelink

@@ -186,14 +186,14 @@ TEST_F(ViewTest, ProgramMessageIsToldAsSuch) {
 }
 
 TEST_F(ViewTest, PortFailureIsToldOncePerDevice) {
-  CloseComIn();
-  CloseComOut();
-  ResetComPort();
+  CloseComIn(h.link);
+  CloseComOut(h.link);
+  ResetComPort(h.link);
   h.vb.SetOpenFailure(0, {platform::LineError::kNotFound, "", "/dev/ttyUSB7"});
   OpenComPort(h.link);
   OpenComPort(h.link);
   ASSERT_EQ(view.events.size(), 1u);
-  EXPECT_EQ(view.events[0], "port 0 " + OpenFailureText(DeviceOpenFailure()));
+  EXPECT_EQ(view.events[0], "port 0 " + OpenFailureText(DeviceOpenFailure(h.link)));
 }
 
 TEST_F(ViewTest, ScanReportsItsProgressUnlessQuiet) {

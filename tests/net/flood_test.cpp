@@ -143,7 +143,6 @@ TEST(FloodTerminal, TerminalScreenAnswersEsc) {
     platform::Install(&be);
     console::Reset();
     ui::InitWindowStack();
-    drivelink::ResetComPort();
     drivelink::LinkState link;
     drivelink::LinkDefaults(link);
     drivelink::OpenComPort(link);
@@ -160,7 +159,7 @@ TEST(FloodTerminal, TerminalScreenAnswersEsc) {
     app::TerminalMode(link);
     endedAt = platform::MonotonicNowMs();
     typist.join();
-    drivelink::ResetComPort();
+    drivelink::ResetComPort(link);
     platform::Install(nullptr);
     be.Stop();
   }
