@@ -58,7 +58,7 @@ Run Measure(unsigned baud, bool command, const std::string& out) {
   run.limitMs = bench::WireLimitMs(counting, baud);
   run.transactions = counting.commands;
   ui::CloseAllWindows();
-  drivelink::ResetComPort();
+  drivelink::ResetComPort(link);
   platform::Install(nullptr);
   server.Stop();
   return run;

@@ -92,7 +92,7 @@ Run Command(unsigned baud, const std::vector<std::string>& words, std::vector<St
   run.pausedMs = counting.pausedMs;
   steps = counting.steps;
   ui::CloseAllWindows();
-  drivelink::ResetComPort();
+  drivelink::ResetComPort(link);
   platform::Install(nullptr);
   server.Stop();
   return run;
@@ -146,7 +146,7 @@ Run BareLoop(unsigned baud, const std::vector<Step>& steps) {
   run.wireMs = WireMs(counting, baud);
   run.commands = counting.commands;
   run.pausedMs = counting.pausedMs;
-  drivelink::ResetComPort();
+  drivelink::ResetComPort(link);
   platform::Install(nullptr);
   server.Stop();
   return run;

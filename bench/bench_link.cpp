@@ -44,11 +44,11 @@ int RunBuildCatalogue(unsigned baud) {
   bench::CountingBackend counting(real);
   counting.Install();
   app::ResetModules();
-  static drivelink::ScreenView screenView;  // the Monitor windows drawn, as on the screens
-  drivelink::SetTransactionView(&screenView);
+  drivelink::ScreenView screenView;  // the Monitor windows drawn, as on the screens
   params::CatalogueState cat;  // fresh for this run, as a command or a start of the tool has it
   ui::InitWindowStack();
   drivelink::LinkState link;
+  link.view = &screenView;
   drivelink::LinkDefaults(link);
   link.Port.Baud = baud;
   drivelink::OpenComPort(link);

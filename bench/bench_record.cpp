@@ -70,7 +70,7 @@ Run Measure(unsigned baud, const std::vector<std::string>& names, const std::str
   run.queries = counting.commands;
   run.rounds = CsvRows(csv);
   ui::CloseAllWindows();
-  drivelink::ResetComPort();
+  drivelink::ResetComPort(link);
   platform::Install(nullptr);
   server.Stop();
   return run;

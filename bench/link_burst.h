@@ -141,7 +141,7 @@ inline Figure QueryBurst(const std::string& spec, unsigned baud) {
   f.limitMs = WireLimitMs(counting, baud);
   f.transactions = counting.commands;
   ui::CloseAllWindows();
-  drivelink::ResetComPort();
+  drivelink::ResetComPort(link);
   platform::Install(nullptr);
   return f;
 }

@@ -13,21 +13,22 @@
 
 namespace testkit {
 
-// The toolkit, in Main's order: the link's windows, window stack (reads FARBEN.PRM), cursor
-// shape memory, key reader, menus (read FARBEN.PRM again).
+// The toolkit, in Main's order: window stack (reads FARBEN.PRM), cursor shape memory, key
+// reader, menus (read FARBEN.PRM again).
 inline void StartToolkit() {
-  static drivelink::ScreenView screenView;
-  drivelink::SetTransactionView(&screenView);
   ui::InitWindowStack();
   ui::InitCursor();
   ui::InitKeyReader();
   ui::InitMenu();
 }
 
-// Every module reset, the toolkit started and the caller's link settings at their defaults
-// (port closed, no drive listed); a fresh link has no drive present.
+// Every module reset, the link's windows shown on the screen as Main shows them, the toolkit
+// started and the caller's link settings at their defaults (port closed, no drive listed); a
+// fresh link has no drive present. The screens' view holds nothing, so one serves every link.
 inline void StartModules(drivelink::LinkState& link) {
+  static drivelink::ScreenView screenView;
   app::ResetModules();
+  link.view = &screenView;
   StartToolkit();
   drivelink::LinkDefaults(link);
 }

@@ -82,7 +82,7 @@ Session::Session(std::string answerKeys, int max) : answer(std::move(answerKeys)
 
 Session::~Session() {
   ui::CloseAllWindows();
-  drivelink::ResetComPort();
+  drivelink::ResetComPort(link);
   platform::Install(nullptr);
 }
 

@@ -35,7 +35,6 @@ void BlankScreen() {
 
 void ResetModules() {
   console::Reset();
-  drivelink::ResetComPort();
   manual::ResetManual();
   ui::ResetColourProfile();
   texts::SetLanguage(texts::Language::kGerman);
@@ -50,8 +49,10 @@ int Main(Session& session, drivelink::LinkState& link, texts::Language language)
   BlankScreen();  // whatever a previous run in this process left on it
   ResetModules();
   texts::SetLanguage(language);
-  static drivelink::ScreenView screenView;  // the link's windows
-  drivelink::SetTransactionView(&screenView);
+  // The link's windows, for this run: the link outlives Main (a jog cut short is stopped on
+  // it after Main has unwound), so the view is taken off it again on the way out.
+  drivelink::ScreenView screenView;
+  drivelink::ViewOnLink shown(link, screenView);
 
   // The toolkit: window stack (reads FARBEN.PRM), cursor shape memory, key reader, menus
   // (reads FARBEN.PRM again).
@@ -75,8 +76,8 @@ int Main(Session& session, drivelink::LinkState& link, texts::Language language)
 
   MainMenu(link, session);
 
-  drivelink::CloseComIn();
-  drivelink::CloseComOut();
+  drivelink::CloseComIn(link);
+  drivelink::CloseComOut(link);
   if (link.LinkConfigured) drivelink::SaveLinkConfig(link);
   ui::RestoreCursor();
   ui::CloseAllWindows();

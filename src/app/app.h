@@ -15,10 +15,11 @@ int Main(texts::Language language, drivelink::LinkState& link);
 struct Session;
 int Main(Session& session, drivelink::LinkState& link, texts::Language language = texts::Language::kGerman);
 
-// Every module's state as at the start of the process: the console, the serial streams (device
-// closed), no jog stop left with the platform, the colour profile, the language (German). The screens' own
-// state (menus, parameter catalogue, program buffer and editor, a jog screen's visit) is no
-// module's: it lives in a Session or in the screen, and each run gets a fresh one. Main starts
+// Every module's state as at the start of the process: the console, no jog stop left with the
+// platform, the colour profile, the language (German). The link (its serial streams and the view
+// it reports to included) and the screens' own state (menus, parameter catalogue, program buffer
+// and editor, a jog screen's visit) are no module's: they live in a LinkState, a Session or the
+// screen, and each run gets a fresh one. Main starts
 // with it, so that a test can run Main again in the same process; test fixtures, benchmarks and
 // fuzz targets that drive one screen without Main start with it too. The screen cells are left
 // as they are, and the toolkit is not started (the callers start it after, as Main does).

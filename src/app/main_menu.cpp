@@ -151,7 +151,7 @@ void MainMenu(drivelink::LinkState& link, Session& s) {
   s.Menu.MenuChoice = 1;
   StoreBarLabels(s.Bar.MainMenuItems);
   do {
-    drivelink::ReportTraceFailure();
+    drivelink::ReportTraceFailure(link);
     // The bar goes into the current window, the whole screen: row 1, columns 1-77. Below it,
     // on row 25, the link as it is now (a screen or dialog may have changed it).
     ShowLinkStatus(link);
@@ -168,7 +168,7 @@ void MainMenu(drivelink::LinkState& link, Session& s) {
         manual::ManualScreen(link, cat);
         break;
       case kBarTerminal:
-        TerminalMode();
+        TerminalMode(link);
         console::ClearRegion();
         break;
       case kBarOptions:

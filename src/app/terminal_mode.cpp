@@ -24,7 +24,7 @@ int ClockSecond() {
 
 }  // namespace
 
-void TerminalMode() {
+void TerminalMode(drivelink::LinkState& link) {
   auto& backend = platform::Current();
   console::ClearRegion();
   console::WriteLine(texts::Tx(texts::txt::kTerminalQuit));
@@ -33,7 +33,7 @@ void TerminalMode() {
   bool done = false;
   bool scanCodeNext = false;  // the second code of an extended key is sent, never taken as Esc
   while (!done) {
-    drivelink::ReportTraceFailure();  // the window restores the cells it covered
+    drivelink::ReportTraceFailure(link);  // the window restores the cells it covered
     if (!scanCodeNext && backend.DropKeysThroughEscape()) {
       // Esc typed ahead (after a paste, say) ends the terminal now; the keys before it are
       // not sent.
@@ -41,12 +41,12 @@ void TerminalMode() {
     } else if (backend.KeyAvailable()) {
       uint8_t key = backend.ReadKey();
       if (scanCodeNext) {
-        drivelink::WriteChar(key);
+        drivelink::WriteChar(link, key);
         scanCodeNext = false;
       } else if (key == kKeyEsc) {
         done = true;  // the pass is finished first
       } else {
-        drivelink::WriteChar(key);
+        drivelink::WriteChar(link, key);
         scanCodeNext = key == 0;
       }
     }
@@ -56,11 +56,11 @@ void TerminalMode() {
     // the change of minute): a drain that misses the exact second must not run for a minute.
     int s0 = ClockSecond();
     bool limitReached = false;
-    while (drivelink::CharWaiting() && !limitReached) {
+    while (drivelink::CharWaiting(link) && !limitReached) {
       int elapsed = (ClockSecond() - s0 + 60) % 60;
       if (elapsed >= kDrainSeconds) limitReached = true;  // this character is still read
       // Received bytes are cells like any other text, never raw output to the terminal.
-      console::Write(static_cast<char>(drivelink::ReadChar()));
+      console::Write(static_cast<char>(drivelink::ReadChar(link)));
     }
   }
 }

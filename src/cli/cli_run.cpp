@@ -42,6 +42,7 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
   Underway underway = Underway::kNothing;
   // What the run tells and keeps: its failures, the JSON result, the progress line.
   RunState run;
+  CommandView view(run, link);  // the failures of its transactions, the clean-up's too
   // The catalogue's names in the chosen language (the recorder's chart titles).
   texts::SetLanguage(options.english ? texts::Language::kEnglish : texts::Language::kGerman);
   std::unique_ptr<platform::SystemBackend> owner = platform::MakeSystemBackend(options.com1, options.com2);
@@ -73,7 +74,7 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
     backend.StartHeadless();
     code = Execute(run, link, cat, options, underway);
     backend.Stop();
-    for (const drivelink::ConfigWarning& w : drivelink::TakeConfigWarnings()) Warning(run, w.text);  // the scan's reader
+    for (const drivelink::ConfigWarning& w : drivelink::TakeConfigWarnings(link)) Warning(run, w.text);  // the scan's reader
   } catch (const platform::Terminated& t) {
     // The clean-up runs headless again with the signal taken: another Ctrl+C ends it too.
     backend.Stop();
@@ -107,8 +108,7 @@ int RunCommand(const Options& options, std::unique_ptr<platform::LineDevice> com
   if (options.json) Print(run, JsonDocument(run, link, code));
   // Output that did not reach stdout is a failure, also after everything else went well.
   if (!StdoutWritten(run) && code == kExitDone) code = kExitUsage;
-  StopWatchingTransactions();
-  drivelink::ResetComPort();
+  drivelink::ResetComPort(link);
   platform::Install(nullptr);
   return code;
 }

@@ -18,18 +18,6 @@
 namespace cli {
 namespace {
 
-struct SupportState {
-  // What the run tells and keeps, for the failure observer.
-  RunState* run = nullptr;
-  // The link of the run, for the failure observer, which is called from inside its transactions.
-  const drivelink::LinkState* watched = nullptr;
-};
-
-SupportState& S() {
-  static SupportState state;
-  return state;
-}
-
 // Why the device could not be opened, in English; the device itself is named by the caller.
 std::string OpenFailureInEnglish(const platform::LineFailure& failure) {
   using platform::LineError;
@@ -60,9 +48,7 @@ std::string Trimmed(std::string report) {
   return report;
 }
 
-void OnFailure(const drivelink::TransactionFailure& f) {
-  RunState& s = *S().run;
-  const drivelink::LinkState& link = *S().watched;
+void OnFailure(RunState& s, const drivelink::LinkState& link, const drivelink::TransactionFailure& f) {
   if (f.quiet) {
     // A probe of the scan: a rate or an address where no drive is. It says how far the search is.
     StepProgress(s.progress, 0, std::to_string(link.Port.Baud) + " baud, \"" + Shown(f.command) + "\" unanswered");
@@ -104,18 +90,6 @@ void OnFailure(const drivelink::TransactionFailure& f) {
   }
   Fail(s, e);
 }
-
-// The command mode's view of the link: no window and no key. A failure is recorded as the
-// command's error (its message on stderr); a quiet probe of the scan goes into the progress. The
-// drive's reports, the device and trace failures are told by the commands themselves.
-class CommandView final : public drivelink::TransactionView {
- public:
-  void CommandFailed(const drivelink::TransactionFailure& failure) override { OnFailure(failure); }
-  int ReplyFailed(const drivelink::TransactionFailure& failure) override {
-    OnFailure(failure);
-    return 0;  // no window, so no key closed it
-  }
-};
 
 std::string NumberOrNull(int n) { return std::to_string(n); }
 
@@ -166,14 +140,12 @@ void Confirm(RunState& run, const drivelink::LinkState& link, const Options& o, 
   if (!o.quiet && !o.json) Error(run, DriveName(run, link) + ": " + what);
 }
 
-void WatchTransactions(RunState& run, const drivelink::LinkState& link) {
-  S().run = &run;
-  S().watched = &link;
-  static CommandView view;
-  drivelink::SetTransactionView(&view);
-}
+void CommandView::CommandFailed(const drivelink::TransactionFailure& failure) { OnFailure(run_, link_, failure); }
 
-void StopWatchingTransactions() { drivelink::SetTransactionView(nullptr); }
+int CommandView::ReplyFailed(const drivelink::TransactionFailure& failure) {
+  OnFailure(run_, link_, failure);
+  return 0;  // no window, so no key closed it
+}
 
 int FailureExit(const RunState& run) { return run.worst; }
 int FailureCount(const RunState& run) { return run.failures; }
@@ -334,7 +306,7 @@ void ChooseLink(RunState& run, drivelink::LinkState& link, const Options& o) {
   const bool fromFile = !o.noConfig && ReadLinkConfig(link) == 0;
   // A baud rate line the file cannot hold is one more that is none of the six rates.
   std::string baudText = std::to_string(link.Port.Baud);
-  for (const ConfigWarning& w : TakeConfigWarnings()) {
+  for (const ConfigWarning& w : TakeConfigWarnings(link)) {
     if (w.item == ConfigWarning::kBaud) baudText = w.word;
     else Warning(run, w.text);
   }
@@ -381,21 +353,21 @@ constexpr int kQuietLineMs = 20;
 
 }  // namespace
 
-void WaitForQuietLine() {
+void WaitForQuietLine(drivelink::LinkState& link) {
   auto& be = platform::Current();
   const int64_t limit = be.MonotonicMs() + 2000;
   do {
-    drivelink::DiscardReceived();
-  } while (be.MonotonicMs() < limit && drivelink::WaitForReceived(std::min(limit, be.MonotonicMs() + kQuietLineMs)));
+    drivelink::DiscardReceived(link);
+  } while (be.MonotonicMs() < limit && drivelink::WaitForReceived(link, std::min(limit, be.MonotonicMs() + kQuietLineMs)));
 }
 
-std::string TrailingReport() {
+std::string TrailingReport(drivelink::LinkState& link) {
   std::string report;
-  if (!drivelink::WaitForReceived(drivelink::CharDeadline())) return report;
-  if (drivelink::ReadChar() != '*') return report;
+  if (!drivelink::WaitForReceived(link, drivelink::CharDeadline())) return report;
+  if (drivelink::ReadChar(link) != '*') return report;
   report = "*";
-  while (report.size() < 255 && drivelink::WaitForReceived(drivelink::CharDeadline())) {
-    const uint8_t c = drivelink::ReadChar();
+  while (report.size() < 255 && drivelink::WaitForReceived(link, drivelink::CharDeadline())) {
+    const uint8_t c = drivelink::ReadChar(link);
     if (c == '\r') break;
     if (c != '\n') report += static_cast<char>(c);
   }
@@ -405,18 +377,18 @@ std::string TrailingReport() {
 int OpenLink(RunState& run, drivelink::LinkState& link, const Options& o, bool address) {
   using namespace drivelink;
   OpenComPort(link);
-  if (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && o.waitLock > 0) {
+  if (!DeviceOpen(link) && DeviceOpenFailure(link).code == platform::LineError::kInUse && o.waitLock > 0) {
     // Another program holds the device: tried again every quarter second until it is free.
     Note(run, run.device + " is in use by another program; waiting up to " + std::to_string(o.waitLock) + " s");
     auto& clock = platform::Current();
     const int64_t deadline = clock.MonotonicMs() + int64_t{o.waitLock} * 1000;
-    while (!DeviceOpen() && DeviceOpenFailure().code == platform::LineError::kInUse && clock.MonotonicMs() < deadline) {
+    while (!DeviceOpen(link) && DeviceOpenFailure(link).code == platform::LineError::kInUse && clock.MonotonicMs() < deadline) {
       clock.Pause(250);
       OpenComPort(link);
     }
   }
-  if (!DeviceOpen()) {
-    const platform::LineFailure& why = DeviceOpenFailure();
+  if (!DeviceOpen(link)) {
+    const platform::LineFailure& why = DeviceOpenFailure(link);
     CommandError e;
     const bool busy = why.code == platform::LineError::kInUse;
     e.kind = busy ? ErrorKind::kBusy : ErrorKind::kNoAnswer;
@@ -426,7 +398,7 @@ int OpenLink(RunState& run, drivelink::LinkState& link, const Options& o, bool a
     return e.exit;
   }
   (void)o;  // ChooseLink has taken what the options say
-  WaitForQuietLine();
+  WaitForQuietLine(link);
   link.DrivePresent = true;
   if (!address) return kExitDone;
   if (!Acknowledged(run, link, "#" + std::to_string(link.DriveAddress) + "\r")) {

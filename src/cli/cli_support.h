@@ -10,6 +10,7 @@
 #include "cli/cli_options.h"
 #include "cli/progress.h"
 #include "link/link_state.h"
+#include "link/transaction_view.h"
 #include "platform/line_error.h"
 
 namespace cli {
@@ -84,12 +85,22 @@ void CaptureMessages(RunState& run, std::vector<std::string>* sink);
 // and --json (whose document names them).
 void Confirm(RunState& run, const drivelink::LinkState& link, const Options& o, const std::string& what);
 
-// Installs the command mode's view of the link: every failed transaction from now on is told
-// on stderr and kept, and the worst remembered: kExitNoDrive after one that went unanswered,
-// kExitRefused after a refusal or a garbled reply. Quiet transactions (the scan's probes) are
-// not told. Nothing is drawn and no key is waited for. StopWatchingTransactions removes it.
-void WatchTransactions(RunState& run, const drivelink::LinkState& link);
-void StopWatchingTransactions();
+// The command mode's view of the link, on the link for the view's life: every failed
+// transaction is told on stderr and kept, and the worst remembered: kExitNoDrive after one that
+// went unanswered, kExitRefused after a refusal or a garbled reply. Quiet transactions (the
+// scan's probes) go into the progress only. Nothing is drawn and no key is waited for; the
+// drive's reports, the device and trace failures are told by the commands themselves.
+class CommandView final : public drivelink::TransactionView {
+ public:
+  CommandView(RunState& run, drivelink::LinkState& link) : run_(run), link_(link), shown_(link, *this) {}
+  void CommandFailed(const drivelink::TransactionFailure& failure) override;
+  int ReplyFailed(const drivelink::TransactionFailure& failure) override;
+
+ private:
+  RunState& run_;
+  const drivelink::LinkState& link_;
+  drivelink::ViewOnLink shown_;
+};
 int FailureExit(const RunState& run);         // kExitDone while nothing failed
 int FailureCount(const RunState& run);
 void ForgetFailures(RunState& run);     // also the kept failures, the result and the progress
@@ -122,11 +133,11 @@ void ChooseLink(RunState& run, drivelink::LinkState& link, const Options& o);
 [[nodiscard]] int OpenLink(RunState& run, drivelink::LinkState& link, const Options& o, bool address);
 // Takes in and drops whatever arrives until the line has been quiet for a moment (at most the
 // character limit): the tail of a reply that nobody waits for any more.
-void WaitForQuietLine();
+void WaitForQuietLine(drivelink::LinkState& link);
 // The error report that follows an empty answer line ("*E12" and its CR), taken off the line:
 // the query ends at the first CR, and a report still arriving would be read as the echo of the
 // next command. Empty when none comes within the character wait.
-std::string TrailingReport();
+std::string TrailingReport(drivelink::LinkState& link);
 // "drive 1 (COM1 /dev/ttyUSB0, 9600 baud)".
 std::string DriveName(const RunState& run, const drivelink::LinkState& link);
 // "COM1 /dev/ttyUSB0": the interface and the device behind it.

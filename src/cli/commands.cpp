@@ -123,7 +123,7 @@ bool Query(RunState& run, drivelink::LinkState& link, const std::string& name, s
   if (!value.empty()) return true;
   // An answer without "name=": a parameter the drive does not know answers with its error
   // report, which the query takes for an empty line.
-  const std::string report = TrailingReport();
+  const std::string report = TrailingReport(link);
   CommandError e{ErrorKind::kRefused, kExitRefused,
                  name + ": " + DriveName(run, link) + " gave no value" +
                      (report.empty() ? "" : " (it reported the error \"" + cp437::ToUtf8(report) + "\")"),
@@ -535,7 +535,6 @@ int UploadProgramBuffer(RunState& run, drivelink::LinkState& link, const Options
 int Execute(RunState& run, drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, Underway& underway) {
   SetQuiet(run, o.quiet);
   ForgetFailures(run);
-  WatchTransactions(run, link);
   console::Reset();
   params::FillCatalogueDefaults(cat);
   const std::vector<std::string>& w = o.words;
@@ -560,22 +559,20 @@ int Execute(RunState& run, drivelink::LinkState& link, params::CatalogueState& c
 }
 
 int Execute(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o) {
-  // The command mode's view reaches the caller's link: it goes with the call.
-  struct Unwatch {
-    ~Unwatch() { StopWatchingTransactions(); }
-  } unwatch;
-  Underway underway = Underway::kNothing;
+  // The command mode's view goes with the call: the caller's link outlives it.
   RunState run;
+  CommandView view(run, link);
+  Underway underway = Underway::kNothing;
   return Execute(run, link, cat, o, underway);
 }
 
 void AfterInterrupt(drivelink::LinkState& link, Underway& underwayNow) {
   const Underway underway = underwayNow;
   underwayNow = Underway::kNothing;
-  if (!drivelink::DeviceOpen()) return;
+  if (!drivelink::DeviceOpen(link)) return;
   // The transaction that was cut short may still have the drive's reply on the way: it is let
   // in to its end, so that neither the commands below nor the next run take it for an echo.
-  WaitForQuietLine();
+  WaitForQuietLine(link);
   if (underway == Underway::kNothing) return;
   link.DrivePresent = true;
   link.ProgramRunning = false;

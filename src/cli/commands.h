@@ -10,10 +10,11 @@
 namespace cli {
 
 // Checks the command's files, opens the link and runs the command; the exit code (see
-// cli_support.h). o.words is not empty and has been checked by ParseArguments.
+// cli_support.h). o.words is not empty and has been checked by ParseArguments. The caller has
+// put the command mode's view (CommandView) on link.
 int Execute(RunState& run, drivelink::LinkState& link, params::CatalogueState& cat, const Options& o, Underway& underway);
 // The same for a caller that does no clean-up after an interrupt; the command mode's view is
-// taken away again when it returns.
+// on link for the call and taken off again when it returns.
 int Execute(drivelink::LinkState& link, params::CatalogueState& cat, const Options& o);
 
 // After an interrupt (Ctrl+C) inside Execute, with the backend's signal handling given back:

@@ -96,7 +96,7 @@ Answer Ask(drivelink::LinkState& link, const std::string& name) {
   a.chars = 2 * command.size() + reply.size();
   const std::string value = drivelink::ValueOfAnswer(reply);
   if (value.empty()) {
-    const std::string report = TrailingReport();
+    const std::string report = TrailingReport(link);
     a.chars += report.size();
     a.why = report.empty() ? "no value" : "the error \"" + cp437::ToUtf8(report) + "\"";
     return a;

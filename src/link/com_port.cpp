@@ -17,7 +17,7 @@
 namespace drivelink {
 namespace {
 
-constexpr size_t kRingSize = 4096;
+constexpr size_t kRingSize = ComStreams::kRingSize;
 constexpr uint8_t kNothing = 0x1A;  // what ReadChar yields on an empty ring
 // One look at the device reads at most this much. A line at its fastest delivers a few bytes
 // per millisecond; a network peer can send faster than the bytes are taken, and an unbounded
@@ -27,25 +27,6 @@ constexpr size_t kPumpLimit = 2 * kRingSize;
 // as a whole, a peer that does not stop is cut off here.
 constexpr size_t kDiscardLimit = 16 * kRingSize;
 
-struct ComPortState {
-  uint16_t base = 0x3F8;
-  platform::SerialLine line;
-  bool inOpen = false;
-  bool outOpen = false;
-  int devicePort = -1;          // platform port the streams hold open, -1 none
-  bool reported[2] = {false, false};  // open failure already shown for this device
-  platform::LineFailure openFailure;  // why the last open failed, kNone after one that worked
-  std::array<uint8_t, kRingSize> ring{};
-  size_t head = 0;   // next free slot
-  size_t tail = 0;   // next byte to take
-  size_t count = 0;  // bytes waiting; the ring is full at kRingSize
-  uint64_t dropped = 0;
-};
-
-ComPortState& S() {
-  static ComPortState state;
-  return state;
-}
 
 // The divisor table of the 8250: divisor = 115200 / rate. A rate outside it has no divisor;
 // then the line keeps the speed it was last programmed with.
@@ -61,8 +42,7 @@ bool RateInTable(unsigned baud) {
 
 // Moves what the device has received into the ring. When the ring is full the further bytes
 // are dropped and counted: the oldest waiting bytes are kept.
-void Pump() {
-  auto& s = S();
+void Pump(ComStreams& s) {
   if (!s.inOpen || s.devicePort < 0) return;
   auto& be = platform::Current();
   uint8_t buf[512];
@@ -83,8 +63,7 @@ void Pump() {
 }
 
 // What the device has buffered is read and dropped, at most limit bytes.
-void DropDeviceInput(size_t limit) {
-  auto& s = S();
+void DropDeviceInput(ComStreams& s, size_t limit) {
   if (s.devicePort < 0) return;
   uint8_t buf[512];
   auto& be = platform::Current();
@@ -97,19 +76,19 @@ void DropDeviceInput(size_t limit) {
 
 // The device behind the port could not be opened: the line stays silent, and the user is told
 // once per device and run why.
-void ReportOpenFailure(int port, const std::string& reason) {
-  auto& s = S();
+void ReportOpenFailure(LinkState& link, int port, const std::string& reason) {
+  auto& s = link.streams;
   if (s.reported[port]) return;
   s.reported[port] = true;
-  CurrentView().PortOpenFailed(port, reason);
+  CurrentView(link).PortOpenFailed(port, reason);
 }
 
 // Both streams share one device. It stays open while the streams are closed and bound again
 // (as the UART stayed powered while it was reprogrammed): closing a tty may drop DTR, which
 // resets some adapters. It is released when the other port is chosen and by ResetComPort; a
 // device that could not be opened is tried again by the next open.
-void OpenDevice() {
-  auto& s = S();
+void OpenDevice(LinkState& link) {
+  auto& s = link.streams;
   auto& be = platform::Current();
   int port = PortForBase(s.base);
   if (s.devicePort >= 0 && s.devicePort != port) {
@@ -126,7 +105,7 @@ void OpenDevice() {
   }
   s.devicePort = -1;
   s.openFailure = failure;
-  ReportOpenFailure(port, OpenFailureText(failure));
+  ReportOpenFailure(link, port, OpenFailureText(failure));
 }
 
 }  // namespace
@@ -144,8 +123,8 @@ uint8_t LineControlValue(int dataBits, char parity, int stopCode) {
   return static_cast<uint8_t>(value);
 }
 
-void AssignCom(uint16_t base, unsigned baud, int dataBits, char parity, int stopCode) {
-  auto& s = S();
+void AssignCom(LinkState& link, uint16_t base, unsigned baud, int dataBits, char parity, int stopCode) {
+  auto& s = link.streams;
   s.base = base;
   if (RateInTable(baud)) s.line.baud = baud;
   // The format is what the UART makes of the line control value: bits 0-1 word length - 5,
@@ -158,10 +137,10 @@ void AssignCom(uint16_t base, unsigned baud, int dataBits, char parity, int stop
   if (port >= 0) platform::Current().SerialConfigure(port, s.line);
 }
 
-void ReportTraceFailure() {
+void ReportTraceFailure(const LinkState& link) {
   platform::TraceFailure failure;
   if (platform::Current().TakeTraceFailure(failure))
-    CurrentView().TraceStopped(cp437::FromUtf8(failure.path) + ": " + TraceFailureText(failure));
+    CurrentView(link).TraceStopped(cp437::FromUtf8(failure.path) + ": " + TraceFailureText(failure));
 }
 
 std::string TraceFailureText(const platform::TraceFailure& failure) {
@@ -181,34 +160,34 @@ std::string TraceFailureText(const platform::TraceFailure& failure) {
 
 std::string LostDeviceText() { return std::string(texts::Tx(texts::txt::kDeviceLost)); }
 
-void OpenComIn() {
-  ReportTraceFailure();
-  auto& s = S();
-  OpenDevice();
+void OpenComIn(LinkState& link) {
+  ReportTraceFailure(link);
+  auto& s = link.streams;
+  OpenDevice(link);
   s.inOpen = true;
   // Whatever the ring still held is dropped, and so is what the device had buffered before.
   s.head = s.tail = s.count = 0;
   s.dropped = 0;
-  DropDeviceInput(kDiscardLimit);
+  DropDeviceInput(s, kDiscardLimit);
 }
 
-void OpenComOut() {
-  OpenDevice();
-  S().outOpen = true;
+void OpenComOut(LinkState& link) {
+  OpenDevice(link);
+  link.streams.outOpen = true;
 }
 
-void CloseComIn() { S().inOpen = false; }
+void CloseComIn(LinkState& link) { link.streams.inOpen = false; }
 
-void CloseComOut() { S().outOpen = false; }
+void CloseComOut(LinkState& link) { link.streams.outOpen = false; }
 
-bool CharWaiting() {
-  Pump();
-  return S().count > 0;
+bool CharWaiting(LinkState& link) {
+  Pump(link.streams);
+  return link.streams.count > 0;
 }
 
-uint8_t ReadChar() {
-  auto& s = S();
-  if (s.count == 0) Pump();
+uint8_t ReadChar(LinkState& link) {
+  auto& s = link.streams;
+  if (s.count == 0) Pump(s);
   if (s.count == 0) return kNothing;
   uint8_t c = s.ring[s.tail];
   s.tail = (s.tail + 1) % kRingSize;
@@ -216,14 +195,14 @@ uint8_t ReadChar() {
   return c;
 }
 
-void WriteChar(uint8_t c) {
-  auto& s = S();
+void WriteChar(LinkState& link, uint8_t c) {
+  auto& s = link.streams;
   if (!s.outOpen || s.devicePort < 0) return;  // nothing to send it to
   platform::Current().SerialWrite(s.devicePort, c);
 }
 
-bool WaitForReceived(int64_t deadlineMs) {
-  auto& s = S();
+bool WaitForReceived(LinkState& link, int64_t deadlineMs) {
+  auto& s = link.streams;
   if (s.count > 0) return true;
   auto& be = platform::Current();
   if (!s.inOpen || s.devicePort < 0) {
@@ -234,7 +213,7 @@ bool WaitForReceived(int64_t deadlineMs) {
   }
   // The wait itself tells whether the device has something, so it is not read before it.
   bool readable = be.SerialWait(s.devicePort, deadlineMs);
-  Pump();
+  Pump(s);
   if (s.count > 0) return true;
   if (readable) {
     // Readable but nothing came (a device that hung up): silent until the deadline.
@@ -244,16 +223,16 @@ bool WaitForReceived(int64_t deadlineMs) {
   return false;
 }
 
-void DiscardReceived() {
-  auto& s = S();
+void DiscardReceived(LinkState& link) {
+  auto& s = link.streams;
   s.head = s.tail = s.count = 0;
-  if (s.inOpen) DropDeviceInput(kDiscardLimit);
+  if (s.inOpen) DropDeviceInput(s, kDiscardLimit);
 }
 
-uint64_t DroppedBytes() { return S().dropped; }
+uint64_t DroppedBytes(const LinkState& link) { return link.streams.dropped; }
 
-bool DeviceOpen() { return S().devicePort >= 0; }
-const platform::LineFailure& DeviceOpenFailure() { return S().openFailure; }
+bool DeviceOpen(const LinkState& link) { return link.streams.devicePort >= 0; }
+const platform::LineFailure& DeviceOpenFailure(const LinkState& link) { return link.streams.openFailure; }
 
 std::string OpenFailureText(const platform::LineFailure& failure) {
   using platform::LineError;
@@ -284,11 +263,11 @@ std::string OpenFailureText(const platform::LineFailure& failure) {
   return text;
 }
 
-void ResetComPort() {
-  auto& s = S();
+void ResetComPort(LinkState& link) {
+  auto& s = link.streams;
   // Without a backend the device is gone with the one that opened it: nothing to close.
   if (s.devicePort >= 0 && platform::Installed()) platform::Current().SerialClose(s.devicePort);
-  s = ComPortState{};
+  s = ComStreams{};
 }
 
 }  // namespace drivelink

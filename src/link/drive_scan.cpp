@@ -18,12 +18,12 @@ namespace {
 unsigned ProbeRates(LinkState& link, unsigned found) {
   auto& be = platform::Current();
   for (unsigned rate = 1200; rate <= 38400; rate = rate < 38400 ? rate * 2 : rate + 1) {
-    DiscardReceived();
+    DiscardReceived(link);
     link.Port.Baud = rate;
     OpenComPort(link);
-    WriteChar('#');
+    WriteChar(link, '#');
     be.Pause(200);
-    uint8_t c = ReadChar();
+    uint8_t c = ReadChar(link);
     if (c == '#' || c == '*') found = rate;
   }
   return found;
@@ -50,7 +50,7 @@ int ScanDrives(LinkState& link, bool quiet, ScanSettings settings) {
   unsigned rateB = ProbeRates(link, 1);
 
   if (rateA != rateB) {
-    if (!quiet) CurrentView().ScanNoDrive();
+    if (!quiet) CurrentView(link).ScanNoDrive();
     // The stepping ended one above 38400, which no divisor covers: the rate goes back to the
     // one before the search and the port is opened with it again.
     link.Port.Baud = baudBefore;
@@ -62,11 +62,11 @@ int ScanDrives(LinkState& link, bool quiet, ScanSettings settings) {
 
   link.Port.Baud = rateB;
   OpenComPort(link);
-  if (!quiet) CurrentView().ScanStarted(rateB);
+  if (!quiet) CurrentView(link).ScanStarted(rateB);
 
   int count = 0;
   for (int a = 0; a <= link.MaxScanAddress; ++a) {
-    if (!quiet) CurrentView().ScanAddress(a);
+    if (!quiet) CurrentView(link).ScanAddress(a);
     link.DrivePresent = true;
     if (SendCommand(link, "#" + std::to_string(a) + "\r", true) == kDone && count < kMaxDrives) {
       ++count;
@@ -75,7 +75,7 @@ int ScanDrives(LinkState& link, bool quiet, ScanSettings settings) {
   }
   link.DriveCount = count;
 
-  if (!quiet) CurrentView().ScanFound(std::span<const uint8_t>(&link.DriveList[1], static_cast<size_t>(count)));
+  if (!quiet) CurrentView(link).ScanFound(std::span<const uint8_t>(&link.DriveList[1], static_cast<size_t>(count)));
   if (count == 0) {
     result = 1;
     link.DrivePresent = false;

@@ -107,14 +107,9 @@ std::optional<long> ParseInteger(const std::string& text) {
   return negative ? -value : value;
 }
 
-// Items of the reads since the last TakeConfigWarnings, each told once.
-std::vector<ConfigWarning>& Warnings() {
-  static std::vector<ConfigWarning> warnings;
-  return warnings;
-}
-
-void Warn(ConfigWarning::Item item, const std::string& word, std::string text) {
-  auto& w = Warnings();
+// An item told once, however often the file is read before the warnings are taken.
+void Warn(LinkState& link, ConfigWarning::Item item, const std::string& word, std::string text) {
+  auto& w = link.configWarnings;
   if (std::find_if(w.begin(), w.end(), [&](const ConfigWarning& x) { return x.text == text; }) == w.end())
     w.push_back({item, word, std::move(text)});
 }
@@ -148,11 +143,11 @@ bool ReadNumberInto(CfgReader& r, T& setting, long low, long high, std::string* 
 
 // A number item whose setting stays as it was when the file cannot hold it, said once.
 template <typename T>
-bool ReadSetting(CfgReader& r, T& setting, long high, ConfigWarning::Item item, const char* what,
+bool ReadSetting(LinkState& link, CfgReader& r, T& setting, long high, ConfigWarning::Item item, const char* what,
                  const std::string& kept) {
   std::string word;
   if (ReadNumberInto(r, setting, 0, high, &word)) return true;
-  Warn(item, Shown(word), std::string("VEXA.CFG: ") + what + " \"" + Shown(word) + "\" is no number from 0 to " +
+  Warn(link, item, Shown(word), std::string("VEXA.CFG: ") + what + " \"" + Shown(word) + "\" is no number from 0 to " +
        std::to_string(high) + "; " + kept);
   return false;
 }
@@ -168,7 +163,7 @@ void ReadBase(CfgReader& r, PortSettings& port) {
 // Lines 1..5: the search limit and the interface.
 void ReadHead(CfgReader& r, LinkState& link) {
   r.SkipLine();
-  ReadSetting(r, link.MaxScanAddress, 255, ConfigWarning::kLimit, "search limit", std::to_string(link.MaxScanAddress) + " kept");
+  ReadSetting(link, r, link.MaxScanAddress, 255, ConfigWarning::kLimit, "search limit", std::to_string(link.MaxScanAddress) + " kept");
   r.SkipLine();
   r.SkipLine();
   ReadBase(r, link.Port);
@@ -189,12 +184,12 @@ int ReadLinkConfig(LinkState& link) {
   } else {
     CfgReader r(f);
     ReadHead(r, link);
-    link.baudRejected = !ReadSetting(r, link.Port.Baud, 65535, ConfigWarning::kBaud, "baud rate", std::to_string(link.Port.Baud) + " kept");
+    link.baudRejected = !ReadSetting(link, r, link.Port.Baud, 65535, ConfigWarning::kBaud, "baud rate", std::to_string(link.Port.Baud) + " kept");
     // Any count above what the list holds is cut to it; the first 254 addresses are read.
     long n = -1;
-    if (ReadSetting(r, n, 0xFFFFFFL, ConfigWarning::kCount, "number of drives", "the drive list kept")) {
+    if (ReadSetting(link, r, n, 0xFFFFFFL, ConfigWarning::kCount, "number of drives", "the drive list kept")) {
       if (n > kMaxDrives) {
-        Warn(ConfigWarning::kCount, std::to_string(n), "VEXA.CFG: " + std::to_string(n) + " drives listed; the first " + std::to_string(kMaxDrives) + " taken");
+        Warn(link, ConfigWarning::kCount, std::to_string(n), "VEXA.CFG: " + std::to_string(n) + " drives listed; the first " + std::to_string(kMaxDrives) + " taken");
         n = kMaxDrives;
       }
       // An address the file cannot hold is left out of the list: no drive is made up for it.
@@ -203,7 +198,7 @@ int ReadLinkConfig(LinkState& link) {
         std::string word;
         uint8_t address = 0;
         if (ReadNumberInto(r, address, 0, 255, &word)) link.DriveList[++taken] = address;
-        else Warn(ConfigWarning::kAddress, Shown(word), "VEXA.CFG: drive address \"" + Shown(word) + "\" is no number from 0 to 255; left out of the list");
+        else Warn(link, ConfigWarning::kAddress, Shown(word), "VEXA.CFG: drive address \"" + Shown(word) + "\" is no number from 0 to 255; left out of the list");
       }
       link.DriveCount = taken;
     }
@@ -216,9 +211,9 @@ int ReadLinkConfig(LinkState& link) {
 
 bool BaudRateRejected(const LinkState& link) { return link.baudRejected; }
 
-std::vector<ConfigWarning> TakeConfigWarnings() {
+std::vector<ConfigWarning> TakeConfigWarnings(LinkState& link) {
   std::vector<ConfigWarning> taken;
-  taken.swap(Warnings());
+  taken.swap(link.configWarnings);
   return taken;
 }
 

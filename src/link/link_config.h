@@ -17,12 +17,7 @@ void ReadScanSettings(LinkState& link);
 // taken: its setting stays as it was, and an address is left out of the drive list. Each such
 // item leaves a warning (English, one line, told once however often the file is read) until
 // taken here; the screens tell them on stderr after the end, the commands at once.
-struct ConfigWarning {
-  enum Item { kLimit, kBaud, kCount, kAddress } item;
-  std::string word;  // the item as the file holds it, control bytes as \xNN
-  std::string text;  // "VEXA.CFG: ..."
-};
-std::vector<ConfigWarning> TakeConfigWarnings();
+std::vector<ConfigWarning> TakeConfigWarnings(LinkState& link);
 // The last ReadLinkConfig found a baud rate line it could not take.
 bool BaudRateRejected(const LinkState& link);
 }  // namespace drivelink

@@ -19,13 +19,13 @@ void LinkDefaults(LinkState& link) {
 
 void OpenComPort(LinkState& link) {
   if (link.PortOpen) {
-    CloseComIn();
-    CloseComOut();
+    CloseComIn(link);
+    CloseComOut(link);
   }
   const PortSettings& p = link.Port;
-  AssignCom(p.Base, p.Baud, p.DataBits, p.Parity, p.StopCode);
-  OpenComIn();
-  OpenComOut();
+  AssignCom(link, p.Base, p.Baud, p.DataBits, p.Parity, p.StopCode);
+  OpenComIn(link);
+  OpenComOut(link);
   link.DrivePresent = false;
   link.PortOpen = true;
 }

@@ -5,8 +5,13 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "link/com_streams.h"
 
 namespace drivelink {
+
+class TransactionView;
 
 struct PortSettings {
   uint16_t Base = 0x3F8;
@@ -26,6 +31,13 @@ struct TransactionResults {
   bool unanswered = false;   // a character wait of the last SendCommand ran out
   bool programMode = false;  // the last SendCommand was closed by "pgm"
   bool replyCut = false;     // the last ReadReply's answer was longer than a text holds
+};
+
+// An item of VEXA.CFG that the file cannot hold (link_config.h).
+struct ConfigWarning {
+  enum Item { kLimit, kBaud, kCount, kAddress } item;
+  std::string word;  // the item as the file holds it, control bytes as \xNN
+  std::string text;  // "VEXA.CFG: ..."
 };
 
 struct LinkState {
@@ -48,11 +60,21 @@ struct LinkState {
 
   // The last reading of VEXA.CFG found a baud rate line it could not take.
   bool baudRejected = false;
+  // The items the readings of VEXA.CFG could not take since TakeConfigWarnings, each once.
+  std::vector<ConfigWarning> configWarnings;
 
   TransactionResults last;
   // Counts the commands SendCommandNow sent, so that a transaction whose wait it interrupted
   // sees that the line was taken from it.
   unsigned takeovers = 0;
+
+  // What the link reports to while it talks to the drive (the screens' windows, the command
+  // mode's record); nullptr: nothing is shown and no key is waited for. Not owned: whoever sets
+  // it takes it off again before the view goes.
+  TransactionView* view = nullptr;
+
+  // The serial streams the link talks on (com_port.h).
+  ComStreams streams;
 };
 
 }  // namespace drivelink

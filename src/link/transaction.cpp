@@ -16,8 +16,6 @@ namespace drivelink {
 
 namespace {
 
-TransactionView* gView = nullptr;
-
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kCr = 0x0D;
 
@@ -44,7 +42,7 @@ struct Exchange {
   // before the command character is sent). A wait entered with the status already set reads
   // at once; a time-out sets timeoutStatus and the read yields 1Ah.
   uint8_t WaitRead(int64_t deadline, LinkStatus timeoutStatus = kNoAnswer) {
-    if (status == kDone && !WaitForReceived(deadline)) {
+    if (status == kDone && !WaitForReceived(*link, deadline)) {
       status = timeoutStatus;
       timedOut = true;
     }
@@ -53,9 +51,9 @@ struct Exchange {
       status = kNoAnswer;
       DiscardWaiting();
     }
-    return ReadChar();
+    return ReadChar(*link);
   }
-  static void DiscardWaiting() { DiscardReceived(); }
+  void DiscardWaiting() const { DiscardReceived(*link); }
   uint8_t WaitRead() { return WaitRead(CharDeadline()); }
 
   void Show(uint8_t c) const {
@@ -65,7 +63,7 @@ struct Exchange {
   void Show(std::string_view text) const {
     if (quiet) return;
     link->last.monitorText.append(text);
-    CurrentView().MonitorShown(text);
+    CurrentView(*link).MonitorShown(text);
   }
   void NewLine() const { Show("\r\n"); }
 };
@@ -73,16 +71,16 @@ struct Exchange {
 // While a program that the tool started runs, the drive may send a message of its own. It
 // begins with LF or CR and ends with LF; any other first character is dropped.
 void TakeUnsolicitedMessage(LinkState& link) {
-  if (!link.ProgramRunning || !CharWaiting()) return;
-  uint8_t c = ReadChar();
+  if (!link.ProgramRunning || !CharWaiting(link)) return;
+  uint8_t c = ReadChar(link);
   if (c != kLf && c != kCr) return;
   auto& be = platform::Current();
   std::string message;
   be.Pause(200);
   bool lf = false;
   // The rest of an over-long message stays in the input and is discarded with it.
-  while (CharWaiting() && !lf && message.size() < kMaxText) {
-    c = ReadChar();
+  while (CharWaiting(link) && !lf && message.size() < kMaxText) {
+    c = ReadChar(link);
     if (c == kLf) {
       lf = true;
     } else {
@@ -90,11 +88,11 @@ void TakeUnsolicitedMessage(LinkState& link) {
     }
     be.Pause(200);
   }
-  CurrentView().DriveMessage(31 + static_cast<int>(message.size()), 18, message, true);
+  CurrentView(link).DriveMessage(31 + static_cast<int>(message.size()), 18, message, true);
   link.ProgramRunning = false;
 }
 
-void DiscardInput() { DiscardReceived(); }
+void DiscardInput(LinkState& link) { DiscardReceived(link); }
 
 // The characters of a reply as the transaction reads them: each with the per-character limit,
 // shown in the Monitor window.
@@ -129,7 +127,7 @@ void TakeInlineReport(Exchange& x) {
     if (last != kLf) AppendLimited(message, last);
   }
   if (x.abandoned) return;
-  if (!x.quiet) CurrentView().DriveMessage(30 + static_cast<int>(message.size()), 20, message, false);
+  if (!x.quiet) CurrentView(*x.link).DriveMessage(30 + static_cast<int>(message.size()), 20, message, false);
   x.report = message;
   x.status = kDriveError;
 }
@@ -150,14 +148,14 @@ void TakeClosingReport(Exchange& x) {
       x.status = kNoAnswer;
       return;
     }
-    last = ReadChar();
+    last = ReadChar(*x.link);
     if (last != kLf) AppendLimited(message, last);
     if (be.MonotonicMs() >= deadline) {
       x.status = kNoAnswer;
       x.timedOut = true;
     }
   }
-  CurrentView().DriveMessage(30 + static_cast<int>(message.size()), 18, message, false);  // in quiet mode too
+  CurrentView(*x.link).DriveMessage(30 + static_cast<int>(message.size()), 18, message, false);  // in quiet mode too
   x.report = message;
   x.status = kDriveError;
 }
@@ -171,8 +169,8 @@ void TakeClosingReply(Exchange& x) {
       if (!first) return x.WaitRead();
       first = false;
       platform::Current().Pause(200);
-      if (!CharWaiting()) x.timedOut = true;
-      return ReadChar();
+      if (!CharWaiting(*x.link)) x.timedOut = true;
+      return ReadChar(*x.link);
     };
   }
   switch (ReadClosingReply(chars)) {
@@ -208,16 +206,16 @@ LinkStatus SendCommand(LinkState& link, std::string_view command, bool quiet) {
   link.last.unanswered = false;
   link.last.programMode = false;
 
-  ReportTraceFailure();
+  ReportTraceFailure(link);
   TakeUnsolicitedMessage(link);
   if (!link.DrivePresent) return kOffline;
-  DiscardInput();
-  if (!quiet) CurrentView().MonitorOpened();
+  DiscardInput(link);
+  if (!quiet) CurrentView(link).MonitorOpened();
 
   for (size_t i = 0; i < cmd.size() && x.status == kDone; ++i) {
     uint8_t c = static_cast<uint8_t>(cmd[i]);
     int64_t deadline = CharDeadline();
-    WriteChar(c);
+    WriteChar(link, c);
     uint8_t r = x.WaitRead(deadline);
     if (r == c || x.status != kDone) {
       x.Show(r);  // after a time-out: 1Ah
@@ -235,8 +233,8 @@ LinkStatus SendCommand(LinkState& link, std::string_view command, bool quiet) {
   link.last.unanswered = x.status != kDone && x.timedOut && !x.abandoned;
   link.last.programMode = x.status == kDone && x.programMode;
 
-  if (!quiet) CurrentView().MonitorClosed();
-  if (x.status != kDone) CurrentView().CommandFailed({cmd, x.status, quiet, x.report, x.abandoned});
+  if (!quiet) CurrentView(link).MonitorClosed();
+  if (x.status != kDone) CurrentView(link).CommandFailed({cmd, x.status, quiet, x.report, x.abandoned});
   return x.status;
 }
 
@@ -244,11 +242,11 @@ namespace {
 
 // One exchange of ReadReply: the command with its echoes, then the answer up to CR.
 void ExchangeReply(const std::string& cmd, Exchange& x, LinkStatus& result, std::string& answer) {
-  DiscardInput();
+  DiscardInput(*x.link);
   for (size_t i = 0; i < cmd.size() && x.status == kDone; ++i) {
     uint8_t c = static_cast<uint8_t>(cmd[i]);
     int64_t deadline = CharDeadline();
-    WriteChar(c);
+    WriteChar(*x.link, c);
     uint8_t r = x.WaitRead(deadline);
     if (r != c && x.status == kDone) {
       result = kNoAnswer;
@@ -283,7 +281,7 @@ LinkStatus ReadReply(LinkState& link, std::string_view command, std::string& rep
   Exchange x(link);
   std::string answer;
 
-  ReportTraceFailure();
+  ReportTraceFailure(link);
   TakeUnsolicitedMessage(link);
   // A query whose answer SendCommandNow took away is asked once more; asking twice changes
   // nothing in the drive.
@@ -298,7 +296,7 @@ LinkStatus ReadReply(LinkState& link, std::string_view command, std::string& rep
   if (x.status != kDone) {
     result = kNoAnswer;  // whatever went wrong: no usable answer
     const LinkStatus kind = x.status == kCommError || x.overlong ? kCommError : kNoAnswer;
-    link.last.readFailureKey = CurrentView().ReplyFailed({cmd, kind, false, "", x.abandoned});
+    link.last.readFailureKey = CurrentView(link).ReplyFailed({cmd, kind, false, "", x.abandoned});
   }
   reply = answer;
   return result;
@@ -309,31 +307,31 @@ namespace {
 constexpr int kQuietMs = 50;
 
 // SendCommandNow's waits: until a character is in or the deadline of the whole command passes.
-bool ReadBy(int64_t deadline, uint8_t& c) {
-  if (!CharWaiting() && !WaitForReceived(deadline)) return false;
-  c = ReadChar();
+bool ReadBy(LinkState& link, int64_t deadline, uint8_t& c) {
+  if (!CharWaiting(link) && !WaitForReceived(link, deadline)) return false;
+  c = ReadChar(link);
   return true;
 }
 
-LinkStatus SendOnce(const std::string& cmd, int64_t deadline) {
+LinkStatus SendOnce(LinkState& link, const std::string& cmd, int64_t deadline) {
   // The abandoned transaction's last bytes may still be on their way: the line must be quiet
   // before the first character goes, or they would be taken for its echo.
   auto& be = platform::Current();
   do {
-    DiscardInput();
-  } while (WaitForReceived(std::min(deadline, be.MonotonicMs() + kQuietMs)));
+    DiscardInput(link);
+  } while (WaitForReceived(link, std::min(deadline, be.MonotonicMs() + kQuietMs)));
   uint8_t r = 0;
   for (char ch : cmd) {
     auto c = static_cast<uint8_t>(ch);
-    WriteChar(c);
-    if (!ReadBy(deadline, r)) return kNoAnswer;
+    WriteChar(link, c);
+    if (!ReadBy(link, deadline, r)) return kNoAnswer;
     if (r != c) return kCommError;
   }
   // The closing reply, each character by the deadline of the whole command.
   bool silent = false;
   ReplyChars chars{[&] {
                      uint8_t c = 0x1A;
-                     if (!ReadBy(deadline, c)) silent = true;
+                     if (!ReadBy(link, deadline, c)) silent = true;
                      return c;
                    },
                    {}};
@@ -356,9 +354,9 @@ LinkStatus SendCommandNow(LinkState& link, std::string_view command, int limitMs
   auto& be = platform::Current();
   const int64_t deadline = be.MonotonicMs() + limitMs;
   // A wrong echo may still be the rest of the abandoned exchange: one more try within the limit.
-  LinkStatus status = SendOnce(cmd, deadline);
-  if (status == kCommError && be.MonotonicMs() < deadline) status = SendOnce(cmd, deadline);
-  DiscardInput();
+  LinkStatus status = SendOnce(link, cmd, deadline);
+  if (status == kCommError && be.MonotonicMs() < deadline) status = SendOnce(link, cmd, deadline);
+  DiscardInput(link);
   return status;
 }
 
@@ -369,11 +367,9 @@ int ReadFailureKey(const LinkState& link) { return link.last.readFailureKey; }
 bool LastCommandUnanswered(const LinkState& link) { return link.last.unanswered; }
 bool LastCommandAnsweredProgramMode(const LinkState& link) { return link.last.programMode; }
 bool LastReplyCut(const LinkState& link) { return link.last.replyCut; }
-void SetTransactionView(TransactionView* view) { gView = view; }
-
-TransactionView& CurrentView() {
+TransactionView& CurrentView(const LinkState& link) {
   static TransactionView none;  // shows nothing, waits for nothing
-  return gView ? *gView : none;
+  return link.view ? *link.view : none;
 }
 
 

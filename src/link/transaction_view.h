@@ -57,9 +57,21 @@ class TransactionView {
   virtual void ScanFound(std::span<const uint8_t> addresses) { (void)addresses; }
 };
 
-// The view the link reports to; nullptr: none. Not owned.
-void SetTransactionView(TransactionView* view);
-// The installed view, or one that shows nothing.
-TransactionView& CurrentView();
+// The view link reports to, or one that shows nothing when it has none.
+TransactionView& CurrentView(const LinkState& link);
+
+// Sets link's view for this object's life and puts the one before back when it goes, also
+// when an exception unwinds it: a link may outlive the view its user installed.
+class ViewOnLink {
+ public:
+  ViewOnLink(LinkState& link, TransactionView& view) : link_(link), before_(link.view) { link.view = &view; }
+  ~ViewOnLink() { link_.view = before_; }
+  ViewOnLink(const ViewOnLink&) = delete;
+  ViewOnLink& operator=(const ViewOnLink&) = delete;
+
+ private:
+  LinkState& link_;
+  TransactionView* before_;
+};
 
 }  // namespace drivelink

@@ -88,7 +88,7 @@ int RunScreen(const cli::Options& options, std::unique_ptr<platform::LineDevice>
     code = 1;
   }
   if (!stopFailure.empty()) Say(stopFailure);
-  for (const drivelink::ConfigWarning& w : drivelink::TakeConfigWarnings()) Say("warning: " + w.text);
+  for (const drivelink::ConfigWarning& w : drivelink::TakeConfigWarnings(link)) Say("warning: " + w.text);
   for (const platform::LostDevice& lost : backend->LostDevices())
     Say("COM" + std::to_string(lost.port + 1) + " (" + lost.device + "): " + cp437::ToUtf8(drivelink::LostDeviceText()));
   if (platform::TraceFailure why = backend->TraceFailed(); why.code != platform::TraceError::kNone)

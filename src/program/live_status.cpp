@@ -191,8 +191,8 @@ drivelink::LinkStatus ShowInputs(drivelink::LinkState& link, params::CatalogueSt
 }
 
 void CheckDriveMessage(drivelink::LinkState& link, ProgramState& ps) {
-  if (!drivelink::CharWaiting()) return;
-  uint8_t first = drivelink::ReadChar();
+  if (!drivelink::CharWaiting(link)) return;
+  uint8_t first = drivelink::ReadChar(link);
   if (first != '\n' && first != '\r') return;  // anything else is line noise: dropped
   auto& backend = platform::Current();
   std::string message;
@@ -201,8 +201,8 @@ void CheckDriveMessage(drivelink::LinkState& link, ProgramState& ps) {
   // A text holds 255 characters: a message that has not ended by then is shown as far as it
   // goes, and the rest stays in the input for the next transaction to discard (a drive that
   // sends without a line end would otherwise hold the editor for ever).
-  while (!lineEnd && message.size() < kMaxMessage && drivelink::CharWaiting()) {
-    uint8_t c = drivelink::ReadChar();
+  while (!lineEnd && message.size() < kMaxMessage && drivelink::CharWaiting(link)) {
+    uint8_t c = drivelink::ReadChar(link);
     if (c == '\n') lineEnd = true;
     else message.push_back(static_cast<char>(c));
     backend.Pause(kMessagePauseMs);

@@ -245,8 +245,8 @@ void EditProgram(drivelink::LinkState& link, params::CatalogueState& cat, Progra
     if (link.ProgramRunning) {
       // The queries of a pass follow each other without a pause; a drive that does not talk
       // into a transaction finds its moment for a message here.
-      if (link.DrivePresent && !drivelink::CharWaiting())
-        drivelink::WaitForReceived(platform::Current().MonotonicMs() + kMessageListenMs);
+      if (link.DrivePresent && !drivelink::CharWaiting(link))
+        drivelink::WaitForReceived(link, platform::Current().MonotonicMs() + kMessageListenMs);
       CheckDriveMessage(link, ps);
     }
 

@@ -20,15 +20,15 @@ namespace program {
 namespace {
 
 // Waits for the next character until the deadline; false on a time-out.
-bool Await(int64_t deadline, uint8_t& c) {
-  if (!drivelink::WaitForReceived(deadline)) return false;
-  c = drivelink::ReadChar();
+bool Await(drivelink::LinkState& link, int64_t deadline, uint8_t& c) {
+  if (!drivelink::WaitForReceived(link, deadline)) return false;
+  c = drivelink::ReadChar(link);
   return true;
 }
 
-bool Expect(int64_t deadline, uint8_t wanted) {
+bool Expect(drivelink::LinkState& link, int64_t deadline, uint8_t wanted) {
   uint8_t c = 0;
-  return Await(deadline, c) && c == wanted;
+  return Await(link, deadline, c) && c == wanted;
 }
 
 // A drive stores 99 lines; a listing that goes on ten times as long is a drive that does not
@@ -39,15 +39,15 @@ constexpr int kMaxListedLines = 1000;
 // Every line, the closing acknowledgement included, must come within one character wait counted
 // from the start of the line. A listing longer than the buffer is read to its end; the lines
 // beyond 99 and the characters beyond column 40 are dropped.
-bool ListingExchange(ProgramState& ps) {
-  drivelink::DiscardReceived();  // stale input is no part of the listing
+bool ListingExchange(drivelink::LinkState& link, ProgramState& ps) {
+  drivelink::DiscardReceived(link);  // stale input is no part of the listing
   for (uint8_t c : std::string_view("#List\r")) {
     int64_t deadline = drivelink::CharDeadline();
-    drivelink::WriteChar(c);
-    if (!Expect(deadline, c)) return false;
+    drivelink::WriteChar(link, c);
+    if (!Expect(link, deadline, c)) return false;
   }
-  if (!Expect(drivelink::CharDeadline(), '\n')) return false;
-  if (!Expect(drivelink::CharDeadline(), '\r')) return false;
+  if (!Expect(link, drivelink::CharDeadline(), '\n')) return false;
+  if (!Expect(link, drivelink::CharDeadline(), '\r')) return false;
 
   for (int line = 1; line <= kMaxListedLines; ++line) {
     int64_t deadline = drivelink::CharDeadline();
@@ -59,17 +59,17 @@ bool ListingExchange(ProgramState& ps) {
     int column = 1;
     uint8_t c = 0;
     for (;;) {
-      if (!Await(deadline, c)) return false;
+      if (!Await(link, deadline, c)) return false;
       if (c == '\n') break;
       if (cells && column < kLineColumns) cells[column + 1] = static_cast<char>(c);
       ++column;
     }
-    if (!Await(deadline, c)) return false;
+    if (!Await(link, deadline, c)) return false;
     if (c == '\r') continue;
     if (c != 'o') return false;
-    if (!Expect(deadline, 'k')) return false;
-    if (!Await(deadline, c) || c < '0' || c > '4') return false;
-    if (!Expect(deadline, '\n') || !Expect(deadline, '\r')) return false;
+    if (!Expect(link, deadline, 'k')) return false;
+    if (!Await(link, deadline, c) || c < '0' || c > '4') return false;
+    if (!Expect(link, deadline, '\n') || !Expect(link, deadline, '\r')) return false;
     // The line open at the acknowledgement was the acknowledgement's own leading LF.
     if (cells) cells[1] = ' ';
     return true;
@@ -99,7 +99,7 @@ ListResult ListProgramAt(drivelink::LinkState& link, ProgramState& ps, uint16_t 
     link.DrivePresent = false;
     return ListResult::OptionRefused;
   }
-  return ListingExchange(ps) ? ListResult::Done : ListResult::ExchangeFailed;
+  return ListingExchange(link, ps) ? ListResult::Done : ListResult::ExchangeFailed;
 }
 
 void ListDriveProgram(drivelink::LinkState& link, ProgramState& ps) {

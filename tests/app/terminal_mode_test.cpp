@@ -105,7 +105,7 @@ TEST_F(TerminalUnit, KeysGoOutOnePerPassAndEscIsNotSent) {
   h.vb.Keys("\r");
   h.vb.KeyDelay(1000);
   h.vb.Keys("\x1b");
-  app::TerminalMode();
+  app::TerminalMode(h.link);
 
   std::string bytes;
   for (const auto& a : peer.arrivals) bytes.push_back(static_cast<char>(a.byte));
@@ -128,7 +128,7 @@ TEST_F(TerminalUnit, ScanCode1BIsSentAndDoesNotEndTheTerminal) {
   h.vb.Keys("a");
   h.vb.KeyDelay(1000);
   h.vb.Keys("\x1b");
-  app::TerminalMode();
+  app::TerminalMode(h.link);
   std::string bytes;
   for (const auto& a : peer.arrivals) bytes.push_back(static_cast<char>(a.byte));
   EXPECT_EQ(bytes, std::string("\0\x1b" "a", 3));
@@ -152,7 +152,7 @@ TEST_F(TerminalUnit, ReceivedControlCodesActOnTheCellsOnly) {
   h.vb.Keys("?");
   h.vb.KeyDelay(1000);
   h.vb.Keys("\x1b");
-  app::TerminalMode();
+  app::TerminalMode(h.link);
   // CR returns to column 1 and overwrites; LF moves down without returning.
   EXPECT_EQ(h.Row(2).substr(0, 7), "c[2Jab ");
   EXPECT_EQ(h.Row(3).substr(0, 3), " d ");
@@ -178,7 +178,7 @@ TEST_F(TerminalUnit, EscTypedAheadEndsAtOnceAndTheKeysBeforeItAreNotSent) {
   h.vb.KeyDelay(10);
   h.vb.Keys(std::string(100, 'x') + "\x1b");
   const int64_t start = h.vb.NowMs();
-  app::TerminalMode();
+  app::TerminalMode(h.link);
   EXPECT_TRUE(peer.arrivals.empty()) << peer.arrivals.size() << " bytes sent";
   EXPECT_LE(h.vb.NowMs() - start, 1000) << "two passes of 200 ms, not one per key";
   EXPECT_EQ(h.vb.KeysLeft(), 0u);
@@ -205,7 +205,7 @@ TEST_P(TerminalDrain, EachPassDrainsAboutFourSecondsThenLooksAtTheKeys) {
   OpenLine();
   busy.KeyDelay(50);
   busy.Keys("\x1b");
-  app::TerminalMode();
+  app::TerminalMode(h.link);
   // Pass 1 drains (Esc is waiting meanwhile), pass 2 reads Esc and drains once more: two limits
   // of 3-4 whole clock seconds each, plus the pauses; never a minute.
   const int64_t tookMs = busy.NowMs();

@@ -127,7 +127,7 @@ TEST_F(HostileLine, TerminalModeStaysResponsiveUnderAFlood) {
   h.vb.KeysAt(1000, "A");
   h.vb.KeysAt(3000, "\x1b");
   console::ClearRegion();
-  app::TerminalMode();
+  app::TerminalMode(h.link);
   EXPECT_LT(h.vb.NowMs(), 3000 + 4000 + 400) << "Esc is taken after at most one drain";
   EXPECT_EQ(peer.Received(), "A") << "the key goes out between drains; Esc is not sent";
   // The drive's bytes are on the screen as cells: Esc and NUL among them, drawn as glyphs.

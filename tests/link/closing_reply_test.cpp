@@ -134,7 +134,7 @@ TEST_F(LinkTest, ClosingReplyThroughBothCallers) {
       {"\npgm\n", kCommError, true, false, kNoAnswer},
   };
   // No view: nothing is shown and no key is waited for, whatever the reply.
-  drivelink::SetTransactionView(nullptr);
+  h.link.view = nullptr;
   for (const CallerRow& row : rows) {
     SCOPED_TRACE(testing::PrintToString(std::string(row.closing)));
     ScriptedPeer peer;

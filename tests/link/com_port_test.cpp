@@ -31,14 +31,14 @@ class ComPort : public LinkTest {
 };
 
 TEST_F(ComPort, EmptyRingReadsEofCharacter) {
-  EXPECT_FALSE(CharWaiting());
-  EXPECT_EQ(ReadChar(), 0x1A);
-  EXPECT_FALSE(CharWaiting());
+  EXPECT_FALSE(CharWaiting(h.link));
+  EXPECT_EQ(ReadChar(h.link), 0x1A);
+  EXPECT_FALSE(CharWaiting(h.link));
   Receive("ab");
-  EXPECT_TRUE(CharWaiting());
-  EXPECT_EQ(ReadChar(), 'a');
-  EXPECT_EQ(ReadChar(), 'b');
-  EXPECT_EQ(ReadChar(), 0x1A);
+  EXPECT_TRUE(CharWaiting(h.link));
+  EXPECT_EQ(ReadChar(h.link), 'a');
+  EXPECT_EQ(ReadChar(h.link), 'b');
+  EXPECT_EQ(ReadChar(h.link), 0x1A);
 }
 
 // A full ring keeps the 4096 oldest bytes and drops (and counts) what comes after them.
@@ -46,36 +46,36 @@ TEST_F(ComPort, OverflowKeepsTheOldestBytes) {
   std::string bytes;
   for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>('A' + i % 23));
   Receive(bytes);
-  EXPECT_TRUE(CharWaiting());
-  EXPECT_EQ(DroppedBytes(), 5000u - 4096u);
+  EXPECT_TRUE(CharWaiting(h.link));
+  EXPECT_EQ(DroppedBytes(h.link), 5000u - 4096u);
   std::string got;
-  while (CharWaiting()) got.push_back(static_cast<char>(ReadChar()));
+  while (CharWaiting(h.link)) got.push_back(static_cast<char>(ReadChar(h.link)));
   EXPECT_EQ(got, bytes.substr(0, 4096));
   Receive("z");
-  EXPECT_EQ(ReadChar(), 'z');
-  EXPECT_FALSE(CharWaiting()) << "the next byte is waiting alone";
+  EXPECT_EQ(ReadChar(h.link), 'z');
+  EXPECT_FALSE(CharWaiting(h.link)) << "the next byte is waiting alone";
 }
 
 TEST_F(ComPort, ExactlyFullRingLosesNothing) {
   std::string bytes(4096, 'q');
   Receive(bytes);
-  EXPECT_EQ(DroppedBytes(), 0u);
+  EXPECT_EQ(DroppedBytes(h.link), 0u);
   size_t n = 0;
-  while (CharWaiting()) n += ReadChar() == 'q';
+  while (CharWaiting(h.link)) n += ReadChar(h.link) == 'q';
   EXPECT_EQ(n, 4096u);
 }
 
 TEST_F(ComPort, OpeningComInDropsWhatWasWaiting) {
   Receive("stale");
-  OpenComIn();
-  EXPECT_FALSE(CharWaiting());
+  OpenComIn(h.link);
+  EXPECT_FALSE(CharWaiting(h.link));
   Receive("x");
-  EXPECT_EQ(ReadChar(), 'x');
+  EXPECT_EQ(ReadChar(h.link), 'x');
 }
 
 TEST_F(ComPort, WriteCharSendsAtOnce) {
   int64_t t0 = h.vb.NowUs();
-  WriteChar('#');
+  WriteChar(h.link, '#');
   EXPECT_EQ(h.vb.Sent(0), "#");
   EXPECT_EQ(peer.Received(), "#");
   EXPECT_GE(h.vb.NowUs() - t0, 11000000 / 38400) << "the character has left";
@@ -83,12 +83,12 @@ TEST_F(ComPort, WriteCharSendsAtOnce) {
 
 TEST_F(ComPort, WaitForReceivedBlocksUntilByteOrDeadline) {
   int64_t t0 = h.vb.NowMs();
-  EXPECT_FALSE(WaitForReceived(t0 + 700));
+  EXPECT_FALSE(WaitForReceived(h.link, t0 + 700));
   EXPECT_EQ(h.vb.NowMs(), t0 + 700);
   peer.SendAt(h.vb.NowUs() + 300000, "k");
-  EXPECT_TRUE(WaitForReceived(h.vb.NowMs() + 1000));
+  EXPECT_TRUE(WaitForReceived(h.link, h.vb.NowMs() + 1000));
   EXPECT_NEAR(static_cast<double>(h.vb.NowMs() - t0), 1000.0, 1.0);
-  EXPECT_EQ(ReadChar(), 'k');
+  EXPECT_EQ(ReadChar(h.link), 'k');
   EXPECT_LT(h.vb.BusyWaitGuard(), 5);
 }
 
@@ -106,7 +106,7 @@ TEST_F(ComPort, SettingsChooseDeviceAndLineFormat) {
   EXPECT_FALSE(h.vb.SerialIsOpen(0));
   EXPECT_TRUE(h.vb.SerialIsOpen(1));
   EXPECT_EQ(h.vb.Line(1).baud, 4800u);
-  WriteChar('#');
+  WriteChar(h.link, '#');
   EXPECT_EQ(h.vb.Sent(1), "#");
   EXPECT_EQ(h.vb.Sent(0), "");
 }
@@ -130,7 +130,7 @@ class LineFormat : public ComPort, public ::testing::WithParamInterface<FormatRo
 TEST_P(LineFormat, FromTheLineControlValue) {
   const FormatRow& row = GetParam();
   EXPECT_EQ(LineControlValue(row.dataBits, row.parity, row.stopCode), row.lcr);
-  AssignCom(0x3F8, 9600, row.dataBits, row.parity, row.stopCode);
+  AssignCom(h.link, 0x3F8, 9600, row.dataBits, row.parity, row.stopCode);
   const platform::SerialLine& got = h.vb.Line(0);
   EXPECT_EQ(got.baud, 9600u);
   EXPECT_EQ(got.dataBits, row.line.dataBits);
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The divisor table's rates; the link itself only uses 1200 to 38400.
 TEST_F(ComPort, EveryRateOfTheDivisorTable) {
   for (unsigned rate : {110u, 150u, 300u, 600u, 1200u, 2400u, 4800u, 9600u, 19200u, 38400u}) {
-    AssignCom(0x3F8, rate, 8, 'N', 1);
+    AssignCom(h.link, 0x3F8, rate, 8, 'N', 1);
     EXPECT_EQ(h.vb.Line(0).baud, rate);
   }
 }
@@ -176,9 +176,9 @@ TEST_F(ComPort, UnknownBaseIsASilentLine) {
 // A device that cannot be opened: the line stays silent and the user is told once, in a
 // window that names the device and the reason.
 TEST_F(ComPort, OpenFailureIsReportedOncePerDevice) {
-  CloseComIn();
-  CloseComOut();
-  ResetComPort();
+  CloseComIn(h.link);
+  CloseComOut(h.link);
+  ResetComPort(h.link);
   h.vb.SetOpenFailure(0, {platform::LineError::kNotFound, "", "/dev/ttyUSB7"});
   Answer("x");
   OpenComPort(h.link);
@@ -278,16 +278,16 @@ TEST_F(ComPort, DeviceStaysOpenAndALostOneIsReopened) {
 // tearing down) there is nothing left to close, and the reset still forgets the streams.
 TEST_F(ComPort, ResetReleasesTheDeviceAndNeedsNoBackend) {
   ASSERT_TRUE(h.vb.SerialIsOpen(0));
-  ResetComPort();
+  ResetComPort(h.link);
   EXPECT_FALSE(h.vb.SerialIsOpen(0));
 
   OpenComPort(h.link);
   ASSERT_TRUE(h.vb.SerialIsOpen(0));
   platform::Install(nullptr);
-  EXPECT_NO_THROW(ResetComPort());
+  EXPECT_NO_THROW(ResetComPort(h.link));
   platform::Install(&h.vb);
   EXPECT_TRUE(h.vb.SerialIsOpen(0)) << "the removed backend's device is not touched";
-  EXPECT_FALSE(CharWaiting()) << "the streams are closed";
+  EXPECT_FALSE(CharWaiting(h.link)) << "the streams are closed";
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ TEST_P(ValueRules, ValueTheFileCannotHoldIsKeptAndTold) {
   h.link.DriveCount = 2;
   h.link.DriveList[1] = 8;
   h.link.DriveList[2] = 9;
-  (void)TakeConfigWarnings();
+  (void)TakeConfigWarnings(h.link);
   EXPECT_EQ(ReadLinkConfig(h.link), 0);
   EXPECT_EQ(h.link.MaxScanAddress, row.limit);
   EXPECT_EQ(h.link.Port.Baud, row.baud);
@@ -221,9 +221,9 @@ TEST_P(ValueRules, ValueTheFileCannotHoldIsKeptAndTold) {
   // Read again: the same warnings, still once each.
   EXPECT_EQ(ReadLinkConfig(h.link), 0);
   std::vector<std::string> texts;
-  for (const ConfigWarning& w : TakeConfigWarnings()) texts.push_back(w.text);
+  for (const ConfigWarning& w : TakeConfigWarnings(h.link)) texts.push_back(w.text);
   EXPECT_EQ(texts, row.warnings);
-  EXPECT_TRUE(TakeConfigWarnings().empty());
+  EXPECT_TRUE(TakeConfigWarnings(h.link).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, ValueRules, ::testing::ValuesIn(kValueRows),

@@ -81,8 +81,8 @@ TEST_F(Queries, ReplyIsEverythingUpToTheFirstCr) {
   EXPECT_EQ(ReadReply(h.link, "#P41?\r", reply), drivelink::kDone);
   EXPECT_EQ(reply, "\n12.5\n\r");
   h.vb.Pause(10);
-  EXPECT_TRUE(drivelink::CharWaiting()) << "what follows the CR stays in the input";
-  EXPECT_EQ(drivelink::ReadChar(), 'X');
+  EXPECT_TRUE(drivelink::CharWaiting(h.link)) << "what follows the CR stays in the input";
+  EXPECT_EQ(drivelink::ReadChar(h.link), 'X');
 }
 
 TEST_F(Queries, ReplyKeeps255Characters) {

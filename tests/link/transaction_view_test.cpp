@@ -71,7 +71,7 @@ class ViewTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
-    SetTransactionView(&view);
+    h.link.view = &view;
   }
   RecordingView view;
 };
@@ -186,14 +186,14 @@ TEST_F(ViewTest, ProgramMessageIsToldAsSuch) {
 }
 
 TEST_F(ViewTest, PortFailureIsToldOncePerDevice) {
-  CloseComIn();
-  CloseComOut();
-  ResetComPort();
+  CloseComIn(h.link);
+  CloseComOut(h.link);
+  ResetComPort(h.link);
   h.vb.SetOpenFailure(0, {platform::LineError::kNotFound, "", "/dev/ttyUSB7"});
   OpenComPort(h.link);
   OpenComPort(h.link);
   ASSERT_EQ(view.events.size(), 1u);
-  EXPECT_EQ(view.events[0], "port 0 " + OpenFailureText(DeviceOpenFailure()));
+  EXPECT_EQ(view.events[0], "port 0 " + OpenFailureText(DeviceOpenFailure(h.link)));
 }
 
 TEST_F(ViewTest, ScanReportsItsProgressUnlessQuiet) {
@@ -227,7 +227,7 @@ TEST_F(ViewTest, NoDriveIsTold) {
 
 // Without a view the link draws nothing and waits for no key, on any failure.
 TEST_F(LinkTest, NoViewShowsNothingAndReadsNoKey) {
-  SetTransactionView(nullptr);
+  h.link.view = nullptr;
   ScriptedPeer peer;
   peer.closing = "\n\r*E12\r";
   h.vb.AttachPeer(0, &peer);

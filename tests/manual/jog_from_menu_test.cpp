@@ -87,6 +87,7 @@ TEST(JogFromMenu, AJogCutShortBySignalIsStoppedAfterMainHasUnwound) {
   {
     drivelink::LinkState link;
     EXPECT_THROW(app::Main(texts::Language::kGerman, link), platform::Terminated);
+    EXPECT_EQ(link.view, nullptr) << "Main's windows are taken off the link as Main unwinds";
     ASSERT_TRUE(platform::MotionStopSet()) << "the screen's stop is left for the tool's end";
     platform::StopMotion();
     EXPECT_FALSE(platform::MotionStopSet());

@@ -43,7 +43,7 @@ class EchoingAdapter : public testing::Test {
   }
   void TearDown() override {
     ui::CloseAllWindows();
-    drivelink::ResetComPort();
+    drivelink::ResetComPort(link_);
     platform::Install(nullptr);
     backend_.reset();
     pty_.Stop();

@@ -146,7 +146,6 @@ TEST(FloodTerminal, TerminalScreenAnswersEsc) {
     platform::Install(&be);
     console::Reset();
     ui::InitWindowStack();
-    drivelink::ResetComPort();
     drivelink::LinkState link;
     drivelink::LinkDefaults(link);
     drivelink::OpenComPort(link);
@@ -160,10 +159,10 @@ TEST(FloodTerminal, TerminalScreenAnswersEsc) {
       escAt = platform::MonotonicNowMs();
       ASSERT_EQ(write(master, "\x1b", 1), 1);
     });
-    app::TerminalMode();
+    app::TerminalMode(link);
     endedAt = platform::MonotonicNowMs();
     typist.join();
-    drivelink::ResetComPort();
+    drivelink::ResetComPort(link);
     platform::Install(nullptr);
     be.Stop();
   }

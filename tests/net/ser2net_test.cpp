@@ -44,7 +44,7 @@ class Ser2netLine : public testing::Test {
   void TearDown() override {
     if (!backend_) return;
     ui::CloseAllWindows();
-    drivelink::ResetComPort();
+    drivelink::ResetComPort(link_);
     platform::Install(nullptr);
     backend_.reset();
     ser2net_.Stop();

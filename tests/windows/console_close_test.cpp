@@ -73,7 +73,7 @@ TEST(WindowsConsoleClose, ClosedConsoleStopsARunningJogBeforeTheProcessEnds) {
     backend.Stop();
     closer.join();
     EXPECT_TRUE(handled);
-    drivelink::ResetComPort();
+    drivelink::ResetComPort(link);
     platform::Install(nullptr);
   }  // the device closed: the line's record is complete
   const auto& commands = line.Commands();
