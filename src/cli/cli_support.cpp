@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/file_io.h"
+#include "platform/line_rates.h"
 
 namespace cli {
 namespace {
@@ -314,7 +315,7 @@ void ChooseLink(RunState& run, drivelink::LinkState& link, const Options& o) {
   if (fromFile) {
     baud = link.Port.Baud;
     bool rate = false;
-    for (unsigned r : {1200u, 2400u, 4800u, 9600u, 19200u, 38400u}) rate = rate || baud == r;
+    for (long r : platform::kLineRates) rate = rate || baud == static_cast<unsigned>(r);
     rate = rate && !BaudRateRejected(link);
     if (!rate && o.baud == 0) Warning(run, "VEXA.CFG: baud rate " + baudText + " is none of the six rates; 9600 taken");
     if (!rate) baud = 9600;
