@@ -17,17 +17,23 @@
 namespace jog_test {
 namespace {
 
-TEST(JogFromMenu, ManuellOpensTheScreenAndEscReturnsToTheBar) {
+// Steps run whenever the program blocks for a key and the script is empty.
+class JogFromMenu : public ::testing::Test {
+ protected:
+  JogFromMenu() {
+    h.vb.OnKeysExhausted = [this] {
+      if (steps.empty()) return;
+      auto step = std::move(steps.front());
+      steps.pop_front();
+      step();
+    };
+  }
   testing_support::Harness h;
   sim::Drive& drive = h.line.AddDrive(1, 9600);
-  // Steps run whenever the program blocks for a key and the script is empty.
   std::deque<std::function<void()>> steps;
-  h.vb.OnKeysExhausted = [&] {
-    if (steps.empty()) return;
-    auto step = std::move(steps.front());
-    steps.pop_front();
-    step();
-  };
+};
+
+TEST_F(JogFromMenu, ManuellOpensTheScreenAndEscReturnsToTheBar) {
   steps.push_back([&] { h.vb.Keys(" "); });   // splash
   steps.push_back([&] { h.vb.Keys("1"); });   // search the drive
   steps.push_back([&] {
@@ -60,16 +66,7 @@ TEST(JogFromMenu, ManuellOpensTheScreenAndEscReturnsToTheBar) {
 
 // A signal while a jog runs ends Main by the exception; the tool's end then stops the jog
 // through the stop the screen left, on the screens' link, which outlives Main for this.
-TEST(JogFromMenu, AJogCutShortBySignalIsStoppedAfterMainHasUnwound) {
-  testing_support::Harness h;
-  sim::Drive& drive = h.line.AddDrive(1, 9600);
-  std::deque<std::function<void()>> steps;
-  h.vb.OnKeysExhausted = [&] {
-    if (steps.empty()) return;
-    auto step = std::move(steps.front());
-    steps.pop_front();
-    step();
-  };
+TEST_F(JogFromMenu, AJogCutShortBySignalIsStoppedAfterMainHasUnwound) {
   steps.push_back([&] { h.vb.Keys(" "); });  // splash
   steps.push_back([&] { h.vb.Keys("1"); });  // search the drive
   steps.push_back([&] {
